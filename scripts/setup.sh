@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on Debian 12 (run as root, or with sudo).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libwebkit2gtk-4.1-dev libgtk-3-dev libsecret-1-dev libcurl4-openssl-dev libssl-dev
+  libbrotli-dev brotli nlohmann-json3-dev libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
+  xvfb xauth dbus dbus-x11 gnome-keyring webkit2gtk-driver xdg-utils
+  fonts-noto-core nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  # Node.js may come from elsewhere on a developer machine; only ask apt for it when absent.
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    missing=("${missing[@]/nodejs/}"); missing=("${missing[@]/npm/}")
+  fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends ${missing[@]} >/dev/null
+fi
+
+(cd client && npm ci --no-audit --no-fund --loglevel=error)
