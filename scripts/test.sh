@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs every test of the project: client checks and tests, host unit and integration tests,
+# desktop end-to-end tests under Xvfb, and short fuzz runs. Ends with "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out="$root/build/test-logs"
+
+scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+mkdir -p "$out"
+
+passed=0
+failed=0
+declare -a failures=()
+count() { # name passed failed
+  passed=$((passed + $2)); failed=$((failed + $3))
+  if (($3 > 0)); then failures+=("$1 ($3)"); fi
+  printf '== %-28s %d passed, %d failed\n' "$1" "$2" "$3"
+}
+step() { # name log command...
+  local name=$1 log=$2; shift 2
+  if "$@" >"$log" 2>&1; then count "$name" 1 0; else tail -n 60 "$log"; count "$name" 0 1; fi
+}
+
+export CI="${CI:-}"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# Client: type check, lint, unit and component tests, production build.
+step "client typecheck" "$out/typecheck.log" bash -c "cd client && npm run -s typecheck"
+step "client lint" "$out/lint.log" bash -c "cd client && npm run -s lint"
+(cd client && npx vitest run --reporter=default --reporter=json --outputFile="$out/vitest.json") \
+  >"$out/vitest.log" 2>&1
+vitest_status=$?
+read -r vp vf < <(node -e '
+  try {
+    const r = require(process.argv[1]);
+    // A file that fails to load has no failing test of its own; count it once.
+    const broken = r.testResults.filter((f) => f.status === "failed" &&
+      !f.assertionResults.some((a) => a.status === "failed")).length;
+    console.log(r.numPassedTests, r.numFailedTests + broken);
+  } catch { console.log("0 1"); }' "$out/vitest.json")
+if ((vitest_status != 0 && vf == 0)); then vf=1; fi
+((vf > 0)) && grep -E "FAIL|✗|×|Error" "$out/vitest.log" | head -n 40
+count "client tests" "$vp" "$vf"
+step "client build" "$out/client-build.log" bash -c "cd client && npm run -s build"
+
+# Host: build with automation for the desktop end-to-end tests, then every CTest test inside a
+# private session bus with a keyring and an Xvfb display.
+build="$root/build/test"
+if cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERIDEX_AUTOMATION=ON \
+     -DVERIDEX_BUILD_TESTS=ON >"$out/cmake.log" 2>&1 &&
+   cmake --build "$build" -j "$jobs" >"$out/host-build.log" 2>&1; then
+  count "host build" 1 0
+  WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 scripts/with-session.sh \
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" >"$out/ctest.log" 2>&1
+  line=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$out/ctest.log" | tail -n 1)
+  if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    cf=${BASH_REMATCH[1]}; ct=${BASH_REMATCH[2]}
+    ((cf > 0)) && grep -E "\*\*\*Failed|Failed  |\(Failed\)|\(Timeout\)|\(SEGFAULT\)|Not Run" "$out/ctest.log" | head -n 40
+    count "host tests" $((ct - cf)) "$cf"
+  else
+    tail -n 40 "$out/ctest.log"; count "host tests" 0 1
+  fi
+else
+  tail -n 60 "$out/host-build.log" "$out/cmake.log"; count "host build" 0 1
+fi
+
+# Fuzz targets of the parsers of outside input, each for a short run.
+fuzz="$root/build/fuzz"
+if cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 \
+     -DCMAKE_CXX_COMPILER=clang++-16 -DVERIDEX_FUZZ=ON -DVERIDEX_BUILD_TESTS=OFF \
+     "-DVERIDEX_HOST_PARTS=net;store" -DVERIDEX_BENCH_PARTS= >"$out/fuzz-cmake.log" 2>&1 &&
+   cmake --build "$fuzz" -j "$jobs" >"$out/fuzz-build.log" 2>&1; then
+  for target in $(find "$fuzz/host" -type f -executable -name 'fuzz_*' | sort); do
+    name=$(basename "$target")
+    corpus="$out/corpus-$name"; mkdir -p "$corpus"
+    step "fuzz $name" "$out/$name.log" "$target" -max_total_time="${VX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus"
+  done
+else
+  tail -n 40 "$out/fuzz-build.log" "$out/fuzz-cmake.log"; count "fuzz build" 0 1
+fi
+
+echo
+((${#failures[@]})) && printf 'failed: %s\n' "${failures[@]}"
+echo "$passed passed, $failed failed"
+((failed == 0))
