@@ -1,0 +1,54 @@
+import { createHostBinding } from "./binding";
+import { isInsideHost } from "./bridge";
+import { fakeBridge } from "./testBridge";
+
+describe("host binding", () => {
+  const request = { url: "https://svc.test/api/v1/me", method: "GET", headers: {}, body: null };
+
+  it.each([
+    ["config", [], "app_config", {}],
+    ["storeGet", ["vx.locale"], "store_get", { key: "vx.locale" }],
+    ["storeSet", ["vx.locale", "mr"], "store_set", { key: "vx.locale", value: "mr" }],
+    ["storeRemove", ["vx.locale"], "store_remove", { key: "vx.locale" }],
+    ["storeKeys", [], "store_keys", {}],
+    ["storeWipe", [], "store_wipe", {}],
+    ["netFetch", [request], "net_fetch", { request }],
+    ["openWeb", ["/account"], "open_web", { path: "/account" }],
+  ] as const)("%s sends %s with exactly its arguments", async (method, args, command, sent) => {
+    const bridge = fakeBridge();
+    const binding = createHostBinding(bridge);
+    await (binding[method] as (...a: unknown[]) => Promise<unknown>)(...args);
+    expect(bridge.calls).toEqual([{ command, args: sent }]);
+  });
+
+  it("answers the command's result", async () => {
+    const binding = createHostBinding(fakeBridge(() => ["vx.a", "vx.b"]));
+    await expect(binding.storeKeys()).resolves.toEqual(["vx.a", "vx.b"]);
+  });
+
+  it.each([
+    ["a plain error text", "vault: invalid key"],
+    ["an Error carrying the text", new Error("vault: invalid key")],
+  ])("rejects with the host's error text given %s", async (_, thrown) => {
+    const binding = createHostBinding(
+      fakeBridge(() => {
+        throw thrown;
+      }),
+    );
+    await expect(binding.storeGet("bad")).rejects.toBe("vault: invalid key");
+  });
+});
+
+describe("host detection", () => {
+  afterEach(() => {
+    delete window.veridexHost;
+  });
+
+  it("is inside the host only when the injected bridge can invoke", () => {
+    expect(isInsideHost()).toBe(false);
+    (window as { veridexHost?: unknown }).veridexHost = {};
+    expect(isInsideHost()).toBe(false);
+    window.veridexHost = fakeBridge();
+    expect(isInsideHost()).toBe(true);
+  });
+});

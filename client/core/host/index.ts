@@ -1,0 +1,11 @@
+export { isInsideHost, hostBridge, type HostBridge } from "./bridge";
+export { createHostBinding, type HostBinding } from "./binding";
+export { createShell, type Shell } from "./shell";
+export {
+  createHostWindow,
+  createHostDeepLinks,
+  type HostWindow,
+  type HostDeepLinks,
+  type WindowSize,
+} from "./window";
+export type { HostConfig, NetRequest, NetResponse } from "./types";

@@ -1,0 +1,3 @@
+export type { KeyValueStore } from "./keyValueStore";
+export { createClientStore } from "./clientStore";
+export { createDemoStore } from "./demoStore";
