@@ -1,0 +1,67 @@
+// Reading a response: a success body by its content type, a failure body as an error envelope.
+
+export const NO_BODY: unique symbol = Symbol("no body");
+export type SuccessBody = unknown;
+
+export type JsonRecord = Record<string, unknown>;
+
+export function isRecord(value: unknown): value is JsonRecord {
+  return typeof value === "object" && value !== null && !Array.isArray(value) && isPlain(value);
+}
+
+function isPlain(value: object): boolean {
+  const prototype: unknown = Object.getPrototypeOf(value);
+  return prototype === Object.prototype || prototype === null;
+}
+
+function mediaType(response: Response): string {
+  const header = response.headers.get("content-type") ?? "";
+  return (header.split(";")[0] ?? "").trim().toLowerCase();
+}
+
+function isJsonType(type: string): boolean {
+  return type === "application/json" || type.endsWith("+json");
+}
+
+// NO_BODY stands for "there is no body object": unparsable JSON, or an empty answer that did not
+// say it was JSON.
+export async function readSuccessBody(response: Response): Promise<SuccessBody> {
+  const type = mediaType(response);
+  try {
+    if (isJsonType(type)) {
+      if (response.status === 204 || response.headers.get("content-length") === "0") return {};
+      const text = await response.text();
+      return text === "" ? {} : (JSON.parse(text) as unknown);
+    }
+    if (type.startsWith("text/")) return await response.text();
+    if (/^(application|audio|image|video)\//.test(type)) return await response.blob();
+    return response.body ?? NO_BODY;
+  } catch {
+    return NO_BODY;
+  }
+}
+
+export interface Envelope {
+  code: string;
+  fields: string[];
+}
+
+export async function readEnvelope(response: Response): Promise<Envelope> {
+  let parsed: unknown;
+  try {
+    const text = await response.text();
+    parsed = JSON.parse(text) as unknown;
+  } catch {
+    parsed = undefined;
+  }
+  const error = isRecord(parsed) ? parsed.error : undefined;
+  if (!isRecord(error) || typeof error.code !== "string") {
+    return { code: "INTERNAL_ERROR", fields: [] };
+  }
+  const details = error.details;
+  const fields = isRecord(details) && Array.isArray(details.fields) ? details.fields : [];
+  return {
+    code: error.code,
+    fields: fields.filter((field): field is string => typeof field === "string"),
+  };
+}
