@@ -1,0 +1,129 @@
+import { answerQueuePrefix, parseDeviceCopy } from "../sync/deviceCopy";
+import type { AnswerStore } from "../sync/store";
+import { bounded, recordKey } from "../sync/store";
+import type { AttemptRecord, AttemptView } from "../sync/wire";
+
+export const writerGrantPrefix = "vx.writerGrant.";
+export const openAttemptKey = "vx.openAttempt";
+export const activeAttemptKey = "vx.desktop.activeAttempt";
+
+export function writerGrantKey(attemptId: string): string {
+  return recordKey(writerGrantPrefix, attemptId);
+}
+
+export interface WriterGrant {
+  attemptId: string;
+  schoolId: string;
+  membershipId: string | null;
+  writerEpoch: number;
+  versionIds: string[];
+}
+
+export function grantFor(view: AttemptView, schoolId: string, membershipId: string | null): WriterGrant {
+  return {
+    attemptId: view.attempt.id,
+    schoolId,
+    membershipId,
+    writerEpoch: view.attempt.writerEpoch,
+    versionIds: view.attempt.items.map((i) => i.versionId),
+  };
+}
+
+export function grantMatches(
+  text: string | null,
+  record: AttemptRecord,
+  schoolId: string,
+  membershipId: string | null,
+): boolean {
+  if (text === null) return false;
+  let g: unknown;
+  try {
+    g = JSON.parse(text);
+  } catch {
+    return false;
+  }
+  if (typeof g !== "object" || g === null) return false;
+  const grant = g as Partial<WriterGrant>;
+  const ids = record.items.map((i) => i.versionId);
+  return (
+    grant.attemptId === record.id &&
+    grant.schoolId === schoolId &&
+    (grant.membershipId ?? null) === membershipId &&
+    grant.writerEpoch === record.writerEpoch &&
+    Array.isArray(grant.versionIds) &&
+    grant.versionIds.length === ids.length &&
+    grant.versionIds.every((id, i) => id === ids[i])
+  );
+}
+
+export interface ActiveAttemptPointer {
+  schoolId: string;
+  attemptId: string;
+  membershipId?: string;
+}
+
+function isFilled(v: unknown): v is string {
+  return typeof v === "string" && v.trim() !== "";
+}
+
+export function parseActiveAttempt(text: string | null): ActiveAttemptPointer | null {
+  if (text === null) return null;
+  let v: unknown;
+  try {
+    v = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (typeof v !== "object" || v === null) return null;
+  const { schoolId, attemptId, membershipId } = v as Record<string, unknown>;
+  if (!isFilled(schoolId) || !isFilled(attemptId)) return null;
+  if (membershipId !== undefined && !isFilled(membershipId)) return null;
+  return membershipId === undefined ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
+}
+
+// The pointer leads only the membership that wrote it back into its test: another student
+// signing in on the same computer must not be sent into someone else's attempt.
+export function activeAttemptFor(text: string | null, membershipId: string | null): ActiveAttemptPointer | null {
+  const pointer = parseActiveAttempt(text);
+  if (!pointer) return null;
+  return (pointer.membershipId ?? null) === membershipId ? pointer : null;
+}
+
+export async function readActiveAttempt(store: AnswerStore, membershipId: string | null): Promise<ActiveAttemptPointer | null> {
+  const read = await bounded(() => store.get(activeAttemptKey));
+  return read.ok ? activeAttemptFor(read.value, membershipId) : null;
+}
+
+export async function writeActiveAttempt(
+  store: AnswerStore,
+  schoolId: string,
+  attemptId: string,
+  membershipId: string | null,
+): Promise<boolean> {
+  const pointer: ActiveAttemptPointer = membershipId === null ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
+  return (await bounded(() => store.set(activeAttemptKey, JSON.stringify(pointer)))).ok;
+}
+
+export async function removeActiveAttempt(store: AnswerStore): Promise<boolean> {
+  return (await bounded(() => store.remove(activeAttemptKey))).ok;
+}
+
+// Records that an involuntary end of the session (401, inactive account) must leave in place:
+// they hold what the service does not have yet, and apply again only to their own owner.
+export function keptOnInvoluntaryEnd(key: string): boolean {
+  return key.startsWith(answerQueuePrefix) || key.startsWith(writerGrantPrefix) || key.startsWith("vx.desktop.lab");
+}
+
+// How many answers and marks wait in device copies, for the sign-out question.
+export async function unsentInStore(store: AnswerStore & { keys(): Promise<string[]> }): Promise<number | null> {
+  const keys = await bounded(() => store.keys());
+  if (!keys.ok) return null;
+  let count = 0;
+  for (const key of keys.value.filter((k) => k.startsWith(answerQueuePrefix))) {
+    const read = await bounded(() => store.get(key));
+    if (!read.ok) return null;
+    const copy = read.value === null ? null : parseDeviceCopy(read.value);
+    if (copy) count += copy.answers.length + copy.marks.length;
+  }
+  return count;
+}

@@ -1,0 +1,76 @@
+import { answersEqual, isAnswered } from "../model/answers";
+import { countedFlags } from "../model/choiceGroups";
+import type { Answer, ChoiceGroup } from "../model/types";
+import type { ConflictSet } from "../sync/conflicts";
+import type { AnswerQueue, FailureKind, SaveStatus } from "../sync/queue";
+import { localAnswers, rejectedIndexes, saveStatus } from "../sync/queue";
+import type { AttemptView, Receipt } from "../sync/wire";
+
+export interface SessionSnapshot {
+  view: AttemptView;
+  answers: Answer[];
+  receipt: Receipt | null;
+  conflicts: ConflictSet | null;
+  writerGranted: boolean;
+  choiceGroups: ChoiceGroup[];
+  status: SaveStatus;
+  failure: FailureKind | null;
+  lastAckAt: string | null;
+  closed: boolean;
+  rejected: number[];
+  localPersistenceError: boolean;
+  unsaved: number[];
+  marked: number[];
+  counted: boolean[];
+}
+
+export interface SnapshotSource {
+  view: AttemptView;
+  answers: Answer[];
+  receipt: Receipt | null;
+  conflicts: ConflictSet | null;
+  writerGranted: boolean;
+  queue: AnswerQueue;
+  marked: ReadonlySet<number>;
+  persistenceError: boolean;
+  pointerPersistenceError: boolean;
+  grantToPersist: unknown;
+  readonly isClassTest: boolean;
+  readonly inProgress: boolean;
+}
+
+// Saved is shown only when it is true: a refused answer or a device copy that could not be
+// written keeps the status at unsaved even when the queue itself is empty.
+export function sessionStatus(s: SnapshotSource): SaveStatus {
+  if (s.conflicts || (s.isClassTest && s.inProgress && !s.writerGranted)) return "blocked";
+  const status = saveStatus(s.queue);
+  if (status === "saved" && s.inProgress && (s.queue.rejected.size > 0 || s.persistenceError)) return "unsaved";
+  return status;
+}
+
+export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
+  const attempt = s.view.attempt;
+  const local = localAnswers(s.queue);
+  const unsaved = [...local.entries()]
+    .filter(([i, a]) => s.inProgress || !answersEqual(a, attempt.answers[i] ?? null))
+    .map(([i]) => i)
+    .sort((a, b) => a - b);
+  const marked = [...s.marked].sort((a, b) => a - b);
+  return {
+    view: s.view,
+    answers: s.answers,
+    receipt: s.receipt,
+    conflicts: s.conflicts,
+    writerGranted: s.writerGranted,
+    choiceGroups: attempt.choiceGroups,
+    status: sessionStatus(s),
+    failure: s.queue.failure,
+    lastAckAt: s.queue.lastAckAt,
+    closed: !s.inProgress,
+    rejected: rejectedIndexes(s.queue),
+    localPersistenceError: s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
+    unsaved,
+    marked,
+    counted: countedFlags(attempt.choiceGroups, attempt.items.length, (i) => isAnswered(s.answers[i]), marked),
+  };
+}

@@ -1,0 +1,110 @@
+import { answersEqual } from "../model/answers";
+import type { Answer, ChoiceGroup } from "../model/types";
+import type { AnswerQueue } from "./queue";
+import { localAnswers, localMarks } from "./queue";
+import type { AttemptRecord } from "./wire";
+
+export interface AnswerConflict {
+  itemIndex: number;
+  deviceAnswer: Answer;
+  serverAnswer: Answer;
+}
+
+export interface SelectionConflict {
+  sectionId: string;
+  poolId: string | null;
+  itemIndexes: number[];
+  deviceMarked: number[];
+  serverMarked: number[];
+}
+
+export interface ConflictSet {
+  answers: AnswerConflict[];
+  selections: SelectionConflict[];
+}
+
+export interface ConflictScope {
+  answerIndexes: number[];
+  selectionGroups: { sectionId: string; poolId: string | null }[];
+}
+
+export function conflictScope(conflicts: ConflictSet | null): ConflictScope | null {
+  if (!conflicts) return null;
+  return {
+    answerIndexes: conflicts.answers.map((c) => c.itemIndex),
+    selectionGroups: conflicts.selections.map((s) => ({ sectionId: s.sectionId, poolId: s.poolId })),
+  };
+}
+
+function sameList(a: readonly number[], b: readonly number[]): boolean {
+  return a.length === b.length && a.every((x, i) => x === b[i]);
+}
+
+function inScope(scope: ConflictScope | null, group: ChoiceGroup): boolean {
+  return !!scope?.selectionGroups.some((g) => g.sectionId === group.sectionId && g.poolId === group.poolId);
+}
+
+export interface DetectInput {
+  queue: AnswerQueue;
+  server: AttemptRecord;
+  baseAnswers: readonly Answer[] | null;
+  baseMarked: readonly number[] | null;
+  scope: ConflictScope | null;
+}
+
+export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope }: DetectInput): ConflictSet | null {
+  const answers: AnswerConflict[] = [];
+  const scoped = new Set(scope?.answerIndexes ?? []);
+  for (const [i, device] of [...localAnswers(queue)].sort((a, b) => a[0] - b[0])) {
+    const s = server.answers[i] ?? null;
+    const unchangedOnServer = baseAnswers !== null && i < baseAnswers.length && answersEqual(baseAnswers[i], s);
+    if ((!scoped.has(i) && unchangedOnServer) || answersEqual(device, s)) continue;
+    answers.push({ itemIndex: i, deviceAnswer: device, serverAnswer: s });
+  }
+  const marks = localMarks(queue);
+  const selections: SelectionConflict[] = [];
+  const serverMarked = new Set(server.countMarked);
+  const base = baseMarked ? new Set(baseMarked) : null;
+  for (const group of server.choiceGroups) {
+    if (!group.itemIndexes.some((i) => marks.has(i))) continue;
+    const serverSide = group.itemIndexes.filter((i) => serverMarked.has(i));
+    const deviceSide = group.itemIndexes.filter((i) => marks.get(i) ?? base?.has(i) ?? false);
+    const baseSide = base ? group.itemIndexes.filter((i) => base.has(i)) : null;
+    const unchangedOnServer = baseSide !== null && sameList(baseSide, serverSide);
+    if ((!inScope(scope, group) && unchangedOnServer) || sameList(deviceSide, serverSide)) continue;
+    selections.push({
+      sectionId: group.sectionId,
+      poolId: group.poolId,
+      itemIndexes: [...group.itemIndexes],
+      deviceMarked: deviceSide,
+      serverMarked: serverSide,
+    });
+  }
+  return answers.length === 0 && selections.length === 0 ? null : { answers, selections };
+}
+
+// The marked list with every conflicting group replaced by the device's choice.
+export function markedWithConflicts(marked: Iterable<number>, conflicts: ConflictSet | null): number[] {
+  const set = new Set(marked);
+  for (const s of conflicts?.selections ?? []) {
+    for (const i of s.itemIndexes) set.delete(i);
+    for (const i of s.deviceMarked) set.add(i);
+  }
+  return [...set].sort((a, b) => a - b);
+}
+
+// What the student sees after taking a view: the service's state with the device's queue on top.
+export function adoptedState(
+  record: AttemptRecord,
+  queue: AnswerQueue,
+  conflicts: ConflictSet | null,
+): { answers: Answer[]; marked: number[] } {
+  const answers = record.items.map((_, i) => record.answers[i] ?? null);
+  for (const [i, a] of localAnswers(queue)) if (i >= 0 && i < answers.length) answers[i] = a;
+  const marked = new Set(record.countMarked);
+  for (const [i, counted] of localMarks(queue)) {
+    if (counted) marked.add(i);
+    else marked.delete(i);
+  }
+  return { answers, marked: markedWithConflicts(marked, conflicts) };
+}

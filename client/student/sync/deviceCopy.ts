@@ -1,0 +1,161 @@
+import { readAnswer } from "../model/answers";
+import type { Answer } from "../model/types";
+import type { ConflictScope, ConflictSet } from "./conflicts";
+import { markedWithConflicts } from "./conflicts";
+import type { AnswerQueue, QueuedAnswer, QueuedMark } from "./queue";
+import { localAnswers, localMarks } from "./queue";
+import { recordKey } from "./store";
+import type { AttemptRecord } from "./wire";
+
+export const answerQueuePrefix = "vx.answers.";
+
+export function deviceCopyKey(attemptId: string): string {
+  return recordKey(answerQueuePrefix, attemptId);
+}
+
+export interface DeviceCopy {
+  answers: QueuedAnswer[];
+  marks: QueuedMark[];
+  schoolId?: string;
+  attemptId?: string;
+  membershipId?: string;
+  writerEpoch?: number;
+  versionIds?: string[];
+  baseAnswers?: Answer[];
+  baseMarked?: number[];
+  unresolved?: ConflictScope | null;
+}
+
+export interface CopyOwner {
+  schoolId: string;
+  attemptId: string;
+  membershipId: string | null;
+}
+
+// Null when there is nothing to keep: the key is then removed instead.
+export function buildDeviceCopy(
+  queue: AnswerQueue,
+  view: AttemptRecord,
+  owner: CopyOwner,
+  conflicts: ConflictSet | null,
+  scope: ConflictScope | null,
+): DeviceCopy | null {
+  const answers = [...localAnswers(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
+  const marks = [...localMarks(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, counted]) => ({ itemIndex, counted }));
+  if (answers.length === 0 && marks.length === 0) return null;
+  const copy: DeviceCopy = { answers, marks, schoolId: owner.schoolId, attemptId: owner.attemptId };
+  if (owner.membershipId !== null) copy.membershipId = owner.membershipId;
+  copy.writerEpoch = view.writerEpoch;
+  copy.versionIds = view.items.map((i) => i.versionId);
+  copy.baseAnswers = view.items.map((_, i) => view.answers[i] ?? null);
+  copy.baseMarked = markedWithConflicts(view.countMarked, conflicts);
+  copy.unresolved = scope;
+  return copy;
+}
+
+function isIndex(v: unknown): v is number {
+  return Number.isInteger(v) && (v as number) >= 0;
+}
+
+function readEntries(v: unknown): QueuedAnswer[] | null {
+  if (!Array.isArray(v)) return null;
+  const out: QueuedAnswer[] = [];
+  for (const e of v) {
+    if (typeof e !== "object" || e === null) return null;
+    const { itemIndex, answer } = e as Record<string, unknown>;
+    const read = readAnswer(answer ?? null);
+    if (!isIndex(itemIndex) || read === undefined) return null;
+    out.push({ itemIndex, answer: read });
+  }
+  return out;
+}
+
+function readScope(v: unknown): ConflictScope | null | undefined {
+  if (v === null || v === undefined) return null;
+  if (typeof v !== "object") return undefined;
+  const { answerIndexes, selectionGroups } = v as Record<string, unknown>;
+  if (!Array.isArray(answerIndexes) || !answerIndexes.every(isIndex) || !Array.isArray(selectionGroups)) return undefined;
+  const groups: ConflictScope["selectionGroups"] = [];
+  for (const g of selectionGroups) {
+    if (typeof g !== "object" || g === null) return undefined;
+    const { sectionId, poolId } = g as Record<string, unknown>;
+    if (typeof sectionId !== "string" || (poolId !== null && typeof poolId !== "string")) return undefined;
+    groups.push({ sectionId, poolId });
+  }
+  return { answerIndexes, selectionGroups: groups };
+}
+
+// Null for anything damaged: a copy that cannot be read whole is not applied in part.
+export function parseDeviceCopy(text: string): DeviceCopy | null {
+  let raw: unknown;
+  try {
+    raw = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (Array.isArray(raw)) {
+    const answers = readEntries(raw);
+    return answers ? { answers, marks: [] } : null;
+  }
+  if (typeof raw !== "object" || raw === null) return null;
+  const v = raw as Record<string, unknown>;
+  const answers = readEntries(v.answers ?? []);
+  if (!answers) return null;
+  const marks: QueuedMark[] = [];
+  if (v.marks !== undefined) {
+    if (!Array.isArray(v.marks)) return null;
+    for (const m of v.marks) {
+      if (typeof m !== "object" || m === null) return null;
+      const { itemIndex, counted } = m as Record<string, unknown>;
+      if (!isIndex(itemIndex) || typeof counted !== "boolean") return null;
+      marks.push({ itemIndex, counted });
+    }
+  }
+  const copy: DeviceCopy = { answers, marks };
+  for (const field of ["schoolId", "attemptId", "membershipId"] as const) {
+    if (v[field] === undefined || v[field] === null) continue;
+    if (typeof v[field] !== "string") return null;
+    copy[field] = v[field];
+  }
+  if (v.writerEpoch !== undefined && v.writerEpoch !== null) {
+    if (!Number.isInteger(v.writerEpoch)) return null;
+    copy.writerEpoch = v.writerEpoch as number;
+  }
+  if (v.versionIds !== undefined && v.versionIds !== null) {
+    if (!Array.isArray(v.versionIds) || !v.versionIds.every((id) => typeof id === "string")) return null;
+    copy.versionIds = v.versionIds as string[];
+  }
+  if (v.baseAnswers !== undefined && v.baseAnswers !== null) {
+    if (!Array.isArray(v.baseAnswers)) return null;
+    const base: Answer[] = [];
+    for (const a of v.baseAnswers) {
+      const read = readAnswer(a);
+      if (read === undefined) return null;
+      base.push(read);
+    }
+    copy.baseAnswers = base;
+  }
+  if (v.baseMarked !== undefined && v.baseMarked !== null) {
+    if (!Array.isArray(v.baseMarked) || !v.baseMarked.every(isIndex)) return null;
+    copy.baseMarked = v.baseMarked as number[];
+  }
+  const scope = readScope(v.unresolved);
+  if (scope === undefined) return null;
+  copy.unresolved = scope;
+  return copy;
+}
+
+// A copy applies only to the attempt, school and membership that wrote it, and to the same
+// question versions. A copy naming a membership never applies to a session without one, so
+// answers kept through a sign-out come back only for the same student.
+export function copyApplies(copy: DeviceCopy, owner: CopyOwner, view: AttemptRecord): boolean {
+  if (copy.attemptId !== undefined && copy.attemptId !== owner.attemptId) return false;
+  if (copy.schoolId !== undefined && copy.schoolId !== owner.schoolId) return false;
+  if (copy.membershipId !== undefined && copy.membershipId !== owner.membershipId) return false;
+  if (copy.versionIds !== undefined) {
+    const ids = view.items.map((i) => i.versionId);
+    if (copy.versionIds.length !== ids.length || copy.versionIds.some((id, i) => id !== ids[i])) return false;
+  }
+  const n = view.items.length;
+  return copy.answers.every((a) => a.itemIndex < n) && copy.marks.every((m) => m.itemIndex < n);
+}
