@@ -1,0 +1,133 @@
+#include "net/transfer.h"
+
+#include "net/errors.h"
+#include "net/utf8.h"
+
+namespace veridex::net {
+namespace {
+
+bool hasHeader(const CheckedRequest& request, std::string_view lowerName) {
+  for (const auto& [name, value] : request.headers) {
+    if (name.size() != lowerName.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char c = name[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      same = same && c == lowerName[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+bool append(curl_slist*& list, const std::string& line) {
+  curl_slist* next = curl_slist_append(list, line.c_str());
+  if (next == nullptr) return false;
+  list = next;
+  return true;
+}
+
+}  // namespace
+
+Transfer::Transfer(CheckedRequest request, Reply reply)
+    : request_(std::move(request)), reply_(std::move(reply)) {}
+
+Transfer::~Transfer() {
+  if (easy_ != nullptr) curl_easy_cleanup(easy_);
+  curl_slist_free_all(headerList_);
+  abandon();
+}
+
+bool Transfer::configure(std::chrono::milliseconds timeout) {
+  easy_ = curl_easy_init();
+  if (easy_ == nullptr) return false;
+  CURL* e = easy_;
+  bool ok = true;
+  auto set = [&](CURLoption option, auto value) {
+    ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
+  };
+
+  set(CURLOPT_CURLU, request_.url.handle.get());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  // The relay is the page's firewall: no proxy from the environment, no stored credentials.
+  set(CURLOPT_PROXY, "");
+  set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_VERBOSE, 0L);
+
+  for (const auto& [name, value] : request_.headers) {
+    // "Name:" would tell libcurl to drop the header; "Name;" sends it empty.
+    ok = ok && append(headerList_, value.empty() ? name + ";" : name + ": " + value);
+  }
+  if (!hasHeader(request_, "accept")) ok = ok && append(headerList_, "Accept: */*");
+  // Headers libcurl would otherwise add on its own.
+  ok = ok && append(headerList_, "Expect:");
+  if (!hasHeader(request_, "content-type")) ok = ok && append(headerList_, "Content-Type:");
+  set(CURLOPT_HTTPHEADER, headerList_);
+
+  const std::string& method = request_.method;
+  bool sendsBody = request_.body.has_value() || method == "POST" || method == "PUT" ||
+                   method == "PATCH";
+  if (sendsBody) {
+    static const std::string empty;
+    const std::string& body = request_.body ? *request_.body : empty;
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    set(CURLOPT_POSTFIELDS, body.data());
+    if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "GET") {
+    set(CURLOPT_HTTPGET, 1L);
+  } else {
+    set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  set(CURLOPT_HEADERDATA, this);
+  set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  set(CURLOPT_WRITEDATA, this);
+  set(CURLOPT_PRIVATE, this);
+  return ok;
+}
+
+size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
+  static_cast<Transfer*>(self)->responseHeaders_.onLine(std::string_view(data, size * count));
+  return size * count;
+}
+
+size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
+  static_cast<Transfer*>(self)->responseBody_.append(data, size * count);
+  return size * count;
+}
+
+void Transfer::finish(CURLcode result) {
+  long status = 0;
+  if (result != CURLE_OK ||
+      curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0) {
+    abandon();
+    return;
+  }
+  Json response = Json::object();
+  response["status"] = status;
+  response["headers"] = responseHeaders_.toJson();
+  response["body"] = decodeUtf8Lossy(responseBody_);
+  answer(std::move(response));
+}
+
+void Transfer::abandon() { answer(std::unexpected(std::string(errors::kOffline))); }
+
+void Transfer::answer(CommandResult result) {
+  Reply reply = std::move(reply_);
+  reply_ = nullptr;
+  if (!reply) return;
+  // A throwing callback must not take the worker down with it.
+  try {
+    reply(std::move(result));
+  } catch (...) {
+  }
+}
+
+}  // namespace veridex::net
