@@ -1,13 +1,14 @@
 import { resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
+import { veridexTokens } from "./core/theme/tokensPlugin";
 
 // The built files are compiled into the host and served under a strict policy: one module,
 // one style sheet, no inline script and no preload polyfill (its fetch is refused there).
 export default defineConfig({
   root: resolve(__dirname),
   base: "/",
-  plugins: [react()],
+  plugins: [react(), veridexTokens({ tokensFile: resolve(__dirname, "core/theme/tokens.css") })],
   publicDir: false,
   define: {
     __VERIDEX_SUPPORT_EMAIL__: JSON.stringify(process.env.VERIDEX_SUPPORT_EMAIL ?? "support@veridex.app"),

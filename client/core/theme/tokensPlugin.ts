@@ -1,0 +1,89 @@
+import { readFileSync } from "node:fs";
+import type { Plugin } from "vite";
+
+// The host fills in the nonce when it serves the page, so the placeholder must survive the build.
+export const NONCE_PLACEHOLDER = "__VX_NONCE__";
+
+const TOKENS_ELEMENT = /(<style id="vx-tokens" nonce="__VX_NONCE__">)[\s\S]*?(<\/style>)/;
+const FONT_FILE = /\.woff2?$/;
+export const EXPECTED_FONT_FILES = 48;
+
+export function minifyCss(css: string): string {
+  return css
+    .replace(/\/\*[\s\S]*?\*\//g, "")
+    .replace(/\s+/g, " ")
+    .replace(/\s*([{};,])\s*/g, "$1")
+    .replace(/:\s+/g, ":")
+    .replace(/;}/g, "}")
+    .trim();
+}
+
+// Writes the token sheet into the entry page's "vx-tokens" element. Text that could end the
+// element early or be mistaken for the nonce placeholder is refused rather than escaped.
+export function inlineTokens(html: string, css: string): string {
+  const text = minifyCss(css);
+  if (/<\/style/i.test(text) || text.includes(NONCE_PLACEHOLDER)) {
+    throw new Error("tokens: the token sheet contains text that cannot be inlined");
+  }
+  if (!TOKENS_ELEMENT.test(html)) {
+    throw new Error('tokens: the entry page has no <style id="vx-tokens" nonce="__VX_NONCE__"> element');
+  }
+  return html.replace(TOKENS_ELEMENT, (_match, open: string, close: string) => `${open}${text}${close}`);
+}
+
+export interface BuiltFile {
+  fileName: string;
+  html?: string;
+}
+
+// Problems in a finished build that the host's content policy or its file table would reject.
+export function checkBuild(files: readonly BuiltFile[]): string[] {
+  const problems: string[] = [];
+  const count = (test: (name: string) => boolean) => files.filter((f) => test(f.fileName)).length;
+  const scripts = count((n) => n.endsWith(".js"));
+  const sheets = count((n) => n.endsWith(".css"));
+  const fonts = count((n) => n.startsWith("assets/") && FONT_FILE.test(n));
+  if (scripts !== 1) problems.push(`expected one script module, found ${scripts}`);
+  if (sheets !== 1) problems.push(`expected one style sheet, found ${sheets}`);
+  if (fonts !== EXPECTED_FONT_FILES) problems.push(`expected ${EXPECTED_FONT_FILES} font files, found ${fonts}`);
+
+  const page = files.find((f) => f.fileName === "index.html")?.html;
+  if (page === undefined) {
+    problems.push("no index.html");
+    return problems;
+  }
+  if (!page.includes('<style id="vx-tokens" nonce="__VX_NONCE__">')) problems.push("vx-tokens element missing");
+  // The charset declaration sits after the token sheet, beyond the first 1024 bytes where the
+  // browser looks for it, so the page must not depend on it.
+  if ([...page].some((ch) => ch.charCodeAt(0) > 0x7f)) problems.push("non-ASCII text in index.html");
+  for (const tag of page.match(/<style\b[^>]*>/gi) ?? []) {
+    if (!tag.includes(`nonce="${NONCE_PLACEHOLDER}"`)) problems.push(`style element without nonce: ${tag}`);
+  }
+  if (/<[^>]+\sstyle\s*=/i.test(page)) problems.push("style attribute in markup");
+  for (const tag of page.match(/<script\b[^>]*>/gi) ?? []) {
+    if (!/\ssrc=/i.test(tag)) problems.push(`inline script: ${tag}`);
+  }
+  return problems;
+}
+
+export function veridexTokens(options: { tokensFile: string }): Plugin {
+  const { tokensFile } = options;
+  return {
+    name: "veridex-tokens",
+    transformIndexHtml: {
+      order: "post",
+      handler: (html) => inlineTokens(html, readFileSync(tokensFile, "utf8")),
+    },
+    handleHotUpdate({ file, server }) {
+      if (file === tokensFile) server.ws.send({ type: "full-reload" });
+    },
+    writeBundle(_options, bundle) {
+      const files = Object.values(bundle).map((item) => ({
+        fileName: item.fileName,
+        html: item.type === "asset" && item.fileName === "index.html" ? String(item.source) : undefined,
+      }));
+      const problems = checkBuild(files);
+      if (problems.length > 0) this.error(`build output: ${problems.join("; ")}`);
+    },
+  };
+}
