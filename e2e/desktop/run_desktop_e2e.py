@@ -1,0 +1,365 @@
+#!/usr/bin/env python3
+"""End-to-end cases on the real veridex executable, driven through WebKitWebDriver.
+
+Each case starts its own driver and host with a private HOME and data directory, so cases are
+independent and may run in parallel. Every wait is bounded; whatever was started is stopped.
+Needs DISPLAY (scripts/with-session.sh provides it) and a build with VERIDEX_AUTOMATION=ON.
+"""
+
+import argparse
+import http.server
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+CASE_DEADLINE_S = 100
+OWN_ORIGIN = "veridex-app://app"
+
+
+class CaseFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CaseFailed(message)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_until(predicate, timeout_s, what, interval_s=0.1):
+    deadline = time.monotonic() + timeout_s
+    last = None
+    while time.monotonic() < deadline:
+        last = predicate()
+        if last:
+            return last
+        time.sleep(interval_s)
+    raise CaseFailed(f"timed out after {timeout_s}s waiting for {what} (last: {last!r})")
+
+
+class Driver:
+    """A WebKitWebDriver process and one session with the host."""
+
+    def __init__(self, binary, env, extra_args=()):
+        self.port = free_port()
+        self.base = f"http://127.0.0.1:{self.port}"
+        self.session = None
+        self.proc = subprocess.Popen(
+            ["WebKitWebDriver", f"--port={self.port}"],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            start_new_session=True,
+        )
+        try:
+            self._start_session(binary, extra_args)
+        except BaseException:
+            stop_group(self.proc)
+            raise
+
+    def _start_session(self, binary, extra_args):
+        wait_until(self._ready, 15, "WebKitWebDriver to listen")
+        caps = {
+            "capabilities": {
+                "alwaysMatch": {
+                    "webkitgtk:browserOptions": {
+                        "binary": binary,
+                        "args": ["--automation", *extra_args],
+                    }
+                }
+            }
+        }
+        answer = self._call("POST", "/session", caps, timeout_s=45)
+        self.session = answer["value"]["sessionId"]
+        self._call("POST", f"/session/{self.session}/timeouts", {"script": 15000})
+
+    def _ready(self):
+        if self.proc.poll() is not None:
+            raise CaseFailed("WebKitWebDriver exited: " + self.proc.stderr.read().decode(errors="replace"))
+        try:
+            with urllib.request.urlopen(self.base + "/status", timeout=2) as response:
+                return json.load(response)["value"].get("ready", False)
+        except (OSError, ValueError):
+            return False
+
+    def _call(self, method, path, body=None, timeout_s=30):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(
+            self.base + path, data=data, method=method, headers={"Content-Type": "application/json"}
+        )
+        try:
+            with urllib.request.urlopen(request, timeout=timeout_s) as response:
+                return json.load(response)
+        except urllib.error.HTTPError as error:
+            raise CaseFailed(f"{method} {path}: {error.code} {error.read().decode(errors='replace')}")
+
+    def execute(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})[
+            "value"
+        ]
+
+    def execute_async(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": list(args)})[
+            "value"
+        ]
+
+    def invoke(self, command, args=None):
+        """Calls the page's bridge; answers {"ok": value} or {"error": text}."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.veridexHost.invoke(arguments[0], arguments[1] === null ? undefined : arguments[1])"
+            ".then((value) => done({ ok: value }), (error) => done({ error: String(error) }));",
+            command,
+            args,
+        )
+
+    def wait_for_page(self):
+        def loaded():
+            state = self.execute(
+                "return { url: location.href, ready: document.readyState,"
+                " bridge: typeof window.veridexHost };"
+            )
+            return state if state["ready"] == "complete" and state["bridge"] == "object" else None
+
+        return wait_until(loaded, 30, "the entry page and its bridge")
+
+    def close(self):
+        if self.session:
+            try:
+                self._call("DELETE", f"/session/{self.session}", timeout_s=10)
+            except (CaseFailed, OSError):
+                pass
+        stop_group(self.proc)
+
+
+def stop_group(proc):
+    if proc.poll() is None:
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+            proc.wait(timeout=5)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            proc.wait(timeout=5)
+
+
+def case_splash_from_compiled_content(driver, _ctx):
+    state = driver.wait_for_page()
+    check(state["url"] == OWN_ORIGIN + "/index.html", f"page not served from our origin: {state['url']}")
+    page = driver.execute(
+        "const splash = document.getElementById('vx-splash');"
+        "return { title: document.title, role: splash && splash.getAttribute('role'),"
+        " label: splash && splash.getAttribute('aria-label'),"
+        " position: splash && getComputedStyle(splash).position,"
+        " script: document.documentElement.dataset.vxScript || null };"
+    )
+    check(page["title"] == "Veridex", f"title: {page}")
+    check(page["role"] == "status" and page["label"] == "Veridex", f"splash missing: {page}")
+    # The splash's inline style only applies when the served nonce matches the policy.
+    check(page["position"] == "fixed", f"nonce-carrying inline style did not apply: {page}")
+    check(page["script"] == "loaded", f"the module script did not run under the policy: {page}")
+
+
+def case_app_config_over_bridge(driver, _ctx):
+    driver.wait_for_page()
+    answer = driver.invoke("app_config")
+    check("ok" in answer, f"app_config failed: {answer}")
+    config = answer["ok"]
+    check(
+        config
+        == {
+            "apiBaseUrl": None,
+            "publishableKey": None,
+            "clerkFrontendApi": None,
+            "version": "1.0.0",
+            "platform": "linux",
+        },
+        f"unexpected configuration: {config}",
+    )
+    frozen = driver.execute(
+        "const before = window.veridexHost;"
+        "try { window.veridexHost = {}; } catch (e) {}"
+        "try { before.invoke = null; } catch (e) {}"
+        "return window.veridexHost === before && typeof before.invoke === 'function'"
+        " && Object.isFrozen(before);"
+    )
+    check(frozen, "the bridge object can be replaced or changed by page scripts")
+
+
+def case_command_outside_permission_list_refused(driver, _ctx):
+    driver.wait_for_page()
+    for command, args in (
+        ("plugin:opener|open_url", {"url": "https://example.com/"}),
+        ("shell:set_size", {"width": 10, "height": 10}),
+    ):
+        answer = driver.invoke(command, args)
+        check("error" in answer and answer["error"].startswith("bridge: "), f"{command} was not refused: {answer}")
+    # A message without this launch's secret, as a subframe or a page script would send it.
+    forged = driver.execute_async(
+        "const done = arguments[arguments.length - 1];"
+        "window.webkit.messageHandlers.veridex"
+        ".postMessage(JSON.stringify({ s: 'guess', c: 'app_config', a: {} }))"
+        ".then((text) => done(String(text)), (error) => done('rejected: ' + String(error)));"
+    )
+    check("bridge: message refused" in forged and "linux" not in forged, f"forged message answered: {forged}")
+
+
+def case_inline_script_refused(driver, _ctx):
+    driver.wait_for_page()
+    result = driver.execute_async(
+        "const done = arguments[arguments.length - 1];"
+        "let violation = null;"
+        "document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; });"
+        "const script = document.createElement('script');"
+        "script.textContent = 'window.__vxInlineRan = true;';"
+        "document.body.appendChild(script);"
+        "setTimeout(() => done({ ran: window.__vxInlineRan === true, violation }), 300);"
+    )
+    check(not result["ran"], "an inline script ran")
+    check(result["violation"] and result["violation"].startswith("script-src"), f"no policy violation: {result}")
+
+
+class CountingHandler(http.server.BaseHTTPRequestHandler):
+    hits = 0
+
+    def do_GET(self):
+        CountingHandler.hits += 1
+        self.send_response(200)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.end_headers()
+        self.wfile.write(b"reached")
+
+    def log_message(self, *_args):
+        pass
+
+
+def case_loopback_fetch_blocked(driver, _ctx):
+    driver.wait_for_page()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), CountingHandler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        url = f"http://127.0.0.1:{server.server_address[1]}/probe"
+        result = driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(arguments[0]).then((r) => r.text()).then((t) => done('fetched: ' + t),"
+            " (e) => done('blocked: ' + String(e)));",
+            url,
+        )
+        check(result.startswith("blocked"), f"the page reached the loopback server: {result}")
+        check(CountingHandler.hits == 0, "the loopback server saw a request")
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def case_second_launch_hands_over_deep_link(driver, ctx):
+    driver.wait_for_page()
+    driver.execute(
+        "window.__vxLinks = [];"
+        "window.veridexHost.listen('deep_link', (links) => window.__vxLinks.push(links));"
+    )
+    link = "veridex://auth/callback?sealed=abc&state=xyz"
+    second = subprocess.run(
+        [ctx["binary"], link, "https://not-a-deep-link.example/"],
+        env=ctx["env"],
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        timeout=20,
+    )
+    check(second.returncode == 0, f"second launch exited {second.returncode}: {second.stderr.decode(errors='replace')}")
+    received = wait_until(lambda: driver.execute("return window.__vxLinks;"), 10, "the deep_link event")
+    check(received == [[link]], f"unexpected deep_link events: {received}")
+    focused = driver.invoke("shell:is_fullscreen")
+    check(focused == {"ok": False}, f"window operations stopped answering: {focused}")
+
+
+LAUNCH_LINK = "veridex://auth/callback?sealed=launch&state=s1"
+
+
+def case_launch_deep_link_is_current(driver, _ctx):
+    driver.wait_for_page()
+    answer = driver.invoke("shell:current_deep_links")
+    check(answer == {"ok": [LAUNCH_LINK]}, f"unexpected current deep links: {answer}")
+
+
+CASES = {
+    "splash_from_compiled_content": (case_splash_from_compiled_content, ()),
+    "app_config_over_bridge": (case_app_config_over_bridge, ()),
+    "command_outside_permission_list_refused": (case_command_outside_permission_list_refused, ()),
+    "inline_script_refused": (case_inline_script_refused, ()),
+    "loopback_fetch_blocked": (case_loopback_fetch_blocked, ()),
+    "second_launch_hands_over_deep_link": (case_second_launch_hands_over_deep_link, ()),
+    "launch_deep_link_is_current": (case_launch_deep_link_is_current, (LAUNCH_LINK,)),
+}
+
+
+def private_environment(home):
+    env = dict(os.environ)
+    env.update(
+        HOME=home,
+        XDG_DATA_HOME=os.path.join(home, "data"),
+        XDG_CONFIG_HOME=os.path.join(home, "config"),
+        XDG_CACHE_HOME=os.path.join(home, "cache"),
+    )
+    env.pop("WAYLAND_DISPLAY", None)
+    # WebKit's bubblewrap sandbox cannot start as root inside an unprivileged container; only the
+    # test harness turns it off, never the shipped program.
+    if os.geteuid() == 0:
+        env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
+    return env
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    options = parser.parse_args()
+
+    if not os.environ.get("DISPLAY"):
+        print("desktop end-to-end tests need DISPLAY; run them inside scripts/with-session.sh", file=sys.stderr)
+        return 1
+    if not shutil.which("WebKitWebDriver"):
+        print("WebKitWebDriver is missing (Debian package webkit2gtk-driver)", file=sys.stderr)
+        return 1
+
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(CaseFailed("case deadline passed")))
+    signal.alarm(CASE_DEADLINE_S)
+
+    home = tempfile.mkdtemp(prefix="vx-e2e-")
+    driver = None
+    run, extra_args = CASES[options.case]
+    try:
+        env = private_environment(home)
+        driver = Driver(options.binary, env, extra_args)
+        run(driver, {"binary": options.binary, "env": env})
+        print(f"{options.case}: passed")
+        return 0
+    except (CaseFailed, OSError, subprocess.SubprocessError) as error:
+        print(f"{options.case}: FAILED: {error}", file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+        if driver:
+            driver.close()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

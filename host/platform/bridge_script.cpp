@@ -1,0 +1,173 @@
+#include "platform/bridge_script.h"
+
+#include <array>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+namespace veridex::platform {
+
+namespace {
+
+// Everything the bridge needs is captured before any page script runs, so a page that later
+// replaces JSON, Reflect or Promise methods never sees the secret.
+constexpr std::string_view kScriptTemplate = R"JS((() => {
+  "use strict";
+  const secret = "@SECRET@";
+  const eventKey = "@EVENT_KEY@";
+  const messageHandlers = window.webkit && window.webkit.messageHandlers;
+  const handler = messageHandlers && messageHandlers.@HANDLER@;
+  if (!handler) return;
+  const post = handler.postMessage;
+  const apply = Reflect.apply;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const then = Promise.prototype.then;
+  const NativePromise = Promise;
+  const freeze = Object.freeze;
+  const defineProperty = Object.defineProperty;
+  const listeners = Object.create(null);
+
+  const invoke = (command, args) => new NativePromise((resolve, reject) => {
+    if (typeof command !== "string") {
+      reject("bridge: command must be a string");
+      return;
+    }
+    let argsText;
+    try {
+      argsText = args === undefined ? "{}" : stringify(args);
+    } catch (error) {
+      reject("bridge: arguments are not JSON");
+      return;
+    }
+    if (typeof argsText !== "string") argsText = "null";
+    const frame = '{"s":"' + secret + '","c":' + stringify(command) + ',"a":' + argsText + "}";
+    let pending;
+    try {
+      pending = apply(post, handler, [frame]);
+    } catch (error) {
+      reject("bridge: host unavailable");
+      return;
+    }
+    apply(then, pending, [
+      (text) => {
+        let answer;
+        try {
+          answer = parse(text);
+        } catch (error) {
+          reject("bridge: unreadable answer");
+          return;
+        }
+        if (answer[0] === true) resolve(answer[1]);
+        else reject(String(answer[1]));
+      },
+      () => reject("bridge: host unavailable"),
+    ]);
+  });
+
+  const listen = (event, handlerFn) => {
+    if (typeof event !== "string" || typeof handlerFn !== "function") {
+      throw new TypeError("bridge: listen needs an event name and a function");
+    }
+    const list = listeners[event] || (listeners[event] = []);
+    const entry = { handlerFn };
+    list.push(entry);
+    return () => {
+      const at = list.indexOf(entry);
+      if (at >= 0) list.splice(at, 1);
+    };
+  };
+
+  const dispatch = (key, name, payloadText) => {
+    if (key !== eventKey || typeof name !== "string") return false;
+    const list = listeners[name];
+    if (!list) return true;
+    for (const entry of list.slice()) {
+      try {
+        entry.handlerFn(parse(payloadText));
+      } catch (error) {
+        console.error(error);
+      }
+    }
+    return true;
+  };
+
+  defineProperty(window, "veridexHost", {
+    value: freeze({ invoke, listen }),
+    writable: false,
+    configurable: false,
+    enumerable: true,
+  });
+  defineProperty(window, "@DISPATCHER@", {
+    value: freeze(dispatch),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();
+)JS";
+
+std::string randomHex(std::size_t bytes) {
+  std::array<unsigned char, 64> buffer{};
+  if (bytes > buffer.size() || RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) {
+    // Without a random source the bridge cannot be protected; refusing to start is the only safe
+    // answer, and it can only happen when the OS entropy source is broken.
+    std::abort();
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    text.push_back(kDigits[buffer[i] >> 4]);
+    text.push_back(kDigits[buffer[i] & 0x0f]);
+  }
+  return text;
+}
+
+void replaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+  for (auto at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+}
+
+}  // namespace
+
+BridgeKeys newBridgeKeys() { return BridgeKeys{randomHex(32), randomHex(32)}; }
+
+std::string bridgeScript(const BridgeKeys& keys) {
+  std::string script(kScriptTemplate);
+  replaceAll(script, "@SECRET@", keys.secret);
+  replaceAll(script, "@EVENT_KEY@", keys.eventKey);
+  replaceAll(script, "@HANDLER@", kBridgeHandlerName);
+  replaceAll(script, "@DISPATCHER@", kEventDispatcherName);
+  return script;
+}
+
+std::string eventDispatchBody() {
+  return "const dispatch = window." + std::string(kEventDispatcherName) +
+         ";\nreturn typeof dispatch === \"function\" ? dispatch(key, name, payload) : false;";
+}
+
+std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view frame,
+                                                             std::string_view secret) {
+  const Json message = Json::parse(frame, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return std::unexpected("bridge: message refused");
+  const auto s = message.find("s");
+  const auto c = message.find("c");
+  if (s == message.end() || !s->is_string() || c == message.end() || !c->is_string()) {
+    return std::unexpected("bridge: message refused");
+  }
+  const auto& given = s->get_ref<const std::string&>();
+  if (secret.empty() || given.size() != secret.size() ||
+      CRYPTO_memcmp(given.data(), secret.data(), secret.size()) != 0) {
+    return std::unexpected("bridge: message refused");
+  }
+  const auto a = message.find("a");
+  return BridgeMessage{c->get<std::string>(), a == message.end() ? Json::object() : *a};
+}
+
+std::string encodeReply(const CommandResult& result) {
+  const Json answer = result ? Json::array({true, *result}) : Json::array({false, result.error()});
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace veridex::platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/command_result.h"
+
+namespace veridex::platform {
+
+// One answer of the compiled-in content, as the window shell serves it under its own scheme.
+struct ContentResponse {
+  int status = 404;
+  std::string contentType;
+  std::string body;
+  std::optional<std::string> contentSecurityPolicy;
+};
+
+// path: the request path with its leading slash ("/index.html"); called on the main thread.
+using ContentProvider = std::function<ContentResponse(std::string_view path)>;
+
+// Called on the main thread for every bridge message that passed the shell's own checks (top frame,
+// our origin, this launch's secret). reply may be called once from any thread.
+using CommandHandler = std::function<void(const std::string& command, const Json& args, Reply reply)>;
+
+struct WindowOptions {
+  std::string label = "main";
+  std::string title = "Veridex";
+  int width = 1280;
+  int height = 800;
+  int minWidth = 960;
+  int minHeight = 640;
+  std::filesystem::path dataDir;  // the web view's own storage lives below it
+  bool automation = false;        // honoured only by builds made for end-to-end tests
+};
+
+// The one native window with its web view. Besides the operations below, the shell itself sends
+// the page the window events "resized", "focus" and "blur".
+class WindowShell {
+ public:
+  virtual ~WindowShell() = default;
+
+  // Sends an event to the page's listeners; payload travels as data, never as script text.
+  virtual void emit(std::string_view event, const Json& payload) = 0;
+
+  virtual bool isFullscreen() const = 0;
+  virtual void setFullscreen(bool fullscreen) = 0;
+  // Brings the window forward and gives it focus.
+  virtual void present() = 0;
+  // Starts moving the window with the pointer button that was last pressed in it, if any.
+  virtual void beginMoveDrag() = 0;
+};
+
+}  // namespace veridex::platform

@@ -1,0 +1,113 @@
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/command_table.h"
+#include "content/content.h"
+#include "platform/bridge_router.h"
+#include "platform/bridge_script.h"
+#include "platform/deep_links.h"
+#include "platform/linux/appearance.h"
+#include "platform/linux/gio_opener.h"
+#include "platform/linux/single_instance_socket.h"
+#include "platform/linux/webkit_window_shell.h"
+#include "startup/content_policy.h"
+#include "startup/host_state.h"
+#include "store/store_service.h"
+
+namespace {
+
+using namespace veridex;
+
+// A locked keyring may ask the user for a password; give them time, but never forever.
+constexpr std::chrono::seconds kKeychainTimeout{30};
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+int failWhileRunning(const std::string& reason) {
+  return fail("error while running Veridex: " + reason);
+}
+
+bool wantsAutomation([[maybe_unused]] const std::vector<std::string>& arguments) {
+#ifdef VERIDEX_AUTOMATION
+  return std::ranges::find(arguments, "--automation") != arguments.end();
+#else
+  return false;
+#endif
+}
+
+platform::ContentResponse serveContent(std::string_view path, const std::string& nonce,
+                                       const std::string& policy) {
+  auto served = content::serve(path, nonce, policy);
+  return platform::ContentResponse{served.status, std::move(served.contentType),
+                                   std::move(served.body), std::move(served.contentSecurityPolicy)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> deepLinks = platform::deepLinksFrom(arguments);
+
+  auto state = startup::buildHostState(startup::compiledSettings(), startup::processEnvironment());
+  if (!state) return fail(startup::failureMessage(state.error()));
+
+  platform::WindowShell* window = nullptr;
+  auto claim = platform::gtk::claimOrHandOver(
+      platform::gtk::instanceName(startup::kApplicationId, state->dataDir), deepLinks,
+      [&window](std::vector<std::string> links) {
+        if (window == nullptr) return;
+        window->present();
+        if (!links.empty()) window->emit("deep_link", Json(links));
+      });
+  if (!claim) return failWhileRunning(claim.error());
+  if (claim->handedOver()) return 0;
+
+  if (!gtk_init_check(&argc, &argv)) {
+    return failWhileRunning("no display available (set DISPLAY or WAYLAND_DISPLAY)");
+  }
+  platform::gtk::followDesktopColorScheme();
+
+  const platform::BridgeKeys keys = platform::newBridgeKeys();
+  const std::string nonce = startup::newNonce();
+  const std::vector<std::string> injectedScripts{startup::sha256Source(platform::bridgeScript(keys))};
+  const std::string policy = startup::contentSecurityPolicy(nonce, injectedScripts);
+
+  auto store = std::make_shared<store::StoreService>(state->vaultDir,
+                                                     store::makeSystemKeychain(kKeychainTimeout));
+  commands::CommandTable table(*state, store, platform::gtk::makeSystemOpener());
+  platform::BridgeRouter router(
+      std::string(commands::kMainWindow), deepLinks,
+      [&table](std::string_view windowLabel, std::string_view command, const Json& args, Reply reply) {
+        table.invoke(windowLabel, command, args, std::move(reply));
+      });
+
+  platform::WindowOptions options;
+  options.label = std::string(commands::kMainWindow);
+  options.dataDir = state->dataDir;
+  options.automation = wantsAutomation(arguments);
+  auto shell = platform::gtk::createWindowShell(
+      options, keys,
+      [&nonce, &policy](std::string_view path) { return serveContent(path, nonce, policy); },
+      [&router](const std::string& command, const Json& args, Reply reply) {
+        router.route(command, args, std::move(reply));
+      });
+  if (!shell) return failWhileRunning(shell.error());
+  router.attach(shell->get());
+  window = shell->get();
+
+  gtk_main();
+
+  window = nullptr;
+  router.attach(nullptr);
+  shell->reset();
+  return 0;
+}
