@@ -1,0 +1,45 @@
+import { TIME_ZONE, formattingLocale } from "./locale";
+import type { Locale } from "./locale";
+
+export type TimeInput = string | number;
+
+export interface DateFormatters {
+  formatDateTime(value: TimeInput): string;
+  formatDate(value: TimeInput): string;
+  formatTime(value: TimeInput): string;
+}
+
+// ISO 8601 only: the engine's lenient parser would read "7" or "May" as some date.
+const ISO_TIME =
+  /^\d{4}-\d{2}-\d{2}(?:[T ](\d{2}:\d{2}(?::\d{2}(?:\.\d{1,9})?)?)(Z|[+-]\d{2}:?\d{2})?)?$/i;
+
+export function parseTime(value: TimeInput): number | null {
+  if (typeof value === "number") {
+    return Number.isFinite(value) && !Number.isNaN(new Date(value).getTime()) ? value : null;
+  }
+  const text = value.trim();
+  const match = ISO_TIME.exec(text);
+  if (!match) return null;
+  // A date-time without an offset would be read in the computer's zone; instants travel as UTC.
+  const source = match[1] !== undefined && match[2] === undefined ? `${text}Z` : text;
+  const ms = Date.parse(source.replace(" ", "T"));
+  return Number.isNaN(ms) ? null : ms;
+}
+
+export function createDateFormatters(locale: Locale): DateFormatters {
+  const tag = formattingLocale(locale);
+  const dateTime = new Intl.DateTimeFormat(tag, {
+    dateStyle: "medium",
+    timeStyle: "short",
+    timeZone: TIME_ZONE,
+  });
+  const date = new Intl.DateTimeFormat(tag, { dateStyle: "medium", timeZone: TIME_ZONE });
+  const time = new Intl.DateTimeFormat(tag, { timeStyle: "medium", timeZone: TIME_ZONE });
+
+  const using = (format: Intl.DateTimeFormat) => (value: TimeInput) => {
+    const ms = parseTime(value);
+    return ms === null ? String(value) : format.format(ms);
+  };
+
+  return { formatDateTime: using(dateTime), formatDate: using(date), formatTime: using(time) };
+}

@@ -1,0 +1,113 @@
+import { IntlMessageFormat } from "intl-messageformat";
+import { supportEmail } from "./buildConstants";
+import { catalogs as defaultCatalogs, hasEnglishKey } from "./catalog";
+import type { Catalogs, MessageKey, MessageTable } from "./catalog";
+import { formattingLocale } from "./locale";
+import type { Locale } from "./locale";
+
+export type MessageValue = string | number | boolean | Date | null | undefined;
+export type MessageValues = Readonly<Record<string, MessageValue>>;
+
+export interface Messages {
+  readonly locale: Locale;
+  /** The formatted message; never throws (falls back to English, then to the key itself). */
+  t(key: MessageKey, values?: MessageValues): string;
+  /** The same lookup for keys composed at run time, such as a kind appended to a prefix. */
+  text(key: string, values?: MessageValues): string;
+  /** The failure message for a service or client code; null means no response arrived. */
+  errorText(code: string | null | undefined): string;
+}
+
+function own(table: MessageTable, key: string): string | undefined {
+  return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined;
+}
+
+// Values that every message may draw on without each screen passing them.
+function withDefaults(
+  values: MessageValues | undefined,
+): Record<string, Exclude<MessageValue, undefined>> {
+  const merged: Record<string, Exclude<MessageValue, undefined>> = { supportEmail };
+  if (values) {
+    for (const [name, value] of Object.entries(values)) {
+      if (value !== undefined) merged[name] = value;
+    }
+  }
+  return merged;
+}
+
+// One locale's own table, compiled lazily; a text that fails to compile is remembered as broken.
+class TableFormatter {
+  private readonly compiled = new Map<string, IntlMessageFormat | null>();
+
+  constructor(
+    private readonly table: MessageTable,
+    private readonly formatLocale: string,
+  ) {}
+
+  format(
+    key: string,
+    values: Record<string, Exclude<MessageValue, undefined>>,
+  ): string | undefined {
+    const message = this.compile(key);
+    if (!message) return undefined;
+    try {
+      const out = message.format<string>(values);
+      return Array.isArray(out) ? out.join("") : String(out);
+    } catch {
+      return undefined;
+    }
+  }
+
+  private compile(key: string): IntlMessageFormat | null {
+    const cached = this.compiled.get(key);
+    if (cached !== undefined) return cached;
+    const source = own(this.table, key);
+    let message: IntlMessageFormat | null = null;
+    if (source !== undefined) {
+      try {
+        // "<" would otherwise start a rich-text tag and break an ordinary sentence.
+        message = new IntlMessageFormat(source, this.formatLocale, undefined, { ignoreTag: true });
+      } catch {
+        message = null;
+      }
+    }
+    this.compiled.set(key, message);
+    return message;
+  }
+}
+
+export function createMessages(locale: Locale, tables: Catalogs = defaultCatalogs): Messages {
+  const english = new TableFormatter(tables.en, formattingLocale("en"));
+  const localised =
+    locale === "en" ? null : new TableFormatter(tables[locale], formattingLocale(locale));
+
+  function text(key: string, values?: MessageValues): string {
+    const merged = withDefaults(values);
+    return localised?.format(key, merged) ?? english.format(key, merged) ?? key;
+  }
+
+  function errorText(code: string | null | undefined): string {
+    if (code === null || code === undefined) return text("desktop.common.offline");
+    const key = `errors.${code.toLowerCase()}`;
+    return text(hasEnglishKey(key, tables) ? key : "errors.internal_error");
+  }
+
+  return { locale, t: text, text, errorText };
+}
+
+const shared = new Map<Locale, Messages>();
+
+/** The shared, cached messages of a locale over the shipped catalogues. */
+export function messagesFor(locale: Locale): Messages {
+  let messages = shared.get(locale);
+  if (!messages) {
+    messages = createMessages(locale);
+    shared.set(locale, messages);
+  }
+  return messages;
+}
+
+/** The failure message for a code, for callers outside the React tree. */
+export function errorText(code: string | null | undefined, locale: Locale = "en"): string {
+  return messagesFor(locale).errorText(code);
+}
