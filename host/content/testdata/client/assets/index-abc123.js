@@ -1,0 +1,1 @@
+console.log("__VX_NONCE__ stays in scripts");

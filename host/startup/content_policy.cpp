@@ -1,0 +1,71 @@
+#include "startup/content_policy.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace veridex::startup {
+namespace {
+
+std::string base64(const unsigned char* data, std::size_t size) {
+  std::string out(4 * ((size + 2) / 3), '\0');
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
+  out.resize(static_cast<std::size_t>(written));
+  return out;
+}
+
+bool isHashSource(std::string_view source) {
+  constexpr std::string_view prefix = "'sha256-";
+  if (!source.starts_with(prefix) || !source.ends_with('\'')) return false;
+  return isNonceText(source.substr(prefix.size(), source.size() - prefix.size() - 1));
+}
+
+}  // namespace
+
+bool isNonceText(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '+' || c == '/' || c == '=';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string newNonce() {
+  std::array<unsigned char, 16> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    std::fputs("error while running Veridex: no secure random source for the page nonce\n", stderr);
+    std::abort();
+  }
+  return base64(bytes.data(), bytes.size());
+}
+
+std::string sha256Source(std::string_view scriptText) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(scriptText.data()), scriptText.size(),
+         digest.data());
+  return "'sha256-" + base64(digest.data(), digest.size()) + "'";
+}
+
+std::string contentSecurityPolicy(std::string_view nonce,
+                                  std::span<const std::string> scriptHashSources) {
+  std::string scripts = "'self'";
+  for (const auto& source : scriptHashSources) {
+    if (isHashSource(source)) scripts += " " + source;
+  }
+  std::string styles = "'self' 'unsafe-inline'";
+  if (isNonceText(nonce)) styles += " 'nonce-" + std::string(nonce) + "'";
+
+  return "default-src 'self'; script-src " + scripts + "; style-src " + styles +
+         "; img-src 'self' data: blob:; font-src 'self'; media-src 'self'; connect-src 'none'; "
+         "frame-src https://www.youtube-nocookie.com https://player.vimeo.com; "
+         "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+}
+
+}  // namespace veridex::startup

@@ -1,0 +1,68 @@
+#include "startup/host_state.h"
+
+#include "net/origin.h"
+#include "startup/build_config.h"
+
+namespace veridex::startup {
+
+BuildSettings compiledSettings() {
+  return BuildSettings{VERIDEX_BUILD_SERVICE_URL, VERIDEX_BUILD_PUBLISHABLE_KEY};
+}
+
+ServiceConfig serviceConfig(const BuildSettings& settings) {
+  auto apiBaseUrl = net::normaliseOrigin(settings.serviceUrl);
+  auto frontendApi = frontendApiFromKey(settings.publishableKey);
+  if (!apiBaseUrl || !frontendApi) return {};
+  return ServiceConfig{std::move(apiBaseUrl), settings.publishableKey, std::move(frontendApi)};
+}
+
+std::string failureMessage(const StartupError& error) {
+  switch (error.kind) {
+    case StartupErrorKind::HttpClient:
+      // The relay already words its failures as "http client" and the reason.
+      if (error.reason.starts_with("http client")) return error.reason;
+      return "http client: " + error.reason;
+    case StartupErrorKind::DataDirectory:
+      break;
+  }
+  return "error while running Veridex: " + error.reason;
+}
+
+std::expected<HostState, StartupError> buildHostState(const BuildSettings& settings,
+                                                      const GetEnv& getEnv,
+                                                      std::chrono::milliseconds relayTimeout) {
+  return buildHostState(settings, getEnv, relayTimeout, &net::Relay::create);
+}
+
+std::expected<HostState, StartupError> buildHostState(const BuildSettings& settings,
+                                                      const GetEnv& getEnv,
+                                                      std::chrono::milliseconds relayTimeout,
+                                                      const RelayFactory& makeRelay) {
+  auto dataDir = resolveDataDir(getEnv);
+  if (!dataDir) return std::unexpected(StartupError{StartupErrorKind::DataDirectory, dataDir.error()});
+  if (auto created = ensurePrivateDirectory(*dataDir); !created) {
+    return std::unexpected(StartupError{StartupErrorKind::DataDirectory, created.error()});
+  }
+
+  ServiceConfig config = serviceConfig(settings);
+  net::RelayOptions options;
+  options.timeout = relayTimeout;
+  if (config.apiBaseUrl) {
+    options.allowedOrigins = {*config.apiBaseUrl, *config.clerkFrontendApi};
+  }
+  auto relay = makeRelay(std::move(options));
+  if (!relay) return std::unexpected(StartupError{StartupErrorKind::HttpClient, relay.error()});
+
+  HostState state;
+  state.version = VERIDEX_BUILD_VERSION;
+  state.apiBaseUrl = std::move(config.apiBaseUrl);
+  state.publishableKey = std::move(config.publishableKey);
+  state.clerkFrontendApi = std::move(config.clerkFrontendApi);
+  state.platform = VERIDEX_BUILD_PLATFORM;
+  state.dataDir = *dataDir;
+  state.vaultDir = *dataDir / "vault";
+  state.http = std::move(*relay);
+  return state;
+}
+
+}  // namespace veridex::startup

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/relay.h"
+#include "startup/data_dir.h"
+#include "startup/publishable_key.h"
+
+namespace veridex::startup {
+
+// The deployment configuration compiled into the host.
+struct BuildSettings {
+  std::string serviceUrl;
+  std::string publishableKey;
+};
+
+// VERIDEX_SERVICE_URL and VERIDEX_PUBLISHABLE_KEY of the CMake cache.
+BuildSettings compiledSettings();
+
+// The shared record every command reads; built once at start-up, never changed.
+struct HostState {
+  std::string version;
+  // All three present, or none (demo mode).
+  std::optional<std::string> apiBaseUrl;
+  std::optional<std::string> publishableKey;
+  std::optional<std::string> clerkFrontendApi;
+  std::string platform;
+  std::filesystem::path dataDir;
+  std::filesystem::path vaultDir;
+  std::shared_ptr<net::Relay> http;
+
+  bool demoMode() const { return !apiBaseUrl.has_value(); }
+};
+
+// The three configuration values of HostState, or none of them.
+struct ServiceConfig {
+  std::optional<std::string> apiBaseUrl;
+  std::optional<std::string> publishableKey;
+  std::optional<std::string> clerkFrontendApi;
+};
+
+// Malformed settings are not an error: they give the empty (demo) configuration.
+ServiceConfig serviceConfig(const BuildSettings& settings);
+
+enum class StartupErrorKind {
+  DataDirectory,  // reported as "error while running Veridex"
+  HttpClient,     // reported as "http client"
+};
+
+struct StartupError {
+  StartupErrorKind kind;
+  std::string reason;
+};
+
+// The line the process prints before it exits with a failure status.
+std::string failureMessage(const StartupError& error);
+
+using RelayFactory =
+    std::function<std::expected<std::shared_ptr<net::Relay>, std::string>(net::RelayOptions)>;
+
+// The start-up step: resolves and creates the data directory (0700), derives the configuration
+// and builds the one HTTP client, allowed to reach exactly the configured origins.
+std::expected<HostState, StartupError> buildHostState(
+    const BuildSettings& settings, const GetEnv& getEnv,
+    std::chrono::milliseconds relayTimeout = std::chrono::milliseconds{30000});
+
+// The same, with the relay built by makeRelay instead of net::Relay::create.
+std::expected<HostState, StartupError> buildHostState(const BuildSettings& settings,
+                                                      const GetEnv& getEnv,
+                                                      std::chrono::milliseconds relayTimeout,
+                                                      const RelayFactory& makeRelay);
+
+}  // namespace veridex::startup

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veridex::startup {
+
+// The identity provider's Frontend API origin ("https://" and its host) encoded in a publishable
+// key, already passed through origin normalisation; nothing when the key is malformed.
+std::optional<std::string> frontendApiFromKey(std::string_view publishableKey);
+
+// Standard-alphabet base64 without padding, refusing stray bits in the last character.
+std::optional<std::string> decodeBase64Unpadded(std::string_view text);
+
+}  // namespace veridex::startup
