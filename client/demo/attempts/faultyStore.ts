@@ -1,0 +1,82 @@
+export type StoreFaultKind = "fail_set" | "fail_get" | "fail_remove" | "hang";
+
+export interface StoreFault {
+  prefix: string;
+  kind: StoreFaultKind;
+  // How many calls it affects; absent means until healed.
+  times?: number;
+}
+
+// A store that outlives a rebuilt session (a restart) and fails on request. Calls run strictly
+// one after another, and a failed set leaves the old value, as the secure store does.
+export class FaultyStore {
+  readonly data = new Map<string, string>();
+  readonly faults: StoreFault[] = [];
+  private tail: Promise<unknown> = Promise.resolve();
+  private hung: (() => void)[] = [];
+  onWrite: ((key: string, value: string | null) => void) | null = null;
+
+  get(key: string): Promise<string | null> {
+    return this.enqueue(key, "fail_get", () => this.data.get(key) ?? null);
+  }
+
+  set(key: string, value: string): Promise<null> {
+    return this.enqueue(key, "fail_set", () => {
+      this.data.set(key, value);
+      this.onWrite?.(key, value);
+      return null;
+    });
+  }
+
+  remove(key: string): Promise<null> {
+    return this.enqueue(key, "fail_remove", () => {
+      this.data.delete(key);
+      this.onWrite?.(key, null);
+      return null;
+    });
+  }
+
+  keys(): Promise<string[]> {
+    return this.enqueue("", "fail_get", () => [...this.data.keys()]);
+  }
+
+  wipe(): Promise<null> {
+    return this.enqueue("", "fail_remove", () => {
+      this.data.clear();
+      return null;
+    });
+  }
+
+  // Ends every fault; calls that hang fail now, the way a bridge call gives up.
+  heal(): void {
+    this.faults.length = 0;
+    const hung = this.hung;
+    this.hung = [];
+    hung.forEach((release) => release());
+  }
+
+  private fault(key: string, kind: StoreFaultKind): StoreFaultKind | null {
+    const i = this.faults.findIndex((f) => key.startsWith(f.prefix) && (f.kind === kind || f.kind === "hang"));
+    if (i < 0) return null;
+    const f = this.faults[i]!;
+    if (f.times !== undefined && --f.times <= 0) this.faults.splice(i, 1);
+    return f.kind;
+  }
+
+  private enqueue<T>(key: string, kind: StoreFaultKind, apply: () => T): Promise<T> {
+    const run = this.tail.then(
+      () =>
+        new Promise<T>((resolve, reject) => {
+          const fault = this.fault(key, kind);
+          if (fault === "hang") {
+            this.hung.push(() => reject(new Error("vault: store call abandoned")));
+            return;
+          }
+          if (fault) return reject(new Error("vault: injected failure"));
+          resolve(apply());
+        }),
+    );
+    this.tail = run.catch(() => undefined);
+    return run;
+  }
+}
