@@ -1,4 +1,4 @@
-import tokensCss from "./tokens.css?raw";
+import tokensCss from "virtual:vx-tokens";
 
 export const TOKENS_ELEMENT_ID = "vx-tokens";
 

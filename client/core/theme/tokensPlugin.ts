@@ -66,10 +66,20 @@ export function checkBuild(files: readonly BuiltFile[]): string[] {
   return problems;
 }
 
+// The bootstrap imports the same minified text, so the page and the script cannot drift apart.
+export const TOKENS_MODULE_ID = "virtual:vx-tokens";
+const RESOLVED_TOKENS_MODULE_ID = `\0${TOKENS_MODULE_ID}`;
+
 export function veridexTokens(options: { tokensFile: string }): Plugin {
   const { tokensFile } = options;
   return {
     name: "veridex-tokens",
+    resolveId: (id) => (id === TOKENS_MODULE_ID ? RESOLVED_TOKENS_MODULE_ID : undefined),
+    load(id) {
+      if (id !== RESOLVED_TOKENS_MODULE_ID) return undefined;
+      this.addWatchFile(tokensFile);
+      return `export default ${JSON.stringify(minifyCss(readFileSync(tokensFile, "utf8")))};`;
+    },
     transformIndexHtml: {
       order: "post",
       handler: (html) => inlineTokens(html, readFileSync(tokensFile, "utf8")),

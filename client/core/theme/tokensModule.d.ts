@@ -1,0 +1,4 @@
+declare module "virtual:vx-tokens" {
+  const tokensCss: string;
+  export default tokensCss;
+}
