@@ -1,0 +1,68 @@
+#include "commands/command_table.h"
+
+#include <algorithm>
+
+#include "commands/app_config.h"
+#include "commands/open_web.h"
+#include "commands/permissions.h"
+#include "net/relay.h"
+#include "store/store_service.h"
+
+namespace veridex::commands {
+namespace {
+
+constexpr std::size_t kEchoLimit = 64;
+
+bool isEchoable(std::string_view name) {
+  return !name.empty() && name.size() <= kEchoLimit &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+}  // namespace
+
+std::string unknownCommandText(std::string_view command) {
+  if (!isEchoable(command)) return "bridge: unknown command";
+  return "bridge: unknown command " + std::string(command);
+}
+
+CommandTable::CommandTable(const startup::HostState& state,
+                           std::shared_ptr<store::StoreService> store,
+                           std::shared_ptr<platform::Opener> opener)
+    : state_(state), store_(std::move(store)), opener_(std::move(opener)) {}
+
+void CommandTable::invoke(std::string_view window, std::string_view command, const Json& args,
+                          Reply reply) {
+  if (!reply) return;
+  if (!isHostCommand(command)) {
+    reply(std::unexpected(unknownCommandText(command)));
+    return;
+  }
+  // From here on the name is one of ours, so echoing it is safe.
+  if (!permitted(window, command)) {
+    reply(std::unexpected("bridge: command not allowed: " + std::string(command)));
+    return;
+  }
+  if (auto checked = checkArguments(command, args); !checked) {
+    reply(std::unexpected(checked.error()));
+    return;
+  }
+
+  if (command == "app_config") {
+    reply(Json(hostConfig(state_)));
+  } else if (command == "open_web") {
+    auto opened = openWeb(state_.apiBaseUrl, opener_.get(), args.at("path").get_ref<const std::string&>());
+    reply(opened ? CommandResult(nullptr) : std::unexpected(opened.error()));
+  } else if (command == "net_fetch") {
+    if (!state_.http) {
+      reply(std::unexpected("net: offline"));
+      return;
+    }
+    state_.http->fetch(args.at("request"), std::move(reply));
+  } else if (!store_) {
+    reply(std::unexpected("vault: not available"));
+  } else {
+    store_->run(std::string(command), args.is_null() ? Json::object() : args, std::move(reply));
+  }
+}
+
+}  // namespace veridex::commands

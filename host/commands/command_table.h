@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "commands/command_result.h"
+#include "platform/opener.h"
+#include "startup/host_state.h"
+
+namespace veridex::store {
+class StoreService;
+}
+
+namespace veridex::commands {
+
+// The bridge's refusal of a name that is neither a host command nor a shell operation. The
+// name is echoed only when it is short printable ASCII, so the page cannot shape the text.
+std::string unknownCommandText(std::string_view command);
+
+// Maps the host commands to their handlers, after the permission list and the argument check.
+class CommandTable {
+ public:
+  CommandTable(const startup::HostState& state, std::shared_ptr<store::StoreService> store,
+               std::shared_ptr<platform::Opener> opener);
+
+  // Calls reply exactly once: at once for refusals, app_config and open_web; from the store's or
+  // the relay's worker thread for their commands. Shell operations are refused here; the
+  // platform layer routes them itself after permitted() and checkArguments() pass.
+  void invoke(std::string_view window, std::string_view command, const Json& args, Reply reply);
+
+ private:
+  startup::HostState state_;
+  std::shared_ptr<store::StoreService> store_;
+  std::shared_ptr<platform::Opener> opener_;
+};
+
+}  // namespace veridex::commands

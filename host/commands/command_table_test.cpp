@@ -1,0 +1,146 @@
+#include "commands/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/app_config.h"
+#include "commands/test_support.h"
+
+namespace veridex::commands {
+namespace {
+
+using testing::configuredState;
+using testing::demoState;
+using testing::RecordingOpener;
+
+// Collects the answers given to one call.
+struct Answers {
+  std::vector<CommandResult> results;
+  Reply reply() {
+    return [this](CommandResult result) { results.push_back(std::move(result)); };
+  }
+  std::string onlyError() const {
+    EXPECT_EQ(results.size(), 1u);
+    if (results.size() != 1 || results[0].has_value()) return "<no error>";
+    return results[0].error();
+  }
+};
+
+class CommandTableTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+
+  std::string error(const startup::HostState& state, std::string_view window,
+                    std::string_view command, const Json& args) {
+    CommandTable table(state, nullptr, opener);
+    Answers answers;
+    table.invoke(window, command, args, answers.reply());
+    return answers.onlyError();
+  }
+};
+
+TEST(AppConfig, ConfiguredModeInOrder) {
+  EXPECT_EQ(hostConfig(configuredState()).dump(),
+            R"({"apiBaseUrl":"https://api.example.com",)"
+            R"("publishableKey":"pk_test_Y2xlcmsuZXhhbXBsZS5jb20k",)"
+            R"("clerkFrontendApi":"https://clerk.example.com","version":"1.0.0","platform":"linux"})");
+}
+
+TEST(AppConfig, DemoModeHasNulls) {
+  EXPECT_EQ(hostConfig(demoState()).dump(),
+            R"({"apiBaseUrl":null,"publishableKey":null,"clerkFrontendApi":null,)"
+            R"("version":"1.0.0","platform":"linux"})");
+}
+
+TEST(AppConfig, NeverPartlyNull) {
+  auto state = configuredState();
+  state.clerkFrontendApi.reset();
+  const auto config = hostConfig(state);
+  EXPECT_TRUE(config["apiBaseUrl"].is_null());
+  EXPECT_TRUE(config["publishableKey"].is_null());
+}
+
+TEST_F(CommandTableTest, AppConfigAnswersThroughTheTable) {
+  CommandTable table(configuredState(), nullptr, opener);
+  Answers answers;
+  table.invoke("main", "app_config", Json::object(), answers.reply());
+  ASSERT_EQ(answers.results.size(), 1u);
+  ASSERT_TRUE(answers.results[0].has_value());
+  EXPECT_EQ(*answers.results[0], Json(hostConfig(configuredState())));
+}
+
+TEST_F(CommandTableTest, OpenWebOpensTheCheckedUrlAndAnswersNull) {
+  CommandTable table(configuredState(), nullptr, opener);
+  Answers answers;
+  table.invoke("main", "open_web", Json{{"path", "/account"}}, answers.reply());
+  ASSERT_EQ(answers.results.size(), 1u);
+  ASSERT_TRUE(answers.results[0].has_value());
+  EXPECT_TRUE(answers.results[0]->is_null());
+  EXPECT_EQ(opener->opened, std::vector<std::string>{"https://api.example.com/account"});
+}
+
+TEST_F(CommandTableTest, OpenWebErrorsComeBackAsText) {
+  EXPECT_EQ(error(configuredState(), "main", "open_web", Json{{"path", "//evil.com"}}),
+            "open: invalid path");
+  EXPECT_EQ(error(demoState(), "main", "open_web", Json{{"path", "/"}}), "demo mode");
+  EXPECT_TRUE(opener->opened.empty());
+}
+
+struct RefusalCase {
+  const char* name;
+  std::string window;
+  std::string command;
+  std::string args;
+  std::string error;
+};
+
+class Refusals : public CommandTableTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, NeverReachAHandler) {
+  EXPECT_EQ(error(configuredState(), GetParam().window, GetParam().command,
+                  Json::parse(GetParam().args)),
+            GetParam().error);
+  EXPECT_TRUE(opener->opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    ::testing::Values(
+        RefusalCase{"unknown", "main", "launch_missiles", "{}",
+                    "bridge: unknown command launch_missiles"},
+        RefusalCase{"unknownOtherWindow", "other", "launch_missiles", "{}",
+                    "bridge: unknown command launch_missiles"},
+        RefusalCase{"newlineInName", "main", "x\nvault: ok", "{}", "bridge: unknown command"},
+        RefusalCase{"spaceInName", "main", "x y", "{}", "bridge: unknown command"},
+        RefusalCase{"longName", "main", std::string(65, 'a'), "{}", "bridge: unknown command"},
+        RefusalCase{"emptyName", "main", "", "{}", "bridge: unknown command"},
+        RefusalCase{"otherWindow", "other", "open_web", R"({"path":"/"})",
+                    "bridge: command not allowed: open_web"},
+        RefusalCase{"noWindow", "", "app_config", "{}", "bridge: command not allowed: app_config"},
+        RefusalCase{"shellOperationNotHere", "main", "shell:focus", "{}",
+                    "bridge: unknown command shell:focus"},
+        RefusalCase{"missingPath", "main", "open_web", "{}", "bridge: missing argument path"},
+        RefusalCase{"numberPath", "main", "open_web", R"({"path":7})",
+                    "bridge: invalid argument path"},
+        RefusalCase{"argsNotObject", "main", "open_web", R"(["/"])",
+                    "bridge: invalid argument args"},
+        RefusalCase{"storeNumberKey", "main", "store_get", R"({"key":1})",
+                    "bridge: invalid argument key"},
+        RefusalCase{"fetchWithoutUrl", "main", "net_fetch", R"({"request":{"method":"GET"}})",
+                    "bridge: missing argument request.url"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandTableTest, StoreCommandsWithoutAStoreAnswerNotAvailable) {
+  EXPECT_EQ(error(configuredState(), "main", "store_keys", Json::object()),
+            "vault: not available");
+  EXPECT_EQ(error(configuredState(), "main", "store_get", Json{{"key", "vx.locale"}}),
+            "vault: not available");
+}
+
+TEST_F(CommandTableTest, FetchWithoutAnHttpClientIsOffline) {
+  EXPECT_EQ(error(configuredState(), "main", "net_fetch",
+                  Json{{"request", {{"url", "https://api.example.com/x"}, {"method", "GET"}}}}),
+            "net: offline");
+}
+
+}  // namespace
+}  // namespace veridex::commands

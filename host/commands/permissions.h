@@ -1,0 +1,33 @@
+#pragma once
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "commands/command_result.h"
+
+namespace veridex::commands {
+
+inline constexpr std::string_view kMainWindow = "main";
+
+// The eight commands the host itself offers the page.
+std::span<const std::string_view> hostCommands();
+bool isHostCommand(std::string_view command);
+
+// The window shell's operations the page may use ("shell:focus", ...).
+bool isShellOperation(std::string_view command);
+
+// The commands a permission grants: "allow-app-commands" grants all eight host commands,
+// "allow-<command-with-hyphens>" one of them, "allow-shell-operations" the shell's operations.
+// Empty for any other name.
+std::span<const std::string_view> grantedBy(std::string_view permission);
+
+// The permission list: only the window "main", and only for what its permissions grant.
+bool permitted(std::string_view window, std::string_view command);
+
+// Checks that args is an object holding each required argument with the right JSON type
+// (null stands for no arguments). Errors are the bridge's refusal texts.
+std::expected<void, std::string> checkArguments(std::string_view command, const Json& args);
+
+}  // namespace veridex::commands
