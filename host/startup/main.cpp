@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "commands/permissions.h"
 #include "content/content.h"
 #include "platform/bridge_router.h"
 #include "platform/bridge_script.h"

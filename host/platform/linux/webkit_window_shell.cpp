@@ -227,6 +227,10 @@ class WebKitWindowShell final : public WindowShell {
                                    answer.contentSecurityPolicy->c_str());
     }
     soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
+    // Module scripts are fetched in CORS mode, and WebKit checks custom-scheme answers like
+    // cross-origin ones; naming our own origin (only) lets them load.
+    soup_message_headers_replace(headers, "Access-Control-Allow-Origin",
+                                 std::string(kContentOrigin).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
