@@ -1,12 +1,19 @@
-import { applyAppearance, createAppearanceController, DARK_SCHEME_QUERY, type Appearance } from "./index";
+import {
+  applyAppearance,
+  createAppearanceController,
+  DARK_SCHEME_QUERY,
+  type Appearance,
+} from "./index";
 
 function fakeColourScheme(initiallyDark: boolean) {
   const listeners = new Set<(event: MediaQueryListEvent) => void>();
   const list = {
     matches: initiallyDark,
     media: DARK_SCHEME_QUERY,
-    addEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) => listeners.add(listener),
-    removeEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) => listeners.delete(listener),
+    addEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) =>
+      listeners.add(listener),
+    removeEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) =>
+      listeners.delete(listener),
   } as unknown as MediaQueryList & { matches: boolean };
   const matchMedia = vi.fn((query: string) => {
     if (query !== DARK_SCHEME_QUERY) throw new Error(`unexpected query ${query}`);
@@ -35,7 +42,11 @@ function setup(systemDark = false) {
   const root = document.createElement("html");
   const scheme = fakeColourScheme(systemDark);
   const frames = fakeFrames();
-  const controller = createAppearanceController({ root, matchMedia: scheme.matchMedia, requestFrame: frames.requestFrame });
+  const controller = createAppearanceController({
+    root,
+    matchMedia: scheme.matchMedia,
+    requestFrame: frames.requestFrame,
+  });
   return { root, scheme, frames, controller };
 }
 
@@ -74,7 +85,10 @@ describe("appearance", () => {
 
   it("without a colour-scheme query, system means light", () => {
     const root = document.createElement("html");
-    const controller = createAppearanceController({ root, requestFrame: fakeFrames().requestFrame });
+    const controller = createAppearanceController({
+      root,
+      requestFrame: fakeFrames().requestFrame,
+    });
     expect(controller.apply("system")).toBe("light");
   });
 

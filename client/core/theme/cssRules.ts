@@ -8,7 +8,11 @@ export interface CssRule {
   declarations: Map<string, string>;
 }
 
-const normalise = (text: string) => text.replace(/\s+/g, " ").replace(/\s*,\s*/g, ",").trim();
+const normalise = (text: string) =>
+  text
+    .replace(/\s+/g, " ")
+    .replace(/\s*,\s*/g, ",")
+    .trim();
 
 export function parseCss(css: string): CssRule[] {
   const text = css.replace(/\/\*[\s\S]*?\*\//g, "");
@@ -30,7 +34,11 @@ export function parseCss(css: string): CssRule[] {
       // Statements such as @import end with ";" and have no block of their own.
       const head = normalise(text.slice(at, open).split(";").pop() ?? "");
       at = open + 1;
-      if (head.startsWith("@media") || head.startsWith("@supports") || head.startsWith("@keyframes")) {
+      if (
+        head.startsWith("@media") ||
+        head.startsWith("@supports") ||
+        head.startsWith("@keyframes")
+      ) {
         walk([...context, head]);
         continue;
       }
@@ -54,6 +62,10 @@ function parseDeclarations(body: string): Map<string, string> {
   return declarations;
 }
 
-export function findRule(rules: CssRule[], selector: string, context: string[] = []): CssRule | undefined {
+export function findRule(
+  rules: CssRule[],
+  selector: string,
+  context: string[] = [],
+): CssRule | undefined {
   return rules.find((r) => r.selector === selector && r.context.join("|") === context.join("|"));
 }

@@ -6,7 +6,12 @@
  *   data-text-size="115" | "130"  on the test player's body; absent means 100
  *   data-contrast="high"          on the test player's body
  */
-import { createAppearanceController, type Appearance, type AppearanceController, type Theme } from "./appearance";
+import {
+  createAppearanceController,
+  type Appearance,
+  type AppearanceController,
+  type Theme,
+} from "./appearance";
 
 export { createAppearanceController, DARK_SCHEME_QUERY } from "./appearance";
 export type { Appearance, AppearanceController, Theme, ThemeEnvironment } from "./appearance";
@@ -19,7 +24,8 @@ let documentController: AppearanceController | null = null;
 function controllerForDocument(): AppearanceController {
   documentController ??= createAppearanceController({
     root: document.documentElement,
-    matchMedia: typeof window.matchMedia === "function" ? (query) => window.matchMedia(query) : undefined,
+    matchMedia:
+      typeof window.matchMedia === "function" ? (query) => window.matchMedia(query) : undefined,
     requestFrame:
       typeof window.requestAnimationFrame === "function"
         ? (callback) => void window.requestAnimationFrame(() => callback())

@@ -122,14 +122,19 @@ function builtTokenRules() {
 const rules = builtTokenRules();
 const root = findRule(rules, ":root");
 const forcedDark = findRule(rules, ':root[data-theme="dark"]');
-const systemDark = findRule(rules, ":root:not([data-theme])", ["@media (prefers-color-scheme:dark)"]);
+const systemDark = findRule(rules, ":root:not([data-theme])", [
+  "@media (prefers-color-scheme:dark)",
+]);
 
 describe("built design tokens", () => {
   it("declare every token on the root with its light value", () => {
-    const missing = TOKENS.filter(([name]) => !root?.declarations.has(`--vx-${name}`)).map(([name]) => name);
+    const missing = TOKENS.filter(([name]) => !root?.declarations.has(`--vx-${name}`)).map(
+      ([name]) => name,
+    );
     expect(missing).toEqual([]);
     for (const [name, light] of TOKENS) {
-      if (light !== null) expect([name, root?.declarations.get(`--vx-${name}`)]).toEqual([name, light]);
+      if (light !== null)
+        expect([name, root?.declarations.get(`--vx-${name}`)]).toEqual([name, light]);
     }
   });
 
@@ -138,18 +143,26 @@ describe("built design tokens", () => {
     ["a system dark preference", systemDark],
   ])("give every theme colour its dark value under %s", (_label, rule) => {
     const dark = TOKENS.filter(([, , value]) => value !== null);
-    const declared = new Map([...(rule?.declarations ?? [])].filter(([name]) => name.startsWith("--vx-")));
-    expect(Object.fromEntries(declared)).toEqual(Object.fromEntries(dark.map(([n, , v]) => [`--vx-${n}`, v])));
+    const declared = new Map(
+      [...(rule?.declarations ?? [])].filter(([name]) => name.startsWith("--vx-")),
+    );
+    expect(Object.fromEntries(declared)).toEqual(
+      Object.fromEntries(dark.map(([n, , v]) => [`--vx-${n}`, v])),
+    );
   });
 
   it("name no token that the definition lacks", () => {
     const known = new Set(TOKENS.map(([name]) => `--vx-${name}`));
-    const extra = [...(root?.declarations.keys() ?? [])].filter((n) => n.startsWith("--vx-") && !known.has(n));
+    const extra = [...(root?.declarations.keys() ?? [])].filter(
+      (n) => n.startsWith("--vx-") && !known.has(n),
+    );
     expect(extra).toEqual([]);
   });
 
   it("put the shipped fonts first in the font stacks", () => {
-    expect(root?.declarations.get("--vx-font-body")).toMatch(/^"Hanken Grotesk","Noto Sans Devanagari",.*sans-serif$/);
+    expect(root?.declarations.get("--vx-font-body")).toMatch(
+      /^"Hanken Grotesk","Noto Sans Devanagari",.*sans-serif$/,
+    );
     expect(root?.declarations.get("--vx-font-code")).toMatch(/^"JetBrains Mono",.*monospace$/);
   });
 
@@ -171,7 +184,9 @@ describe("built design tokens", () => {
     );
     const switching = rules.find((r) => r.selector.startsWith("[data-theme-switching],"));
     expect(switching?.declarations.get("transition")).toBe("none !important");
-    const reduced = findRule(rules, "*,*::before,*::after", ["@media (prefers-reduced-motion:reduce)"]);
+    const reduced = findRule(rules, "*,*::before,*::after", [
+      "@media (prefers-reduced-motion:reduce)",
+    ]);
     expect(reduced?.declarations.get("animation-duration")).toBe("0.01ms !important");
     expect(reduced?.declarations.get("transition-duration")).toBe("0.01ms !important");
     expect(reduced?.declarations.get("scroll-behavior")).toBe("auto !important");

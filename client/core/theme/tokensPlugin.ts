@@ -26,9 +26,14 @@ export function inlineTokens(html: string, css: string): string {
     throw new Error("tokens: the token sheet contains text that cannot be inlined");
   }
   if (!TOKENS_ELEMENT.test(html)) {
-    throw new Error('tokens: the entry page has no <style id="vx-tokens" nonce="__VX_NONCE__"> element');
+    throw new Error(
+      'tokens: the entry page has no <style id="vx-tokens" nonce="__VX_NONCE__"> element',
+    );
   }
-  return html.replace(TOKENS_ELEMENT, (_match, open: string, close: string) => `${open}${text}${close}`);
+  return html.replace(
+    TOKENS_ELEMENT,
+    (_match, open: string, close: string) => `${open}${text}${close}`,
+  );
 }
 
 export interface BuiltFile {
@@ -45,19 +50,23 @@ export function checkBuild(files: readonly BuiltFile[]): string[] {
   const fonts = count((n) => n.startsWith("assets/") && FONT_FILE.test(n));
   if (scripts !== 1) problems.push(`expected one script module, found ${scripts}`);
   if (sheets !== 1) problems.push(`expected one style sheet, found ${sheets}`);
-  if (fonts !== EXPECTED_FONT_FILES) problems.push(`expected ${EXPECTED_FONT_FILES} font files, found ${fonts}`);
+  if (fonts !== EXPECTED_FONT_FILES)
+    problems.push(`expected ${EXPECTED_FONT_FILES} font files, found ${fonts}`);
 
   const page = files.find((f) => f.fileName === "index.html")?.html;
   if (page === undefined) {
     problems.push("no index.html");
     return problems;
   }
-  if (!page.includes('<style id="vx-tokens" nonce="__VX_NONCE__">')) problems.push("vx-tokens element missing");
+  if (!page.includes('<style id="vx-tokens" nonce="__VX_NONCE__">'))
+    problems.push("vx-tokens element missing");
   // The charset declaration sits after the token sheet, beyond the first 1024 bytes where the
   // browser looks for it, so the page must not depend on it.
-  if ([...page].some((ch) => ch.charCodeAt(0) > 0x7f)) problems.push("non-ASCII text in index.html");
+  if ([...page].some((ch) => ch.charCodeAt(0) > 0x7f))
+    problems.push("non-ASCII text in index.html");
   for (const tag of page.match(/<style\b[^>]*>/gi) ?? []) {
-    if (!tag.includes(`nonce="${NONCE_PLACEHOLDER}"`)) problems.push(`style element without nonce: ${tag}`);
+    if (!tag.includes(`nonce="${NONCE_PLACEHOLDER}"`))
+      problems.push(`style element without nonce: ${tag}`);
   }
   if (/<[^>]+\sstyle\s*=/i.test(page)) problems.push("style attribute in markup");
   for (const tag of page.match(/<script\b[^>]*>/gi) ?? []) {
@@ -90,7 +99,8 @@ export function veridexTokens(options: { tokensFile: string }): Plugin {
     writeBundle(_options, bundle) {
       const files = Object.values(bundle).map((item) => ({
         fileName: item.fileName,
-        html: item.type === "asset" && item.fileName === "index.html" ? String(item.source) : undefined,
+        html:
+          item.type === "asset" && item.fileName === "index.html" ? String(item.source) : undefined,
       }));
       const problems = checkBuild(files);
       if (problems.length > 0) this.error(`build output: ${problems.join("; ")}`);

@@ -1,0 +1,88 @@
+import { checkBuild, EXPECTED_FONT_FILES, inlineTokens, type BuiltFile } from "./tokensPlugin";
+
+const PAGE = `<!doctype html><html><head><style id="vx-tokens" nonce="__VX_NONCE__"></style><meta charset="UTF-8" /><title>Veridex</title><script type="module" crossorigin src="/assets/index-a1.js"></script><link rel="stylesheet" href="/assets/style-b2.css"></head><body><div id="root"><style nonce="__VX_NONCE__">#vx-splash{}</style><div id="vx-splash"></div></div></body></html>`;
+
+describe("inlineTokens", () => {
+  it("fills the token element, keeping its nonce placeholder", () => {
+    const page = inlineTokens(PAGE, "/* why */\n:root {\n  --vx-a: 1px;\n}\n");
+    expect(page).toContain('<style id="vx-tokens" nonce="__VX_NONCE__">:root{--vx-a:1px}</style>');
+  });
+
+  it("replaces what an earlier pass put there", () => {
+    const once = inlineTokens(PAGE, ":root{--vx-a:1px}");
+    expect(inlineTokens(once, ":root{--vx-a:2px}")).toBe(inlineTokens(PAGE, ":root{--vx-a:2px}"));
+  });
+
+  it.each([
+    ["text that would close the element", ':root{--vx-a:"</style><script>x()</script>"}'],
+    ["the nonce placeholder", ":root{--vx-a:'__VX_NONCE__'}"],
+  ])("refuses a sheet containing %s", (_label, css) => {
+    expect(() => inlineTokens(PAGE, css)).toThrow(/cannot be inlined/);
+  });
+
+  it("refuses a page without the token element", () => {
+    expect(() => inlineTokens(PAGE.replace('nonce="__VX_NONCE__"', ""), ":root{}")).toThrow(
+      /no <style id="vx-tokens"/,
+    );
+  });
+});
+
+function build(page = PAGE, extra: BuiltFile[] = []): BuiltFile[] {
+  const fonts = Array.from({ length: EXPECTED_FONT_FILES }, (_, i) => ({
+    fileName: `assets/font-${i}.${i % 2 ? "woff" : "woff2"}`,
+  }));
+  return [
+    { fileName: "index.html", html: page },
+    { fileName: "assets/index-a1.js" },
+    { fileName: "assets/style-b2.css" },
+    ...fonts,
+    ...extra,
+  ];
+}
+
+describe("checkBuild", () => {
+  it("accepts a build the host can serve", () => {
+    expect(checkBuild(build())).toEqual([]);
+  });
+
+  it.each<[string, BuiltFile[], RegExp]>([
+    [
+      "a second script",
+      build(PAGE, [{ fileName: "assets/chunk-c3.js" }]),
+      /one script module, found 2/,
+    ],
+    [
+      "a second style sheet",
+      build(PAGE, [{ fileName: "assets/extra-d4.css" }]),
+      /one style sheet, found 2/,
+    ],
+    [
+      "a missing font file",
+      build().filter((f) => f.fileName !== "assets/font-0.woff2"),
+      /48 font files, found 47/,
+    ],
+    [
+      "an inline script",
+      build(PAGE.replace("</body>", "<script>boot()</script></body>")),
+      /inline script/,
+    ],
+    [
+      "a style attribute",
+      build(PAGE.replace('<div id="vx-splash">', '<div id="vx-splash" style="color:red">')),
+      /style attribute/,
+    ],
+    [
+      "a style element without the nonce",
+      build(PAGE.replace("</head>", "<style>a{}</style></head>")),
+      /without nonce/,
+    ],
+    [
+      "a lost token element",
+      build(PAGE.replace('id="vx-tokens" ', "")),
+      /vx-tokens element missing/,
+    ],
+    ["non-ASCII text", build(PAGE.replace("Veridex", "Veridex \u2013")), /non-ASCII/],
+  ])("reports %s", (_label, files, problem) => {
+    expect(checkBuild(files).join("; ")).toMatch(problem);
+  });
+});
