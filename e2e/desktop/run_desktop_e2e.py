@@ -319,9 +319,9 @@ def private_environment(home):
         XDG_CACHE_HOME=os.path.join(home, "cache"),
     )
     env.pop("WAYLAND_DISPLAY", None)
-    # WebKit's bubblewrap sandbox cannot start as root inside an unprivileged container; only the
-    # test harness turns it off, never the shipped program.
-    if os.geteuid() == 0:
+    # Some containers cannot start WebKit's bubblewrap sandbox. Where that is so, the caller may
+    # turn it off for the test run only; the shipped program never does.
+    if os.environ.get("VERIDEX_E2E_DISABLE_WEBKIT_SANDBOX") == "1":
         env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
     return env
 
