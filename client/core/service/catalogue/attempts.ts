@@ -1,0 +1,101 @@
+import { op } from "../operation";
+import type {
+  Answer,
+  AttemptRecord,
+  AttemptView,
+  Id,
+  IsoTime,
+  PracticeFeedback,
+  Question,
+} from "./records";
+
+export interface SaveResponsesRequest {
+  expectedRevision: number;
+  writerEpoch?: number;
+  responses: { itemIndex: number; answer: Answer }[];
+  selections?: { itemIndex: number; counted: boolean }[];
+}
+
+export interface SaveResponsesAck {
+  revision: number;
+  acceptedAt: IsoTime;
+}
+
+export interface Receipt {
+  attemptId: Id;
+  code: string;
+  state: "submitted" | "expired";
+  answered: number;
+  items: number;
+  revision: number;
+  closedAt: IsoTime;
+  countedItems: number[] | null;
+}
+
+export interface SubmitOutcome {
+  attempt: AttemptRecord;
+  receipt: Receipt;
+}
+
+export interface PracticeResult {
+  attempt: AttemptRecord;
+  questions: Question[];
+  feedback: PracticeFeedback[];
+  objectiveMarks: number;
+  objectiveMaxMarks: number;
+  selfAssessedMarks: number;
+  teacherAssessedMarks: number;
+}
+
+export interface SelfAssessment {
+  itemIndex: number;
+  awardedMarks: number;
+}
+
+// One attempt (class test or practice) of the signed-in student.
+export const attempts = {
+  get: op<(schoolId: Id, attemptId: Id) => AttemptView>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}",
+    args: ["schoolId", "attemptId"],
+    value: "body",
+  }),
+  save: op<(schoolId: Id, attemptId: Id, request: SaveResponsesRequest) => SaveResponsesAck>({
+    method: "PATCH",
+    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/responses",
+    args: ["schoolId", "attemptId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  submit: op<(schoolId: Id, attemptId: Id) => SubmitOutcome>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/submit",
+    args: ["schoolId", "attemptId"],
+    value: "body",
+  }),
+  takeOver: op<(schoolId: Id, attemptId: Id) => AttemptView>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/takeover",
+    args: ["schoolId", "attemptId"],
+    value: "body",
+  }),
+  receipt: op<(schoolId: Id, attemptId: Id) => Receipt>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/receipt",
+    args: ["schoolId", "attemptId"],
+    value: "body",
+  }),
+  result: op<(schoolId: Id, attemptId: Id) => PracticeResult>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/result",
+    args: ["schoolId", "attemptId"],
+    value: "body",
+  }),
+  selfAssess: op<(schoolId: Id, attemptId: Id, request: SelfAssessment) => PracticeResult>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/self-assessments",
+    args: ["schoolId", "attemptId", "request"],
+    body: "request",
+    value: "body",
+  }),
+};

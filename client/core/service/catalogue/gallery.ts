@@ -1,0 +1,138 @@
+import { member } from "../mapping";
+import { op } from "../operation";
+import type { ClassLevel, Id, IsoTime, UploadGrant, UploadRequest } from "./records";
+
+export type GalleryVisibility = "draft" | "published";
+
+export type Playback =
+  | { kind: "embed"; provider: "youtube" | "vimeo"; embedUrl: string; canonicalUrl: string }
+  | { kind: "file"; url: string; expiresAt: IsoTime; contentType: string };
+
+export interface GalleryItem {
+  id: Id;
+  title: string;
+  description: string | null;
+  classLevel: ClassLevel;
+  subjectCode?: string | null;
+  chapterKey: string | null;
+  durationSeconds: number | null;
+  audienceClassroomIds?: Id[];
+  source: "youtube" | "vimeo" | "upload";
+  visibility?: GalleryVisibility;
+  publishedAt?: IsoTime | null;
+  thumbnail: { url: string; expiresAt?: IsoTime } | null;
+  playback: Playback | null;
+  progress: { positionSeconds: number; completed: boolean } | null;
+  totals?: { started: number; completed: number };
+  revision?: number;
+  createdAt?: IsoTime;
+  updatedAt?: IsoTime;
+}
+
+export interface GalleryFilter {
+  classLevel?: ClassLevel | null;
+  visibility?: GalleryVisibility | null;
+}
+
+export type GalleryVideo =
+  { source: "link"; url: string } | { source: "upload"; uploadKey: string };
+
+export interface NewGalleryItem {
+  title: string;
+  description: string | null;
+  classLevel: ClassLevel;
+  subjectCode: string | null;
+  chapterKey: string | null;
+  durationSeconds: number | null;
+  audienceClassroomIds: Id[];
+  video: GalleryVideo;
+  thumbnailUploadKey: string | null;
+}
+
+export interface GalleryItemUpdate {
+  title: string;
+  description: string | null;
+  classLevel: ClassLevel;
+  subjectCode: string | null;
+  durationSeconds: number | null;
+  chapterKey: string | null;
+  audienceClassroomIds: Id[];
+  video?: GalleryVideo;
+  thumbnailUploadKey?: string;
+  expectedRevision: number;
+}
+
+export interface GalleryUploadRequest extends UploadRequest {
+  purpose: "video" | "thumbnail";
+}
+
+export interface ViewingProgress {
+  positionSeconds: number;
+  ended: boolean;
+}
+
+// The school's video gallery.
+export const gallery = {
+  grantUpload: op<(schoolId: Id, request: GalleryUploadRequest) => UploadGrant>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/gallery/uploads",
+    args: ["schoolId", "request"],
+    body: { from: "request", members: ["purpose", "contentType", "contentLength"] },
+    value: "body",
+  }),
+  list: op<(schoolId: Id, filter?: GalleryFilter | null) => GalleryItem[]>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/gallery/items",
+    args: ["schoolId", "filter"],
+    query: { from: "filter", members: ["classLevel", "visibility"] },
+    value: member("items"),
+  }),
+  get: op<(schoolId: Id, itemId: Id) => GalleryItem>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}",
+    args: ["schoolId", "itemId"],
+    value: "body",
+  }),
+  create: op<(schoolId: Id, request: NewGalleryItem) => GalleryItem>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/gallery/items",
+    args: ["schoolId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  update: op<(schoolId: Id, itemId: Id, request: GalleryItemUpdate) => GalleryItem>({
+    method: "PUT",
+    path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}",
+    args: ["schoolId", "itemId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  remove: op<(schoolId: Id, itemId: Id, expectedRevision: number) => void>({
+    method: "DELETE",
+    path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}",
+    args: ["schoolId", "itemId", "expectedRevision"],
+    query: ["expectedRevision"],
+    value: "none",
+  }),
+  setVisibility: op<
+    (
+      schoolId: Id,
+      itemId: Id,
+      visibility: GalleryVisibility,
+      expectedRevision: number,
+    ) => GalleryItem
+  >({
+    method: "PUT",
+    path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}/visibility",
+    args: ["schoolId", "itemId", "visibility", "expectedRevision"],
+    body: ["visibility", "expectedRevision"],
+    value: "body",
+  }),
+  saveProgress: op<(schoolId: Id, itemId: Id, request: ViewingProgress) => GalleryItem>({
+    method: "PUT",
+    path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}/progress",
+    args: ["schoolId", "itemId", "request"],
+    body: "request",
+    value: "body",
+  }),
+};

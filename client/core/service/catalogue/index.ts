@@ -1,0 +1,99 @@
+import type { ServiceConfig } from "../config";
+import { bindGroup, type BoundGroup, type OperationGroup } from "../operation";
+import { sendUpload, type Uploader, type UploadTarget } from "../uploader";
+import { account } from "./account";
+import { attempts } from "./attempts";
+import { bookmarks } from "./bookmarks";
+import { gallery } from "./gallery";
+import { labEvents } from "./labEvents";
+import { notifications } from "./notifications";
+import { profile } from "./profile";
+import { progress } from "./progress";
+import { rehearsal } from "./rehearsal";
+import { schoolAdmin } from "./schoolAdmin";
+import { session } from "./session";
+import { student } from "./student";
+import { teacher } from "./teacher";
+import { teacherAuthoring } from "./teacherAuthoring";
+import { teacherFormats } from "./teacherFormats";
+import { teacherImports } from "./teacherImports";
+import { teacherLibrary } from "./teacherLibrary";
+import { teacherRecords } from "./teacherRecords";
+import { teacherResults } from "./teacherResults";
+import { teacherRoster } from "./teacherRoster";
+import { workspace } from "./workspace";
+
+// Every group of the `api` facade, as declared.
+export const apiCatalogue = {
+  session,
+  account,
+  notifications,
+  attempts,
+  labEvents,
+  progress,
+  rehearsal,
+  bookmarks,
+  student,
+  teacher,
+  teacherResults,
+  teacherRecords,
+  teacherRoster,
+  teacherAuthoring,
+  teacherLibrary,
+  teacherImports,
+  teacherFormats,
+  schoolAdmin,
+};
+
+// Every declared group of every facade, keyed by facade and group.
+export const fullCatalogue: Record<string, OperationGroup> = {
+  ...apiCatalogue,
+  workspace,
+  profile,
+  gallery,
+};
+
+type ApiGroups = {
+  readonly [K in keyof typeof apiCatalogue]: BoundGroup<(typeof apiCatalogue)[K]>;
+};
+
+export type Api = Omit<ApiGroups, "teacherImports"> & {
+  readonly teacherImports: ApiGroups["teacherImports"] & {
+    // Sends the file's bytes through the configured transport, as the creation's target says.
+    readonly upload: (upload: UploadTarget, file: Blob) => ReturnType<Uploader["put"]>;
+  };
+};
+export type Workspace = BoundGroup<typeof workspace>;
+export type ProfileFacade = BoundGroup<typeof profile>;
+export type GalleryFacade = BoundGroup<typeof gallery>;
+
+export interface Media {
+  readonly profile: ProfileFacade;
+  readonly gallery: GalleryFacade;
+  readonly uploader: Uploader;
+}
+
+export function createApi(config: ServiceConfig): Api {
+  const groups = Object.fromEntries(
+    Object.entries(apiCatalogue).map(([name, group]) => [name, bindGroup(config, group)]),
+  ) as ApiGroups;
+  return {
+    ...groups,
+    teacherImports: {
+      ...groups.teacherImports,
+      upload: (upload, file) => sendUpload(config.fetch, upload, file),
+    },
+  };
+}
+
+export function createWorkspace(config: ServiceConfig): Workspace {
+  return bindGroup(config, workspace);
+}
+
+export function createMedia(config: ServiceConfig, uploader: Uploader): Media {
+  return {
+    profile: bindGroup(config, profile),
+    gallery: bindGroup(config, gallery),
+    uploader,
+  };
+}

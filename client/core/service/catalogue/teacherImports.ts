@@ -1,0 +1,126 @@
+import { member } from "../mapping";
+import { op } from "../operation";
+import type {
+  Id,
+  ImportMapping,
+  ImportView,
+  RightsBasis,
+  RowResolution,
+  UploadTarget,
+} from "./records";
+
+export interface NewFileImport {
+  source: "file";
+  curriculumId: Id;
+  fileKind: "xlsx" | "csv" | "json";
+  contentType: string;
+  byteSize: number;
+  defaultRightsBasis: RightsBasis | null;
+}
+
+export interface CreatedFileImport {
+  view: ImportView;
+  upload: UploadTarget;
+}
+
+export interface RowResolutionRequest {
+  resolution: RowResolution;
+  expectedRevision: number;
+}
+
+export interface CommitReport {
+  created: number;
+  versioned: number;
+  skipped: { rowId: Id; reason: string }[];
+}
+
+export interface RollbackPreviewItem {
+  rowId: Id;
+  questionId: Id;
+  versionId: Id;
+  action: "keep" | "remove" | "retire";
+  reason: string;
+}
+
+// One question import from a spreadsheet or file. The byte upload itself is not a service path
+// and is added beside these entries by the facade.
+export const teacherImports = {
+  importView: op<(schoolId: Id, importId: Id) => ImportView>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}",
+    args: ["schoolId", "importId"],
+    value: "body",
+  }),
+  createFileImport: op<(schoolId: Id, request: NewFileImport) => CreatedFileImport>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/question-imports",
+    args: ["schoolId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  confirmUpload: op<(schoolId: Id, importId: Id) => ImportView>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/upload-complete",
+    args: ["schoolId", "importId"],
+    value: "body",
+  }),
+  setMapping: op<
+    (schoolId: Id, importId: Id, mapping: ImportMapping, expectedRevision: number) => ImportView
+  >({
+    method: "PUT",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/mapping",
+    args: ["schoolId", "importId", "mapping", "expectedRevision"],
+    body: ["mapping", "expectedRevision"],
+    value: "body",
+  }),
+  dryRun: op<(schoolId: Id, importId: Id, expectedRevision: number) => ImportView>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/dry-run",
+    args: ["schoolId", "importId", "expectedRevision"],
+    body: ["expectedRevision"],
+    value: "body",
+  }),
+  resolveRow: op<
+    (schoolId: Id, importId: Id, rowId: Id, request: RowResolutionRequest) => ImportView
+  >({
+    method: "PUT",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/rows/{rowId}",
+    args: ["schoolId", "importId", "rowId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  commit: op<
+    (
+      schoolId: Id,
+      importId: Id,
+      dryRunHash: string,
+      idempotencyKey: string,
+    ) => { view: ImportView; report: CommitReport }
+  >({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/commit",
+    args: ["schoolId", "importId", "dryRunHash", "idempotencyKey"],
+    body: ["dryRunHash", "idempotencyKey"],
+    value: "body",
+  }),
+  cancel: op<(schoolId: Id, importId: Id, expectedRevision: number) => ImportView>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/cancel",
+    args: ["schoolId", "importId", "expectedRevision"],
+    body: ["expectedRevision"],
+    value: "body",
+  }),
+  rollbackPreview: op<(schoolId: Id, importId: Id) => RollbackPreviewItem[]>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/rollback",
+    args: ["schoolId", "importId"],
+    value: member("items"),
+  }),
+  rollback: op<(schoolId: Id, importId: Id, expectedRevision: number) => void>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/question-imports/{importId}/rollback",
+    args: ["schoolId", "importId", "expectedRevision"],
+    body: ["expectedRevision"],
+    value: "none",
+  }),
+};

@@ -1,0 +1,42 @@
+import { member } from "../mapping";
+import { op } from "../operation";
+import type { ClassLevel, Id, ImportRecord, ImportView, IsoTime, QuestionType } from "./records";
+
+export interface StarterEntry {
+  starterQuestionId: Id;
+  versionId: Id;
+  versionNo: number;
+  referenceKey: string;
+  classLevel: ClassLevel;
+  content: { chapterKey: string; stem: string; marks: number; body: { type: QuestionType } };
+  publishedAt: IsoTime;
+}
+
+export interface StarterCopyRequest {
+  curriculumId: Id;
+  starterVersionIds: Id[];
+}
+
+// The question library's imports and starter questions.
+export const teacherLibrary = {
+  imports: op<(schoolId: Id) => ImportRecord[]>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/question-imports",
+    args: ["schoolId"],
+    value: member("imports"),
+  }),
+  starterQuestions: op<(schoolId: Id, classLevel?: ClassLevel | null) => StarterEntry[]>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/starter-questions",
+    args: ["schoolId", "classLevel"],
+    query: ["classLevel"],
+    value: member("entries"),
+  }),
+  copyStarter: op<(schoolId: Id, request: StarterCopyRequest) => ImportView>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/starter-copies",
+    args: ["schoolId", "request"],
+    body: "request",
+    value: "body",
+  }),
+};

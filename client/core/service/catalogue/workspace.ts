@@ -1,0 +1,273 @@
+import { computedFromList, member } from "../mapping";
+import { op } from "../operation";
+import { isRecord } from "../response";
+import type { Member } from "./schoolAdmin";
+import type { AcademicYear, Id, IsoDate, IsoTime } from "./records";
+
+export interface NewAcademicYear {
+  label: string;
+  startsOn: IsoDate;
+  endsOn: IsoDate;
+}
+
+export interface RolloverPlan {
+  fromYearId: Id;
+  toYearId: Id;
+  mappings: { fromClassroomId: Id; toClassroomId: Id }[];
+  exceptions: unknown[];
+}
+
+export type RolloverAction = "promote" | "repeat" | "move" | "leave" | "graduate";
+
+export interface RolloverRow {
+  membershipId: Id;
+  displayName: string;
+  action: RolloverAction;
+}
+
+export interface RolloverPreview {
+  planHash: string;
+  rows: RolloverRow[];
+  conflicts: string[];
+}
+
+export interface RolloverResult extends RolloverPlan {
+  id: Id;
+  planHash: string;
+  rows: RolloverRow[];
+  enrolled: number;
+  committedAt: IsoTime;
+}
+
+export interface RosterRow {
+  rollNumber: number | null;
+  displayName: string;
+  dateOfBirth: IsoDate | null;
+}
+
+export interface RosterBatch {
+  id: Id;
+  classroomId: Id;
+  status: "staged" | "validated" | "committing" | "partial" | "completed";
+  revision: number;
+  createdAt: IsoTime;
+  totals: { rows: number };
+  rows: {
+    rowNumber: number;
+    displayName: string;
+    rollNumber: number | null;
+    username: string | null;
+    membershipId: Id | null;
+    state: string;
+    issueCode: string | null;
+  }[];
+}
+
+// Temporary passwords live only in this answer: shown once, never stored.
+export interface CredentialSlips {
+  slips: { rowNumber: number; displayName: string; username: string; temporaryPassword: string }[];
+  failedRows: unknown;
+}
+
+export type ConsentState = "pending" | "recorded" | "accepted" | "acceptance_required";
+export type ConsentMethod = "signed_form" | "in_person" | "phone_call" | "school_portal";
+
+export interface ConsentLedger {
+  currentNotice: { id: Id; version: string | number } | null;
+  students: {
+    membershipId: Id;
+    displayName: string;
+    state: ConsentState;
+    detail: {
+      guardianName: string;
+      guardianMobileMasked: string;
+      latestConsentId: Id;
+      latestKind: "grant" | "withdrawal";
+      latestNoticeVersion: string | number;
+      attestedOn: IsoDate;
+    } | null;
+  }[];
+}
+
+export interface ConsentAttestation {
+  noticeVersionId: Id;
+  guardian: {
+    name: string;
+    relationship: "mother" | "father" | "guardian" | "other";
+    mobile: string;
+  };
+  method: ConsentMethod;
+  attestedOn: IsoDate;
+  evidenceRef: string | null;
+}
+
+export interface ConsentWithdrawal {
+  method: ConsentMethod;
+  attestedOn: IsoDate;
+  reason: string;
+}
+
+export interface ConsentRecord {
+  id: Id;
+  studentMembershipId: Id;
+  kind: "grant" | "withdrawal";
+  noticeVersionId: Id;
+  noticeVersion: string | number;
+  method: ConsentMethod;
+  attestedOn: IsoDate;
+  withdrawsConsentId: Id | null;
+  recordedAt: IsoTime;
+}
+
+export interface DataRequest {
+  id: Id;
+  membershipId: Id;
+  kind: "export" | "correction" | "deletion";
+  details: string | null;
+  correctionName: string | null;
+  requestedByMembershipId: Id;
+  state: "open" | "completed" | "refused";
+  decisionReason: string | null;
+  retained: unknown;
+  decidedByMembershipId: Id | null;
+  createdAt: IsoTime;
+  decidedAt: IsoTime | null;
+}
+
+export interface DataRequestDecision {
+  decision: "complete" | "refuse";
+  reason: string;
+}
+
+export interface CapabilityChange {
+  capabilities: string[];
+  reason: string;
+  expectedRevision: number;
+}
+
+// Class levels of the installed curricula; an entry without a numeric level is left out.
+const curriculumLevels = computedFromList("curricula", (curricula) =>
+  curricula
+    .map((entry) =>
+      isRecord(entry) && isRecord(entry.version) ? Number(entry.version.classLevel) : NaN,
+    )
+    .filter((level) => Number.isFinite(level)),
+);
+
+const publishedFormats = computedFromList(
+  "formats",
+  (formats) => formats.filter((entry) => isRecord(entry) && entry.state === "published").length,
+);
+
+// The school administration workspace: years and rollover, roster imports, consent, data
+// requests, capabilities and the readiness overview.
+export const workspace = {
+  createYear: op<(schoolId: Id, request: NewAcademicYear) => AcademicYear>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/academic-years",
+    args: ["schoolId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  previewRollover: op<(schoolId: Id, request: RolloverPlan) => RolloverPreview>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/year-rollovers/preview",
+    args: ["schoolId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  commitRollover: op<
+    (schoolId: Id, request: RolloverPlan & { operationKey: string }) => RolloverResult
+  >({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/year-rollovers",
+    args: ["schoolId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  stageRoster: op<(schoolId: Id, request: { classroomId: Id; rows: RosterRow[] }) => RosterBatch>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/student-imports",
+    args: ["schoolId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  checkRoster: op<(schoolId: Id, importId: Id, expectedRevision: number) => RosterBatch>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/student-imports/{importId}/dry-run",
+    args: ["schoolId", "importId", "expectedRevision"],
+    body: ["expectedRevision"],
+    value: "body",
+  }),
+  commitRoster: op<(schoolId: Id, importId: Id) => RosterBatch>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/student-imports/{importId}/commit",
+    args: ["schoolId", "importId"],
+    value: "body",
+  }),
+  slips: op<(schoolId: Id, importId: Id, rowNumbers: number[] | null) => CredentialSlips>({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/student-imports/{importId}/credential-slips",
+    args: ["schoolId", "importId", "rowNumbers"],
+    body: ["rowNumbers"],
+    value: "body",
+  }),
+  consents: op<(schoolId: Id) => ConsentLedger>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/consents",
+    args: ["schoolId"],
+    value: "body",
+  }),
+  attestConsent: op<(schoolId: Id, membershipId: Id, request: ConsentAttestation) => ConsentRecord>(
+    {
+      method: "POST",
+      path: "/api/v1/schools/{schoolId}/students/{membershipId}/consents",
+      args: ["schoolId", "membershipId", "request"],
+      body: "request",
+      value: "body",
+    },
+  ),
+  withdrawConsent: op<
+    (schoolId: Id, membershipId: Id, consentId: Id, request: ConsentWithdrawal) => ConsentRecord
+  >({
+    method: "POST",
+    path: "/api/v1/schools/{schoolId}/students/{membershipId}/consents/{consentId}/withdraw",
+    args: ["schoolId", "membershipId", "consentId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  dataRequests: op<(schoolId: Id) => DataRequest[]>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/data-requests",
+    args: ["schoolId"],
+    value: member("items"),
+  }),
+  decideDataRequest: op<(schoolId: Id, requestId: Id, request: DataRequestDecision) => DataRequest>(
+    {
+      method: "POST",
+      path: "/api/v1/schools/{schoolId}/data-requests/{requestId}/decision",
+      args: ["schoolId", "requestId", "request"],
+      body: "request",
+      value: "body",
+    },
+  ),
+  changeCapabilities: op<(schoolId: Id, membershipId: Id, request: CapabilityChange) => Member>({
+    method: "PATCH",
+    path: "/api/v1/schools/{schoolId}/members/{membershipId}/capabilities",
+    args: ["schoolId", "membershipId", "request"],
+    body: "request",
+    value: "body",
+  }),
+  curriculumLevels: op<(schoolId: Id) => number[]>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/curricula",
+    args: ["schoolId"],
+    value: curriculumLevels,
+  }),
+  publishedFormats: op<(schoolId: Id) => number>({
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/formats",
+    args: ["schoolId"],
+    value: publishedFormats,
+  }),
+};
