@@ -26,6 +26,7 @@ struct Core {
   std::deque<std::unique_ptr<Transfer>> incoming;
   std::deque<std::pair<Reply, std::string>> refusals;
   bool stopping = false;
+  bool wakePending = false;  // one wake-up covers everything queued before the worker looks
 
   ~Core() {
     if (multi != nullptr) curl_multi_cleanup(multi);
@@ -44,6 +45,7 @@ struct Core {
         arrived.swap(incoming);
         refused.swap(refusals);
         stop = stopping;
+        wakePending = false;
       }
       for (auto& [reply, error] : refused) deliver(reply, std::move(error));
       if (stop) {
@@ -141,6 +143,7 @@ void Relay::fetch(const Json& request, Reply reply) {
       refusal = errors::kOffline;
     }
   }
+  bool wake = false;
   {
     std::lock_guard lock(core.mutex);
     if (transfer) {
@@ -148,8 +151,9 @@ void Relay::fetch(const Json& request, Reply reply) {
     } else {
       core.refusals.emplace_back(std::move(reply), std::move(refusal));
     }
+    wake = !std::exchange(core.wakePending, true);
   }
-  core.wake();
+  if (wake) core.wake();
 }
 
 }  // namespace veridex::net
