@@ -82,7 +82,12 @@ export function LanguageSwitch({ testId, onChoose }: LanguageSwitchProps) {
           </button>
         ))}
       </div>
-      <span className="vx-visually-hidden" role="status" aria-live="polite">
+      <span
+        className="vx-visually-hidden"
+        role="status"
+        aria-live="polite"
+        lang={announced ?? undefined}
+      >
         {announced ? t(`language.changed.${announced}`) : ""}
       </span>
     </>
