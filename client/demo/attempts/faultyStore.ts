@@ -5,6 +5,8 @@ export interface StoreFault {
   kind: StoreFaultKind;
   // How many calls it affects; absent means until healed.
   times?: number;
+  // How long a hung call stalls before it fails; absent means until healed.
+  hangMs?: number;
 }
 
 // A store that outlives a rebuilt session (a restart) and fails on request. Calls run strictly
@@ -15,6 +17,9 @@ export class FaultyStore {
   private tail: Promise<unknown> = Promise.resolve();
   private hung: (() => void)[] = [];
   onWrite: ((key: string, value: string | null) => void) | null = null;
+  // When the store last refused or stalled a call; with the stalls still open, the store is failing.
+  lastFailureAt = -Infinity;
+  openStalls = 0;
 
   get(key: string): Promise<string | null> {
     return this.enqueue(key, "fail_get", () => this.data.get(key) ?? null);
@@ -55,12 +60,12 @@ export class FaultyStore {
     hung.forEach((release) => release());
   }
 
-  private fault(key: string, kind: StoreFaultKind): StoreFaultKind | null {
+  private fault(key: string, kind: StoreFaultKind): StoreFault | null {
     const i = this.faults.findIndex((f) => key.startsWith(f.prefix) && (f.kind === kind || f.kind === "hang"));
     if (i < 0) return null;
     const f = this.faults[i]!;
     if (f.times !== undefined && --f.times <= 0) this.faults.splice(i, 1);
-    return f.kind;
+    return f;
   }
 
   private enqueue<T>(key: string, kind: StoreFaultKind, apply: () => T): Promise<T> {
@@ -68,8 +73,19 @@ export class FaultyStore {
       () =>
         new Promise<T>((resolve, reject) => {
           const fault = this.fault(key, kind);
-          if (fault === "hang") {
-            this.hung.push(() => reject(new Error("vault: store call abandoned")));
+          if (fault) this.lastFailureAt = Date.now();
+          if (fault?.kind === "hang") {
+            this.openStalls += 1;
+            let released = false;
+            const release = () => {
+              if (released) return;
+              released = true;
+              this.openStalls -= 1;
+              this.lastFailureAt = Date.now();
+              reject(new Error("vault: store call abandoned"));
+            };
+            this.hung.push(release);
+            if (fault.hangMs !== undefined) setTimeout(release, fault.hangMs);
             return;
           }
           if (fault) return reject(new Error("vault: injected failure"));

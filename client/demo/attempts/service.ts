@@ -73,6 +73,8 @@ export interface NewAttempt {
 export class DemoAttemptService {
   readonly attempts = new Map<string, StoredAttempt>();
   readonly log: LogEntry[] = [];
+  // Sees every save the service receives, before it is checked; for the fault test's oracle.
+  onSave: ((attemptId: string, body: unknown) => void) | null = null;
   private skewMs = 0;
   private idCounter = 0;
   private readonly random: () => number;
@@ -204,6 +206,7 @@ export class DemoAttemptService {
   }
 
   save(schoolId: string, attemptId: string, membershipId: string, body: unknown): DemoReply {
+    this.onSave?.(attemptId, body);
     const a = this.find(schoolId, attemptId, membershipId);
     if (!a) return refusal(404, "NOT_FOUND");
     this.expireIfDue(a);
@@ -343,7 +346,13 @@ export class DemoAttemptService {
     const body: Record<string, unknown> = { expectedRevision: a.record.revision, responses };
     if (a.record.purpose === "assignment") body.writerEpoch = a.record.writerEpoch;
     if (selections) body.selections = selections;
-    return this.save(this.seed.schoolId, attemptId, a.membershipId, body);
+    const hook = this.onSave;
+    this.onSave = null;
+    try {
+      return this.save(this.seed.schoolId, attemptId, a.membershipId, body);
+    } finally {
+      this.onSave = hook;
+    }
   }
 
   extend(attemptId: string, minutes: number): boolean {

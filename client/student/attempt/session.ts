@@ -5,7 +5,7 @@ import { checkMarkedSet } from "../model/choiceGroups";
 import type { MarkedSetProblem } from "../model/choiceGroups";
 import type { Answer } from "../model/types";
 import { backoffDelay } from "../sync/backoff";
-import type { ConflictScope, ConflictSet } from "../sync/conflicts";
+import type { ConflictScope, ConflictSet, OwnSends } from "../sync/conflicts";
 import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";
 import { buildDeviceCopy, copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import * as Q from "../sync/queue";
@@ -64,6 +64,8 @@ export class AttemptSession {
   // Bumped whenever the view or lease changes under a running save, so its late answer is not trusted.
   private generation = 0;
   private persistRetryAt = 0;
+  private ownAnswers = new Map<number, Answer[]>();
+  private ownMarks = new Map<number, boolean>();
   private readonly membershipId: string | null;
 
   private constructor(
@@ -250,6 +252,7 @@ export class AttemptSession {
       baseAnswers: this.view.attempt.answers,
       baseMarked: this.view.attempt.countMarked,
       scope: conflictScope(this.conflicts),
+      own: this.own(),
     });
     this.adopt(view.value);
     this.writerGranted = true;
@@ -363,6 +366,7 @@ export class AttemptSession {
       { schoolId: this.deps.schoolId, attemptId: this.attemptId, membershipId: this.membershipId },
       this.conflicts,
       conflictScope(this.conflicts),
+      this.own(),
     );
     const text = copy === null ? null : JSON.stringify(copy);
     const done = await this.storeCall(() => (text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text)));
@@ -375,6 +379,18 @@ export class AttemptSession {
     this.persistenceError = !written;
     if (!written) this.persistRetryAt = this.deps.now() + persistRetryMs;
     return written;
+  }
+
+  private own(): OwnSends {
+    return { answers: this.ownAnswers, marks: this.ownMarks };
+  }
+
+  private rememberSent(batch: Q.Batch): void {
+    for (const a of batch.answers) {
+      const list = this.ownAnswers.get(a.itemIndex) ?? [];
+      if (!list.some((x) => answersEqual(x, a.answer))) this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
+    }
+    for (const m of batch.marks) this.ownMarks.set(m.itemIndex, m.counted);
   }
 
   private canEdit(index: number): boolean {
@@ -448,6 +464,10 @@ export class AttemptSession {
       await this.storeCall(() => this.deps.store.remove(key));
       return true;
     }
+    for (const a of copy.unconfirmed ?? []) {
+      this.ownAnswers.set(a.itemIndex, [...(this.ownAnswers.get(a.itemIndex) ?? []), a.answer]);
+    }
+    for (const m of copy.unconfirmedMarks ?? []) this.ownMarks.set(m.itemIndex, m.counted);
     for (const a of copy.answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
     for (const m of copy.marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
     this.conflicts = detectConflicts({
@@ -456,6 +476,7 @@ export class AttemptSession {
       baseAnswers: copy.baseAnswers ?? null,
       baseMarked: copy.baseMarked ?? null,
       scope: copy.unresolved ?? null,
+      own: this.own(),
     });
     this.adopt(this.view);
     if (this.isClassTest && copy.writerEpoch !== undefined && copy.writerEpoch !== this.view.attempt.writerEpoch) {
@@ -495,6 +516,7 @@ export class AttemptSession {
       baseAnswers: this.view.attempt.answers,
       baseMarked: this.view.attempt.countMarked,
       scope: conflictScope(this.conflicts),
+      own: this.own(),
     });
     this.adopt(view, this.view.attempt.writerEpoch);
   }
@@ -586,6 +608,7 @@ export class AttemptSession {
       const request: SaveRequest = { expectedRevision: this.queue.revision, responses: batch.answers };
       if (this.isClassTest) request.writerEpoch = this.view.attempt.writerEpoch;
       if (batch.marks.length > 0) request.selections = batch.marks;
+      this.rememberSent(batch);
       const res = await this.deps.gateway.save(this.deps.schoolId, this.attemptId, request);
       if (!this.active) return;
       if (generation !== this.generation) return this.requeue();
@@ -595,6 +618,8 @@ export class AttemptSession {
         this.failures = 0;
         this.retryAt = 0;
         this.applyAccepted(batch.answers, batch.marks, ack.value.revision);
+        for (const a of batch.answers) this.ownAnswers.delete(a.itemIndex);
+        for (const m of batch.marks) this.ownMarks.delete(m.itemIndex);
         this.queue = Q.acknowledge(this.queue, ack.value.revision, ack.value.acceptedAt);
         await this.persistSafely();
         if (!this.active) return;
@@ -687,6 +712,7 @@ export class AttemptSession {
       baseAnswers: this.view.attempt.answers,
       baseMarked: null,
       scope: conflictScope(this.conflicts),
+      own: this.own(),
     });
     this.adopt(read.value, localEpoch);
     this.queue = Q.rebase(this.queue, read.value.attempt.revision);
@@ -718,6 +744,7 @@ export class AttemptSession {
       baseAnswers: this.view.attempt.answers,
       baseMarked: this.view.attempt.countMarked,
       scope,
+      own: this.own(),
     });
     this.adopt(read.value, localEpoch);
     if (read.value.attempt.state !== "in_progress") {

@@ -44,20 +44,32 @@ function inScope(scope: ConflictScope | null, group: ChoiceGroup): boolean {
   return !!scope?.selectionGroups.some((g) => g.sectionId === group.sectionId && g.poolId === group.poolId);
 }
 
+// What this device sent without learning the outcome (a lost acknowledgement). A service value
+// that equals one of them is this device's own change, not another writer's.
+export interface OwnSends {
+  answers: ReadonlyMap<number, readonly Answer[]>;
+  marks: ReadonlyMap<number, boolean>;
+}
+
+export const noOwnSends: OwnSends = { answers: new Map(), marks: new Map() };
+
 export interface DetectInput {
   queue: AnswerQueue;
   server: AttemptRecord;
   baseAnswers: readonly Answer[] | null;
   baseMarked: readonly number[] | null;
   scope: ConflictScope | null;
+  own?: OwnSends;
 }
 
-export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope }: DetectInput): ConflictSet | null {
+export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope, own = noOwnSends }: DetectInput): ConflictSet | null {
   const answers: AnswerConflict[] = [];
   const scoped = new Set(scope?.answerIndexes ?? []);
   for (const [i, device] of [...localAnswers(queue)].sort((a, b) => a[0] - b[0])) {
     const s = server.answers[i] ?? null;
-    const unchangedOnServer = baseAnswers !== null && i < baseAnswers.length && answersEqual(baseAnswers[i], s);
+    const unchangedOnServer =
+      (baseAnswers !== null && i < baseAnswers.length && answersEqual(baseAnswers[i], s)) ||
+      (own.answers.get(i) ?? []).some((a) => answersEqual(a, s));
     if ((!scoped.has(i) && unchangedOnServer) || answersEqual(device, s)) continue;
     answers.push({ itemIndex: i, deviceAnswer: device, serverAnswer: s });
   }
@@ -70,7 +82,11 @@ export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope 
     const serverSide = group.itemIndexes.filter((i) => serverMarked.has(i));
     const deviceSide = group.itemIndexes.filter((i) => marks.get(i) ?? base?.has(i) ?? false);
     const baseSide = base ? group.itemIndexes.filter((i) => base.has(i)) : null;
-    const unchangedOnServer = baseSide !== null && sameList(baseSide, serverSide);
+    const ownSide = base
+      ? group.itemIndexes.filter((i) => own.marks.get(i) ?? base.has(i))
+      : null;
+    const unchangedOnServer =
+      (baseSide !== null && sameList(baseSide, serverSide)) || (ownSide !== null && sameList(ownSide, serverSide));
     if ((!inScope(scope, group) && unchangedOnServer) || sameList(deviceSide, serverSide)) continue;
     selections.push({
       sectionId: group.sectionId,

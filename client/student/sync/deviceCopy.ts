@@ -1,6 +1,6 @@
 import { readAnswer } from "../model/answers";
 import type { Answer } from "../model/types";
-import type { ConflictScope, ConflictSet } from "./conflicts";
+import type { ConflictScope, ConflictSet, OwnSends } from "./conflicts";
 import { markedWithConflicts } from "./conflicts";
 import type { AnswerQueue, QueuedAnswer, QueuedMark } from "./queue";
 import { localAnswers, localMarks } from "./queue";
@@ -24,6 +24,8 @@ export interface DeviceCopy {
   baseAnswers?: Answer[];
   baseMarked?: number[];
   unresolved?: ConflictScope | null;
+  unconfirmed?: QueuedAnswer[];
+  unconfirmedMarks?: QueuedMark[];
 }
 
 export interface CopyOwner {
@@ -39,6 +41,7 @@ export function buildDeviceCopy(
   owner: CopyOwner,
   conflicts: ConflictSet | null,
   scope: ConflictScope | null,
+  own?: OwnSends,
 ): DeviceCopy | null {
   const answers = [...localAnswers(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
   const marks = [...localMarks(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, counted]) => ({ itemIndex, counted }));
@@ -50,6 +53,12 @@ export function buildDeviceCopy(
   copy.baseAnswers = view.items.map((_, i) => view.answers[i] ?? null);
   copy.baseMarked = markedWithConflicts(view.countMarked, conflicts);
   copy.unresolved = scope;
+  if (own && own.answers.size > 0) {
+    copy.unconfirmed = [...own.answers].flatMap(([itemIndex, list]) => list.map((answer) => ({ itemIndex, answer })));
+  }
+  if (own && own.marks.size > 0) {
+    copy.unconfirmedMarks = [...own.marks].map(([itemIndex, counted]) => ({ itemIndex, counted }));
+  }
   return copy;
 }
 
@@ -138,6 +147,17 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
   if (v.baseMarked !== undefined && v.baseMarked !== null) {
     if (!Array.isArray(v.baseMarked) || !v.baseMarked.every(isIndex)) return null;
     copy.baseMarked = v.baseMarked as number[];
+  }
+  if (v.unconfirmed !== undefined) {
+    const sent = readEntries(v.unconfirmed);
+    if (!sent) return null;
+    copy.unconfirmed = sent;
+  }
+  if (Array.isArray(v.unconfirmedMarks)) {
+    copy.unconfirmedMarks = (v.unconfirmedMarks as unknown[]).flatMap((m) => {
+      const { itemIndex, counted } = (m ?? {}) as Record<string, unknown>;
+      return isIndex(itemIndex) && typeof counted === "boolean" ? [{ itemIndex, counted }] : [];
+    });
   }
   const scope = readScope(v.unresolved);
   if (scope === undefined) return null;
