@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace veridex::net {
@@ -12,6 +14,19 @@ struct OriginCase {
   std::string input;
   std::optional<std::string> origin;
 };
+
+// Test names carry the input, with anything but plain URL characters written as %XX.
+void PrintTo(const OriginCase& c, std::ostream* out) {
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char ch : c.input) {
+    bool plain = std::isalnum(ch) || ch == '.' || ch == ':' || ch == '/' || ch == '_' || ch == '-';
+    if (plain) {
+      *out << ch;
+    } else {
+      *out << '%' << hex[ch >> 4] << hex[ch & 15];
+    }
+  }
+}
 
 class OriginTest : public ::testing::TestWithParam<OriginCase> {};
 

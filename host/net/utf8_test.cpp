@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace veridex::net {
@@ -13,6 +14,12 @@ struct Utf8Case {
   std::string bytes;
   std::string text;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* out) {
+  static const char* hex = "0123456789ABCDEF";
+  *out << "bytes";
+  for (unsigned char ch : c.bytes) *out << '_' << hex[ch >> 4] << hex[ch & 15];
+}
 
 class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
 
