@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct RefusalCase {
   std::string error;
   std::vector<std::string> allowed = kAllowed;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
