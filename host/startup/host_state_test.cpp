@@ -119,5 +119,13 @@ TEST(HostState, RelayFailureIsReportedAsHttpClient) {
             "http client: no TLS backend");
 }
 
+TEST(HostState, DefaultStepBuildsTheRealHttpClient) {
+  TempDir temp;
+  auto state = buildHostState({"https://api.example.com", kKey},
+                              fakeEnvironment({{"HOME", temp.path().string()}}));
+  ASSERT_TRUE(state.has_value()) << failureMessage(state.error());
+  EXPECT_NE(state->http, nullptr);
+}
+
 }  // namespace
 }  // namespace veridex::startup
