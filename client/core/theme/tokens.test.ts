@@ -151,7 +151,7 @@ describe("built design tokens", () => {
     );
   });
 
-  it("name no token that the definition lacks", () => {
+  it("name no token outside the table", () => {
     const known = new Set(TOKENS.map(([name]) => `--vx-${name}`));
     const extra = [...(root?.declarations.keys() ?? [])].filter(
       (n) => n.startsWith("--vx-") && !known.has(n),
