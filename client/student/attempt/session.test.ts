@@ -15,3 +15,131 @@ describe("attempt session over the demo service", () => {
     expect(world.store.data.get(`vx.writerGrant.${session.attemptId}`)).toContain('"writerEpoch":1');
   });
 });
+
+describe("save refusals", () => {
+  const conflict = { kind: "respond" as const, status: 409, code: "REVISION_CONFLICT" };
+
+  it("re-reads and re-sends three times, then backs off on the fourth conflict", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => 1_000_000, random: () => 0 });
+    const saves = vi.spyOn(world.gateway, "save");
+    const reads = vi.spyOn(world.gateway, "get");
+    for (let k = 0; k < 4; k++) world.handler.faults.push({ match: { method: "PATCH" }, action: conflict });
+    await session.answer(0, { kind: "options", optionIds: ["a"] });
+    await session.flush();
+    expect(saves).toHaveBeenCalledTimes(4);
+    expect(reads).toHaveBeenCalledTimes(3);
+    expect(session.snapshot().status).toBe("unsaved");
+    expect(session.retryAt).toBe(1_000_000 + 500);
+    expect(session.snapshot().conflicts).toBeNull();
+  });
+
+  it("sets a refused answer aside, saves the rest and never says saved", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 422, code: "ANSWER_INVALID" } });
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 422, code: "ANSWER_INVALID" } });
+    await session.answer(0, { kind: "options", optionIds: ["a"] });
+    await session.answer(2, { kind: "boolean", value: true });
+    await session.flush();
+    const snap = session.snapshot();
+    expect(snap.rejected).toEqual([0]);
+    expect(snap.status).toBe("unsaved");
+    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual({ kind: "boolean", value: true });
+    expect(await session.submit()).toBeNull();
+  });
+
+  it("treats an acknowledgement without an integer revision as unknown, not saved", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => 0, random: () => 0 });
+    const save = world.gateway.save;
+    world.gateway.save = async (...args) => {
+      await save(...args);
+      return { ok: true, value: { revision: "7", acceptedAt: "x" } };
+    };
+    await session.answer(1, { kind: "options", optionIds: ["a", "b"] });
+    await session.flush();
+    expect(session.snapshot().status).toBe("unsaved");
+    expect(session.snapshot().failure).toBe("unknown");
+    expect(session.failures).toBe(1);
+  });
+
+  it("blocks on a lost lease until this device takes over, then sends what waited", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    world.service.otherDeviceTakeOver(session.attemptId);
+    await session.answer(3, { kind: "text", text: "where" });
+    await session.flush();
+    expect(session.snapshot().status).toBe("blocked");
+    expect(session.snapshot().failure).toBe("lease_lost");
+    expect(world.store.data.get(`vx.answers.${session.attemptId}`)).toContain("where");
+    expect(await session.takeOver()).toBe(true);
+    expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual({ kind: "text", text: "where" });
+    expect(session.snapshot().status).toBe("saved");
+  });
+
+  it("closes on a submitted attempt, keeps the receipt and removes local records", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    world.service.submit("sch_demo", session.attemptId, "mem_stu_1");
+    await session.answer(0, { kind: "options", optionIds: ["c"] });
+    await session.flush();
+    const snap = session.snapshot();
+    expect(snap.closed).toBe(true);
+    expect(snap.receipt?.state).toBe("submitted");
+    expect([...world.store.data.keys()].filter((k) => k.includes(session.attemptId))).toEqual([]);
+  });
+});
+
+describe("deadline on the service's clock", () => {
+  it("judges the time left by the service even with the device clock hours off", async () => {
+    const world = makeWorld();
+    const skew = 5 * 3600000;
+    const session = await startClassTest(world, { now: () => Date.now() + skew });
+    const left = session.remaining()!;
+    expect(left).toBeGreaterThan(59 * 60000);
+    expect(left).toBeLessThanOrEqual(60 * 60000);
+  });
+
+  it("stays open at the local zero when the service has extended the test", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    world.service.extend(session.attemptId, 10);
+    world.service.advanceClock(60 * 60000 - 1000);
+    const outcome = await session.finishAtDeadline();
+    expect(outcome.state).toBe("open");
+    expect(session.remaining()!).toBeGreaterThan(9 * 60000);
+    world.service.advanceClock(11 * 60000);
+    const closed = await session.finishAtDeadline();
+    expect(closed).toMatchObject({ state: "closed", receipt: { state: "expired" } });
+  });
+});
+
+describe("device copy on open", () => {
+  it("ignores a damaged copy and a copy of another membership", async () => {
+    for (const text of ["{not json", JSON.stringify({ answers: [{ itemIndex: 0, answer: { kind: "boolean", value: true } }], membershipId: "mem_other" })]) {
+      const world = makeWorld();
+      const first = await startClassTest(world);
+      const key = `vx.answers.${first.attemptId}`;
+      first.dispose();
+      await world.store.set(key, text);
+      const session = await world.open(first.attemptId);
+      expect(session.snapshot().answers[0]).toBeNull();
+      expect(session.snapshot().status).toBe("saved");
+    }
+  });
+
+  it("sends the answer even when the device copy cannot be written, and shows the warning", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set" });
+    await session.answer(0, { kind: "options", optionIds: ["d"] });
+    await session.flush();
+    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["d"] });
+    expect(session.snapshot().localPersistenceError).toBe(false);
+    world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set" });
+    await session.answer(1, { kind: "options", optionIds: ["a"] });
+    expect(session.snapshot().localPersistenceError).toBe(true);
+    expect(session.snapshot().status).toBe("unsaved");
+  });
+});
