@@ -22,6 +22,8 @@ const SecretSchema* passwordSchema() {
   return &schema;
 }
 
+constexpr const char* kLocked = "the keyring holding the item is locked";
+
 // One asynchronous call in flight. The callback may come after the caller gave up on it (it then
 // arrives during a later call's iteration of the same context), so both hold a reference.
 struct Pending {
@@ -110,6 +112,22 @@ struct SecretServiceKeychain::Impl {
     return outcome;
   }
 
+  // Whether any item matches, locked or not. Never prompts.
+  std::expected<bool, std::string> exists(Clock::time_point deadline, const KeychainItemId& item) {
+    auto searched = await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+      secret_password_search(passwordSchema(), SECRET_SEARCH_ALL, c, cb, data, "service",
+                             item.service.c_str(), "account", item.account.c_str(), nullptr);
+    });
+    if (!searched) return std::unexpected(searched.error());
+    ResultRef searchedRef{*searched};
+    GError* error = nullptr;
+    GList* found = secret_password_search_finish(*searched, &error);
+    if (error != nullptr) return std::unexpected(describe(error));
+    const bool any = found != nullptr;
+    g_list_free_full(found, g_object_unref);
+    return any;
+  }
+
   std::chrono::milliseconds timeout;
   GMainContext* context;
   std::mutex mutex;
@@ -141,17 +159,9 @@ std::expected<std::optional<std::string>, std::string> SecretServiceKeychain::re
 
     // Nothing readable. A locked item, or an unlock prompt that was dismissed, also reads as
     // nothing, so look for the item without unlocking before calling it absent.
-    auto searched = impl_->await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-      secret_password_search(passwordSchema(), SECRET_SEARCH_ALL, c, cb, data, "service",
-                             item.service.c_str(), "account", item.account.c_str(), nullptr);
-    });
-    if (!searched) return std::unexpected(searched.error());
-    ResultRef searchedRef{*searched};
-    GList* found = secret_password_search_finish(*searched, &error);
-    if (error != nullptr) return std::unexpected(describe(error));
-    const bool exists = found != nullptr;
-    g_list_free_full(found, g_object_unref);
-    if (exists) return std::unexpected(std::string("the keyring holding the item is locked"));
+    auto exists = impl_->exists(deadline, item);
+    if (!exists) return std::unexpected(exists.error());
+    if (*exists) return std::unexpected(std::string(kLocked));
     return std::optional<std::string>();
   });
 }
@@ -186,7 +196,12 @@ std::expected<Removal, std::string> SecretServiceKeychain::remove(const Keychain
     GError* error = nullptr;
     const gboolean removed = secret_password_clear_finish(*cleared, &error);
     if (error != nullptr) return std::unexpected(describe(error));
-    return removed ? Removal::Removed : Removal::WasAbsent;
+    if (removed) return Removal::Removed;
+    // A locked item is not cleared either; it is still there.
+    auto exists = impl_->exists(deadline, item);
+    if (!exists) return std::unexpected(exists.error());
+    if (*exists) return std::unexpected(std::string(kLocked));
+    return Removal::WasAbsent;
   });
 }
 
