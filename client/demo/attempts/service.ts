@@ -124,25 +124,25 @@ export class DemoAttemptService {
     return `att_${hex.slice(0, 18)}${this.idCounter.toString(16).padStart(6, "0")}`;
   }
 
-  createAttempt(spec: NewAttempt): AttemptRecord {
-    const sections = spec.sections ?? [{ sectionId: "A", questionIds: spec.questions.map((q) => q.questionId) }];
-    const known = new Map(spec.questions.map((q) => [q.questionId, q]));
-    const items: AttemptItem[] = itemsOf({ ...this.seed, questions: [...this.seed.questions, ...spec.questions] }, sections);
+  createAttempt(shape: NewAttempt): AttemptRecord {
+    const sections = shape.sections ?? [{ sectionId: "A", questionIds: shape.questions.map((q) => q.questionId) }];
+    const known = new Map(shape.questions.map((q) => [q.questionId, q]));
+    const items: AttemptItem[] = itemsOf({ ...this.seed, questions: [...this.seed.questions, ...shape.questions] }, sections);
     const now = this.serverNow();
     const record: AttemptRecord = {
-      id: spec.id ?? this.newId(),
-      purpose: spec.purpose,
-      assignmentId: spec.assignmentId ?? null,
+      id: shape.id ?? this.newId(),
+      purpose: shape.purpose,
+      assignmentId: shape.assignmentId ?? null,
       mode: "full",
       state: "in_progress",
       startedAt: this.iso(now),
-      expiresAt: spec.durationMs === null ? null : this.iso(now + spec.durationMs),
+      expiresAt: shape.durationMs === null ? null : this.iso(now + shape.durationMs),
       closedAt: null,
       revision: 0,
-      writerEpoch: spec.purpose === "assignment" ? 1 : 0,
+      writerEpoch: shape.purpose === "assignment" ? 1 : 0,
       items,
       answers: items.map(() => null),
-      choiceGroups: clone(spec.choiceGroups ?? []),
+      choiceGroups: clone(shape.choiceGroups ?? []),
       countMarked: [],
     };
     const questions = items.map((item) => {
@@ -152,7 +152,7 @@ export class DemoAttemptService {
     this.attempts.set(record.id, {
       record,
       questions,
-      membershipId: spec.membershipId ?? this.seed.membershipId,
+      membershipId: shape.membershipId ?? this.seed.membershipId,
       receipt: null,
     });
     return record;

@@ -72,7 +72,7 @@ export function makeWorld(options: { random?: () => number; handler?: HandlerOpt
   return world;
 }
 
-export function classTest(world: World, spec: Partial<NewAttempt> = {}): string {
+export function classTest(world: World, shape: Partial<NewAttempt> = {}): string {
   const seed = world.service.seed;
   const asg = seed.assignments[0]!;
   const questions = asg.sections.flatMap((s) => s.questionIds).map((id) => seed.questions.find((q) => q.questionId === id)!);
@@ -83,7 +83,7 @@ export function classTest(world: World, spec: Partial<NewAttempt> = {}): string 
     sections: asg.sections,
     choiceGroups: asg.choiceGroups,
     durationMs: 60 * 60000,
-    ...spec,
+    ...shape,
   }).id;
 }
 
