@@ -124,6 +124,7 @@ TEST_F(SecureStoreTest, DamagedRecords) {
       {"shorter than a nonce", [](std::string r) { return r.substr(0, kNonceBytes - 1); }, false},
       {"empty", [](std::string) { return std::string(); }, false},
       {"foreign bytes", [](std::string) { return std::string(100, 'x'); }, true},
+      {"longer than any record", [](std::string r) { return r + std::string(kMaxRecordBytes, 'x'); }, true},
   };
   set("vx.bystander", "untouched");
   for (const auto& c : cases) {

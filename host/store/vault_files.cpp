@@ -102,8 +102,15 @@ std::expected<std::optional<std::string>, std::string> readFile(const std::files
 std::expected<void, std::string> makePrivateDirectories(const std::filesystem::path& dir) {
   std::filesystem::path current;
   for (const auto& part : dir) {
+    const std::filesystem::path parent = current.empty() ? "." : current;
     current /= part;
-    if (::mkdir(current.c_str(), 0700) == 0) continue;
+    if (::mkdir(current.c_str(), 0700) == 0) {
+      // The new directory's own name must reach the disk too, or the first record can vanish
+      // with it after a power cut.
+      Fd parentFd(openDirectory(parent));
+      if (parentFd.get() < 0 || fsyncRetrying(parentFd.get()) != 0) return failure(errno);
+      continue;
+    }
     const int err = errno;
     if (err != EEXIST) return failure(err);
     struct stat st {};

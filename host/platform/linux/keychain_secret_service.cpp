@@ -50,8 +50,14 @@ gboolean onDeadline(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Error texts travel to the page as JSON, so they must be valid UTF-8 whatever the service sent.
 std::string describe(GError* error) {
-  std::string text = error != nullptr && error->message != nullptr ? error->message : "unknown error";
+  std::string text = "unknown error";
+  if (error != nullptr && error->message != nullptr) {
+    gchar* valid = g_utf8_make_valid(error->message, -1);
+    text = valid;
+    g_free(valid);
+  }
   g_clear_error(&error);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
