@@ -234,6 +234,32 @@ TEST(Relay, StalledBodyIsOfflineAtTheBound) {
   EXPECT_EQ(result.error(), "net: offline");
 }
 
+TEST(Relay, BrokenAnswersAreOffline) {
+  for (const char* raw : {"hello\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort",
+                          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", ""}) {
+    LoopbackServer server(answer(CannedResponse{raw, CannedResponse::Mode::AnswerThenClose}));
+    auto relay = makeRelay({server.origin()});
+
+    auto result = fetchAndWait(*relay, {{"url", server.origin() + "/"}, {"method", "GET"}});
+
+    ASSERT_FALSE(result.has_value()) << raw;
+    EXPECT_EQ(result.error(), "net: offline");
+  }
+}
+
+TEST(Relay, HttpsNeverFallsBackToPlainText) {
+  // A plain HTTP server where TLS is expected: the handshake never completes.
+  LoopbackServer server(answer(CannedResponse::http(200, {}, "not tls")));
+  std::string origin = "https://127.0.0.1:" + std::to_string(server.port());
+  auto relay = makeRelay({origin}, 1000ms);
+
+  auto result = fetchAndWait(*relay, {{"url", origin + "/"}, {"method", "GET"}});
+
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "net: offline");
+  EXPECT_TRUE(server.received().empty());
+}
+
 TEST(Relay, ClosedPortIsOffline) {
   std::string origin;
   {

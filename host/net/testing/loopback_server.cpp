@@ -162,6 +162,7 @@ void LoopbackServer::serve(int fd) {
       sent += static_cast<std::size_t>(n);
     }
     if (response.mode == CannedResponse::Mode::AnswerThenStall) return stall(fd);
+    if (response.mode == CannedResponse::Mode::AnswerThenClose) return;
   }
 }
 
