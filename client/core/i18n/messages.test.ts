@@ -34,6 +34,7 @@ describe("t", () => {
     // A Marathi text that needs a value the caller does not pass falls back to English.
     ["mr", "wrongArgInMarathi", { count: 4 }, "4 marks"],
     ["en", "greet", undefined, "greet"],
+    ["en", "greet", { name: undefined }, "Hello "],
     // Service texts are values: braces in them are never read as a pattern.
     [
       "en",

@@ -1,4 +1,5 @@
 import { IntlMessageFormat } from "intl-messageformat";
+import type { Formatters } from "intl-messageformat";
 import { supportEmail } from "./buildConstants";
 import { catalogs as defaultCatalogs, hasEnglishKey } from "./catalog";
 import type { Catalogs, MessageKey, MessageTable } from "./catalog";
@@ -22,32 +23,57 @@ function own(table: MessageTable, key: string): string | undefined {
   return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined;
 }
 
-// Values that every message may draw on without each screen passing them.
-function withDefaults(
-  values: MessageValues | undefined,
-): Record<string, Exclude<MessageValue, undefined>> {
-  const merged: Record<string, Exclude<MessageValue, undefined>> = { supportEmail };
-  if (values) {
-    for (const [name, value] of Object.entries(values)) {
-      if (value !== undefined) merged[name] = value;
-    }
+// Values that every message may draw on without each screen passing them. An undefined value
+// formats as empty text, as an absent parameter of a service record should; an argument that is
+// not passed at all makes the message fall back.
+function withDefaults(values: MessageValues | undefined): Record<string, MessageValue> {
+  return values ? { supportEmail, ...values } : { supportEmail };
+}
+
+// Every message of a table shares one set of Intl formatters instead of building its own.
+function sharedFormatters(): Formatters {
+  const made = new Map<string, unknown>();
+  function memo<A extends unknown[], T>(kind: string, make: (...args: A) => T) {
+    return (...args: A): T => {
+      const id = `${kind}:${JSON.stringify(args)}`;
+      let formatter = made.get(id) as T | undefined;
+      if (formatter === undefined) {
+        formatter = make(...args);
+        made.set(id, formatter);
+      }
+      return formatter;
+    };
   }
-  return merged;
+  return {
+    getNumberFormat: memo(
+      "number",
+      (locales?: string | string[], options?: object) =>
+        new Intl.NumberFormat(locales, options as Intl.NumberFormatOptions),
+    ),
+    getDateTimeFormat: memo(
+      "date",
+      (locales?: Intl.LocalesArgument, options?: Intl.DateTimeFormatOptions) =>
+        new Intl.DateTimeFormat(locales, options),
+    ),
+    getPluralRules: memo(
+      "plural",
+      (locales?: Intl.LocalesArgument, options?: Intl.PluralRulesOptions) =>
+        new Intl.PluralRules(locales, options),
+    ),
+  };
 }
 
 // One locale's own table, compiled lazily; a text that fails to compile is remembered as broken.
 class TableFormatter {
   private readonly compiled = new Map<string, IntlMessageFormat | null>();
+  private readonly formatters = sharedFormatters();
 
   constructor(
     private readonly table: MessageTable,
     private readonly formatLocale: string,
   ) {}
 
-  format(
-    key: string,
-    values: Record<string, Exclude<MessageValue, undefined>>,
-  ): string | undefined {
+  format(key: string, values: Record<string, MessageValue>): string | undefined {
     const message = this.compile(key);
     if (!message) return undefined;
     try {
@@ -66,7 +92,10 @@ class TableFormatter {
     if (source !== undefined) {
       try {
         // "<" would otherwise start a rich-text tag and break an ordinary sentence.
-        message = new IntlMessageFormat(source, this.formatLocale, undefined, { ignoreTag: true });
+        message = new IntlMessageFormat(source, this.formatLocale, undefined, {
+          ignoreTag: true,
+          formatters: this.formatters,
+        });
       } catch {
         message = null;
       }
