@@ -1,17 +1,22 @@
-import { resolve } from "node:path";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
 import { veridexTokens } from "./core/theme/tokensPlugin";
 
+const here = dirname(fileURLToPath(import.meta.url));
+
 // The built files are compiled into the host and served under a strict policy: one module,
 // one style sheet, no inline script and no preload polyfill (its fetch is refused there).
 export default defineConfig({
-  root: resolve(__dirname),
+  root: here,
   base: "/",
-  plugins: [react(), veridexTokens({ tokensFile: resolve(__dirname, "core/theme/tokens.css") })],
+  plugins: [react(), veridexTokens({ tokensFile: resolve(here, "core/theme/tokens.css") })],
   publicDir: false,
   define: {
-    __VERIDEX_SUPPORT_EMAIL__: JSON.stringify(process.env.VERIDEX_SUPPORT_EMAIL ?? "support@veridex.app"),
+    __VERIDEX_SUPPORT_EMAIL__: JSON.stringify(
+      process.env.VERIDEX_SUPPORT_EMAIL ?? "support@veridex.app",
+    ),
     __VERIDEX_SIGNIN_INFO_LABEL__: JSON.stringify(
       process.env.VERIDEX_SIGNIN_INFO_LABEL ?? "veridex-desktop-signin-v1",
     ),
@@ -23,8 +28,8 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     cssCodeSplit: false,
     assetsInlineLimit: 0,
-    rollupOptions: {
-      output: { inlineDynamicImports: true },
+    rolldownOptions: {
+      output: { codeSplitting: false },
     },
   },
   test: {
