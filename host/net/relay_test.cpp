@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "net/testing/loopback_server.h"
+#include "net/testing/tls_server.h"
 
 namespace veridex::net {
 namespace {
@@ -258,6 +261,30 @@ TEST(Relay, HttpsNeverFallsBackToPlainText) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "net: offline");
   EXPECT_TRUE(server.received().empty());
+}
+
+TEST(Relay, UntrustedCertificateIsOffline) {
+  testing::SelfSignedTlsServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  std::string origin = "https://127.0.0.1:" + std::to_string(server.port());
+
+  // Without verification the same server answers, so only the certificate stands in the way.
+  CURL* unchecked = curl_easy_init();
+  curl_easy_setopt(unchecked, CURLOPT_URL, (origin + "/").c_str());
+  curl_easy_setopt(unchecked, CURLOPT_SSL_VERIFYPEER, 0L);
+  curl_easy_setopt(unchecked, CURLOPT_SSL_VERIFYHOST, 0L);
+  curl_easy_setopt(unchecked, CURLOPT_PROXY, "");
+  curl_easy_setopt(unchecked, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+  ASSERT_EQ(curl_easy_perform(unchecked), CURLE_OK);
+  curl_easy_cleanup(unchecked);
+  ASSERT_EQ(server.requests(), 1);
+
+  auto relay = makeRelay({origin});
+  auto result = fetchAndWait(*relay, {{"url", origin + "/"}, {"method", "GET"}});
+
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "net: offline");
+  EXPECT_EQ(server.connections(), 2);
+  EXPECT_EQ(server.requests(), 1);
 }
 
 TEST(Relay, ClosedPortIsOffline) {
