@@ -143,6 +143,7 @@ class Driver:
                 self._call("DELETE", f"/session/{self.session}", timeout_s=10)
             except (CaseFailed, OSError):
                 pass
+        self.session = None
         stop_group(self.proc)
 
 
@@ -299,6 +300,35 @@ def case_launch_deep_link_is_current(driver, _ctx):
     check(answer == {"ok": [LAUNCH_LINK]}, f"unexpected current deep links: {answer}")
 
 
+def case_web_storage_survives_restart(driver, ctx):
+    driver.wait_for_page()
+    driver.execute("localStorage.setItem('vx-desktop-appearance', 'dark');")
+    # WebKit writes web storage to disk in batches; the driver ends the host abruptly, so give the
+    # batch time to land, as it would in any session that lasts longer than a test.
+    time.sleep(2.5)
+    driver.close()
+    again = Driver(ctx["binary"], ctx["env"])
+    try:
+        again.wait_for_page()
+        kept = again.execute("return localStorage.getItem('vx-desktop-appearance');")
+        check(kept == "dark", f"web storage was lost across a restart: {kept!r}")
+    finally:
+        again.close()
+    data_dir = os.path.join(ctx["env"]["XDG_DATA_HOME"], "app.veridex.desktop")
+    check(os.stat(data_dir).st_mode & 0o077 == 0, "the data directory is readable by others")
+    check(os.path.isdir(os.path.join(data_dir, "webview")), "the web view keeps its storage elsewhere")
+
+
+def run_without_display(ctx):
+    env = dict(ctx["env"])
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    result = subprocess.run([ctx["binary"]], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+    message = "error while running Veridex: no display available (set DISPLAY or WAYLAND_DISPLAY)"
+    check(result.returncode != 0, "started without a display")
+    check(message in result.stderr.decode(errors="replace"), f"unexpected report: {result.stderr!r}")
+
+
 CASES = {
     "splash_from_compiled_content": (case_splash_from_compiled_content, ()),
     "app_config_over_bridge": (case_app_config_over_bridge, ()),
@@ -307,7 +337,10 @@ CASES = {
     "loopback_fetch_blocked": (case_loopback_fetch_blocked, ()),
     "second_launch_hands_over_deep_link": (case_second_launch_hands_over_deep_link, ()),
     "launch_deep_link_is_current": (case_launch_deep_link_is_current, (LAUNCH_LINK,)),
+    "web_storage_survives_restart": (case_web_storage_survives_restart, ()),
 }
+# Cases that run the executable on their own, without a WebDriver session.
+PLAIN_CASES = {"no_display_is_reported": run_without_display}
 
 
 def private_environment(home):
@@ -329,7 +362,7 @@ def private_environment(home):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    parser.add_argument("--case", required=True, choices=sorted([*CASES, *PLAIN_CASES]))
     options = parser.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -344,11 +377,15 @@ def main():
 
     home = tempfile.mkdtemp(prefix="vx-e2e-")
     driver = None
-    run, extra_args = CASES[options.case]
     try:
         env = private_environment(home)
-        driver = Driver(options.binary, env, extra_args)
-        run(driver, {"binary": options.binary, "env": env})
+        ctx = {"binary": options.binary, "env": env}
+        if options.case in PLAIN_CASES:
+            PLAIN_CASES[options.case](ctx)
+        else:
+            run, extra_args = CASES[options.case]
+            driver = Driver(options.binary, env, extra_args)
+            run(driver, ctx)
         print(f"{options.case}: passed")
         return 0
     except (CaseFailed, OSError, subprocess.SubprocessError) as error:
