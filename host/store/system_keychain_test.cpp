@@ -29,7 +29,7 @@ class SystemKeychainTest : public ::testing::Test {
     ASSERT_TRUE(keychain->remove(vaultKeyItem()));
   }
   void TearDown() override {
-    if (keychain) {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) {
       (void)keychain->remove(testItem);
       (void)keychain->remove(vaultKeyItem());
     }
