@@ -10,6 +10,7 @@ const tables: Catalogs = {
     brokenInBoth: "Both {broken",
     lessThan: "Marks < 10 and <b>not a tag</b>",
     wrongArgInMarathi: "{count, number} marks",
+    due: "Due {when, date, medium} at {when, time, short}",
   },
   mr: {
     greet: "नमस्कार {name}",
@@ -44,6 +45,8 @@ describe("t", () => {
     ],
     // Keys that happen to name members of every object are still missing keys.
     ["en", "constructor", undefined, "constructor"],
+    // 20:00 UTC is 01:30 the next day in India, whatever the computer's zone.
+    ["en", "due", { when: new Date("2026-10-29T20:00:00Z") }, "Due 30 Oct 2026 at 1:30 am"],
   ] as const)("%s %s %j gives %s", (locale, key, values, expected) => {
     expect(createMessages(locale, tables).text(key, values)).toBe(expected);
   });

@@ -3,7 +3,7 @@ import type { Formatters } from "intl-messageformat";
 import { supportEmail } from "./buildConstants";
 import { catalogs as defaultCatalogs, hasEnglishKey } from "./catalog";
 import type { Catalogs, MessageKey, MessageTable } from "./catalog";
-import { formattingLocale } from "./locale";
+import { TIME_ZONE, formattingLocale } from "./locale";
 import type { Locale } from "./locale";
 
 export type MessageValue = string | number | boolean | Date | null | undefined;
@@ -52,8 +52,9 @@ function sharedFormatters(): Formatters {
     ),
     getDateTimeFormat: memo(
       "date",
+      // Dates inside messages follow India time too, not the computer's zone.
       (locales?: Intl.LocalesArgument, options?: Intl.DateTimeFormatOptions) =>
-        new Intl.DateTimeFormat(locales, options),
+        new Intl.DateTimeFormat(locales, { timeZone: TIME_ZONE, ...options }),
     ),
     getPluralRules: memo(
       "plural",
