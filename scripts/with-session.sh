@@ -23,8 +23,10 @@ trap cleanup EXIT
 # The keyring daemon forks; its control socket lives under XDG_RUNTIME_DIR.
 eval "$(printf 'vx-test' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
 export GNOME_KEYRING_CONTROL 2>/dev/null || true
-kpid=$(pgrep -u "$(id -u)" -n gnome-keyring-d || true)
-[ -n "$kpid" ] && pids+=("$kpid")
+# Stop only our own daemon: other sessions of the same user may run beside this one.
+for kpid in $(pgrep -u "$(id -u)" gnome-keyring-d || true); do
+  tr '\0' '\n' <"/proc/$kpid/environ" 2>/dev/null | grep -qxF "HOME=$HOME" && pids+=("$kpid")
+done
 
 if [ -z "${VX_NO_DISPLAY:-}" ]; then
   for n in $(seq 91 160); do
