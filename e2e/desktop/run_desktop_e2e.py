@@ -319,6 +319,20 @@ def case_web_storage_survives_restart(driver, ctx):
     check(os.path.isdir(os.path.join(data_dir, "webview")), "the web view keeps its storage elsewhere")
 
 
+def case_navigation_away_and_new_windows_refused(driver, _ctx):
+    driver.wait_for_page()
+    opened = driver.execute("return window.open('veridex-app://app/index.html') === null;")
+    check(opened, "window.open created a window")
+    # An embed origin may load in a frame but never in the top frame; an unknown origin not at all.
+    for target in ("https://example.com/", "https://www.youtube-nocookie.com/embed/x", "file:///etc/passwd"):
+        driver.execute("location.href = arguments[0];", target)
+        time.sleep(1)
+        state = driver.wait_for_page()
+        check(state["url"] == OWN_ORIGIN + "/index.html", f"navigated to {state['url']} after asking for {target}")
+    answer = driver.invoke("app_config")
+    check("ok" in answer, f"the bridge stopped answering after the refused navigations: {answer}")
+
+
 def run_without_display(ctx):
     env = dict(ctx["env"])
     env.pop("DISPLAY", None)
@@ -338,6 +352,7 @@ CASES = {
     "second_launch_hands_over_deep_link": (case_second_launch_hands_over_deep_link, ()),
     "launch_deep_link_is_current": (case_launch_deep_link_is_current, (LAUNCH_LINK,)),
     "web_storage_survives_restart": (case_web_storage_survives_restart, ()),
+    "navigation_away_and_new_windows_refused": (case_navigation_away_and_new_windows_refused, ()),
 }
 # Cases that run the executable on their own, without a WebDriver session.
 PLAIN_CASES = {"no_display_is_reported": run_without_display}
