@@ -1,0 +1,2 @@
+export type * from "./appDeps";
+export { ServicesProvider, useAppDeps } from "./ServicesProvider";
