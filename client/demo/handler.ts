@@ -1,0 +1,152 @@
+import { DemoAttemptHandler } from "./attempts/handler";
+import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
+import { notificationRoutes } from "./routes/notifications";
+import { compile, match, type CompiledRoute } from "./routes/route";
+import { schoolRoutes } from "./routes/school";
+import { compatibility, sessionRoutes } from "./routes/session";
+import type { DemoWorld } from "./world/world";
+
+// The demo service at the transport boundary: one request in, one response out, exactly as
+// the remote service would answer it.
+export type DemoHandler = (request: Request) => Promise<Response>;
+
+export interface DemoHandlerOptions {
+  // Which account a bearer token speaks for; null answers 401.
+  accountOf: (token: string | null) => string | null;
+  // Seeded latency in ms; 0 still answers in a later macrotask.
+  latency?: () => number;
+}
+
+const routes: CompiledRoute[] = [...sessionRoutes, ...notificationRoutes, ...schoolRoutes].map(
+  compile,
+);
+
+// The attempt operations belong to the attempt service, which runs its own checks.
+const attemptPaths: { method: string; pattern: RegExp }[] = [
+  { method: "GET", pattern: /^\/api\/v1\/schools\/[^/]+\/attempts\/[^/]+(\/receipt)?$/ },
+  { method: "PATCH", pattern: /^\/api\/v1\/schools\/[^/]+\/attempts\/[^/]+\/responses$/ },
+  { method: "POST", pattern: /^\/api\/v1\/schools\/[^/]+\/attempts\/[^/]+\/(submit|takeover)$/ },
+  { method: "POST", pattern: /^\/api\/v1\/schools\/[^/]+\/assignments\/[^/]+\/attempts$/ },
+];
+
+function sleep(ms: number, signal: AbortSignal): Promise<void> {
+  return new Promise((resolve, reject) => {
+    if (signal.aborted) return reject(failedToFetch());
+    const timer = setTimeout(resolve, ms);
+    signal.addEventListener("abort", () => {
+      clearTimeout(timer);
+      reject(failedToFetch());
+    });
+  });
+}
+
+function bearer(request: Request): string | null {
+  const auth = request.headers.get("Authorization");
+  return auth?.startsWith("Bearer ") ? auth.slice(7) : null;
+}
+
+function parseBody(text: string): { value: unknown } | null {
+  if (text === "") return { value: undefined };
+  try {
+    return { value: JSON.parse(text) as unknown };
+  } catch {
+    return null;
+  }
+}
+
+interface Remembered {
+  fingerprint: string;
+  reply: DemoReply;
+}
+
+export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions): DemoHandler {
+  const latency = options.latency ?? (() => 0);
+  const attemptHandler = new DemoAttemptHandler(world.attempts, {
+    membershipOf: (token) => {
+      const id = options.accountOf(token);
+      const caller = id === null ? null : world.caller(id);
+      return caller === null
+        ? null
+        : (world.memberIn(caller, world.attempts.seed.schoolId)?.membershipId ?? null);
+    },
+  });
+  // Commits that must not run twice: the same key and request answer the first reply again.
+  const idempotency = new Map<string, Remembered>();
+
+  async function answer(request: Request, url: URL): Promise<Response | DemoReply> {
+    const method = request.method.toUpperCase();
+    const path = url.pathname;
+    if (method === "GET" && path === "/api/v1/client-compatibility")
+      return compatibility(world, url.searchParams);
+
+    const appUserId = options.accountOf(bearer(request));
+    const caller = appUserId === null ? null : world.caller(appUserId);
+    if (caller === null) return refusal(401, "UNAUTHENTICATED");
+    const version = request.headers.get("X-Client-Version");
+    if (version !== null && isBelow(version, world.minimumVersion))
+      return refusal(426, "CLIENT_VERSION_UNSUPPORTED");
+
+    if (attemptPaths.some((p) => p.method === method && p.pattern.test(path))) {
+      return attemptHandler.fetch(request, { signal: request.signal });
+    }
+
+    let route: CompiledRoute | undefined;
+    let params: Record<string, string> | null = null;
+    for (const r of routes) {
+      params = match(r, method, path);
+      if (params) {
+        route = r;
+        break;
+      }
+    }
+    if (!route || !params) return refusal(404, "NOT_FOUND");
+
+    let member = null;
+    if (params.schoolId !== undefined) {
+      member = world.memberIn(caller, params.schoolId);
+      if (member === null) return refusal(404, "NOT_FOUND");
+    }
+
+    const text = method === "GET" || method === "DELETE" ? "" : await request.text();
+    const parsed = parseBody(text);
+    if (parsed === null) return refusal(400, "JSON_MALFORMED");
+
+    const key =
+      isRecord(parsed.value) && typeof parsed.value.idempotencyKey === "string"
+        ? parsed.value.idempotencyKey
+        : null;
+    const slot = key === null ? null : `${caller.account.appUserId}\u0000${key}`;
+    const fingerprint = `${method} ${path} ${text}`;
+    if (slot !== null) {
+      const seen = idempotency.get(slot);
+      if (seen)
+        return seen.fingerprint === fingerprint ? seen.reply : refusal(409, "OPERATION_KEY_REUSED");
+    }
+
+    let reply: DemoReply;
+    try {
+      reply = route.run({
+        world,
+        params,
+        query: url.searchParams,
+        body: parsed.value,
+        caller,
+        member,
+      });
+    } catch {
+      reply = refusal(500, "INTERNAL_ERROR");
+    }
+    if (slot !== null && reply.status < 500) idempotency.set(slot, { fingerprint, reply });
+    return reply;
+  }
+
+  return async (request) => {
+    await sleep(Math.max(0, latency()), request.signal);
+    const url = new URL(request.url);
+    const outcome = url.pathname.startsWith("/api/v1/")
+      ? await answer(request, url)
+      : refusal(404, "NOT_FOUND");
+    if (request.signal.aborted) throw failedToFetch();
+    return outcome instanceof Response ? outcome : toResponse(outcome);
+  };
+}

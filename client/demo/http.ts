@@ -1,0 +1,55 @@
+import type { DemoReply } from "./attempts/service";
+
+export type { DemoReply } from "./attempts/service";
+export { refusal } from "./attempts/service";
+
+export function json(status: number, body: unknown): DemoReply {
+  return { status, body };
+}
+
+export function noContent(): DemoReply {
+  return { status: 204 };
+}
+
+// The wire form of a reply: JSON with its media type, or an empty 204.
+export function toResponse(reply: DemoReply): Response {
+  if (reply.status === 204 || reply.body === undefined)
+    return new Response(null, { status: reply.status });
+  return new Response(JSON.stringify(reply.body), {
+    status: reply.status,
+    headers: { "Content-Type": "application/json; charset=utf-8" },
+  });
+}
+
+export function failedToFetch(): TypeError {
+  return new TypeError("Failed to fetch");
+}
+
+export function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+export function isIsoTime(value: unknown): value is string {
+  return (
+    typeof value === "string" &&
+    /^\d{4}-\d{2}-\d{2}T/.test(value) &&
+    !Number.isNaN(Date.parse(value))
+  );
+}
+
+// A version is three dot-separated groups of one to four digits; anything else is invalid.
+export function parseVersion(text: string): [number, number, number] | null {
+  const m = /^(\d{1,4})\.(\d{1,4})\.(\d{1,4})$/.exec(text.trim());
+  return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
+}
+
+export function isBelow(version: string, minimum: string): boolean {
+  const v = parseVersion(version);
+  const m = parseVersion(minimum);
+  if (m === null) return false;
+  if (v === null) return true;
+  for (let i = 0; i < 3; i += 1) {
+    if (v[i]! !== m[i]!) return v[i]! < m[i]!;
+  }
+  return false;
+}
