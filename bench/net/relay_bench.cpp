@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <curl/curl.h>
@@ -137,6 +138,40 @@ double relayThroughput(Relay& relay, const Json& request) {
   return kThroughputRequests / (since(start) / 1e6);
 }
 
+// The floor any worker-thread design pays: hand a task to another thread and get an answer back.
+std::vector<double> handOffRoundTrips(int count) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int asked = 0;
+  int answered = 0;
+  bool stop = false;
+  std::thread worker([&] {
+    std::unique_lock lock(mutex);
+    while (true) {
+      changed.wait(lock, [&] { return stop || asked > answered; });
+      if (stop) return;
+      ++answered;
+      changed.notify_all();
+    }
+  });
+  std::vector<double> micros;
+  for (int i = 0; i < count; ++i) {
+    auto start = Clock::now();
+    std::unique_lock lock(mutex);
+    ++asked;
+    changed.notify_all();
+    changed.wait(lock, [&] { return answered == asked; });
+    micros.push_back(since(start));
+  }
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+  }
+  changed.notify_all();
+  worker.join();
+  return micros;
+}
+
 }  // namespace
 
 int main() {
@@ -171,6 +206,8 @@ int main() {
   std::printf("  ratio relay/direct  p50 %.2fx  p95 %.2fx  (goal p50 <= 1.30x)\n", r.p50 / d.p50,
               r.p95 / d.p95);
   std::printf("  relay cost per request at p50: %.1f microseconds\n", r.p50 - d.p50);
+  Percentiles h = percentiles(handOffRoundTrips(kRoundTrips));
+  std::printf("  for scale, a bare thread hand-off and back: p50 %.1f  p95 %.1f\n", h.p50, h.p95);
 
   double directRate = directThroughput(url);
   double relayRate = relayThroughput(**relay, request);
