@@ -17,7 +17,10 @@ export interface ProviderCall {
 // Tokens and tickets travel in headers and bodies only and are never logged.
 export function createFrontendApi(baseUrl: string, fetch: FetchFunction) {
   const base = baseUrl.replace(/\/$/, "");
-  return async function post(path: string, call: ProviderCall = {}): Promise<ProviderAnswer | null> {
+  return async function post(
+    path: string,
+    call: ProviderCall = {},
+  ): Promise<ProviderAnswer | null> {
     const url = `${base}${path}${path.includes("?") ? "&" : "?"}_is_native=1`;
     const headers: Record<string, string> = { accept: "application/json" };
     if (call.authorization !== undefined) headers.authorization = call.authorization;

@@ -128,9 +128,12 @@ export function createIdentityClient(deps: IdentityClientDeps): Identity {
     const record = await readRecord();
     if (started !== epoch || !record) return null;
     const requestedAt = now();
-    const answer = await post(`/v1/client/sessions/${encodeURIComponent(record.sessionId)}/tokens`, {
-      authorization: record.client,
-    });
+    const answer = await post(
+      `/v1/client/sessions/${encodeURIComponent(record.sessionId)}/tokens`,
+      {
+        authorization: record.client,
+      },
+    );
     if (started !== epoch) return null;
     if (!answer) throw new Error(TOKEN_UNAVAILABLE);
     if (answer.status === 401 || answer.status === 404) {
@@ -224,7 +227,9 @@ export function createIdentityClient(deps: IdentityClientDeps): Identity {
     if (pendingSecondFactor !== pending) return ok("expired");
     if (!answer) return fail(SECOND_FACTOR_FAILED, null);
     const client = answer.authorization ?? pending.client;
-    const sessionId = isSuccess(answer.status) ? createdSession(member(answer.body, "response")) : null;
+    const sessionId = isSuccess(answer.status)
+      ? createdSession(member(answer.body, "response"))
+      : null;
     if (sessionId !== null) {
       const adopted = await adopt({ client, sessionId }, isCurrent);
       return adopted.ok ? ok("complete") : adopted;

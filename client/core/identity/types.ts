@@ -7,8 +7,7 @@ export type { TokenSource } from "../service/config";
 export type SecondFactorStrategy = "totp" | "backup_code";
 
 export type TicketOutcome =
-  | { status: "complete" }
-  | { status: "needs_code"; strategies: SecondFactorStrategy[] };
+  { status: "complete" } | { status: "needs_code"; strategies: SecondFactorStrategy[] };
 
 export type SecondFactorOutcome = "complete" | "expired" | "wrong_code";
 

@@ -21,7 +21,16 @@ export async function sealTicket(
     "encrypt",
   );
   const iv = globalThis.crypto.getRandomValues(new Uint8Array(12));
-  const cipher = await subtle.encrypt({ name: "AES-GCM", iv }, key, new TextEncoder().encode(ticket));
+  const cipher = await subtle.encrypt(
+    { name: "AES-GCM", iv },
+    key,
+    new TextEncoder().encode(ticket),
+  );
   const senderRaw = new Uint8Array(await subtle.exportKey("raw", sender.publicKey));
-  return ["v1", encodeBase64Url(senderRaw), encodeBase64Url(iv), encodeBase64Url(new Uint8Array(cipher))].join(".");
+  return [
+    "v1",
+    encodeBase64Url(senderRaw),
+    encodeBase64Url(iv),
+    encodeBase64Url(new Uint8Array(cipher)),
+  ].join(".");
 }
