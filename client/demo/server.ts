@@ -1,0 +1,118 @@
+import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
+import type { AddressInfo } from "node:net";
+import { createDemoHandler, type DemoHandler } from "./handler";
+import { DEMO_TOKEN } from "./identity";
+import { refusal, toResponse } from "./http";
+import { createDemoWorld } from "./world/create";
+import type { Persona } from "./world/types";
+import type { DemoWorld } from "./world/world";
+
+const MAX_BODY_BYTES = 1 << 20;
+
+export interface DemoServerOptions {
+  // The persona the token "demo" speaks for; null until one is set.
+  persona?: Persona | null;
+  // Further bearer tokens and the persona each stands for (a test's own session tokens).
+  tokens?: Record<string, Persona>;
+  port?: number;
+  latency?: () => number;
+}
+
+export interface DemoServer {
+  readonly url: string;
+  readonly port: number;
+  readonly world: DemoWorld;
+  setPersona(persona: Persona | null): void;
+  close(): Promise<void>;
+}
+
+async function readBody(req: IncomingMessage): Promise<Buffer | null> {
+  const chunks: Buffer[] = [];
+  let size = 0;
+  for await (const chunk of req) {
+    size += (chunk as Buffer).length;
+    if (size > MAX_BODY_BYTES) return null;
+    chunks.push(chunk as Buffer);
+  }
+  return Buffer.concat(chunks);
+}
+
+async function send(res: ServerResponse, response: Response): Promise<void> {
+  const headers: Record<string, string> = {};
+  response.headers.forEach((value, name) => {
+    headers[name] = value;
+  });
+  const body = Buffer.from(await response.arrayBuffer());
+  res.writeHead(response.status, { ...headers, "Content-Length": String(body.length) });
+  res.end(body);
+}
+
+function serve(handler: DemoHandler, origin: () => string) {
+  return async (req: IncomingMessage, res: ServerResponse) => {
+    const abort = new AbortController();
+    res.on("close", () => {
+      if (!res.writableFinished) abort.abort();
+    });
+    try {
+      const method = (req.method ?? "GET").toUpperCase();
+      const body = method === "GET" || method === "HEAD" ? Buffer.alloc(0) : await readBody(req);
+      if (body === null) {
+        await send(res, toResponse(refusal(413, "REQUEST_TOO_LARGE")));
+        return;
+      }
+      const headers = new Headers();
+      for (const [name, value] of Object.entries(req.headers)) {
+        if (typeof value === "string") headers.set(name, value);
+        else if (Array.isArray(value)) headers.set(name, value.join(", "));
+      }
+      const request = new Request(new URL(req.url ?? "/", origin()), {
+        method,
+        headers,
+        body: body.length > 0 ? new Uint8Array(body) : null,
+        signal: abort.signal,
+      });
+      await send(res, await handler(request));
+    } catch {
+      if (!res.headersSent && !res.destroyed)
+        await send(res, toResponse(refusal(500, "INTERNAL_ERROR")));
+      else res.destroy();
+    }
+  };
+}
+
+// The demo service on a loopback port, for tests that go through a real HTTP stack (the host's
+// relay, a browser). Only 127.0.0.1 is bound; nothing else on the machine can reach it.
+export async function startDemoServer(options: DemoServerOptions = {}): Promise<DemoServer> {
+  const world = createDemoWorld();
+  let persona: Persona | null = options.persona ?? null;
+  const tokens = new Map(Object.entries(options.tokens ?? {}));
+  const handler = createDemoHandler(world, {
+    accountOf: (token) => {
+      if (token === null) return null;
+      const who = token === DEMO_TOKEN ? persona : (tokens.get(token) ?? null);
+      return who === null ? null : world.data.personas[who];
+    },
+    ...(options.latency ? { latency: options.latency } : {}),
+  });
+  let origin = "http://127.0.0.1";
+  const server = createServer(serve(handler, () => origin));
+  await new Promise<void>((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(options.port ?? 0, "127.0.0.1", () => resolve());
+  });
+  const port = (server.address() as AddressInfo).port;
+  origin = `http://127.0.0.1:${port}`;
+  return {
+    url: origin,
+    port,
+    world,
+    setPersona: (p) => {
+      persona = p;
+    },
+    close: () =>
+      new Promise<void>((resolve) => {
+        server.closeAllConnections();
+        server.close(() => resolve());
+      }),
+  };
+}
