@@ -1,0 +1,147 @@
+// Shared pieces of the browser end-to-end tests: the built client on a loopback static server,
+// Debian's Chromium driven by playwright-core, and the accessibility check.
+import { randomBytes } from "node:crypto";
+import { mkdtemp, readFile, rm, stat } from "node:fs/promises";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = fileURLToPath(new URL(".", import.meta.url));
+export const repoRoot = resolve(here, "../..");
+export const clientDir = join(repoRoot, "client");
+export const distDir = join(clientDir, "dist");
+export const chromiumPath = process.env.VERIDEX_CHROMIUM ?? "/usr/bin/chromium";
+
+// The client's own dependencies serve the tests; nothing is installed for them separately.
+const clientRequire = createRequire(join(clientDir, "package.json"));
+const { chromium } = clientRequire("playwright-core");
+const axeSource = await readFile(clientRequire.resolve("axe-core/axe.min.js"), "utf8");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json; charset=utf-8",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".ico": "image/x-icon",
+  ".woff2": "font/woff2",
+  ".woff": "font/woff",
+};
+
+// Serves the built client the way a plain web server would (the page then runs outside the
+// host, in demo mode). Only files under dist are served; anything else is 404.
+export async function startStaticServer(root = distDir) {
+  const base = resolve(root);
+  const server = createServer(async (req, res) => {
+    try {
+      const url = new URL(req.url ?? "/", "http://127.0.0.1");
+      let path = decodeURIComponent(url.pathname);
+      if (path.endsWith("/")) path += "index.html";
+      const file = normalize(join(base, path));
+      if (file !== base && !file.startsWith(base + sep)) throw new Error("outside");
+      if (!(await stat(file)).isFile()) throw new Error("not a file");
+      let body = await readFile(file);
+      if (extname(file) === ".html") {
+        // The host fills in a fresh nonce per page; do the same so the page is what ships.
+        body = Buffer.from(body.toString("utf8").replaceAll("__VX_NONCE__", randomBytes(16).toString("base64")));
+      }
+      res.writeHead(200, {
+        "Content-Type": TYPES[extname(file)] ?? "application/octet-stream",
+        "Cache-Control": "no-store",
+        "Content-Length": body.length,
+      });
+      res.end(body);
+    } catch {
+      res.writeHead(404, { "Content-Type": "text/plain" });
+      res.end("not found");
+    }
+  });
+  await new Promise((ok, fail) => {
+    server.once("error", fail);
+    server.listen(0, "127.0.0.1", ok);
+  });
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close: () =>
+      new Promise((ok) => {
+        server.closeAllConnections();
+        server.close(ok);
+      }),
+  };
+}
+
+export const chromiumArgs = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+// A fresh profile each time: no storage, cache or preference survives from one flow to the next.
+// playwright adds --headless itself and passes the profile as --user-data-dir.
+export async function launchBrowser() {
+  const profile = await mkdtemp(join(tmpdir(), "vx-e2e-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: chromiumArgs,
+    viewport: { width: 1280, height: 800 },
+    locale: "en-IN",
+    timezoneId: "Asia/Kolkata",
+  });
+  return {
+    context,
+    async close() {
+      await context.close().catch(() => {});
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// One page of the app with its script errors collected, so a flow can fail on any of them.
+export async function openApp(context, url) {
+  const page = context.pages()[0] ?? (await context.newPage());
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => {
+    // Failed loads are reported with their address below; the console line carries none.
+    if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) errors.push(message.text());
+  });
+  page.on("response", (response) => {
+    // Browsers ask for a favicon on their own; the app ships none.
+    if (response.status() >= 400 && !response.url().endsWith("/favicon.ico")) {
+      errors.push(`${response.status()} ${response.url()}`);
+    }
+  });
+  await page.goto(url);
+  return { page, errors };
+}
+
+export const byTestId = (page, id) => page.locator(`[data-testid="${id}"]`);
+
+const BLOCKING = new Set(["serious", "critical"]);
+
+// Runs axe-core on the whole page and answers the serious and critical violations, one line
+// each, so a failing assertion names the rule and the elements.
+export async function accessibilityViolations(page) {
+  const loaded = await page.evaluate(() => typeof window.axe !== "undefined");
+  if (!loaded) await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ["violations"] });
+    return result.violations.map((v) => ({
+      id: v.id,
+      impact: v.impact,
+      help: v.help,
+      targets: v.nodes.slice(0, 5).map((n) => n.target.join(" ")),
+    }));
+  });
+  return violations.filter((v) => BLOCKING.has(v.impact)).map((v) => `${v.impact} ${v.id}: ${v.help} [${v.targets.join(", ")}]`);
+}
