@@ -65,8 +65,9 @@ TEST(FetchRouting, DemoModeRelayRefusesEveryUrl) {
   auto state = demoState();
   state.http = *relay;
   CommandTable table(state, nullptr, std::make_shared<RecordingOpener>());
-  const auto answer = call(table, "net_fetch",
-                           Json{{"request", {{"url", "https://api.example.com/x"}, {"method", "GET"}}}});
+  const auto answer =
+      call(table, "net_fetch",
+           Json{{"request", {{"url", "https://api.example.com/x"}, {"method", "GET"}}}});
   ASSERT_FALSE(answer.has_value());
   EXPECT_TRUE(answer.error().starts_with("net: ")) << answer.error();
 }

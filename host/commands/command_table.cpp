@@ -50,7 +50,8 @@ void CommandTable::invoke(std::string_view window, std::string_view command, con
   if (command == "app_config") {
     reply(Json(hostConfig(state_)));
   } else if (command == "open_web") {
-    auto opened = openWeb(state_.apiBaseUrl, opener_.get(), args.at("path").get_ref<const std::string&>());
+    auto opened =
+        openWeb(state_.apiBaseUrl, opener_.get(), args.at("path").get_ref<const std::string&>());
     reply(opened ? CommandResult(nullptr) : std::unexpected(opened.error()));
   } else if (command == "net_fetch") {
     if (!state_.http) {

@@ -39,10 +39,11 @@ class CommandTableTest : public ::testing::Test {
 };
 
 TEST(AppConfig, ConfiguredModeInOrder) {
-  EXPECT_EQ(hostConfig(configuredState()).dump(),
-            R"({"apiBaseUrl":"https://api.example.com",)"
-            R"("publishableKey":"pk_test_Y2xlcmsuZXhhbXBsZS5jb20k",)"
-            R"("clerkFrontendApi":"https://clerk.example.com","version":"1.0.0","platform":"linux"})");
+  EXPECT_EQ(
+      hostConfig(configuredState()).dump(),
+      R"({"apiBaseUrl":"https://api.example.com",)"
+      R"("publishableKey":"pk_test_Y2xlcmsuZXhhbXBsZS5jb20k",)"
+      R"("clerkFrontendApi":"https://clerk.example.com","version":"1.0.0","platform":"linux"})");
 }
 
 TEST(AppConfig, DemoModeHasNulls) {
@@ -96,9 +97,9 @@ struct RefusalCase {
 class Refusals : public CommandTableTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusals, NeverReachAHandler) {
-  EXPECT_EQ(error(configuredState(), GetParam().window, GetParam().command,
-                  Json::parse(GetParam().args)),
-            GetParam().error);
+  EXPECT_EQ(
+      error(configuredState(), GetParam().window, GetParam().command, Json::parse(GetParam().args)),
+      GetParam().error);
   EXPECT_TRUE(opener->opened.empty());
 }
 
@@ -130,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTableTest, StoreCommandsWithoutAStoreAnswerNotAvailable) {
-  EXPECT_EQ(error(configuredState(), "main", "store_keys", Json::object()),
-            "vault: not available");
+  EXPECT_EQ(error(configuredState(), "main", "store_keys", Json::object()), "vault: not available");
   EXPECT_EQ(error(configuredState(), "main", "store_get", Json{{"key", "vx.locale"}}),
             "vault: not available");
 }

@@ -7,7 +7,7 @@ namespace veridex::commands {
 namespace {
 
 constexpr std::array<std::string_view, 8> kHostCommands = {
-    "app_config", "store_get", "store_set", "store_remove",
+    "app_config", "store_get",  "store_set", "store_remove",
     "store_keys", "store_wipe", "net_fetch", "open_web"};
 
 constexpr std::array<std::string_view, 5> kShellOperations = {
@@ -68,7 +68,8 @@ std::string invalid(std::string_view name) {
 
 std::span<const Argument> requiredArguments(std::string_view command) {
   static constexpr std::array<Argument, 1> key = {{{"key", Kind::String}}};
-  static constexpr std::array<Argument, 2> keyValue = {{{"key", Kind::String}, {"value", Kind::String}}};
+  static constexpr std::array<Argument, 2> keyValue = {
+      {{"key", Kind::String}, {"value", Kind::String}}};
   static constexpr std::array<Argument, 1> request = {{{"request", Kind::Object}}};
   static constexpr std::array<Argument, 1> path = {{{"path", Kind::String}}};
   static constexpr std::array<Argument, 1> fullscreen = {{{"fullscreen", Kind::Boolean}}};
@@ -117,10 +118,9 @@ std::span<const std::string_view> grantedBy(std::string_view permission) {
 
 bool permitted(std::string_view window, std::string_view command) {
   if (window != kMainWindow) return false;
-  return std::any_of(kMainWindowPermissions.begin(), kMainWindowPermissions.end(),
-                     [&](std::string_view permission) {
-                       return contains(grantedBy(permission), command);
-                     });
+  return std::any_of(
+      kMainWindowPermissions.begin(), kMainWindowPermissions.end(),
+      [&](std::string_view permission) { return contains(grantedBy(permission), command); });
 }
 
 std::expected<void, std::string> checkArguments(std::string_view command, const Json& args) {

@@ -22,31 +22,25 @@ TEST_P(Permitted, FollowsTheMainWindowList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Permitted,
-    ::testing::Values(PermissionCase{"main", "app_config", true},
-                      PermissionCase{"main", "store_get", true},
-                      PermissionCase{"main", "store_set", true},
-                      PermissionCase{"main", "store_remove", true},
-                      PermissionCase{"main", "store_keys", true},
-                      PermissionCase{"main", "store_wipe", true},
-                      PermissionCase{"main", "net_fetch", true},
-                      PermissionCase{"main", "open_web", true},
-                      PermissionCase{"main", "shell:current_deep_links", true},
-                      PermissionCase{"main", "shell:is_fullscreen", true},
-                      PermissionCase{"main", "shell:set_fullscreen", true},
-                      PermissionCase{"main", "shell:focus", true},
-                      PermissionCase{"main", "shell:start_drag", true},
-                      PermissionCase{"main", "shell:open_url", false},
-                      PermissionCase{"main", "shell:maximize", false},
-                      PermissionCase{"main", "plugin:opener|open_url", false},
-                      PermissionCase{"main", "allow-app-commands", false},
-                      PermissionCase{"main", "APP_CONFIG", false},
-                      PermissionCase{"main", "", false},
-                      PermissionCase{"other", "app_config", false},
-                      PermissionCase{"other", "shell:focus", false},
-                      PermissionCase{"", "store_get", false},
-                      PermissionCase{"Main", "app_config", false},
-                      PermissionCase{"main ", "app_config", false},
-                      PermissionCase{std::string("main\0", 5), "app_config", false}));
+    ::testing::Values(
+        PermissionCase{"main", "app_config", true}, PermissionCase{"main", "store_get", true},
+        PermissionCase{"main", "store_set", true}, PermissionCase{"main", "store_remove", true},
+        PermissionCase{"main", "store_keys", true}, PermissionCase{"main", "store_wipe", true},
+        PermissionCase{"main", "net_fetch", true}, PermissionCase{"main", "open_web", true},
+        PermissionCase{"main", "shell:current_deep_links", true},
+        PermissionCase{"main", "shell:is_fullscreen", true},
+        PermissionCase{"main", "shell:set_fullscreen", true},
+        PermissionCase{"main", "shell:focus", true},
+        PermissionCase{"main", "shell:start_drag", true},
+        PermissionCase{"main", "shell:open_url", false},
+        PermissionCase{"main", "shell:maximize", false},
+        PermissionCase{"main", "plugin:opener|open_url", false},
+        PermissionCase{"main", "allow-app-commands", false},
+        PermissionCase{"main", "APP_CONFIG", false}, PermissionCase{"main", "", false},
+        PermissionCase{"other", "app_config", false}, PermissionCase{"other", "shell:focus", false},
+        PermissionCase{"", "store_get", false}, PermissionCase{"Main", "app_config", false},
+        PermissionCase{"main ", "app_config", false},
+        PermissionCase{std::string("main\0", 5), "app_config", false}));
 
 TEST(Permissions, AppCommandsGrantExactlyTheEightHostCommands) {
   const auto granted = grantedBy("allow-app-commands");
@@ -64,7 +58,7 @@ TEST(Permissions, AppCommandsGrantExactlyTheEightHostCommands) {
 struct ArgumentCase {
   const char* name;
   std::string command;
-  std::string args;  // JSON text
+  std::string args;   // JSON text
   std::string error;  // empty: accepted
 };
 
@@ -105,9 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"openBoolPath", "open_web", R"({"path":true})",
                      "bridge: invalid argument path"},
         ArgumentCase{"fetchMinimal", "net_fetch", R"({"request":{"url":"u","method":"GET"}})", ""},
-        ArgumentCase{"fetchFull", "net_fetch",
-                     R"({"request":{"url":"u","method":"POST","headers":{"a":"b"},"body":"x","extra":1}})",
-                     ""},
+        ArgumentCase{
+            "fetchFull", "net_fetch",
+            R"({"request":{"url":"u","method":"POST","headers":{"a":"b"},"body":"x","extra":1}})",
+            ""},
         ArgumentCase{"fetchNullBody", "net_fetch",
                      R"({"request":{"url":"u","method":"GET","body":null}})", ""},
         ArgumentCase{"fetchNoRequest", "net_fetch", "{}", "bridge: missing argument request"},

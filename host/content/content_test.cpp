@@ -26,9 +26,9 @@ Served serveFixture(std::string_view path, std::string_view nonce = kNonce) {
 TEST(Content, FixtureTableHoldsClientAndBrandFilesOnly) {
   std::vector<std::string_view> paths;
   for (const auto& file : fixtureFiles()) paths.push_back(file.path);
-  EXPECT_EQ(paths, (std::vector<std::string_view>{
-                       "/assets/empty.json", "/assets/index-abc123.js", "/assets/index-def456.css",
-                       "/brand/mark.png", "/brand/mark.svg", "/index.html"}));
+  EXPECT_EQ(paths, (std::vector<std::string_view>{"/assets/empty.json", "/assets/index-abc123.js",
+                                                  "/assets/index-def456.css", "/brand/mark.png",
+                                                  "/brand/mark.svg", "/index.html"}));
 }
 
 TEST(Content, EntryPageGetsNonceAndPolicy) {
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Content, UnknownPathsAre404WithEmptyBody) {
   for (const std::string path :
        {"/nope", "/assets", "/assets/", "/assets/../index.html", "/../index.html",
-        "/brand/.gitkeep", "/.vite/manifest.json", "index.html", "/INDEX.HTML",
-        "/index.html/", "//index.html", "/assets/index-abc123.js%00", "/assets/./empty.json"}) {
+        "/brand/.gitkeep", "/.vite/manifest.json", "index.html", "/INDEX.HTML", "/index.html/",
+        "//index.html", "/assets/index-abc123.js%00", "/assets/./empty.json"}) {
     const Served served = serveFixture(path);
     EXPECT_EQ(served.status, 404) << path;
     EXPECT_TRUE(served.body.empty()) << path;

@@ -25,8 +25,8 @@ void writeLiteral(std::ostream& out, std::string_view bytes) {
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || byte == '/' || byte == '.' ||
-                       byte == '-' || byte == '_' || byte == ' ';
+                       (byte >= '0' && byte <= '9') || byte == '/' || byte == '.' || byte == '-' ||
+                       byte == '_' || byte == ' ';
     if (plain) {
       out << c;
     } else {
@@ -52,9 +52,11 @@ std::expected<std::vector<SourceFile>, std::string> collectFiles(
       return std::unexpected("not a directory: " + source.dir.string());
     }
     std::filesystem::recursive_directory_iterator it(source.dir, error);
-    if (error) return std::unexpected("cannot list " + source.dir.string() + ": " + error.message());
+    if (error)
+      return std::unexpected("cannot list " + source.dir.string() + ": " + error.message());
     for (; it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-      if (error) return std::unexpected("cannot list " + source.dir.string() + ": " + error.message());
+      if (error)
+        return std::unexpected("cannot list " + source.dir.string() + ": " + error.message());
       const auto relative = it->path().lexically_relative(source.dir);
       if (isHidden(relative)) {
         if (it->is_directory()) it.disable_recursion_pending();
@@ -75,10 +77,10 @@ std::expected<std::string, std::string> compress(std::string_view data) {
   std::string out(BrotliEncoderMaxCompressedSize(data.size()), '\0');
   if (out.empty()) out.resize(16);
   std::size_t size = out.size();
-  const int ok = BrotliEncoderCompress(
-      BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
-      reinterpret_cast<const std::uint8_t*>(data.data()), &size,
-      reinterpret_cast<std::uint8_t*>(out.data()));
+  const int ok =
+      BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                            data.size(), reinterpret_cast<const std::uint8_t*>(data.data()), &size,
+                            reinterpret_cast<std::uint8_t*>(out.data()));
   if (ok != BROTLI_TRUE) return std::unexpected("brotli could not compress");
   out.resize(size);
   return out;

@@ -50,7 +50,8 @@ std::expected<void, std::string> ensurePrivateDirectory(const std::filesystem::p
     }
   }
   struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) return std::unexpected(systemError("cannot read", dir, errno));
+  if (::stat(dir.c_str(), &info) != 0)
+    return std::unexpected(systemError("cannot read", dir, errno));
   if (!S_ISDIR(info.st_mode)) return std::unexpected("not a directory: " + dir.string());
   if ((info.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
     return std::unexpected(systemError("cannot restrict", dir, errno));

@@ -40,15 +40,17 @@ TEST_P(ResolveDataDir, FollowsXdgRules) {
 INSTANTIATE_TEST_SUITE_P(
     Environments, ResolveDataDir,
     ::testing::Values(
-        EnvCase{"xdgAbsolute", {{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/u"}},
+        EnvCase{"xdgAbsolute",
+                {{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/u"}},
                 "/x/data/app.veridex.desktop"},
-        EnvCase{"xdgRelative", {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/u"}},
+        EnvCase{"xdgRelative",
+                {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/u"}},
                 "/home/u/.local/share/app.veridex.desktop"},
-        EnvCase{"xdgEmpty", {{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}},
+        EnvCase{"xdgEmpty",
+                {{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}},
                 "/home/u/.local/share/app.veridex.desktop"},
         EnvCase{"homeOnly", {{"HOME", "/home/u"}}, "/home/u/.local/share/app.veridex.desktop"},
-        EnvCase{"noHome", {}, std::nullopt},
-        EnvCase{"emptyHome", {{"HOME", ""}}, std::nullopt},
+        EnvCase{"noHome", {}, std::nullopt}, EnvCase{"emptyHome", {{"HOME", ""}}, std::nullopt},
         EnvCase{"relativeHome", {{"HOME", "home/u"}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -39,7 +39,8 @@ std::expected<HostState, StartupError> buildHostState(const BuildSettings& setti
                                                       std::chrono::milliseconds relayTimeout,
                                                       const RelayFactory& makeRelay) {
   auto dataDir = resolveDataDir(getEnv);
-  if (!dataDir) return std::unexpected(StartupError{StartupErrorKind::DataDirectory, dataDir.error()});
+  if (!dataDir)
+    return std::unexpected(StartupError{StartupErrorKind::DataDirectory, dataDir.error()});
   if (auto created = ensurePrivateDirectory(*dataDir); !created) {
     return std::unexpected(StartupError{StartupErrorKind::DataDirectory, created.error()});
   }

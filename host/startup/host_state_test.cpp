@@ -21,11 +21,12 @@ struct RelaySpy {
   std::string failure;
 
   RelayFactory factory() {
-    return [this](net::RelayOptions given) -> std::expected<std::shared_ptr<net::Relay>, std::string> {
-      options = std::move(given);
-      if (!failure.empty()) return std::unexpected(failure);
-      return std::shared_ptr<net::Relay>{};
-    };
+    return
+        [this](net::RelayOptions given) -> std::expected<std::shared_ptr<net::Relay>, std::string> {
+          options = std::move(given);
+          if (!failure.empty()) return std::unexpected(failure);
+          return std::shared_ptr<net::Relay>{};
+        };
   }
 };
 
@@ -40,9 +41,9 @@ class HostStateConfig : public ::testing::TestWithParam<ConfigCase> {};
 TEST_P(HostStateConfig, DerivesConfigurationOrDemoMode) {
   TempDir temp;
   RelaySpy relay;
-  auto state = buildHostState(GetParam().settings,
-                              fakeEnvironment({{"HOME", temp.path().string()}}),
-                              std::chrono::milliseconds{1234}, relay.factory());
+  auto state =
+      buildHostState(GetParam().settings, fakeEnvironment({{"HOME", temp.path().string()}}),
+                     std::chrono::milliseconds{1234}, relay.factory());
   ASSERT_TRUE(state.has_value()) << failureMessage(state.error());
   ASSERT_TRUE(relay.options.has_value());
   EXPECT_EQ(relay.options->timeout, std::chrono::milliseconds{1234});
@@ -67,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, HostStateConfig,
     ::testing::Values(
         ConfigCase{"httpsOrigin", {"https://api.example.com", kKey}, "https://api.example.com"},
-        ConfigCase{"pathDropped", {"https://api.example.com/v1/base/?q=1#f", kKey},
+        ConfigCase{"pathDropped",
+                   {"https://api.example.com/v1/base/?q=1#f", kKey},
                    "https://api.example.com"},
-        ConfigCase{"portKept", {"https://api.example.com:8443/x", kKey},
-                   "https://api.example.com:8443"},
+        ConfigCase{
+            "portKept", {"https://api.example.com:8443/x", kKey}, "https://api.example.com:8443"},
         ConfigCase{"loopbackHttp", {"http://localhost:8787/api", kKey}, "http://localhost:8787"},
         ConfigCase{"loopbackIpHttp", {"http://127.0.0.1:3000", kKey}, "http://127.0.0.1:3000"},
         ConfigCase{"remoteHttp", {"http://api.example.com", kKey}, std::nullopt},
@@ -85,8 +87,9 @@ TEST(HostState, DataDirectoryIsPrivateAndVaultIsNotCreated) {
   TempDir temp;
   RelaySpy relay;
   const auto xdg = temp.path() / "xdg";
-  auto state = buildHostState({}, fakeEnvironment({{"XDG_DATA_HOME", xdg.string()}, {"HOME", "/nonexistent"}}),
-                              std::chrono::milliseconds{30000}, relay.factory());
+  auto state = buildHostState(
+      {}, fakeEnvironment({{"XDG_DATA_HOME", xdg.string()}, {"HOME", "/nonexistent"}}),
+      std::chrono::milliseconds{30000}, relay.factory());
   ASSERT_TRUE(state.has_value()) << failureMessage(state.error());
   EXPECT_EQ(state->dataDir, xdg / "app.veridex.desktop");
   EXPECT_EQ(state->vaultDir, xdg / "app.veridex.desktop" / "vault");

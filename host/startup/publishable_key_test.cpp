@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"valid", "pk_test_" + encode("clerk.example.com$"), "https://clerk.example.com"},
         // Padding is stripped before the strict unpadded decode.
         KeyCase{"padded", "pk_live_" + encode("clerk.veridex.app$"), "https://clerk.veridex.app"},
-        KeyCase{"paddingTwice", "pk_live_" + encode("a-b.example.dev$") + "==",
-                "https://a-b.example.dev"},
+        KeyCase{"paddingTwice",
+                "pk_live_" + encode("a-b.example.dev$") + "==", "https://a-b.example.dev"},
         KeyCase{"noDollar", "pk_test_" + encode("clerk.example.com"), std::nullopt},
         KeyCase{"emptyHost", "pk_test_" + encode("$"), std::nullopt},
         KeyCase{"dollarInside", "pk_test_" + encode("a$b.example.com$"), std::nullopt},
@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"paddingInside", "pk_test_YQ==JA", std::nullopt},
         KeyCase{"whitespace", "pk_test_" + encode("clerk.example.com$") + " ", std::nullopt},
         KeyCase{"prefixOnly", "pk_test_", std::nullopt},
-        KeyCase{"shorterThanPrefix", "pk_tes", std::nullopt},
-        KeyCase{"empty", "", std::nullopt},
+        KeyCase{"shorterThanPrefix", "pk_tes", std::nullopt}, KeyCase{"empty", "", std::nullopt},
         KeyCase{"nonAsciiPrefix", "pk_t\xc3\xa9st" + encode("clerk.example.com$"), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
