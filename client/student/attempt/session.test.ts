@@ -1,4 +1,5 @@
-import { makeWorld, startClassTest } from "./testing/harness";
+import { deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
+import { makeWorld, startClassTest, type World } from "./testing/harness";
 
 describe("attempt session over the demo service", () => {
   it("saves a committed answer and removes the device copy once acknowledged", async () => {
@@ -141,5 +142,73 @@ describe("device copy on open", () => {
     await session.answer(1, { kind: "options", optionIds: ["a"] });
     expect(session.snapshot().localPersistenceError).toBe(true);
     expect(session.snapshot().status).toBe("unsaved");
+  });
+});
+
+// The answer the device copy keeps for an item, or undefined when it keeps none.
+function copiedAnswer(world: World, attemptId: string, index: number) {
+  const text = world.store.data.get(deviceCopyKey(attemptId));
+  return text === undefined ? undefined : parseDeviceCopy(text)?.answers.find((a) => a.itemIndex === index)?.answer;
+}
+
+describe("typing when the lease is lost", () => {
+  const given = { kind: "text" as const, text: "answer 549" };
+  const typed = { kind: "text" as const, text: "ans" };
+
+  // Another device takes over while the student is part way through typing over a saved answer;
+  // the commit that would follow the typing is refused, since the lease is gone.
+  async function typeThenLoseLease(keystrokeSaved: boolean) {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    await session.answer(5, given);
+    await session.flush();
+    session.stageAnswer(5, typed);
+    if (keystrokeSaved) await session.flush();
+    world.service.otherDeviceTakeOver(session.attemptId);
+    await session.answer(0, { kind: "options", optionIds: ["a"] });
+    await session.flush();
+    expect(session.snapshot().failure).toBe("lease_lost");
+    expect(await session.answer(5, { kind: "text", text: "answer 5490" })).toBe(false);
+    return { world, session };
+  }
+
+  it.each([
+    ["refused with the old epoch", false],
+    ["saved before the lease was lost", true],
+  ])("a takeover restores the last committed answer when the keystroke was %s", async (_, keystrokeSaved) => {
+    const { world, session } = await typeThenLoseLease(keystrokeSaved);
+    expect(session.snapshot().answers[5]).toEqual(given);
+    expect(copiedAnswer(world, session.attemptId, 5)).not.toEqual(typed);
+    expect(await session.takeOver()).toBe(true);
+    const record = world.service.inspect(session.attemptId)!.record;
+    expect(record.answers[5]).toEqual(given);
+    expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
+    expect(session.snapshot().status).toBe("saved");
+  });
+
+  it("a restart after the loss shows the committed answer, even when the last copy could not be written", async () => {
+    for (const copyFails of [false, true]) {
+      const world = makeWorld();
+      const session = await startClassTest(world);
+      await session.answer(3, given);
+      await session.flush();
+      const key = `vx.answers.${session.attemptId}`;
+      // The copy written just before the keystroke goes out is the last one that reaches the store.
+      world.store.onWrite = (k) => {
+        if (!copyFails || k !== key || copiedAnswer(world, session.attemptId, 3) === undefined) return;
+        world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+      };
+      session.stageAnswer(3, typed);
+      world.service.otherDeviceTakeOver(session.attemptId);
+      await session.flush();
+      expect(copiedAnswer(world, session.attemptId, 3)).toEqual(copyFails ? typed : undefined);
+      session.dispose();
+      world.store.heal();
+      const reopened = await world.open(session.attemptId);
+      expect(reopened.writerGranted).toBe(false);
+      expect(reopened.snapshot().answers[3]).toEqual(given);
+      expect(await reopened.takeOver()).toBe(true);
+      expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual(given);
+    }
   });
 });

@@ -66,6 +66,8 @@ export class AttemptSession {
   private persistRetryAt = 0;
   private ownAnswers = new Map<number, Answer[]>();
   private ownMarks = new Map<number, boolean>();
+  // Items with keystrokes not yet committed, each with the answer the student last gave before them.
+  private typing = new Map<number, Answer>();
   private readonly membershipId: string | null;
 
   private constructor(
@@ -128,6 +130,7 @@ export class AttemptSession {
 
   stageAnswer(index: number, answer: Answer): void {
     if (!this.canEdit(index)) return;
+    if (!this.typing.has(index)) this.typing.set(index, this.answers[index] ?? null);
     this.answers[index] = answer;
     this.queue = Q.stageAnswer(this.queue, index, answer);
     const conflict = this.conflicts?.answers.find((c) => c.itemIndex === index);
@@ -143,9 +146,11 @@ export class AttemptSession {
   // A commit acts when the queue already holds the item or the answer differs from the service's.
   async answer(index: number, answer: Answer): Promise<boolean> {
     if (!this.canEdit(index)) return false;
+    this.typing.delete(index);
     const held = Q.localAnswers(this.queue).has(index);
     if (!held && answersEqual(answer, this.view.attempt.answers[index] ?? null)) return false;
     this.stageAnswer(index, answer);
+    this.typing.delete(index);
     const written = await this.persistSafely();
     if (this.active) this.notify();
     return written;
@@ -210,6 +215,7 @@ export class AttemptSession {
       for (const c of conflicts.answers) {
         pending.delete(c.itemIndex);
         rejected.delete(c.itemIndex);
+        this.typing.delete(c.itemIndex);
       }
       for (const i of groupItems) marks.delete(i);
       this.queue = { ...this.queue, pending, rejected, marks };
@@ -367,6 +373,7 @@ export class AttemptSession {
       this.conflicts,
       conflictScope(this.conflicts),
       this.own(),
+      this.typing,
     );
     const text = copy === null ? null : JSON.stringify(copy);
     const done = await this.storeCall(() => (text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text)));
@@ -470,6 +477,15 @@ export class AttemptSession {
     for (const m of copy.unconfirmedMarks ?? []) this.ownMarks.set(m.itemIndex, m.counted);
     for (const a of copy.answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
     for (const m of copy.marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
+    for (const t of copy.typing ?? []) {
+      if (copy.answers.some((a) => a.itemIndex === t.itemIndex)) this.typing.set(t.itemIndex, t.answer);
+    }
+    const leaseChanged =
+      this.isClassTest && copy.writerEpoch !== undefined && copy.writerEpoch !== this.view.attempt.writerEpoch;
+    if (leaseChanged) {
+      const base = copy.baseAnswers;
+      this.dropTyping((i) => (base && i < base.length ? base[i]! : (this.view.attempt.answers[i] ?? null)));
+    }
     this.conflicts = detectConflicts({
       queue: this.queue,
       server: this.view.attempt,
@@ -479,7 +495,7 @@ export class AttemptSession {
       own: this.own(),
     });
     this.adopt(this.view);
-    if (this.isClassTest && copy.writerEpoch !== undefined && copy.writerEpoch !== this.view.attempt.writerEpoch) {
+    if (leaseChanged && copy.writerEpoch !== undefined) {
       this.adopt(this.view, copy.writerEpoch);
       this.queue = Q.fail(this.queue, "lease_lost");
       this.writerGranted = false;
@@ -531,10 +547,31 @@ export class AttemptSession {
     this.grantToPersist = null;
   }
 
+  // Keystrokes not yet committed belong to the lease they were typed under: once it is lost the
+  // commit can no longer happen, so each such item goes back to the answer the student last gave
+  // (`held` tells what the service held for it). A takeover then never sends half-typed text.
+  private dropTyping(held: (index: number) => Answer = (i) => this.view.attempt.answers[i] ?? null): boolean {
+    if (this.typing.size === 0) return false;
+    const pending = new Map(this.queue.pending);
+    for (const [i, given] of this.typing) {
+      if (answersEqual(given, held(i))) pending.delete(i);
+      else pending.set(i, given);
+    }
+    this.typing.clear();
+    this.queue = { ...this.queue, pending };
+    this.adopt(this.view, this.view.attempt.writerEpoch);
+    return true;
+  }
+
   private async leaseHolderRefresh(): Promise<void> {
     this.dropGrant();
+    const dropped = this.dropTyping();
     const read = await this.reread();
-    if (!this.active || !read.ok) return;
+    if (!this.active) return;
+    if (!read.ok) {
+      if (dropped) await this.persistSafely();
+      return;
+    }
     if (read.value.attempt.state !== "in_progress") {
       await this.closedReload();
       return;
@@ -705,6 +742,7 @@ export class AttemptSession {
       return false;
     }
     const localEpoch = this.view.attempt.writerEpoch;
+    if (this.isClassTest && read.value.attempt.writerEpoch !== localEpoch) this.dropTyping();
     this.takeClock(read.value);
     this.conflicts = detectConflicts({
       queue: this.queue,
@@ -736,6 +774,7 @@ export class AttemptSession {
     if (!this.active) return "stop";
     if (!read.ok) return "failed";
     const localEpoch = this.view.attempt.writerEpoch;
+    if (this.isClassTest && read.value.attempt.writerEpoch !== localEpoch) this.dropTyping();
     this.takeClock(read.value);
     const scope: ConflictScope | null = conflictScope(this.conflicts);
     this.conflicts = detectConflicts({

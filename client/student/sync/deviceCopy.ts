@@ -26,6 +26,8 @@ export interface DeviceCopy {
   unresolved?: ConflictScope | null;
   unconfirmed?: QueuedAnswer[];
   unconfirmedMarks?: QueuedMark[];
+  // Items whose queued answer is uncommitted typing, each with the answer last given before it.
+  typing?: QueuedAnswer[];
 }
 
 export interface CopyOwner {
@@ -42,6 +44,7 @@ export function buildDeviceCopy(
   conflicts: ConflictSet | null,
   scope: ConflictScope | null,
   own?: OwnSends,
+  typing?: ReadonlyMap<number, Answer>,
 ): DeviceCopy | null {
   const answers = [...localAnswers(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
   const marks = [...localMarks(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, counted]) => ({ itemIndex, counted }));
@@ -58,6 +61,9 @@ export function buildDeviceCopy(
   }
   if (own && own.marks.size > 0) {
     copy.unconfirmedMarks = [...own.marks].map(([itemIndex, counted]) => ({ itemIndex, counted }));
+  }
+  if (typing && typing.size > 0) {
+    copy.typing = [...typing].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
   }
   return copy;
 }
@@ -158,6 +164,11 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
       const { itemIndex, counted } = (m ?? {}) as Record<string, unknown>;
       return isIndex(itemIndex) && typeof counted === "boolean" ? [{ itemIndex, counted }] : [];
     });
+  }
+  if (v.typing !== undefined) {
+    const typing = readEntries(v.typing);
+    if (!typing) return null;
+    copy.typing = typing;
   }
   const scope = readScope(v.unresolved);
   if (scope === undefined) return null;
