@@ -110,6 +110,22 @@ describe("demo workspace in Chromium", () => {
     }
     assert.ok(await byTestId(page, "demo-mark").first().isVisible());
     await assertAccessible(page, "the welcome screen");
+
+    const student = byTestId(page, "demo-persona-student");
+    const english = await student.innerText();
+    await byTestId(page, "welcome-language-mr").click();
+    await page.waitForFunction(() => document.documentElement.lang === "mr");
+    assert.notEqual(await student.innerText(), english);
+    assert.doesNotMatch(await page.locator("body").innerText(), DEVANAGARI_DIGIT);
+    await assertAccessible(page, "the welcome screen in Marathi");
+
+    await byTestId(page, "welcome-invite-open").click();
+    await byTestId(page, "welcome-invite").waitFor();
+    await assertAccessible(page, "the invite explainer in Marathi");
+    await byTestId(page, "welcome-invite-back").click();
+    await byTestId(page, "welcome-language-en").click();
+    await page.waitForFunction(() => document.documentElement.lang === "en");
+    assert.equal(await student.innerText(), english);
   });
 
   test("each persona in turn reaches its own frame with its sidebar", { timeout: 120000 }, async () => {
