@@ -17,9 +17,21 @@ std::string uniqueName(const char* test) {
   return std::string("app.veridex.test.") + test + "." + std::to_string(getpid());
 }
 
+using LaterLaunch = std::future<std::expected<bool, std::string>>;
+
+// A later launch runs in another thread while this one keeps the running instance's main loop
+// turning; it answers whether it handed over.
+LaterLaunch launchLater(const std::string& name, std::vector<std::string> links) {
+  return std::async(std::launch::async, [name, links] {
+    const auto claim = claimOrHandOver(name, links, {});
+    return claim ? std::expected<bool, std::string>(claim->handedOver())
+                 : std::expected<bool, std::string>(std::unexpected(claim.error()));
+  });
+}
+
 // Runs the default main loop until the running instance heard from a later launch, or gives up.
 std::optional<std::vector<std::string>> awaitHandOver(std::optional<std::vector<std::string>>& received,
-                                                      std::future<std::expected<InstanceClaim, std::string>>& later) {
+                                                      LaterLaunch& later) {
   const gint64 deadline = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
   while (g_get_monotonic_time() < deadline &&
          (!received || later.wait_for(std::chrono::seconds(0)) != std::future_status::ready)) {
@@ -37,11 +49,11 @@ TEST(SingleInstance, ALaterLaunchHandsItsDeepLinksToTheRunningOne) {
   ASSERT_FALSE(first->handedOver());
 
   const std::vector<std::string> links{"veridex://auth/callback?sealed=a&state=b", "veridex://two"};
-  auto later = std::async(std::launch::async, [&] { return claimOrHandOver(name, links, {}); });
+  auto later = launchLater(name, links);
   ASSERT_TRUE(awaitHandOver(received, later));
-  auto second = later.get();
+  const auto second = later.get();
   ASSERT_TRUE(second) << second.error();
-  EXPECT_TRUE(second->handedOver());
+  EXPECT_TRUE(*second);
   EXPECT_EQ(*received, links);
 }
 
@@ -50,9 +62,11 @@ TEST(SingleInstance, ALaunchWithoutLinksOnlyActivates) {
   std::optional<std::vector<std::string>> received;
   auto first = claimOrHandOver(name, {}, [&](std::vector<std::string> links) { received = links; });
   ASSERT_TRUE(first);
-  auto later = std::async(std::launch::async, [&] { return claimOrHandOver(name, {}, {}); });
+  auto later = launchLater(name, {});
   ASSERT_TRUE(awaitHandOver(received, later));
-  EXPECT_TRUE(later.get().value().handedOver());
+  const auto second = later.get();
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_TRUE(*second);
   EXPECT_TRUE(received->empty());
 }
 
