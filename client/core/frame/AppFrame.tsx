@@ -1,0 +1,230 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useI18n } from "../i18n/I18nProvider";
+import type { Locale } from "../i18n/locale";
+import { commandsFor } from "./commands";
+import type { FrameDeps } from "./deps";
+import { DemoMark } from "./DemoMark";
+import { FrameContext } from "./frameContext";
+import type { FrameControls } from "./frameContext";
+import { MemberProvider } from "./member";
+import type { Member } from "./member";
+import { WithOfflineBanner } from "./OfflineBanner";
+import { readSidebarForm, storeSidebarForm } from "./preferences";
+import type { SidebarForm } from "./preferences";
+import { HOME, resolveRoute } from "./routes";
+import type { Navigate, Route } from "./routes";
+import { RouteScreen } from "./RouteScreen";
+import type { ScreenRegistry } from "./RouteScreen";
+import { SchoolBrandProvider } from "./schoolBrand";
+import { isTypingTarget, modKeyOf, shortcutFor } from "./shortcuts";
+import { ShortcutsDialog } from "./ShortcutsDialog";
+import { Sidebar } from "./Sidebar";
+import { applyTitlebarRule } from "./titlebar";
+import { TopBar } from "./TopBar";
+import { useAccount } from "./useAccount";
+import { useUnreadCount } from "./useUnreadCount";
+import { CommandPalette } from "./CommandPalette";
+import { memberScopeOf } from "../ui/memberScope";
+import "./frame.css";
+
+export interface AppFrameProps {
+  /** The container of this start (the whole `AppDeps` fits). */
+  deps: FrameDeps;
+  /** The active membership. */
+  member: Member;
+  /** More than one usable membership: the frame offers "Switch school". */
+  canSwitch: boolean;
+  /** The first route when the frame keeps the route itself (home unless given). */
+  initialRoute?: Route;
+  /** With `onNavigate`, the caller keeps the route and the frame shows this one. */
+  route?: Route;
+  onNavigate?: Navigate;
+  /** Switches the language for the user (the locale controller's choose); without it, for this page only. */
+  onChooseLocale?: (locale: Locale) => unknown;
+  /** Restarts the session checks with a forced membership choice. */
+  onSwitchSchool(): void;
+  /** Starts the sign-out procedure. */
+  onSignOut(): void;
+  /** Screens that exist; other routes show a placeholder naming the destination. */
+  screens?: ScreenRegistry;
+}
+
+type OpenDialog = "palette" | "shortcuts" | null;
+
+const NO_SCREENS: ScreenRegistry = {};
+
+function useRoute(props: AppFrameProps): [Route, Navigate] {
+  const [own, setOwn] = useState<Route>(props.initialRoute ?? HOME);
+  const controlled = props.route !== undefined && props.onNavigate !== undefined;
+  return [
+    controlled ? (props.route as Route) : own,
+    controlled ? (props.onNavigate as Navigate) : setOwn,
+  ];
+}
+
+function isExamMode(route: Route): boolean {
+  return route.name === "exam" && route.params?.examMode === true;
+}
+
+/**
+ * The application frame: sidebar, top bar, the route's screen, palette and shortcuts. Rendered
+ * while the session is ready; give it a `key` of the member scope so that a new school or
+ * membership starts it afresh.
+ */
+export function AppFrame(props: AppFrameProps) {
+  const { deps, member } = props;
+  return (
+    <WithOfflineBanner connectivity={deps.connectivity}>
+      <MemberProvider member={member}>
+        <SchoolBrandProvider deps={deps} member={member}>
+          <FrameBody key={memberScopeOf(member)} {...props} />
+        </SchoolBrandProvider>
+      </MemberProvider>
+    </WithOfflineBanner>
+  );
+}
+
+function FrameBody(props: AppFrameProps) {
+  const { deps, member, canSwitch, onChooseLocale, onSwitchSchool, onSignOut } = props;
+  const screens = props.screens ?? NO_SCREENS;
+  const { locale, setLocale, t } = useI18n();
+  const [rawRoute, setRoute] = useRoute(props);
+  const route = resolveRoute(member.role, rawRoute);
+  const [dialog, setDialog] = useState<OpenDialog>(null);
+  const [form, setForm] = useState<SidebarForm>(() => readSidebarForm());
+  const content = useRef<HTMLElement>(null);
+  const mod = modKeyOf(deps.app.platform);
+  const commands = useMemo(() => commandsFor(member, canSwitch), [member, canSwitch]);
+  const hasBell = commands.some((command) => command.id === "notifications");
+  const account = useAccount(deps);
+  const unread = useUnreadCount(deps, member.schoolId, route.name, hasBell);
+  const examMode = isExamMode(route);
+
+  const navigate = useCallback<Navigate>((next) => setRoute(next), [setRoute]);
+
+  useEffect(() => {
+    applyTitlebarRule(deps.app.platform);
+  }, [deps.app.platform]);
+
+  useEffect(() => {
+    if (content.current) content.current.scrollTop = 0;
+  }, [route]);
+
+  const run = useCallback(
+    (id: string) => {
+      const command = commands.find((entry) => entry.id === id);
+      if (!command) return;
+      switch (command.id) {
+        case "language": {
+          const other: Locale = locale === "en" ? "mr" : "en";
+          if (onChooseLocale) onChooseLocale(other);
+          else setLocale(other);
+          return;
+        }
+        case "shortcuts":
+          setDialog("shortcuts");
+          return;
+        case "switchSchool":
+          onSwitchSchool();
+          return;
+        case "signOut":
+          onSignOut();
+          return;
+      }
+      if (command.nav) navigate({ name: command.nav });
+    },
+    [commands, locale, onChooseLocale, setLocale, onSwitchSchool, onSignOut, navigate, setDialog],
+  );
+
+  useEffect(() => {
+    if (dialog !== null || examMode) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented) return;
+      // Dialogs of the screens own the keyboard too while they are open.
+      if (document.querySelector('[aria-modal="true"]')) return;
+      const outcome = shortcutFor(event, commands, mod, isTypingTarget(event.target));
+      if (outcome.kind === "none") return;
+      event.preventDefault();
+      if (outcome.kind === "palette") setDialog("palette");
+      else run(outcome.command.id);
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [dialog, examMode, commands, mod, run]);
+
+  const controls = useMemo<FrameControls>(
+    () => ({ commands, route, navigate, run, mod }),
+    [commands, route, navigate, run, mod],
+  );
+
+  const toggleForm = () => {
+    const next: SidebarForm = form === "rail" ? "full" : "rail";
+    setForm(next);
+    storeSidebarForm(next);
+  };
+
+  const screen = (
+    <RouteScreen member={member} route={route} navigate={navigate} screens={screens} />
+  );
+
+  if (examMode) {
+    return (
+      <FrameContext.Provider value={controls}>
+        <div className="vx-frame vx-frame--exam">
+          {deps.demo ? (
+            <div className="vx-frame__demo-corner">
+              <DemoMark demo />
+            </div>
+          ) : null}
+          <main className="vx-frame__content" ref={content}>
+            {screen}
+          </main>
+        </div>
+      </FrameContext.Provider>
+    );
+  }
+
+  return (
+    <FrameContext.Provider value={controls}>
+      <div className="vx-frame" data-sidebar={form} data-testid="app-frame" data-role={member.role}>
+        <a className="vx-skip-link" href="#vx-frame-content">
+          {t("desktop.frame.skipToContent")}
+        </a>
+        <Sidebar
+          member={member}
+          account={account}
+          commands={commands}
+          route={route}
+          form={form}
+          canSwitch={canSwitch}
+          onToggleForm={toggleForm}
+          onRun={run}
+        />
+        <div className="vx-frame__main">
+          <TopBar
+            mod={mod}
+            demo={deps.demo}
+            unread={hasBell ? unread : null}
+            onOpenPalette={() => setDialog("palette")}
+            onOpenNotifications={() => navigate({ name: "notifications" })}
+            onChooseLocale={onChooseLocale}
+          />
+          <main className="vx-frame__content" id="vx-frame-content" tabIndex={-1} ref={content}>
+            {screen}
+          </main>
+        </div>
+        {dialog === "palette" ? (
+          <CommandPalette
+            commands={commands}
+            mod={mod}
+            onRun={run}
+            onClose={() => setDialog((open) => (open === "palette" ? null : open))}
+          />
+        ) : null}
+        {dialog === "shortcuts" ? (
+          <ShortcutsDialog commands={commands} mod={mod} onClose={() => setDialog(null)} />
+        ) : null}
+      </div>
+    </FrameContext.Provider>
+  );
+}

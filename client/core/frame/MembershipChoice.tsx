@@ -1,0 +1,53 @@
+import { useEffect, useRef } from "react";
+import { useI18n } from "../i18n/I18nProvider";
+import { DemoMark } from "./DemoMark";
+import type { Member } from "./member";
+import { ProductMark } from "./schoolBrand";
+import "./frame.css";
+
+export interface MembershipChoiceProps {
+  /** The usable memberships, in the service's order. */
+  memberships: readonly Member[];
+  /** Called with the chosen membership's id; the session root stores it and goes on. */
+  onChoose(membershipId: string): void;
+  /** Shows the demo mark. */
+  demo?: boolean;
+}
+
+/** The choose-school screen: one button per membership, named by school and role. */
+export function MembershipChoice({ memberships, onChoose, demo = false }: MembershipChoiceProps) {
+  const { t } = useI18n();
+  const heading = useRef<HTMLHeadingElement>(null);
+
+  useEffect(() => {
+    heading.current?.focus();
+  }, []);
+
+  return (
+    <main className="vx-choose-school" data-testid="choose-school">
+      <div className="vx-card vx-stack vx-choose-school__card">
+        <div className="vx-row">
+          <ProductMark size={32} />
+          <DemoMark demo={demo} />
+        </div>
+        <h1 ref={heading} tabIndex={-1} className="vx-choose-school__title">
+          {t("desktop.chooseSchool.title")}
+        </h1>
+        <ul className="vx-stack-tight vx-choose-school__list">
+          {memberships.map((membership) => (
+            <li key={membership.membershipId}>
+              <button
+                type="button"
+                className="vx-button vx-button--secondary vx-choose-school__option"
+                data-testid={`choose-school-${membership.membershipId}`}
+                onClick={() => onChoose(membership.membershipId)}
+              >
+                {t(`desktop.chooseSchool.${membership.role}`, { school: membership.schoolName })}
+              </button>
+            </li>
+          ))}
+        </ul>
+      </div>
+    </main>
+  );
+}

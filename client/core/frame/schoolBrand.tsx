@@ -1,0 +1,175 @@
+import { createContext, useContext, useEffect, useState } from "react";
+import type { ReactNode } from "react";
+import { useI18n } from "../i18n/I18nProvider";
+import type { SchoolProfile } from "../service";
+import { initialsOf, logoRefreshDelay } from "./brand";
+import type { FrameDeps } from "./deps";
+import type { Member } from "./member";
+
+export interface SchoolBrandValue {
+  displayName: string;
+  shortName: string | null;
+  /** A displayable local address of the logo; null while there is none or it failed. */
+  logo: string | null;
+}
+
+const BrandContext = createContext<SchoolBrandValue | null>(null);
+
+type ProfileReader = Pick<FrameDeps, "media" | "images" | "now">;
+
+/**
+ * Reads the school profile when the frame opens and again before the logo address expires. Until
+ * a profile arrives, and whenever a read fails, the member's school name stands in.
+ */
+function useProfile(deps: ProfileReader, schoolId: string): SchoolProfile | null {
+  const [profile, setProfile] = useState<SchoolProfile | null>(null);
+  useEffect(() => {
+    let live = true;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const readProfile = () => {
+      deps.media.profile.get(schoolId).then(
+        (result) => {
+          if (!live || !result.ok) return;
+          setProfile(result.value);
+          const delay = logoRefreshDelay(result.value.logo?.expiresAt, deps.now());
+          if (delay !== null) timer = setTimeout(readProfile, delay);
+        },
+        () => undefined,
+      );
+    };
+    readProfile();
+    return () => {
+      live = false;
+      clearTimeout(timer);
+    };
+  }, [deps, schoolId]);
+  return profile;
+}
+
+function useLogo(deps: Pick<FrameDeps, "images">, url: string | null): string | null {
+  const [loaded, setLoaded] = useState<{ url: string; local: string } | null>(null);
+  useEffect(() => {
+    if (url === null) return;
+    let live = true;
+    let local: string | null = null;
+    deps.images.src(url).then(
+      (address) => {
+        if (live) {
+          local = address;
+          setLoaded({ url, local: address });
+        } else {
+          deps.images.release(address);
+        }
+      },
+      () => undefined,
+    );
+    return () => {
+      live = false;
+      if (local !== null) deps.images.release(local);
+    };
+  }, [deps, url]);
+  return loaded !== null && loaded.url === url ? loaded.local : null;
+}
+
+export function SchoolBrandProvider({
+  deps,
+  member,
+  children,
+}: {
+  deps: ProfileReader & Pick<FrameDeps, "images">;
+  member: Member;
+  children?: ReactNode;
+}) {
+  const profile = useProfile(deps, member.schoolId);
+  const shown = profile !== null && profile.schoolId === member.schoolId ? profile : null;
+  const logo = useLogo(deps, shown?.logo && !shown.logoHidden ? shown.logo.url : null);
+  const value: SchoolBrandValue = shown
+    ? { displayName: shown.displayName, shortName: shown.shortName, logo }
+    : { displayName: member.schoolName, shortName: null, logo: null };
+  return <BrandContext.Provider value={value}>{children}</BrandContext.Provider>;
+}
+
+export function useSchoolBrand(): SchoolBrandValue | null {
+  return useContext(BrandContext);
+}
+
+export type BrandForm = "compact" | "header" | "print";
+
+const SIZE: Record<BrandForm, number> = { compact: 24, header: 32, print: 40 };
+
+/** The school's logo (or its initials) and name, in one of three sizes. */
+export function SchoolBrand({ form = "compact" }: { form?: BrandForm }) {
+  const brand = useSchoolBrand();
+  const { t } = useI18n();
+  const [failed, setFailed] = useState<string | null>(null);
+  if (!brand) return null;
+  const size = SIZE[form];
+  const label = form === "print" ? brand.displayName : brand.shortName || brand.displayName;
+  const alt = t("desktop.brand.logoAlt", { school: brand.displayName });
+  const showLogo = brand.logo !== null && failed !== brand.logo;
+  return (
+    <span className={`vx-school-brand vx-school-brand--${form}`}>
+      {showLogo ? (
+        <img
+          className="vx-school-brand__logo"
+          src={brand.logo ?? undefined}
+          alt={alt}
+          width={size}
+          height={size}
+          onError={() => setFailed(brand.logo)}
+        />
+      ) : (
+        <span
+          className="vx-school-brand__initials"
+          role="img"
+          aria-label={alt}
+          data-testid="school-initials"
+          data-size={size}
+        >
+          {initialsOf(brand.displayName)}
+        </span>
+      )}
+      <span className="vx-school-brand__name">{label}</span>
+    </span>
+  );
+}
+
+/** Product mark, name and school brand for printable and summary screens inside the frame. */
+export function BrandHeader({ form = "print" }: { form?: BrandForm }) {
+  const brand = useSchoolBrand();
+  const { t } = useI18n();
+  if (!brand) return null;
+  return (
+    <div className="vx-brand-header" data-testid="brand-header">
+      <span className="vx-brand-header__product">
+        <ProductMark size={form === "print" ? 32 : 24} />
+        <span>{t("app.name")}</span>
+      </span>
+      <span className="vx-brand-header__divider" aria-hidden="true" />
+      <SchoolBrand form={form} />
+    </div>
+  );
+}
+
+export function ProductMark({ size = 24 }: { size?: number }) {
+  return (
+    <svg
+      className="vx-product-mark"
+      width={size}
+      height={size}
+      viewBox="0 0 32 32"
+      aria-hidden="true"
+      focusable="false"
+    >
+      <rect width="32" height="32" rx="8" fill="currentColor" />
+      <path
+        d="M9 10l7 13 7-13"
+        fill="none"
+        stroke="var(--vx-color-surface, #fff)"
+        strokeWidth="3"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
+    </svg>
+  );
+}

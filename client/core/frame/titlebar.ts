@@ -1,0 +1,16 @@
+import { isInsideHost } from "../host";
+
+/**
+ * On a Mac the host lays its title bar over the page; the page then makes room for the window
+ * buttons. Anywhere else (outside the host, or Linux) the attribute is removed.
+ */
+export function applyTitlebarRule(
+  platform: string,
+  insideHost: boolean = isInsideHost(),
+  root: HTMLElement = document.documentElement,
+): boolean {
+  const overlay = insideHost && platform === "macos";
+  if (overlay) root.setAttribute("data-titlebar", "overlay");
+  else root.removeAttribute("data-titlebar");
+  return overlay;
+}
