@@ -5,8 +5,15 @@ import { decodeBase64Url, encodeBase64Url } from "./base64url";
 /** The whole form of a sealed ticket: "v1" and three non-empty base64url runs. */
 export const SEALED_TICKET_FORM = /^v1\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+$/;
 
-/** Shared with the web sign-in page, which derives the same key when it seals the ticket. */
-export const SIGNIN_INFO_LABEL: string = __VERIDEX_SIGNIN_INFO_LABEL__;
+/**
+ * Shared with the web sign-in page, which derives the same key when it seals the ticket. The
+ * build defines it; tools that load this module without the build (the demo server, benchmarks)
+ * get the default label.
+ */
+export const SIGNIN_INFO_LABEL: string =
+  typeof __VERIDEX_SIGNIN_INFO_LABEL__ === "string"
+    ? __VERIDEX_SIGNIN_INFO_LABEL__
+    : "veridex-desktop-signin-v1";
 
 export const MALFORMED_TICKET = "MALFORMED_TICKET";
 export const TICKET_UNREADABLE = "TICKET_UNREADABLE";
