@@ -25,7 +25,7 @@ app="$build/host/platform/linux/veridex"
 # Declare the veridex: URL scheme for this user so sign-in callbacks reach the app.
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
-sed "s|@VERIDEX_EXEC@|$app|g" host/platform/linux/veridex.desktop.in >"$apps/veridex.desktop"
+cp "$build/host/platform/linux/veridex.desktop" "$apps/veridex.desktop"
 command -v update-desktop-database >/dev/null && update-desktop-database "$apps" >/dev/null 2>&1 || true
 command -v xdg-mime >/dev/null && xdg-mime default veridex.desktop x-scheme-handler/veridex >/dev/null 2>&1 || true
 

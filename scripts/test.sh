@@ -51,7 +51,7 @@ if cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERIDEX_A
      -DVERIDEX_BUILD_TESTS=ON >"$out/cmake.log" 2>&1 &&
    cmake --build "$build" -j "$jobs" >"$out/host-build.log" 2>&1; then
   count "host build" 1 0
-  WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 scripts/with-session.sh \
+  scripts/with-session.sh \
     ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" >"$out/ctest.log" 2>&1
   line=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$out/ctest.log" | tail -n 1)
   if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
