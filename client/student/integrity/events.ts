@@ -1,0 +1,92 @@
+import type { LabEventKind } from "../../core/service";
+import { recordKey } from "../sync/store";
+
+export type { LabEventKind } from "../../core/service";
+
+export interface LabEvent {
+  id: string;
+  kind: LabEventKind;
+  /** ISO 8601 time from the client's clock. */
+  at: string;
+}
+
+export interface LabEntry {
+  schoolId: string;
+  attemptId: string;
+  /** The membership that recorded it; absent when the recorder did not know. */
+  membershipId?: string;
+  event: LabEvent;
+}
+
+export const labEventsPrefix = "vx.desktop.lab.";
+export const labOutboxKey = "vx.desktop.labOutbox";
+// Outbox entries that could not be read as events are moved here rather than sent or lost.
+export const labSetAsideKey = "vx.desktop.labOutboxSetAside";
+
+export const deviceLogLimit = 200;
+export const outboxLimit = 500;
+
+const kinds: readonly LabEventKind[] = ["entered", "returned", "window_blurred", "left_fullscreen"];
+const idPattern = /^lab_[0-9a-f]{32}$/;
+
+export function labLogKey(attemptId: string): string {
+  return recordKey(labEventsPrefix, attemptId);
+}
+
+export function isLabEventId(value: unknown): value is string {
+  return typeof value === "string" && idPattern.test(value);
+}
+
+export function isLabEventKind(value: unknown): value is LabEventKind {
+  return typeof value === "string" && (kinds as readonly string[]).includes(value);
+}
+
+function isTime(value: unknown): value is string {
+  return typeof value === "string" && value !== "" && !Number.isNaN(Date.parse(value));
+}
+
+export function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+export function keepLast<T>(list: T[], limit: number): T[] {
+  return list.length > limit ? list.slice(list.length - limit) : list;
+}
+
+/**
+ * An event as stored, or null when it cannot be one. A missing id is given a new one (the
+ * caller must store it before sending, so the same event never travels under two ids).
+ */
+export function readEvent(
+  value: unknown,
+  newId: () => string,
+): { event: LabEvent; renamed: boolean } | null {
+  if (!isRecord(value) || !isLabEventKind(value.kind) || !isTime(value.at)) return null;
+  if (value.id === undefined || value.id === null) {
+    return { event: { id: newId(), kind: value.kind, at: value.at }, renamed: true };
+  }
+  if (!isLabEventId(value.id)) return null;
+  return { event: { id: value.id, kind: value.kind, at: value.at }, renamed: false };
+}
+
+/** The device log of an attempt: unreadable text gives an empty list, unreadable events are skipped. */
+export function parseDeviceLog(text: string | null, newId: () => string): LabEvent[] {
+  if (text === null) return [];
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return [];
+  }
+  if (!Array.isArray(value)) return [];
+  const events: LabEvent[] = [];
+  for (const item of value) {
+    const read = readEvent(item, newId);
+    if (read) events.push(read.event);
+  }
+  return keepLast(events, deviceLogLimit);
+}
+
+export function exitsIn(log: readonly LabEvent[]): number {
+  return log.filter((event) => event.kind === "left_fullscreen").length;
+}

@@ -1,0 +1,195 @@
+import { fail, ok, type Result } from "../../core/result";
+import {
+  deviceLogLimit,
+  exitsIn,
+  keepLast,
+  labLogKey,
+  parseDeviceLog,
+  type LabEntry,
+  type LabEvent,
+  type LabEventKind,
+} from "./events";
+import { createLock } from "./lock";
+import type { LabEventOutbox } from "./outbox";
+import { storeCalls, type LabStore, type StoreCalls } from "./storage";
+import {
+  askFullscreen,
+  claimWindow,
+  converge,
+  ownsWindow,
+  releaseWindow,
+  type LabWindow,
+  type WindowChange,
+} from "./windowOwner";
+
+export interface LabMonitorState {
+  /** The monitor runs for an attempt. */
+  active: boolean;
+  /** The left-full-screen warning is showing. */
+  warning: boolean;
+  /** Left-full-screen events in the attempt's device log. */
+  exits: number;
+  /** The last event could not be kept on this device (device log or outbox). */
+  storageFailed: boolean;
+}
+
+export interface LabMonitorDeps {
+  window: LabWindow;
+  store: LabStore;
+  now: () => number;
+  newId: () => string;
+  outbox: Pick<LabEventOutbox, "add" | "flush"> & Partial<Pick<LabEventOutbox, "setMember">>;
+  storeTimeoutMs?: number;
+}
+
+interface Run {
+  schoolId: string;
+  attemptId: string;
+  membershipId: string | undefined;
+  log: LabEvent[];
+  warning: boolean;
+}
+
+const idle: LabMonitorState = { active: false, warning: false, exits: 0, storageFailed: false };
+
+/**
+ * Keeps the window in full screen during one class test and notes, on this device and for the
+ * school, each time the student leaves it or switches away. It blocks nothing and watches nothing.
+ */
+export class LabMonitor {
+  private run: Run | null = null;
+  private stopWatching: (() => void) | null = null;
+  private state: LabMonitorState = idle;
+  private readonly listeners = new Set<(state: LabMonitorState) => void>();
+  private readonly writes = createLock();
+  private readonly calls: StoreCalls;
+
+  constructor(private readonly deps: LabMonitorDeps) {
+    this.calls = storeCalls(deps.store, deps.storeTimeoutMs);
+  }
+
+  subscribe(listener: (state: LabMonitorState) => void): () => void {
+    this.listeners.add(listener);
+    listener(this.state);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  snapshot(): LabMonitorState {
+    return this.state;
+  }
+
+  /** The device log of the current run, oldest first. */
+  events(): LabEvent[] {
+    return this.run ? [...this.run.log] : [];
+  }
+
+  /**
+   * Starts monitoring the attempt. Fails with "INTERNAL_ERROR" when the device log cannot be
+   * read; a start overtaken by another enter or an exit answers success and does nothing.
+   */
+  async enter(schoolId: string, attemptId: string, membershipId?: string): Promise<Result<void>> {
+    this.endWatching();
+    const run: Run = { schoolId, attemptId, membershipId, log: [], warning: false };
+    this.run = run;
+    claimWindow(this.deps.window, run);
+    if (membershipId !== undefined) this.deps.outbox.setMember?.(membershipId);
+
+    const read = await this.calls.read(labLogKey(attemptId));
+    if (!this.isCurrent(run)) return ok(undefined);
+    if (!read.ok) {
+      await this.exit();
+      return fail("INTERNAL_ERROR", null);
+    }
+    run.log = parseDeviceLog(read.value, this.deps.newId);
+    await converge(this.deps.window, true);
+    if (!this.isCurrent(run)) return ok(undefined);
+    void this.record(run, "entered");
+    this.stopWatching = this.deps.window.onChange((change) => void this.onChange(run, change));
+    this.publish({ active: true, warning: false, exits: exitsIn(run.log) });
+    return ok(undefined);
+  }
+
+  /** The "Return to full screen" action. */
+  async resume(): Promise<void> {
+    const run = this.run;
+    if (!run || !this.isCurrent(run)) return;
+    await converge(this.deps.window, true);
+    if (!this.isCurrent(run)) return;
+    const full = await askFullscreen(this.deps.window, false);
+    // A second press while the first is still on its way finds the warning gone.
+    if (!this.isCurrent(run) || !full || !run.warning) return;
+    run.warning = false;
+    void this.record(run, "returned");
+    this.publish({ warning: false });
+  }
+
+  /** Stops monitoring; leaves full screen unless another run has taken the window meanwhile. */
+  async exit(): Promise<void> {
+    const run = this.run;
+    this.run = null;
+    this.endWatching();
+    this.publish({ active: false, warning: false });
+    if (run && releaseWindow(this.deps.window, run)) await converge(this.deps.window, false);
+  }
+
+  /** Settles once every event recorded so far has been written (or has failed to be). */
+  settled(): Promise<void> {
+    return this.writes.run(async () => undefined);
+  }
+
+  private isCurrent(run: Run): boolean {
+    return this.run === run && ownsWindow(this.deps.window, run);
+  }
+
+  private endWatching() {
+    this.stopWatching?.();
+    this.stopWatching = null;
+  }
+
+  private async onChange(run: Run, change: WindowChange) {
+    if (!this.isCurrent(run) || !this.state.active) return;
+    if (change === "blurred") {
+      void this.record(run, "window_blurred");
+      return;
+    }
+    const full = await askFullscreen(this.deps.window, true);
+    // Resize and blur arrive together and checks overlap: only the first one raises the warning.
+    if (!this.isCurrent(run) || full || run.warning) return;
+    run.warning = true;
+    void this.record(run, "left_fullscreen");
+    this.publish({ warning: true, exits: exitsIn(run.log) });
+  }
+
+  // The event joins the log at once, so counts and later records see it; the writes follow in
+  // order under one lock, each carrying the log as it was when the event was recorded.
+  private record(run: Run, kind: LabEventKind): Promise<void> {
+    const event: LabEvent = {
+      id: this.deps.newId(),
+      kind,
+      at: new Date(this.deps.now()).toISOString(),
+    };
+    run.log = keepLast([...run.log, event], deviceLogLimit);
+    const log = JSON.stringify(run.log);
+    const entry: LabEntry = { schoolId: run.schoolId, attemptId: run.attemptId, event };
+    if (run.membershipId !== undefined) entry.membershipId = run.membershipId;
+    return this.writes.run(async () => {
+      const logged = await this.calls.write(labLogKey(run.attemptId), log);
+      let queued = true;
+      try {
+        await this.deps.outbox.add([entry]);
+      } catch {
+        queued = false;
+      }
+      if (this.state.storageFailed !== (!logged || !queued))
+        this.publish({ storageFailed: !logged || !queued });
+      void this.deps.outbox.flush().catch(() => undefined);
+    });
+  }
+
+  private publish(change: Partial<LabMonitorState>) {
+    this.state = { ...this.state, ...change };
+    for (const listener of [...this.listeners]) listener(this.state);
+  }
+}

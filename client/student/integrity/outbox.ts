@@ -1,0 +1,324 @@
+import type { Result } from "../../core/result";
+import type { LabEventDelivery } from "../../core/service";
+import {
+  isRecord,
+  keepLast,
+  labOutboxKey,
+  labSetAsideKey,
+  outboxLimit,
+  readEvent,
+  type LabEntry,
+} from "./events";
+import { createLock } from "./lock";
+import { storeCalls, type LabStore } from "./storage";
+
+export interface LabEventsApi {
+  record(schoolId: string, attemptId: string, events: LabEventDelivery[]): Promise<Result<unknown>>;
+}
+
+/** What callers hand to `add`; anything that does not read as an event is set aside. */
+export interface LabEntryInput {
+  schoolId: string;
+  attemptId: string;
+  membershipId?: string;
+  event: { id: string; kind: string; at: string };
+}
+
+export interface LabEventOutboxDeps {
+  labEvents: LabEventsApi;
+  store: LabStore;
+  now: () => number;
+  newId: () => string;
+  storeTimeoutMs?: number;
+  storeAttempts?: number;
+}
+
+export interface LabFlushReport {
+  /** Events the service acknowledged and that are gone from the device. */
+  delivered: number;
+  /** Events removed unsent: refused for good by the service, or out of retries. */
+  dropped: number;
+  /** A store call failed after its retries; whatever it concerned is still pending. */
+  storeFailed: boolean;
+}
+
+export interface LabEventOutbox {
+  /** Appends after the stored entries, keeping the last 500; rejects when they could not be stored. */
+  add(entries: readonly LabEntryInput[]): Promise<void>;
+  /** How many entries wait on this device; rejects when the store cannot tell. */
+  pending(): Promise<number>;
+  /** Starts a delivery pass unless one runs and answers the running one; never rejects. */
+  flush(): Promise<LabFlushReport>;
+  /**
+   * Who is signed in now. Entries recorded under another membership stay on the device until
+   * their own membership signs in again; entries recorded without one go with any.
+   */
+  setMember(membershipId: string | null): void;
+}
+
+export const LAB_OUTBOX_STORE_FAILED = "LAB_OUTBOX_STORE_FAILED";
+export const batchLimit = 50;
+export const retryLimit = 8;
+export const firstBackoffMs = 2000;
+export const maxBackoffMs = 300000;
+const setAsideLimit = 100;
+
+interface OutboxRecord {
+  items: LabEntry[];
+  failures: number;
+  nextAt: number;
+}
+
+interface Loaded {
+  record: OutboxRecord;
+  /** Damaged values found while reading, to be set aside by the next save. */
+  aside: unknown[];
+  /** The record as read differs from what the store holds (ids given, damage removed). */
+  changed: boolean;
+}
+
+type Outcome = "delivered" | "refused" | "retry" | "held";
+
+export function backoffMs(failures: number): number {
+  return Math.min(firstBackoffMs * 2 ** (failures - 1), maxBackoffMs);
+}
+
+function isFilled(value: unknown): value is string {
+  return typeof value === "string" && value.trim() !== "";
+}
+
+function readEntry(
+  value: unknown,
+  newId: () => string,
+): { entry: LabEntry; renamed: boolean } | null {
+  if (!isRecord(value) || !isFilled(value.schoolId) || !isFilled(value.attemptId)) return null;
+  const membershipId = value.membershipId;
+  if (membershipId !== undefined && membershipId !== null && !isFilled(membershipId)) return null;
+  const read = readEvent(value.event, newId);
+  if (!read) return null;
+  const entry: LabEntry = {
+    schoolId: value.schoolId,
+    attemptId: value.attemptId,
+    event: read.event,
+  };
+  if (isFilled(membershipId)) entry.membershipId = membershipId;
+  return { entry, renamed: read.renamed };
+}
+
+function count(value: unknown): number {
+  return typeof value === "number" && Number.isFinite(value) && value > 0 ? Math.floor(value) : 0;
+}
+
+function parseRecord(text: string | null, newId: () => string): Loaded {
+  const empty: OutboxRecord = { items: [], failures: 0, nextAt: 0 };
+  if (text === null) return { record: empty, aside: [], changed: false };
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return { record: empty, aside: [text], changed: true };
+  }
+  if (!isRecord(value) || !Array.isArray(value.items)) {
+    return { record: empty, aside: [value], changed: true };
+  }
+  const items: LabEntry[] = [];
+  const aside: unknown[] = [];
+  let changed = false;
+  for (const item of value.items) {
+    const read = readEntry(item, newId);
+    if (read) {
+      items.push(read.entry);
+      changed ||= read.renamed;
+    } else {
+      aside.push(item);
+      changed = true;
+    }
+  }
+  return {
+    record: { items, failures: count(value.failures), nextAt: count(value.nextAt) },
+    aside,
+    changed,
+  };
+}
+
+// Refusals that say nothing about the events: the session ended (or the app must update), so
+// the batch waits for the same member to come back instead of counting towards its drop.
+function sessionEnded(code: string | null, status: number | null): boolean {
+  return (
+    status === 401 || status === 426 || code === "UNAUTHENTICATED" || code === "ACCOUNT_INACTIVE"
+  );
+}
+
+function classify(result: Result<unknown>): Outcome {
+  if (result.ok) return "delivered";
+  const { code, status } = result.error;
+  if (sessionEnded(code, status)) return "held";
+  if (status === null || status === 408 || status === 429 || status >= 500) return "retry";
+  return "refused";
+}
+
+export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
+  const calls = storeCalls(deps.store, deps.storeTimeoutMs, deps.storeAttempts);
+  const lock = createLock();
+  let member: string | null = null;
+  let running: Promise<LabFlushReport> | null = null;
+
+  async function load(): Promise<Loaded | null> {
+    const read = await calls.read(labOutboxKey);
+    return read.ok ? parseRecord(read.value, deps.newId) : null;
+  }
+
+  async function setAside(values: unknown[]): Promise<boolean> {
+    if (values.length === 0) return true;
+    const read = await calls.read(labSetAsideKey);
+    if (!read.ok) return false;
+    let kept: unknown[] = [];
+    try {
+      const parsed: unknown = read.value === null ? [] : JSON.parse(read.value);
+      if (Array.isArray(parsed)) kept = parsed;
+    } catch {
+      kept = [read.value];
+    }
+    return calls.write(
+      labSetAsideKey,
+      JSON.stringify(keepLast([...kept, ...values], setAsideLimit)),
+    );
+  }
+
+  // Damage is moved aside before the record that no longer holds it is written, so nothing
+  // read from the store is ever dropped unseen.
+  async function save(loaded: Loaded, record: OutboxRecord): Promise<boolean> {
+    if (!(await setAside(loaded.aside))) return false;
+    return calls.write(labOutboxKey, JSON.stringify(record));
+  }
+
+  function deliverable(entry: LabEntry): boolean {
+    return entry.membershipId === undefined || entry.membershipId === member;
+  }
+
+  function sameBatch(first: LabEntry) {
+    return (entry: LabEntry) =>
+      entry.schoolId === first.schoolId &&
+      entry.attemptId === first.attemptId &&
+      entry.membershipId === first.membershipId;
+  }
+
+  // A wait far longer than any backoff means the clock was set back; it must not stall delivery.
+  function backingOff(record: OutboxRecord): boolean {
+    const now = deps.now();
+    return now < record.nextAt && record.nextAt - now <= maxBackoffMs;
+  }
+
+  function nextBatch(): Promise<LabEntry[] | null | "store_failed"> {
+    return lock.run(async () => {
+      const loaded = await load();
+      if (!loaded) return "store_failed";
+      // Ids given while reading must be stored before they travel, or a retry would send the
+      // same event under another id.
+      if (loaded.changed && !(await save(loaded, loaded.record))) return "store_failed";
+      const { record } = loaded;
+      const first = record.items.find(deliverable);
+      if (!first || backingOff(record)) return null;
+      return record.items.filter(sameBatch(first)).slice(0, batchLimit);
+    });
+  }
+
+  async function send(batch: LabEntry[]): Promise<Outcome> {
+    const first = batch[0]!;
+    const events = batch.map(({ event }) => ({
+      clientEventId: event.id,
+      kind: event.kind,
+      occurredAt: event.at,
+    }));
+    try {
+      return classify(await deps.labEvents.record(first.schoolId, first.attemptId, events));
+    } catch {
+      return "retry";
+    }
+  }
+
+  function settle(
+    batch: LabEntry[],
+    outcome: Outcome,
+  ): Promise<"removed" | "dropped" | "waiting" | "store_failed"> {
+    return lock.run(async () => {
+      const loaded = await load();
+      if (!loaded) return "store_failed";
+      const { record } = loaded;
+      let verdict: "removed" | "dropped" = outcome === "delivered" ? "removed" : "dropped";
+      if (outcome === "retry") {
+        const failures = record.failures + 1;
+        if (failures < retryLimit) {
+          const waiting = { ...record, failures, nextAt: deps.now() + backoffMs(failures) };
+          return (await save(loaded, waiting)) ? "waiting" : "store_failed";
+        }
+        verdict = "dropped";
+      }
+      const ids = new Set(batch.map((entry) => entry.event.id));
+      const rest = {
+        items: record.items.filter((entry) => !ids.has(entry.event.id)),
+        failures: 0,
+        nextAt: 0,
+      };
+      return (await save(loaded, rest)) ? verdict : "store_failed";
+    });
+  }
+
+  async function pass(): Promise<LabFlushReport> {
+    const report: LabFlushReport = { delivered: 0, dropped: 0, storeFailed: false };
+    for (;;) {
+      const batch = await nextBatch();
+      if (batch === "store_failed") return { ...report, storeFailed: true };
+      if (batch === null || batch.length === 0) return report;
+      const outcome = await send(batch);
+      if (outcome === "held") {
+        // Only whoever signs in next may say whose events go out.
+        if (batch[0]!.membershipId !== undefined) member = null;
+        return report;
+      }
+      const settled = await settle(batch, outcome);
+      if (settled === "store_failed") return { ...report, storeFailed: true };
+      if (settled === "waiting") return report;
+      if (settled === "removed") report.delivered += batch.length;
+      else report.dropped += batch.length;
+    }
+  }
+
+  return {
+    add(entries) {
+      return lock.run(async () => {
+        const loaded = await load();
+        if (!loaded) throw new Error(LAB_OUTBOX_STORE_FAILED);
+        const items = [...loaded.record.items];
+        const aside = [...loaded.aside];
+        for (const input of entries) {
+          const read = readEntry(input, deps.newId);
+          if (read) items.push(read.entry);
+          else aside.push(input);
+        }
+        const record = { ...loaded.record, items: keepLast(items, outboxLimit) };
+        if (!(await save({ ...loaded, aside }, record))) throw new Error(LAB_OUTBOX_STORE_FAILED);
+      });
+    },
+    pending() {
+      return lock.run(async () => {
+        const loaded = await load();
+        if (!loaded) throw new Error(LAB_OUTBOX_STORE_FAILED);
+        return loaded.record.items.length;
+      });
+    },
+    flush() {
+      if (running) return running;
+      const current = pass()
+        .catch((): LabFlushReport => ({ delivered: 0, dropped: 0, storeFailed: true }))
+        .finally(() => {
+          if (running === current) running = null;
+        });
+      running = current;
+      return current;
+    },
+    setMember(membershipId) {
+      member = membershipId;
+    },
+  };
+}
