@@ -113,7 +113,9 @@ export function WelcomeScreen({
           <ProductMark />
           {deps.demo && <DemoMark />}
         </div>
-        <LanguageSwitch testId="welcome-language" onChoose={onChooseLocale} />
+        <div className="vx-welcome__language">
+          <LanguageSwitch testId="welcome-language" onChoose={onChooseLocale} />
+        </div>
         <h1 className="vx-welcome__title">{t("desktop.welcome.title")}</h1>
         <p>{t("desktop.welcome.lead")}</p>
         <p className="vx-welcome__version">
