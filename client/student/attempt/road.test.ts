@@ -107,10 +107,13 @@ class Run {
           const shown = session.answers[i] ?? null;
           if (answersEqual(shown, want.answer)) continue;
           const record = this.serverRecord();
-          const heldByService = answersEqual(record.answers[i] ?? null, want.answer);
-          const wasDurable = this.lastCopy.has(i) && answersEqual(this.lastCopy.get(i), want.answer);
+          // A reopened device brings back the last written copy's answer for the item, or else
+          // the service's; a copy older than the intent means a later write of it failed.
+          const restorable = this.lastCopy.has(i)
+            ? answersEqual(this.lastCopy.get(i), want.answer)
+            : answersEqual(record.answers[i] ?? null, want.answer);
           const otherChanged = (this.otherTouched.get(i) ?? -1) >= want.at;
-          if (!heldByService && !wasDurable) {
+          if (!restorable) {
             this.note(`answer ${i} not durable before restart (store failing), intent follows the screen`);
             this.intent.set(i, { answer: shown, at: want.at });
           } else if (!otherChanged && !session.conflicts) {

@@ -130,18 +130,19 @@ describe("device copy on open", () => {
     }
   });
 
-  it("sends the answer even when the device copy cannot be written, and shows the warning", async () => {
+  it("holds an answer back while the device copy cannot be written, shows the warning, and sends it once written", async () => {
     const world = makeWorld();
-    const session = await startClassTest(world);
+    const session = await startClassTest(world, { now: () => 1_000_000, random: () => 0 });
     world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set" });
     await session.answer(0, { kind: "options", optionIds: ["d"] });
     await session.flush();
+    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toBeNull();
+    expect(session.snapshot()).toMatchObject({ localPersistenceError: true, status: "unsaved", failure: "unknown" });
+    expect(session.retryAt).toBe(1_000_000 + 500);
+    world.store.heal();
+    expect(await session.retryPersistence()).toBe(true);
     expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["d"] });
-    expect(session.snapshot().localPersistenceError).toBe(false);
-    world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set" });
-    await session.answer(1, { kind: "options", optionIds: ["a"] });
-    expect(session.snapshot().localPersistenceError).toBe(true);
-    expect(session.snapshot().status).toBe("unsaved");
+    expect(session.snapshot()).toMatchObject({ localPersistenceError: false, status: "saved" });
   });
 });
 
@@ -150,6 +151,35 @@ function copiedAnswer(world: World, attemptId: string, index: number) {
   const text = world.store.data.get(deviceCopyKey(attemptId));
   return text === undefined ? undefined : parseDeviceCopy(text)?.answers.find((a) => a.itemIndex === index)?.answer;
 }
+
+describe("a restart while a save is out", () => {
+  it("finds the service holding what the reopened screen shows, even when the device copy could not be written", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    await session.answer(2, { kind: "boolean", value: true });
+    await session.flush();
+    // The commit's and the batch's copy writes both fail.
+    world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set", times: 2 });
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "delay", ms: 50 } });
+    // The app goes down the moment a save leaves; the save itself lands later.
+    const save = world.gateway.save;
+    let left = () => {};
+    const sent = new Promise<void>((resolve) => (left = resolve));
+    world.gateway.save = (...args) => {
+      session.dispose();
+      left();
+      return save(...args);
+    };
+    await session.answer(2, { kind: "boolean", value: false });
+    const out = session.flush();
+    await Promise.race([out, sent]);
+    const reopened = await world.open(session.attemptId);
+    await out;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(reopened.snapshot().status).toBe("saved");
+    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual(reopened.snapshot().answers[2]);
+  });
+});
 
 describe("typing when the lease is lost", () => {
   const given = { kind: "text" as const, text: "answer 549" };

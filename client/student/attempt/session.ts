@@ -637,11 +637,17 @@ export class AttemptSession {
       const generation = this.generation;
       this.queue = batch.queue;
       this.notify();
-      // A device copy that cannot be written does not hold the answer back: the service holding
-      // it is better than nobody holding it. The storage warning and the status say so.
-      await this.persistSafely();
+      // Nothing goes out that a restart could not bring back: a save the device copy does not
+      // hold may still land after the restart, under an older answer the screen then shows.
+      const written = await this.persistSafely();
       if (!this.active) return;
       if (generation !== this.generation) return this.requeue();
+      if (!written) {
+        this.queue = Q.fail(this.queue, "unknown");
+        this.countFailure();
+        this.notify();
+        return;
+      }
       const request: SaveRequest = { expectedRevision: this.queue.revision, responses: batch.answers };
       if (this.isClassTest) request.writerEpoch = this.view.attempt.writerEpoch;
       if (batch.marks.length > 0) request.selections = batch.marks;
