@@ -1,0 +1,118 @@
+import { render } from "@testing-library/react";
+import type { ReactElement } from "react";
+import type { Connectivity } from "../../boot/appDeps";
+import { I18nProvider } from "../../i18n/I18nProvider";
+import { ok } from "../../result";
+import type { Result } from "../../result";
+import type { Account, NotificationList, SchoolProfile } from "../../service";
+import type { FrameDeps } from "../deps";
+import type { Member } from "../member";
+
+export const STUDENT: Member = {
+  membershipId: "m-student",
+  schoolId: "s1",
+  schoolName: "Sahyadri Junior College",
+  role: "student",
+  capabilities: [],
+};
+
+export const TEACHER: Member = {
+  membershipId: "m-teacher",
+  schoolId: "s1",
+  schoolName: "Sahyadri Junior College",
+  role: "teacher",
+  capabilities: ["content.author"],
+};
+
+export const ADMIN: Member = {
+  membershipId: "m-admin",
+  schoolId: "s1",
+  schoolName: "Sahyadri Junior College",
+  role: "school_admin",
+  capabilities: ["school.admin"],
+};
+
+export const ACCOUNT: Account = {
+  appUserId: "u1",
+  accountKind: "staff",
+  displayName: "Asha Patil",
+  username: "asha.patil",
+  preferredLocale: null,
+  gate: null,
+  consentState: null,
+  currentNoticeId: null,
+  memberships: [],
+};
+
+export function profileOf(overrides: Partial<SchoolProfile> = {}): SchoolProfile {
+  return {
+    schoolId: "s1",
+    displayName: "Sahyadri Junior College",
+    shortName: null,
+    addressLine: null,
+    district: null,
+    boardAffiliation: null,
+    udiseCode: null,
+    contactEmail: null,
+    contactPhone: null,
+    currentAcademicYearId: null,
+    academicYear: null,
+    logo: null,
+    logoHidden: false,
+    logoHiddenReason: null,
+    revision: 1,
+    updatedAt: "2026-01-01T00:00:00Z",
+    ...overrides,
+  };
+}
+
+/** Connectivity the test switches by hand. */
+export function manualConnectivity(initial = true): Connectivity & { set(online: boolean): void } {
+  let online = initial;
+  const listeners = new Set<(online: boolean) => void>();
+  return {
+    isOnline: () => online,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    set(value) {
+      online = value;
+      for (const listener of listeners) listener(value);
+    },
+  };
+}
+
+export interface FakeDepsOptions {
+  platform?: string;
+  demo?: boolean;
+  account?: () => Promise<Result<Account>>;
+  notifications?: () => Promise<Result<NotificationList>>;
+  profile?: (schoolId: string) => Promise<Result<SchoolProfile>>;
+  connectivity?: Connectivity;
+  now?: () => number;
+}
+
+export function fakeDeps(options: FakeDepsOptions = {}) {
+  const profile = vi.fn(options.profile ?? (async () => ok(profileOf())));
+  const me = vi.fn(options.account ?? (async () => ok(ACCOUNT)));
+  const list = vi.fn(options.notifications ?? (async () => ok({ notifications: [] })));
+  const images = {
+    src: vi.fn(async (url: string) => `local:${url}`),
+    release: vi.fn(),
+  };
+  const deps: FrameDeps = {
+    demo: options.demo ?? false,
+    app: { platform: options.platform ?? "linux", version: "1.0.0" },
+    api: { session: { me }, notifications: { list } },
+    media: { profile: { get: profile } },
+    images,
+    connectivity: options.connectivity ?? manualConnectivity(),
+    now: options.now ?? (() => Date.now()),
+  };
+  return { deps, profile, me, list, images };
+}
+
+export function renderInEnglish(ui: ReactElement) {
+  return render(<I18nProvider initialLocale="en">{ui}</I18nProvider>);
+}
