@@ -100,37 +100,39 @@ export function AccountMenu({
         )}
       </button>
       {open ? (
-        <div
-          id={menuId}
-          role="menu"
-          aria-label={t("desktop.topbar.account")}
-          className="vx-account__menu"
-          onKeyDown={onMenuKey}
-        >
-          <div className="vx-account__school" role="presentation">
+        <div className="vx-account__popup">
+          <div className="vx-account__school">
             <span>{member.schoolName}</span>
             <span className="vx-chip">{roleLabel}</span>
           </div>
-          {entries.map((command, index) => (
-            <button
-              key={command.id}
-              ref={(element) => {
-                items.current[index] = element;
-              }}
-              type="button"
-              role="menuitem"
-              tabIndex={-1}
-              className="vx-account__item"
-              data-testid={`menu-${command.id}`}
-              onClick={() => {
-                setOpen(false);
-                onRun(command.id);
-              }}
-            >
-              <Icon name={command.id} />
-              <span>{t(command.labelKey)}</span>
-            </button>
-          ))}
+          <div
+            id={menuId}
+            role="menu"
+            aria-label={t("desktop.topbar.account")}
+            className="vx-account__menu"
+            onKeyDown={onMenuKey}
+          >
+            {entries.map((command, index) => (
+              <button
+                key={command.id}
+                ref={(element) => {
+                  items.current[index] = element;
+                }}
+                type="button"
+                role="menuitem"
+                tabIndex={-1}
+                className="vx-account__item"
+                data-testid={`menu-${command.id}`}
+                onClick={() => {
+                  setOpen(false);
+                  onRun(command.id);
+                }}
+              >
+                <Icon name={command.id} />
+                <span>{t(command.labelKey)}</span>
+              </button>
+            ))}
+          </div>
         </div>
       ) : null}
     </div>

@@ -401,7 +401,7 @@ describe("the account menu and top bar", () => {
 
     fireEvent.click(trigger);
     const menu = screen.getByRole("menu");
-    expect(menu).toHaveTextContent("Sahyadri Junior College");
+    expect(menu.parentElement).toHaveTextContent("Sahyadri Junior CollegeTeacher");
     expect(
       within(menu)
         .getAllByRole("menuitem")

@@ -101,8 +101,8 @@ export function CommandPalette({ commands, mod, onRun, onClose }: CommandPalette
           type="text"
           className="vx-field-control vx-palette__search"
           role="combobox"
-          aria-expanded="true"
-          aria-controls={listId}
+          aria-expanded={shown.length > 0}
+          aria-controls={shown.length > 0 ? listId : undefined}
           aria-autocomplete="list"
           aria-activedescendant={current ? optionId(current) : undefined}
           aria-label={t("desktop.palette.open")}
@@ -113,36 +113,39 @@ export function CommandPalette({ commands, mod, onRun, onClose }: CommandPalette
             setSelected(0);
           }}
         />
-        <ul
-          id={listId}
-          role="listbox"
-          className="vx-palette__list"
-          aria-label={t("desktop.palette.title")}
-        >
-          {shown.map((command, index) => (
-            <li
-              key={command.id}
-              id={optionId(command)}
-              role="option"
-              aria-selected={command === current}
-              className="vx-palette__option"
-              data-testid={`cmd-${command.id}`}
-              onMouseEnter={() => setSelected(index)}
-              onClick={() => run(command)}
-            >
-              <Icon name={command.id} />
-              <span className="vx-palette__label">{t(command.labelKey)}</span>
-              {command.shortcut ? (
-                <kbd className="vx-palette__shortcut">{displayShortcut(command.shortcut, mod)}</kbd>
-              ) : null}
-            </li>
-          ))}
-        </ul>
-        {shown.length === 0 ? (
+        {shown.length > 0 ? (
+          <ul
+            id={listId}
+            role="listbox"
+            className="vx-palette__list"
+            aria-label={t("desktop.palette.title")}
+          >
+            {shown.map((command, index) => (
+              <li
+                key={command.id}
+                id={optionId(command)}
+                role="option"
+                aria-selected={command === current}
+                className="vx-palette__option"
+                data-testid={`cmd-${command.id}`}
+                onMouseEnter={() => setSelected(index)}
+                onClick={() => run(command)}
+              >
+                <Icon name={command.id} />
+                <span className="vx-palette__label">{t(command.labelKey)}</span>
+                {command.shortcut ? (
+                  <kbd className="vx-palette__shortcut">
+                    {displayShortcut(command.shortcut, mod)}
+                  </kbd>
+                ) : null}
+              </li>
+            ))}
+          </ul>
+        ) : (
           <p className="vx-muted vx-palette__empty" role="status">
             {t("desktop.palette.empty")}
           </p>
-        ) : null}
+        )}
       </div>
     </div>
   );
