@@ -1,0 +1,102 @@
+import { memo, useState } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { chosenCount, groupOfItem } from "../model/choiceGroups";
+import type { Answer, ChoiceGroup, Question } from "../model/types";
+import { AnswerInput } from "./inputs";
+
+export interface QuestionViewProps {
+  index: number;
+  total: number;
+  question: Question;
+  answer: Answer;
+  draft: string | undefined;
+  disabled: boolean;
+  flagged: boolean;
+  groups: readonly ChoiceGroup[];
+  marked: readonly number[];
+  counted: boolean;
+  onAnswer(index: number, answer: Answer): void;
+  onType(index: number, text: string): void;
+  onFlag(index: number): void;
+  /** Answers whether the mark was refused because the group is full. */
+  onMarkCounted(index: number, counted: boolean): Promise<"too_many" | null>;
+}
+
+function ChoiceGroupBox({ index, groups, marked, counted, disabled, onMarkCounted }: QuestionViewProps) {
+  const { t } = useI18n();
+  const [tooMany, setTooMany] = useState(false);
+  const group = groupOfItem(groups, index);
+  if (!group) return null;
+  const markedSet = new Set(marked);
+  const chosen = chosenCount(group, markedSet);
+  const toggle = async (next: boolean) => {
+    setTooMany((await onMarkCounted(index, next)) === "too_many");
+  };
+  return (
+    <div className="vx-card vx-stack-tight" data-testid="choice-group">
+      <p>{t("exam.choice.rule", { counted: group.counted, offered: group.itemIndexes.length })}</p>
+      <p className="vx-field-hint">{t("exam.choice.default")}</p>
+      <span className="vx-chip" data-testid="choice-chosen">
+        {t("exam.choice.chosen", { chosen, counted: group.counted })}
+      </span>
+      <label className="vx-choice">
+        <input
+          type="checkbox"
+          data-testid="count-answer"
+          checked={markedSet.has(index)}
+          disabled={disabled}
+          onChange={(e) => void toggle(e.target.checked)}
+        />
+        <span>{t("exam.choice.count")}</span>
+      </label>
+      <span className="vx-chip" data-testid="count-status">
+        {t(counted ? "exam.choice.counts" : "exam.choice.notCounted")}
+      </span>
+      {tooMany ? (
+        <p className="vx-notice vx-notice--warning" role="alert" data-testid="choice-too-many">
+          {t("exam.choice.tooMany", { counted: group.counted })}
+        </p>
+      ) : null}
+    </div>
+  );
+}
+
+// Stems, options and code are the service's text: they are rendered as text, never as markup.
+export const QuestionView = memo(function QuestionView(props: QuestionViewProps) {
+  const { t } = useI18n();
+  const { index, total, question, answer, draft, disabled, flagged } = props;
+  return (
+    <article className="vx-stack" data-testid={`question-${index}`}>
+      <header className="vx-row vx-player-question__head">
+        <h2 className="vx-player-question__number">
+          {t("desktop.exam.question", { index: index + 1, total })}
+        </h2>
+        <span className="vx-chip">{t("desktop.exam.marksFor", { marks: question.marks })}</span>
+        {total >= 2 ? (
+          <button
+            type="button"
+            className="vx-button vx-button--ghost"
+            data-testid="flag-review"
+            aria-pressed={flagged}
+            onClick={() => props.onFlag(index)}
+          >
+            {t(flagged ? "player.flag.remove" : "player.flag.add")}
+          </button>
+        ) : null}
+      </header>
+      <p className="vx-player-stem" lang="en">
+        {question.stem}
+      </p>
+      <AnswerInput
+        index={index}
+        question={question}
+        answer={answer}
+        draft={draft}
+        disabled={disabled}
+        onAnswer={(a) => props.onAnswer(index, a)}
+        onType={(text) => props.onType(index, text)}
+      />
+      <ChoiceGroupBox {...props} />
+    </article>
+  );
+});

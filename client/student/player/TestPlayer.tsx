@@ -1,0 +1,489 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import type { Failure } from "../../core/result";
+import { applyReading } from "../../core/theme/reading";
+import type { ReadingPreferences, TextSize } from "../../core/theme/reading";
+import { countdownText, deadlineWarning } from "../attempt/clock";
+import { removeActiveAttempt, writeActiveAttempt } from "../attempt/records";
+import type { AttemptSession } from "../attempt/session";
+import type { SessionSnapshot } from "../attempt/snapshot";
+import { sectionSummary } from "../model/answers";
+import type { Answer } from "../model/types";
+import type { SaveStatus } from "../sync/queue";
+import { ConflictPanel } from "./ConflictPanel";
+import type { LabMonitorState, PlayerDeps, PlayerLabMonitor } from "./deps";
+import { enterFailed } from "./deps";
+import { LabWarning } from "./LabWarning";
+import { QuestionNavigator, SectionTabs, navState } from "./navigation";
+import { QuestionView } from "./QuestionView";
+import { RehearsalPanel, useRehearsal } from "./rehearsal";
+import { mergeFlags, readReviewFlags, removeReviewFlags, toggled, withIndex, writeReviewFlags } from "./reviewFlags";
+import type { ReviewFlags } from "./reviewFlags";
+import { SubmitDialog } from "./SubmitDialog";
+import { useDrafts } from "./useDrafts";
+
+/** The failure of the last submit the service refused; set by the player's gateway wrapper. */
+export interface SubmitFailures {
+  last(): Failure | null;
+  reset(): void;
+}
+
+export interface TestPlayerProps {
+  session: AttemptSession;
+  deps: PlayerDeps;
+  submitFailures: SubmitFailures;
+  /** The class test has a board rehearsal (read from the student's view of it). */
+  boardRehearsal: boolean;
+  /** Opened by the update screen to finish the test: no monitor, rehearsal or pointer. */
+  finishOnly?: boolean;
+  onBack?: () => void;
+  /** Leaves for the receipt; called once the attempt is closed or its time ran out. */
+  onClosed(): void;
+}
+
+const lowMs = 300000;
+const sizes: TextSize[] = [100, 115, 130];
+
+function useSnapshot(session: AttemptSession, onSnapshot: (snap: SessionSnapshot) => void): SessionSnapshot {
+  const [snap, setSnap] = useState(() => session.snapshot());
+  const callback = useRef(onSnapshot);
+  useEffect(() => {
+    callback.current = onSnapshot;
+  });
+  useEffect(
+    () =>
+      session.subscribe((next) => {
+        setSnap(next);
+        callback.current(next);
+      }),
+    [session],
+  );
+  return snap;
+}
+
+function useOnline(connectivity: PlayerDeps["connectivity"], onOnline: () => void): boolean {
+  const [online, setOnline] = useState(() => connectivity.isOnline());
+  const callback = useRef(onOnline);
+  useEffect(() => {
+    callback.current = onOnline;
+  });
+  useEffect(
+    () =>
+      connectivity.subscribe((next) => {
+        setOnline(next);
+        if (next) callback.current();
+      }),
+    [connectivity],
+  );
+  return online;
+}
+
+export function TestPlayer(props: TestPlayerProps) {
+  const { session, deps, finishOnly = false } = props;
+  const { t, errorText, formatTime } = useI18n();
+  const [savedAt, setSavedAt] = useState<number | null>(null);
+  const [dialog, setDialog] = useState(false);
+  const snap = useSnapshot(session, (next) => {
+    if (next.status === "saved") setSavedAt(deps.now());
+    // The dialog gives way as soon as answers differ from the service's.
+    if (next.conflicts) setDialog(false);
+  });
+  const view = snap.view;
+  const attempt = view.attempt;
+  const items = attempt.items;
+  const total = items.length;
+  const attemptId = session.attemptId;
+  const online = useOnline(deps.connectivity, () => void session.flush());
+  const flushIfOnline = useCallback(() => {
+    if (deps.connectivity.isOnline()) void session.flush();
+  }, [deps.connectivity, session]);
+  const drafts = useDrafts(session, flushIfOnline);
+
+  const [current, setCurrent] = useState(0);
+  const [flags, setFlags] = useState<ReviewFlags>({ flagged: [], visited: [0] });
+  const flagsLoaded = useRef(false);
+  const pendingFlags = useRef<ReviewFlags>({ flagged: [], visited: [0] });
+  const [remaining, setRemaining] = useState<number | null>(() => session.remaining());
+  const [notice, setNotice] = useState("");
+  const [submitting, setSubmitting] = useState(false);
+  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | null>(null);
+  const [resolving, setResolving] = useState(false);
+  const [resolveFailed, setResolveFailed] = useState(false);
+  const [takingOver, setTakingOver] = useState(false);
+  const [retrying, setRetrying] = useState(false);
+  const [lab, setLab] = useState<LabMonitorState>({ active: false, warning: false, exits: 0 });
+  const [labFailed, setLabFailed] = useState(false);
+  const [reading, setReading] = useState<ReadingPreferences>({ size: 100, contrast: false });
+  const monitor = useRef<PlayerLabMonitor | null>(null);
+  const left = useRef(false);
+  const finishing = useRef(false);
+  const body = useRef<HTMLDivElement>(null);
+
+  const onClosed = useRef(props.onClosed);
+  useEffect(() => {
+    onClosed.current = props.onClosed;
+  });
+  const leaveForReceipt = useCallback(() => {
+    if (left.current) return;
+    left.current = true;
+    void monitor.current?.exit();
+    if (!finishOnly) void removeActiveAttempt(deps.store);
+    void removeReviewFlags(deps.store, attemptId);
+    onClosed.current();
+  }, [deps.store, attemptId, finishOnly]);
+
+  // Leaving commits what is being typed, so it reaches the device copy, before the session ends.
+  useEffect(() => {
+    const commitAll = drafts.commitAll;
+    return () => {
+      void commitAll().finally(() => session.dispose());
+    };
+  }, [session, drafts.commitAll]);
+
+  // Opening: first save pass, the pointer that brings the student back after a restart, then
+  // the monitor, which needs the pointer written first.
+  useEffect(() => {
+    let stopped = false;
+    void session.flush();
+    void (async () => {
+      const stored = await readReviewFlags(deps.store, attemptId);
+      if (stopped) return;
+      flagsLoaded.current = true;
+      setFlags(mergeFlags(stored, pendingFlags.current));
+    })();
+    if (session.inProgress && !finishOnly) {
+      void (async () => {
+        await writeActiveAttempt(deps.store, deps.schoolId, attemptId, deps.membershipId);
+        if (stopped || !session.isClassTest || !deps.labMonitor) return;
+        const m = deps.labMonitor();
+        monitor.current = m;
+        const unsubscribe = m.subscribe(setLab);
+        let outcome: unknown;
+        try {
+          outcome = await m.enter(deps.schoolId, attemptId);
+        } catch {
+          outcome = false;
+        }
+        if (enterFailed(outcome) && !stopped) setLabFailed(true);
+        if (stopped) {
+          unsubscribe();
+          void m.exit();
+        }
+      })();
+    }
+    return () => {
+      stopped = true;
+      void monitor.current?.exit();
+      monitor.current = null;
+    };
+  }, [session, deps, attemptId, finishOnly]);
+
+  useEffect(() => {
+    if (snap.closed) leaveForReceipt();
+  }, [snap.closed, leaveForReceipt]);
+
+  useEffect(() => {
+    if (body.current) applyReading(reading, body.current);
+  }, [reading]);
+
+  const finish = useCallback(async () => {
+    if (finishing.current) return;
+    finishing.current = true;
+    await drafts.commitAll();
+    const outcome = await session.finishAtDeadline();
+    finishing.current = false;
+    if (outcome.state !== "open") leaveForReceipt();
+    else setRemaining(session.remaining());
+  }, [drafts, session, leaveForReceipt]);
+
+  const previous = useRef<number | null>(remaining);
+  useEffect(() => {
+    const timer = setInterval(() => {
+      const now = session.remaining();
+      const before = previous.current;
+      previous.current = now;
+      setRemaining(now);
+      const warning = deadlineWarning(before, now);
+      if (warning !== null) setNotice(t("player.timer.notice", { minutes: warning }));
+      else if (before !== null && now !== null && before > 0 && now <= 0) setNotice(t("player.timer.up"));
+      void session.retryIfDue();
+      if (now !== null && now <= 0 && session.inProgress) void finish();
+    }, 1000);
+    return () => clearInterval(timer);
+  }, [session, t, finish]);
+
+  const timeUp = remaining !== null && remaining <= 0;
+  const readOnly = !snap.closed && (snap.failure === "lease_lost" || !snap.writerGranted);
+  const rehearsal = useRehearsal(
+    props.boardRehearsal && session.isClassTest && !finishOnly,
+    deps.rehearsal,
+    deps.schoolId,
+    attemptId,
+    snap.lastAckAt,
+    deps.now,
+  );
+  const locked = rehearsal.locked;
+  const inputsDisabled = snap.closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
+
+  const go = useCallback((index: number) => {
+    setCurrent(index);
+    if (!flagsLoaded.current) pendingFlags.current.visited.push(index);
+    setFlags((f) => ({ ...f, visited: withIndex(f.visited, index) }));
+  }, []);
+
+  // Every change after the first read is written back; changes made during the read are merged into it.
+  useEffect(() => {
+    if (flagsLoaded.current && !left.current) void writeReviewFlags(deps.store, attemptId, flags);
+  }, [flags, deps.store, attemptId]);
+
+  const onFlag = useCallback((index: number) => {
+    if (!flagsLoaded.current) pendingFlags.current.flagged.push(index);
+    setFlags((f) => ({ ...f, flagged: toggled(f.flagged, index) }));
+  }, []);
+
+  const onAnswer = useCallback(
+    (index: number, answer: Answer) => {
+      void session.answer(index, answer).then(flushIfOnline);
+    },
+    [session, flushIfOnline],
+  );
+
+  const onType = useCallback((index: number, text: string) => drafts.type(index, text), [drafts]);
+
+  const onMarkCounted = useCallback(
+    async (index: number, counted: boolean) => {
+      const problem = await session.markCounted(index, counted);
+      if (problem === null) flushIfOnline();
+      return problem === "too_many" ? "too_many" : null;
+    },
+    [session, flushIfOnline],
+  );
+
+  const openSubmit = async () => {
+    await drafts.commitAll();
+    setSubmitProblem(null);
+    setDialog(true);
+  };
+
+  const submit = async () => {
+    setDialog(false);
+    setSubmitting(true);
+    setSubmitProblem(null);
+    props.submitFailures.reset();
+    const receipt = await session.submit();
+    setSubmitting(false);
+    if (receipt) return leaveForReceipt();
+    if (session.inProgress) setSubmitProblem(props.submitFailures.last() ?? "unsaved");
+  };
+
+  const resolve = async (choice: "device" | "server") => {
+    if (resolving) return;
+    setResolving(true);
+    setResolveFailed(false);
+    const done = await session.resolveConflicts(choice);
+    setResolving(false);
+    if (done) drafts.reset();
+    else setResolveFailed(true);
+  };
+
+  const takeOver = async () => {
+    if (takingOver) return;
+    setTakingOver(true);
+    await session.takeOver();
+    setTakingOver(false);
+  };
+
+  const retryStorage = async () => {
+    if (retrying) return;
+    setRetrying(true);
+    await session.retryPersistence();
+    setRetrying(false);
+  };
+
+  const flaggedSet = useMemo(() => new Set(flags.flagged), [flags.flagged]);
+  const visitedSet = useMemo(() => new Set(flags.visited), [flags.visited]);
+  const states = useMemo(
+    () => items.map((_, i) => navState(i, snap.answers, flaggedSet, visitedSet)),
+    [items, snap.answers, flaggedSet, visitedSet],
+  );
+  const sections = useMemo(() => sectionSummary(items, snap.answers), [items, snap.answers]);
+
+  let status: SaveStatus = !online && snap.status === "unsaved" ? "offline" : snap.status;
+  if (status === "saved" && snap.rejected.length > 0) status = "unsaved";
+  const statusText =
+    status === "saved" && savedAt !== null
+      ? t("desktop.exam.status.savedAt", { time: formatTime(savedAt) })
+      : t(`desktop.exam.status.${status}`);
+
+  const question = view.questions[current];
+  const answer = snap.answers[current] ?? null;
+
+  return (
+    <div className="vx-player" data-testid="exam">
+      {finishOnly && props.onBack ? (
+        <button type="button" className="vx-button vx-button--ghost" data-testid="finish-only-back" onClick={props.onBack}>
+          {t("mobile.update.back")}
+        </button>
+      ) : null}
+      {lab.active ? (
+        <p className="vx-notice vx-notice--info" data-testid="lab-mode">
+          {t("desktop.lab.active")}
+        </p>
+      ) : null}
+      {labFailed ? (
+        <p className="vx-notice vx-notice--danger" role="alert">
+          {errorText("INTERNAL_ERROR")}
+        </p>
+      ) : null}
+      <header className="vx-player-bar vx-stack-tight" data-testid="exam-top">
+        <div className="vx-row">
+          <span role="timer" data-testid="exam-timer" data-low={remaining !== null && remaining < lowMs ? "true" : undefined}>
+            {remaining === null ? t("desktop.exam.untimed") : t("desktop.exam.timeLeft", { time: countdownText(remaining) })}
+          </span>
+          <span data-testid="save-status" data-status={status}>
+            {statusText}
+          </span>
+          <span className="vx-visually-hidden" role="status" aria-live="polite" data-testid="timer-notice">
+            {notice}
+          </span>
+          <span className="vx-cluster" role="group" aria-label={t("player.reading.size")}>
+            {sizes.map((size) => (
+              <button
+                key={size}
+                type="button"
+                className="vx-button vx-button--ghost"
+                aria-pressed={reading.size === size}
+                onClick={() => setReading((r) => ({ ...r, size }))}
+              >
+                {t("player.reading.percent", { size })}
+              </button>
+            ))}
+            <button
+              type="button"
+              className="vx-button vx-button--ghost"
+              aria-pressed={reading.contrast}
+              onClick={() => setReading((r) => ({ ...r, contrast: !r.contrast }))}
+            >
+              {t("player.reading.contrast")}
+            </button>
+          </span>
+        </div>
+        <SectionTabs sections={sections} current={current} onGo={go} />
+        <QuestionNavigator states={states} current={current} onGo={go} />
+      </header>
+      {!online ? <p className="vx-notice vx-notice--warning">{t("desktop.exam.offlineKept")}</p> : null}
+      {readOnly ? (
+        <div className="vx-notice vx-notice--warning vx-stack-tight" data-testid="lease-lost">
+          <p>{t(snap.failure === "lease_lost" ? "desktop.exam.leaseLost" : "exam.writer.readOnly")}</p>
+          <button
+            type="button"
+            className="vx-button vx-button--primary"
+            disabled={takingOver}
+            aria-busy={takingOver || undefined}
+            onClick={() => void takeOver()}
+          >
+            {t("desktop.exam.takeOver")}
+          </button>
+        </div>
+      ) : null}
+      {snap.localPersistenceError ? (
+        <div className="vx-notice vx-notice--danger vx-stack-tight" data-testid="exam-storage-failed">
+          <p>{t("exam.storage.error")}</p>
+          <button
+            type="button"
+            className="vx-button vx-button--secondary"
+            data-testid="retry-exam-storage"
+            disabled={retrying}
+            aria-busy={retrying || undefined}
+            onClick={() => void retryStorage()}
+          >
+            {t("desktop.common.retry")}
+          </button>
+        </div>
+      ) : null}
+      {snap.conflicts && !snap.closed ? (
+        <ConflictPanel
+          conflicts={snap.conflicts}
+          questions={view.questions}
+          disabled={readOnly || timeUp}
+          resolving={resolving}
+          failed={resolveFailed}
+          onResolve={(choice) => void resolve(choice)}
+        />
+      ) : null}
+      {snap.closed || timeUp ? <p className="vx-notice vx-notice--info">{t("desktop.exam.closed")}</p> : null}
+      {locked ? (
+        <p className="vx-notice vx-notice--info" data-testid="rehearsal-preview">
+          {t("desktop.rehearsal.preview", { time: countdownText(rehearsal.previewMs) })}
+        </p>
+      ) : null}
+      <div className="vx-player-body vx-stack" data-testid="player-body" ref={body}>
+        {question ? (
+          <QuestionView
+            index={current}
+            total={total}
+            question={question}
+            answer={answer}
+            draft={drafts.textOf(current, answer)}
+            disabled={inputsDisabled}
+            flagged={flaggedSet.has(current)}
+            groups={snap.choiceGroups}
+            marked={snap.marked}
+            counted={snap.counted[current] ?? true}
+            onAnswer={onAnswer}
+            onType={onType}
+            onFlag={onFlag}
+            onMarkCounted={onMarkCounted}
+          />
+        ) : null}
+        <RehearsalPanel rehearsal={rehearsal} />
+      </div>
+      <footer className="vx-cluster" data-testid="exam-actions">
+        <button type="button" className="vx-button vx-button--secondary" disabled={current <= 0} onClick={() => go(current - 1)}>
+          {t("desktop.exam.previous")}
+        </button>
+        <button
+          type="button"
+          className="vx-button vx-button--secondary"
+          disabled={current >= total - 1}
+          onClick={() => go(current + 1)}
+        >
+          {t("desktop.exam.next")}
+        </button>
+        {submitProblem !== null ? (
+          <p className="vx-notice vx-notice--danger" role="alert" data-testid="submit-problem">
+            {submitProblem === "unsaved" ? t("desktop.exam.submitBlocked") : errorText(submitProblem.code)}
+          </p>
+        ) : null}
+        <button
+          type="button"
+          className="vx-button vx-button--primary"
+          data-testid="submit-exam"
+          disabled={snap.closed || readOnly || snap.conflicts !== null || resolving || submitting}
+          aria-busy={submitting || undefined}
+          onClick={() => void openSubmit()}
+        >
+          {t("desktop.exam.submit")}
+        </button>
+      </footer>
+      {dialog ? (
+        <SubmitDialog
+          items={items}
+          answers={snap.answers}
+          groups={snap.choiceGroups}
+          counted={snap.counted}
+          flagged={flags.flagged}
+          rejected={snap.rejected}
+          busy={submitting}
+          onSubmit={() => void submit()}
+          onGoTo={(i) => {
+            setDialog(false);
+            go(i);
+          }}
+          onKeep={() => setDialog(false)}
+        />
+      ) : null}
+      {lab.warning ? <LabWarning exits={lab.exits} onReturn={() => void monitor.current?.resume()} /> : null}
+    </div>
+  );
+}

@@ -1,0 +1,50 @@
+import type { Connectivity } from "../../core/boot/appDeps";
+import type { Result } from "../../core/result";
+import type { AnswerStore } from "../sync/store";
+import type { AttemptGateway } from "../sync/wire";
+
+/** What the integrity monitor tells the player. */
+export interface LabMonitorState {
+  active: boolean;
+  warning: boolean;
+  exits: number;
+}
+
+/**
+ * The part of the integrity monitor the player drives: one per player, entered once the session
+ * is open and exited when the player is left or the attempt closes.
+ */
+export interface PlayerLabMonitor {
+  subscribe(listener: (state: LabMonitorState) => void): () => void;
+  /** A failed start answers `false`, a failed `Result` or rejects; the player then shows an internal error. */
+  enter(schoolId: string, attemptId: string): Promise<unknown>;
+  resume(): unknown;
+  exit(): unknown;
+}
+
+/** The board-rehearsal operations; absent where the service offers none. */
+export interface RehearsalOps {
+  state(schoolId: string, attemptId: string): Promise<Result<unknown>>;
+  submitBlock(schoolId: string, attemptId: string, sectionId: string): Promise<Result<unknown>>;
+}
+
+/** What the test player and the receipt need, all of it replaceable in tests. */
+export interface PlayerDeps {
+  attempts: AttemptGateway;
+  rehearsal?: RehearsalOps;
+  /** The student's view of one class test; read for `boardRehearsal`. */
+  myAssignment?(schoolId: string, assignmentId: string): Promise<Result<unknown>>;
+  store: AnswerStore;
+  now: () => number;
+  connectivity: Pick<Connectivity, "isOnline" | "subscribe">;
+  /** Makes the integrity monitor of one player; without it no monitor runs. */
+  labMonitor?: () => PlayerLabMonitor;
+  schoolId: string;
+  membershipId: string | null;
+}
+
+/** A monitor's `enter` outcome counts as failed when it says so in any of the usual ways. */
+export function enterFailed(outcome: unknown): boolean {
+  if (outcome === false) return true;
+  return typeof outcome === "object" && outcome !== null && (outcome as { ok?: unknown }).ok === false;
+}

@@ -1,0 +1,205 @@
+import { useId } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { booleanAnswer, matchOf, optionLimitReached, setMatch, toggleOption } from "../model/answers";
+import type { Answer, Question } from "../model/types";
+import { maxTextLength } from "../model/types";
+
+export interface AnswerInputProps {
+  index: number;
+  question: Question;
+  answer: Answer;
+  /** The text being typed for this question, while it waits for its commit. */
+  draft: string | undefined;
+  disabled: boolean;
+  /** A finished choice: committed at once. */
+  onAnswer(answer: Answer): void;
+  /** A keystroke in a text field: committed after a pause. */
+  onType(text: string): void;
+}
+
+const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const countFrom = 4000;
+
+function letterOf(position: number): string {
+  return letters[position] ?? String(position + 1);
+}
+
+function CharCount({ used }: { used: number }) {
+  const { t } = useI18n();
+  if (used < countFrom) return null;
+  return <p className="vx-field-hint">{t("common.charCount", { used, max: maxTextLength })}</p>;
+}
+
+function TextInput({ index, question, answer, draft, disabled, onType }: AnswerInputProps) {
+  const { t } = useI18n();
+  const id = useId();
+  const body = question.body;
+  const stored = answer?.kind === "text" ? answer.text : null;
+  const starter = body.type === "programming" ? body.starterCode : "";
+  const value = draft ?? stored ?? starter;
+  const change = (text: string) => onType(text.slice(0, maxTextLength));
+  if (body.type === "fill_blank") {
+    return (
+      <div className="vx-field">
+        <label className="vx-field-label" htmlFor={id}>
+          {t("desktop.exam.answerLabel")}
+        </label>
+        <input
+          id={id}
+          className="vx-field-control"
+          data-testid="answer-blank"
+          data-item={index}
+          type="text"
+          autoComplete="off"
+          maxLength={maxTextLength}
+          value={value}
+          disabled={disabled}
+          onChange={(e) => change(e.target.value)}
+        />
+        <CharCount used={value.length} />
+      </div>
+    );
+  }
+  const program = body.type === "programming";
+  return (
+    <div className="vx-field">
+      <label className="vx-field-label" htmlFor={id}>
+        {program ? t("player.program.label", { language: body.language }) : t("desktop.exam.answerLabel")}
+      </label>
+      {program ? <p className="vx-field-hint">{t("desktop.exam.programmingNote")}</p> : null}
+      <textarea
+        id={id}
+        className={program ? "vx-field-control vx-player-code" : "vx-field-control"}
+        data-testid={program ? "answer-program" : "answer-written"}
+        rows={program ? 15 : 6}
+        spellCheck={!program}
+        maxLength={maxTextLength}
+        value={value}
+        disabled={disabled}
+        onChange={(e) => change(e.target.value)}
+      />
+      <CharCount used={value.length} />
+    </div>
+  );
+}
+
+function OptionsInput({ question, answer, disabled, onAnswer }: AnswerInputProps) {
+  const { t } = useI18n();
+  const name = useId();
+  const body = question.body;
+  if (body.type !== "single_choice" && body.type !== "multi_select") return null;
+  const multi = body.type === "multi_select";
+  const chosen = answer?.kind === "options" ? answer.optionIds : [];
+  const pick = (optionId: string) => {
+    const next = toggleOption(answer, body.type, optionId);
+    onAnswer(next?.kind === "options" && next.optionIds.length === 0 ? null : next);
+  };
+  return (
+    <fieldset className="vx-player-options" lang="en">
+      {multi ? (
+        <legend className="vx-field-hint" data-testid="select-exactly">
+          {t("player.selectExactly", { count: body.requiredSelections })}
+        </legend>
+      ) : null}
+      {body.options.map((option, position) => {
+        const selected = chosen.includes(option.id);
+        const limited = multi && optionLimitReached(answer, body.requiredSelections, option.id);
+        return (
+          <label key={option.id} className="vx-choice" data-selected={selected || undefined}>
+            <input
+              type={multi ? "checkbox" : "radio"}
+              name={name}
+              value={option.id}
+              checked={selected}
+              disabled={disabled || limited}
+              onChange={() => pick(option.id)}
+            />
+            <span className="vx-player-letter">{letterOf(position)}</span>
+            <span>{option.text}</span>
+          </label>
+        );
+      })}
+    </fieldset>
+  );
+}
+
+function TrueFalseInput({ answer, disabled, onAnswer }: AnswerInputProps) {
+  const { t } = useI18n();
+  const name = useId();
+  const value = answer?.kind === "boolean" ? answer.value : null;
+  return (
+    <fieldset className="vx-player-options">
+      {[true, false].map((v) => (
+        <label key={String(v)} className="vx-choice">
+          <input
+            type="radio"
+            name={name}
+            checked={value === v}
+            disabled={disabled}
+            onChange={() => onAnswer(booleanAnswer(v))}
+          />
+          <span>{t(v ? "desktop.exam.true" : "desktop.exam.false")}</span>
+        </label>
+      ))}
+    </fieldset>
+  );
+}
+
+function MatchingInput({ question, answer, disabled, onAnswer }: AnswerInputProps) {
+  const { t } = useI18n();
+  const listId = useId();
+  const body = question.body;
+  if (body.type !== "matching_set") return null;
+  return (
+    <div className="vx-stack" data-testid="matching">
+      <p className="vx-field-hint">{t("player.matching.hint")}</p>
+      <h3 id={listId} className="vx-player-subtitle">
+        {t("player.matching.right")}
+      </h3>
+      <ol aria-labelledby={listId} lang="en">
+        {body.right.map((r) => (
+          <li key={r.id}>{r.text}</li>
+        ))}
+      </ol>
+      {body.left.map((left, position) => (
+        <label key={left.id} className="vx-field">
+          <span className="vx-field-label" lang="en">
+            {letterOf(position)}. {left.text}
+          </span>
+          <select
+            className="vx-field-control"
+            data-testid={`match-${left.id}`}
+            value={matchOf(answer, left.id)}
+            disabled={disabled}
+            onChange={(e) => onAnswer(setMatch(answer, left.id, e.target.value))}
+          >
+            <option value="">{t("player.matching.none")}</option>
+            {body.right.map((r, n) => (
+              <option key={r.id} value={r.id} lang="en">
+                {`${n + 1}. ${r.text}`}
+              </option>
+            ))}
+          </select>
+        </label>
+      ))}
+    </div>
+  );
+}
+
+/** The answer input of one question; every value it hands on is valid for that question. */
+export function AnswerInput(props: AnswerInputProps) {
+  switch (props.question.body.type) {
+    case "single_choice":
+    case "multi_select":
+      return <OptionsInput {...props} />;
+    case "true_false":
+      return <TrueFalseInput {...props} />;
+    case "matching_set":
+      return <MatchingInput {...props} />;
+    case "fill_blank":
+    case "short_answer":
+    case "programming":
+      return <TextInput {...props} />;
+  }
+}
+

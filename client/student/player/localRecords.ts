@@ -1,0 +1,29 @@
+import { activeAttemptKey, openAttemptKey, parseActiveAttempt, writerGrantKey } from "../attempt/records";
+import { deviceCopyKey } from "../sync/deviceCopy";
+import { bounded } from "../sync/store";
+import type { AnswerStore } from "../sync/store";
+import { reviewKey } from "./reviewFlags";
+
+function names(text: string | null, attemptId: string): boolean {
+  if (text === null) return false;
+  try {
+    const v = JSON.parse(text) as { attemptId?: unknown } | null;
+    return typeof v === "object" && v !== null && v.attemptId === attemptId;
+  } catch {
+    return false;
+  }
+}
+
+// A closed attempt has nothing left to send: its device copy, grant, flags and the pointers that
+// name it only stand in the way of the next start. Pointers naming other attempts stay.
+export async function clearClosedAttempt(store: AnswerStore, attemptId: string): Promise<void> {
+  await bounded(() => store.remove(deviceCopyKey(attemptId)));
+  await bounded(() => store.remove(writerGrantKey(attemptId)));
+  await bounded(() => store.remove(reviewKey(attemptId)));
+  const open = await bounded(() => store.get(openAttemptKey));
+  if (open.ok && names(open.value, attemptId)) await bounded(() => store.remove(openAttemptKey));
+  const active = await bounded(() => store.get(activeAttemptKey));
+  if (active.ok && parseActiveAttempt(active.value)?.attemptId === attemptId) {
+    await bounded(() => store.remove(activeAttemptKey));
+  }
+}

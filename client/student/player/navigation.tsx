@@ -1,0 +1,102 @@
+import { memo, useRef } from "react";
+import type { KeyboardEvent } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { isAnswered } from "../model/answers";
+import type { SectionSummary } from "../model/answers";
+import type { Answer } from "../model/types";
+
+export type NavState = "flagged" | "answered" | "visited" | "unanswered";
+
+export function navState(index: number, answers: readonly Answer[], flagged: ReadonlySet<number>, visited: ReadonlySet<number>): NavState {
+  if (flagged.has(index)) return "flagged";
+  if (isAnswered(answers[index])) return "answered";
+  return visited.has(index) ? "visited" : "unanswered";
+}
+
+export const SectionTabs = memo(function SectionTabs({
+  sections,
+  current,
+  onGo,
+}: {
+  sections: readonly SectionSummary[];
+  current: number;
+  onGo(index: number): void;
+}) {
+  const { t } = useI18n();
+  const tabs = useRef<(HTMLButtonElement | null)[]>([]);
+  if (sections.length < 2) return null;
+  const active = sections.findIndex((s) => s.indexes.includes(current));
+  const choose = (position: number) => {
+    const section = sections[position];
+    if (!section) return;
+    onGo(section.indexes[0] ?? 0);
+    tabs.current[position]?.focus();
+  };
+  const onKeyDown = (event: KeyboardEvent) => {
+    const n = sections.length;
+    const moves: Record<string, number> = { ArrowRight: (active + 1) % n, ArrowLeft: (active - 1 + n) % n, Home: 0, End: n - 1 };
+    const next = moves[event.key];
+    if (next === undefined) return;
+    event.preventDefault();
+    choose(next);
+  };
+  return (
+    <div role="tablist" className="vx-player-tabs" data-testid="section-tabs" onKeyDown={onKeyDown}>
+      {sections.map((s, position) => (
+        <button
+          key={s.sectionId}
+          ref={(el) => {
+            tabs.current[position] = el;
+          }}
+          type="button"
+          role="tab"
+          aria-selected={position === active}
+          tabIndex={position === active ? 0 : -1}
+          className="vx-button vx-button--ghost"
+          data-testid={`section-tab-${s.sectionId}`}
+          onClick={() => choose(position)}
+        >
+          {`${t("exam.choice.section", { section: s.sectionId })} · ${s.answered}/${s.indexes.length}`}
+        </button>
+      ))}
+    </div>
+  );
+});
+
+const navKeys = {
+  flagged: "player.navigator.flagged",
+  answered: "player.navigator.answered",
+  visited: "player.navigator.visited",
+  unanswered: "player.navigator.unanswered",
+} as const;
+
+export const QuestionNavigator = memo(function QuestionNavigator({
+  states,
+  current,
+  onGo,
+}: {
+  states: readonly NavState[];
+  current: number;
+  onGo(index: number): void;
+}) {
+  const { t } = useI18n();
+  if (states.length < 2) return null;
+  return (
+    <nav aria-label={t("player.navigator.label")} data-testid="question-nav" className="vx-player-nav">
+      {states.map((state, index) => (
+        <button
+          key={index}
+          type="button"
+          className="vx-player-nav__item"
+          data-testid={`nav-q-${index + 1}`}
+          data-state={state}
+          aria-current={index === current ? "step" : undefined}
+          aria-label={t(navKeys[state], { n: index + 1 })}
+          onClick={() => onGo(index)}
+        >
+          {index + 1}
+        </button>
+      ))}
+    </nav>
+  );
+});

@@ -1,0 +1,35 @@
+import type { AttemptView } from "../sync/wire";
+
+// A class test started on this device whose writer grant could not be stored (or whose start
+// finished after the student left the list) is remembered here for the rest of the run, so that
+// opening it still hands this device the lease it was given instead of leaving it read-only.
+const started = new Map<string, AttemptView>();
+
+const keyOf = (schoolId: string, membershipId: string | null, attemptId: string) =>
+  JSON.stringify([schoolId, membershipId, attemptId]);
+
+export function keepStartedView(schoolId: string, membershipId: string | null, view: AttemptView): void {
+  started.set(keyOf(schoolId, membershipId, view.attempt.id), view);
+}
+
+export function startedView(schoolId: string, membershipId: string | null, attemptId: string): AttemptView | null {
+  return started.get(keyOf(schoolId, membershipId, attemptId)) ?? null;
+}
+
+export function forgetStartedView(schoolId: string, membershipId: string | null, attemptId: string): void {
+  started.delete(keyOf(schoolId, membershipId, attemptId));
+}
+
+/**
+ * The view to open: the fresh read, carrying the start's grant while the lease is still the one
+ * the start handed out; the start's own view when the read failed.
+ */
+export function withStartedGrant(fresh: AttemptView | null, start: AttemptView | null): AttemptView | null {
+  if (!start) return fresh;
+  if (!fresh) return start.attempt.state === "in_progress" ? start : null;
+  const same =
+    fresh.attempt.writerEpoch === start.attempt.writerEpoch &&
+    fresh.attempt.items.length === start.attempt.items.length &&
+    fresh.attempt.items.every((item, i) => item.versionId === start.attempt.items[i]?.versionId);
+  return same && fresh.attempt.state === "in_progress" ? { ...fresh, writerGranted: true } : fresh;
+}

@@ -1,0 +1,72 @@
+import { useCallback, useEffect, useReducer, useRef } from "react";
+import { answersEqual, textAnswer } from "../model/answers";
+import type { Answer } from "../model/types";
+import type { AttemptSession } from "../attempt/session";
+
+export const commitDelayMs = 600;
+
+export interface Drafts {
+  /** The text to show for a text question, while it still is what the session holds. */
+  textOf(index: number, answer: Answer): string | undefined;
+  type(index: number, text: string): void;
+  /** Commits every text still waiting for its pause. */
+  commitAll(): Promise<void>;
+  /** Forgets the shown texts, so the inputs show the session's answers again. */
+  reset(): void;
+}
+
+// Each keystroke is staged in the session at once (so nothing typed is lost across a save or a
+// navigation) and committed after a pause, which writes the device copy and sends it.
+export function useDrafts(session: AttemptSession, afterCommit: () => void): Drafts {
+  const texts = useRef(new Map<number, string>());
+  const timers = useRef(new Map<number, ReturnType<typeof setTimeout>>());
+  const [, rerender] = useReducer((n: number) => n + 1, 0);
+  const after = useRef(afterCommit);
+  useEffect(() => {
+    after.current = afterCommit;
+  });
+
+  const commit = useCallback(
+    async (index: number) => {
+      const timer = timers.current.get(index);
+      if (timer === undefined) return;
+      clearTimeout(timer);
+      timers.current.delete(index);
+      const text = texts.current.get(index) ?? "";
+      await session.answer(index, textAnswer(text));
+      after.current();
+    },
+    [session],
+  );
+
+  const type = useCallback(
+    (index: number, text: string) => {
+      texts.current.set(index, text);
+      session.stageAnswer(index, textAnswer(text));
+      const previous = timers.current.get(index);
+      if (previous !== undefined) clearTimeout(previous);
+      timers.current.set(
+        index,
+        setTimeout(() => void commit(index), commitDelayMs),
+      );
+      rerender();
+    },
+    [session, commit],
+  );
+
+  const commitAll = useCallback(async () => {
+    await Promise.all([...timers.current.keys()].map((index) => commit(index)));
+  }, [commit]);
+
+  const textOf = useCallback((index: number, answer: Answer) => {
+    const text = texts.current.get(index);
+    return text !== undefined && answersEqual(textAnswer(text), answer) ? text : undefined;
+  }, []);
+
+  const reset = useCallback(() => {
+    texts.current.clear();
+    rerender();
+  }, []);
+
+  return { textOf, type, commitAll, reset };
+}
