@@ -70,12 +70,11 @@ export function AccountMenu({
   const initials = account ? nameInitials(account.displayName) : "";
 
   return (
-    <div className="vx-account" ref={root}>
+    <div className="vx-account" ref={root} data-testid="account-menu">
       <button
         ref={trigger}
         type="button"
         className="vx-account__trigger"
-        data-testid="account-menu"
         aria-label={t("desktop.topbar.account")}
         aria-haspopup="menu"
         aria-expanded={open}

@@ -394,7 +394,7 @@ describe("the sidebar form", () => {
 describe("the account menu and top bar", () => {
   it("shows the account and runs the menu's commands", async () => {
     const { onSwitchSchool, onSignOut } = renderFrame(TEACHER, { canSwitch: true });
-    const trigger = screen.getByTestId("account-menu");
+    const trigger = screen.getByRole("button", { name: "Account menu" });
     await within(trigger).findByText("Asha Patil");
     expect(trigger).toHaveTextContent("AP");
     expect(trigger).toHaveTextContent("asha.patil");
@@ -429,7 +429,7 @@ describe("the account menu and top bar", () => {
   it("keeps the role label when the account cannot be read", async () => {
     const { me } = renderFrame(TEACHER, {}, { account: async () => fail(null, null) });
     await waitFor(() => expect(me).toHaveBeenCalled());
-    expect(screen.getByTestId("account-menu")).toHaveTextContent("Teacher");
+    expect(screen.getByRole("button", { name: "Account menu" })).toHaveTextContent("Teacher");
   });
 
   it("counts unread notifications of this school only and reads them on every navigation", async () => {
