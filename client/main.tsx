@@ -1,4 +1,4 @@
-// Boot entry. Until the composition root lands, the entry page's splash stays on screen.
 import "./styles/index.css";
+import { bootstrap } from "./core/boot/bootstrap";
 
-document.documentElement.dataset.vxScript = "loaded";
+bootstrap();

@@ -1,0 +1,58 @@
+import { useEffect, useState } from "react";
+import type { ReactNode } from "react";
+import { I18nProvider } from "../i18n/I18nProvider";
+import type { Locale } from "../i18n/locale";
+import { createLocaleController, type LocaleController } from "../i18n/localeController";
+import { createLocaleSource, type LocaleSource } from "../i18n/localeSource";
+import type { Result } from "../result";
+import { setAppearance } from "../frame/preferences";
+import type { AppDeps } from "./appDeps";
+import type { SessionLocale } from "./sessionController";
+
+export interface LocaleLayerValue extends SessionLocale {
+  controller: LocaleController;
+  choose(locale: Locale): Promise<Result<unknown> | null>;
+}
+
+export function createLocaleLayer(
+  deps: Pick<AppDeps, "store" | "api">,
+  source: LocaleSource,
+  resetAppearance: () => void = () => {
+    setAppearance("light");
+  },
+): LocaleLayerValue {
+  const controller = createLocaleController({
+    store: deps.store,
+    saveAccountLocale: (locale) => deps.api.session.setLocale(locale),
+    publish: source.set,
+  });
+  return {
+    controller,
+    choose: (locale) => controller.choose(locale),
+    prepareCleanup: () => controller.prepareCleanup(),
+    resetDevice(keep, locale) {
+      controller.reset(keep && locale !== null ? locale : "en");
+      if (!keep) resetAppearance();
+    },
+  };
+}
+
+/** One locale controller per container; the locale it publishes is the one every screen reads. */
+export function LocaleLayer({
+  deps,
+  children,
+}: {
+  deps: Pick<AppDeps, "store" | "api">;
+  children: (layer: LocaleLayerValue) => ReactNode;
+}) {
+  const [source] = useState(() => createLocaleSource("en"));
+  const [layer] = useState(() => createLocaleLayer(deps, source));
+
+  useEffect(() => {
+    layer.controller.activate();
+    void layer.controller.hydrateDevice();
+    return () => layer.controller.deactivate();
+  }, [layer]);
+
+  return <I18nProvider source={source}>{children(layer)}</I18nProvider>;
+}

@@ -1,0 +1,137 @@
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import type { ReactNode } from "react";
+import { AppFrame } from "../frame/AppFrame";
+import { MembershipChoice } from "../frame/MembershipChoice";
+import { WithOfflineBanner } from "../frame/OfflineBanner";
+import { ActivationScreen } from "../gates/ActivationScreen";
+import { GateScreen } from "../gates/GateScreen";
+import { SessionErrorPanel } from "../gates/SessionErrorPanel";
+import { UpdateScreen } from "../gates/UpdateScreen";
+import { WelcomeScreen } from "../signin/WelcomeScreen";
+import type { AppDeps } from "./appDeps";
+import type { LocaleLayerValue } from "./LocaleLayer";
+import { SessionController, type SessionDeps, type SessionView } from "./sessionController";
+import { SignOutPromptView } from "./SignOutPromptView";
+import { StartupLoader } from "./StartupLoader";
+
+export interface SessionRootProps {
+  deps: AppDeps;
+  layer: LocaleLayerValue;
+  /** Tests replace parts of the machine (bounds, procedures); the screens stay the real ones. */
+  options?: Omit<SessionDeps, "deps" | "locale">;
+}
+
+function scrollToTop() {
+  try {
+    window.scrollTo(0, 0);
+  } catch {
+    // Environments without layout have nothing to scroll.
+  }
+}
+
+export function SessionRoot({ deps, layer, options }: SessionRootProps) {
+  const [controller] = useState(() => new SessionController({ ...options, deps, locale: layer }));
+  const view: SessionView = useSyncExternalStore(controller.subscribe, controller.getView, controller.getView);
+
+  useEffect(() => {
+    controller.start();
+    return () => controller.dispose();
+  }, [controller]);
+
+  useEffect(scrollToTop, [view.route]);
+
+  const runChecks = useCallback(() => void controller.runChecks(), [controller]);
+  const requestSignOut = useCallback(() => void controller.requestSignOut(), [controller]);
+  const endSession = useCallback(
+    () => void controller.signOut({ keepPublic: false, reason: "session_ended" }),
+    [controller],
+  );
+
+  const { state } = view;
+  let screen: ReactNode;
+  // The frame and the school choice bring their own main landmark.
+  let ownMain = false;
+  switch (state.kind) {
+    case "boot":
+      screen = <StartupLoader />;
+      break;
+    case "update":
+      screen = (
+        <UpdateScreen
+          key={view.epoch}
+          minimum={state.minimum}
+          deps={deps}
+          onSignOut={requestSignOut}
+          onSessionEnded={endSession}
+        />
+      );
+      break;
+    case "signed_out":
+      screen = <WelcomeScreen deps={deps} onSignedIn={runChecks} onChooseLocale={layer.choose} />;
+      break;
+    case "error":
+      screen = <SessionErrorPanel code={state.code} onRetry={runChecks} onSignOut={requestSignOut} />;
+      break;
+    case "gate":
+      screen = (
+        <GateScreen
+          kind={state.gate}
+          openWeb={(path) => deps.shell.openWeb(path)}
+          onRetry={runChecks}
+          onSignOut={requestSignOut}
+        />
+      );
+      break;
+    case "activate":
+      screen = (
+        <ActivationScreen
+          key={view.epoch}
+          account={state.account}
+          deps={deps}
+          onChooseLocale={layer.choose}
+          onDone={runChecks}
+          onSignOut={requestSignOut}
+        />
+      );
+      break;
+    case "choose":
+      ownMain = true;
+      screen = (
+        <MembershipChoice
+          memberships={state.memberships}
+          demo={deps.demo}
+          onChoose={(membershipId) => void controller.runChecks({ select: membershipId })}
+        />
+      );
+      break;
+    case "ready":
+      ownMain = true;
+      screen = (
+        <AppFrame
+          deps={deps}
+          member={state.member}
+          canSwitch={state.usable > 1}
+          route={view.route}
+          onNavigate={(route) => controller.navigate(route)}
+          onChooseLocale={layer.choose}
+          onSwitchSchool={() => void controller.runChecks({ forceChoice: true })}
+          onSignOut={requestSignOut}
+        />
+      );
+      break;
+  }
+
+  const content = (
+    <WithOfflineBanner connectivity={deps.connectivity}>
+      {screen}
+      {view.prompt && (
+        <SignOutPromptView
+          prompt={view.prompt}
+          onConfirm={() => void controller.confirmSignOut()}
+          onCancel={() => controller.cancelSignOut()}
+        />
+      )}
+    </WithOfflineBanner>
+  );
+  return ownMain ? <div className="vx-app">{content}</div> : <main className="vx-app">{content}</main>;
+}

@@ -1,0 +1,57 @@
+export const STARTUP_TIMEOUT = "STARTUP_TIMEOUT";
+/** For quick, optional reads whose absence never blocks start-up. */
+export const QUICK_BOUND_MS = 2000;
+export const STARTUP_BOUND_MS = 15000;
+
+/**
+ * Answers the task's result, or fails with STARTUP_TIMEOUT when the limit passes first. The task
+ * itself keeps running: callers that still care join it or check an epoch.
+ */
+export function withinStartupBound<T>(
+  task: () => Promise<T>,
+  limitMs: number = STARTUP_BOUND_MS,
+): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(STARTUP_TIMEOUT)), limitMs);
+    let started: Promise<T>;
+    try {
+      started = Promise.resolve(task());
+    } catch (error) {
+      started = Promise.reject(error instanceof Error ? error : new Error(String(error)));
+    }
+    started.then(
+      (value) => {
+        clearTimeout(timer);
+        resolve(value);
+      },
+      (error: unknown) => {
+        clearTimeout(timer);
+        reject(error instanceof Error ? error : new Error(String(error)));
+      },
+    );
+  });
+}
+
+export interface SingleFlight<T> {
+  run(task: () => Promise<T>): Promise<T>;
+  readonly pending: boolean;
+}
+
+/** Starts a task unless one is running, in which case callers join the running one. */
+export function createSingleFlight<T>(): SingleFlight<T> {
+  let running: Promise<T> | null = null;
+  return {
+    run(task) {
+      if (running) return running;
+      const started = (async () => task())();
+      const current = started.finally(() => {
+        if (running === current) running = null;
+      });
+      running = current;
+      return current;
+    },
+    get pending() {
+      return running !== null;
+    },
+  };
+}

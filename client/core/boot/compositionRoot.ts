@@ -1,0 +1,185 @@
+import { createDemoWorkspace } from "../../demo";
+import {
+  createHostBinding,
+  createHostDeepLinks,
+  createHostWindow,
+  createShell,
+  isInsideHost,
+  type HostBinding,
+  type HostConfig,
+  type Shell,
+} from "../host";
+import { createIdentityClient } from "../identity";
+import { createRelayFetch } from "../net/relayFetch";
+import { ok } from "../result";
+import { createApi, createMedia, createUploader, createWorkspace } from "../service";
+import type { AppInfo, ServiceConfig } from "../service/config";
+import { createSealedBoxFactory } from "../signin/sealedBox";
+import { cryptoRandom } from "../signin/randomState";
+import { createSignInFlow } from "../signin/signInFlow";
+import { createClientStore } from "../store";
+import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
+import { createConnectivity } from "./connectivity";
+import { createShellEventBus } from "./eventBus";
+import { createImageLoader, passThroughImages } from "./images";
+import { createInertLabOutbox } from "./labOutbox";
+import { newLabEventId } from "./newId";
+import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
+
+export interface CompositionRoot {
+  create(): Promise<AppDeps>;
+}
+
+/** What the page runs in; tests replace the host with a fake bridge. */
+export interface CompositionEnvironment {
+  insideHost(): boolean;
+  binding(): HostBinding;
+  hostWindow(): AppWindow;
+  hostDeepLinks(): DeepLinks;
+  connectivity(): Connectivity;
+  now(): number;
+}
+
+export const browserEnvironment: CompositionEnvironment = {
+  insideHost: isInsideHost,
+  binding: () => createHostBinding(),
+  hostWindow: () => appWindowOverHost(createHostWindow()),
+  hostDeepLinks: () => deepLinksOverHost(createHostDeepLinks()),
+  connectivity: () => createConnectivity(),
+  now: () => Date.now(),
+};
+
+/** Outside the host the demo speaks as the defined default client. */
+export const DEMO_APP: AppInfo = { platform: "macos", version: "1.0.0" };
+
+function hasService(config: HostConfig): config is HostConfig & {
+  apiBaseUrl: string;
+  clerkFrontendApi: string;
+} {
+  return Boolean(config.apiBaseUrl) && Boolean(config.clerkFrontendApi);
+}
+
+export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): AppDeps {
+  const bus = createShellEventBus();
+  const connectivity = env.connectivity();
+  const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
+  const config = demo.serviceConfig({
+    app,
+    onUpdateRequired: () => bus.emit("update_required"),
+    onUnauthenticated: () => bus.emit("unauthenticated"),
+  });
+  const api = createApi(config);
+  const shell: Shell = {
+    config: async () => ({
+      apiBaseUrl: null,
+      publishableKey: null,
+      clerkFrontendApi: null,
+      version: app.version,
+      platform: app.platform,
+    }),
+    openWeb: async () => undefined,
+  };
+  const schoolLocale = demo.schoolLocale(api);
+  return {
+    demo: true,
+    api,
+    workspace: createWorkspace(config),
+    media: createMedia(config, createUploader(config.fetch)),
+    schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
+    images: passThroughImages,
+    store: demo.store,
+    newId: () => newLabEventId(),
+    labOutbox: createInertLabOutbox(),
+    identity: demo.identity,
+    shell,
+    window: createMemoryWindow(),
+    deepLinks: noDeepLinks,
+    connectivity,
+    signIn: createSignInFlow({
+      shell,
+      boxes: createSealedBoxFactory(),
+      identity: demo.identity,
+      random: cryptoRandom,
+      now: env.now,
+    }),
+    app,
+    now: env.now,
+    onShellEvent: bus.subscribe,
+    choosePersona: (persona) => demo.choosePersona(persona),
+  };
+}
+
+function createRealContainer(
+  env: CompositionEnvironment,
+  binding: HostBinding,
+  shell: Shell,
+  host: HostConfig & { apiBaseUrl: string; clerkFrontendApi: string },
+): AppDeps {
+  const bus = createShellEventBus();
+  const store = createClientStore(binding);
+  const fetch = createRelayFetch((request) => binding.netFetch(request));
+  const identity = createIdentityClient({
+    frontendApi: host.clerkFrontendApi,
+    fetch,
+    store,
+    now: env.now,
+  });
+  const app: AppInfo = { platform: host.platform, version: host.version };
+  const config: ServiceConfig = {
+    baseUrl: host.apiBaseUrl,
+    tokens: identity.tokens,
+    app,
+    fetch,
+    onUpdateRequired: () => bus.emit("update_required"),
+    onUnauthenticated: () => bus.emit("unauthenticated"),
+  };
+  const api = createApi(config);
+  return {
+    demo: false,
+    api,
+    workspace: createWorkspace(config),
+    media: createMedia(config, createUploader(fetch)),
+    schoolLocale: {
+      get: async (schoolId) => {
+        const settings = await api.schoolAdmin.settings(schoolId);
+        return settings.ok ? ok<string>(settings.value.defaultLocale) : settings;
+      },
+    },
+    images: createImageLoader(),
+    store,
+    newId: () => newLabEventId(),
+    labOutbox: createInertLabOutbox(),
+    identity,
+    shell,
+    window: env.hostWindow(),
+    deepLinks: env.hostDeepLinks(),
+    connectivity: env.connectivity(),
+    signIn: createSignInFlow({
+      shell,
+      boxes: createSealedBoxFactory(),
+      identity,
+      random: cryptoRandom,
+      now: env.now,
+    }),
+    app,
+    now: env.now,
+    onShellEvent: bus.subscribe,
+  };
+}
+
+export function createCompositionRoot(env: CompositionEnvironment = browserEnvironment): CompositionRoot {
+  return {
+    async create() {
+      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP);
+      const binding = env.binding();
+      const shell = createShell(binding);
+      const host = await shell.config();
+      // Inside the host the demo still speaks as this machine's client, so headers, shortcut
+      // labels and the title-bar rule match it.
+      if (!hasService(host)) {
+        return createDemoContainer(env, { platform: host.platform, version: host.version });
+      }
+      return createRealContainer(env, binding, shell, host);
+    },
+  };
+}
