@@ -21,7 +21,7 @@ function Player({ monitor }: { monitor: LabMonitor }) {
 function monitorOver(window = fakeWindow()) {
   const outbox = {
     add: async () => undefined,
-    flush: async () => ({ delivered: 0, dropped: 0, storeFailed: false }),
+    flush: async () => undefined,
   };
   return new LabMonitor({
     window,

@@ -45,7 +45,7 @@ async function settle(monitor?: LabMonitor) {
   await monitor?.settled();
 }
 
-const kinds = (events: readonly Pick<LabEvent, "kind">[]) => events.map((event) => event.kind);
+const kinds = (events: readonly { kind: string }[]) => events.map((event) => event.kind);
 
 describe("lab monitor", () => {
   it("goes full screen on entering, notes leaving it once per warning, and counts the exits", async () => {
@@ -250,8 +250,11 @@ describe("lab monitor", () => {
   });
 
   it("tells the outbox who is signed in and tags what it records", async () => {
-    const outbox = { add: vi.fn(async () => undefined), flush: vi.fn(), setMember: vi.fn() };
-    outbox.flush.mockResolvedValue({ delivered: 0, dropped: 0, storeFailed: false });
+    const outbox = {
+      add: vi.fn(async () => undefined),
+      flush: vi.fn(async () => undefined),
+      setMember: vi.fn(),
+    };
     const monitor = new LabMonitor({
       window: fakeWindow(),
       store: createDemoStore(),

@@ -53,15 +53,18 @@ async function settled<T>(pending: Promise<T>): Promise<T> {
 
 describe("lab-event outbox", () => {
   it("serves as the container's outbox member", async () => {
-    const member: LabOutbox = outboxOver().outbox;
-    await expect(member.pending()).resolves.toBe(0);
+    const { outbox, service } = outboxOver();
+    const member: LabOutbox = outbox;
+    await member.add([entry(1)]);
+    await expect(member.flush()).resolves.toBeUndefined();
+    expect(service.received()).toHaveLength(1);
   });
 
   it("delivers after a restart what an earlier outbox stored over the same store", async () => {
     const first = outboxOver();
     first.service.failNext("network");
     await first.outbox.add([entry(1), entry(2)]);
-    await first.outbox.flush();
+    await first.outbox.deliver();
     expect(first.service.received()).toEqual([]);
 
     const { service, api } = labService();
@@ -74,7 +77,7 @@ describe("lab-event outbox", () => {
     expect(await restarted.pending()).toBe(2);
     vi.setSystemTime(start + 2000);
 
-    expect(await restarted.flush()).toEqual({ delivered: 2, dropped: 0, storeFailed: false });
+    expect(await restarted.deliver()).toEqual({ delivered: 2, dropped: 0, storeFailed: false });
     expect(service.received().map((e) => e.clientEventId)).toEqual(ids(1, 2));
     expect(await restarted.pending()).toBe(0);
   });
@@ -93,13 +96,13 @@ describe("lab-event outbox", () => {
     const { outbox } = outboxOver({ labEvents });
     await outbox.add([entry(1), entry(2)]);
 
-    const [a, b] = [outbox.flush(), outbox.flush()];
+    const [a, b] = [outbox.deliver(), outbox.deliver()];
     expect(a).toBe(b);
     expect(await a).toEqual({ delivered: 0, dropped: 0, storeFailed: false });
     expect(service.requests()).toBe(1);
 
     vi.setSystemTime(start + 2000);
-    expect(await outbox.flush()).toEqual({ delivered: 2, dropped: 0, storeFailed: false });
+    expect(await outbox.deliver()).toEqual({ delivered: 2, dropped: 0, storeFailed: false });
     expect(service.requests()).toBe(2);
     expect(service.received().map((e) => e.clientEventId)).toEqual(ids(1, 2));
   });
@@ -111,16 +114,16 @@ describe("lab-event outbox", () => {
     service.failNext({ status: 503, code: "SERVICE_UNAVAILABLE" }, 8);
 
     for (const [index, wait] of waits.entries()) {
-      await outbox.flush();
+      await outbox.deliver();
       expect(service.requests()).toBe(index + 1);
       expect(await stored(store)).toMatchObject({ failures: index + 1, nextAt: Date.now() + wait });
       vi.setSystemTime(Date.now() + wait - 1);
-      await outbox.flush();
+      await outbox.deliver();
       expect(service.requests()).toBe(index + 1);
       vi.setSystemTime(Date.now() + 1);
     }
 
-    expect(await outbox.flush()).toEqual({ delivered: 0, dropped: 1, storeFailed: false });
+    expect(await outbox.deliver()).toEqual({ delivered: 0, dropped: 1, storeFailed: false });
     expect(await stored(store)).toEqual({ items: [], failures: 0, nextAt: 0 });
   });
 
@@ -139,7 +142,7 @@ describe("lab-event outbox", () => {
     const { outbox, service, store } = outboxOver();
     await outbox.add([entry(1), entry(2, "att_2")]);
     service.failNext(fault);
-    await outbox.flush();
+    await outbox.deliver();
 
     const record = await stored(store);
     expect(record?.failures).toBe(failures);
@@ -173,7 +176,7 @@ describe("lab-event outbox", () => {
       ...many.slice(60),
     ]);
 
-    expect(await outbox.flush()).toMatchObject({ delivered: 122 });
+    expect(await outbox.deliver()).toMatchObject({ delivered: 122 });
     expect(batches).toEqual(["att_2:2", "att_1:50", "att_1:50", "att_1:20"]);
   });
 
@@ -240,7 +243,7 @@ describe("lab-event outbox", () => {
       },
     });
     await outbox.add([entry(1)]);
-    const pass = outbox.flush();
+    const pass = outbox.deliver();
     await vi.advanceTimersByTimeAsync(0);
     await outbox.add([entry(2)]);
     expect((await stored(store))?.items.map((i) => i.event.id)).toEqual(ids(1, 2));
@@ -258,10 +261,18 @@ describe("lab-event outbox", () => {
     await settled(outbox.add([entry(1)]));
 
     store.failWrites(3);
-    expect(await settled(outbox.flush())).toEqual({ delivered: 0, dropped: 0, storeFailed: true });
+    expect(await settled(outbox.deliver())).toEqual({
+      delivered: 0,
+      dropped: 0,
+      storeFailed: true,
+    });
     expect(await settled(outbox.pending())).toBe(1);
 
-    expect(await settled(outbox.flush())).toEqual({ delivered: 1, dropped: 0, storeFailed: false });
+    expect(await settled(outbox.deliver())).toEqual({
+      delivered: 1,
+      dropped: 0,
+      storeFailed: false,
+    });
     expect(service.received()).toHaveLength(1);
     expect(service.requests()).toBe(2);
   });
@@ -284,7 +295,7 @@ describe("lab-event outbox", () => {
     const store = slowStore();
     const { outbox } = outboxOver({ store });
     store.hang();
-    const pass = outbox.flush();
+    const pass = outbox.deliver();
     const added = outbox.add([entry(1)]);
     const check = expect(added).rejects.toThrow("LAB_OUTBOX_STORE_FAILED");
     await vi.advanceTimersByTimeAsync(2000 * 5);
@@ -297,17 +308,17 @@ describe("lab-event outbox", () => {
     outbox.setMember("mem_a");
     await outbox.add([entry(1, "att_1", { membershipId: "mem_a" })]);
     service.failNext({ status: 401, code: "UNAUTHENTICATED" });
-    await outbox.flush();
+    await outbox.deliver();
     expect((await stored(store))?.items).toHaveLength(1);
 
     // Someone else signs in on this computer: the first student's events wait.
     outbox.setMember("mem_b");
     await outbox.add([entry(2, "att_2", { membershipId: "mem_b" })]);
-    await outbox.flush();
+    await outbox.deliver();
     expect(service.received().map((e) => e.clientEventId)).toEqual(ids(2));
 
     outbox.setMember("mem_a");
-    await outbox.flush();
+    await outbox.deliver();
     expect(service.received().map((e) => e.clientEventId)).toEqual(ids(2, 1));
   });
 
@@ -316,11 +327,11 @@ describe("lab-event outbox", () => {
     outbox.setMember("mem_a");
     await outbox.add([entry(1, "att_1", { membershipId: "mem_a" })]);
     service.failNext({ status: 401, code: "UNAUTHENTICATED" });
-    await outbox.flush();
-    await outbox.flush();
+    await outbox.deliver();
+    await outbox.deliver();
     expect(service.requests()).toBe(1);
     outbox.setMember("mem_a");
-    await outbox.flush();
+    await outbox.deliver();
     expect(service.received()).toHaveLength(1);
   });
 
@@ -341,12 +352,12 @@ describe("lab-event outbox", () => {
       }),
     );
     service.failNext("network");
-    await outbox.flush();
+    await outbox.deliver();
     const named = (await stored(store))?.items.map((i) => i.event.id);
     expect(named).toHaveLength(2);
 
     vi.setSystemTime(start + 2000);
-    await outbox.flush();
+    await outbox.deliver();
     expect(service.received().map((e) => e.clientEventId)).toEqual(named);
     expect(JSON.parse((await store.get(labSetAsideKey))!)).toEqual([
       { schoolId: "sch_1", attemptId: "att_1", event: { id: "x", kind: "entered" } },
@@ -368,7 +379,7 @@ describe("lab-event outbox", () => {
       labOutboxKey,
       JSON.stringify({ items: [entry(1)], failures: 3, nextAt: start + 86400000 }),
     );
-    await outbox.flush();
+    await outbox.deliver();
     expect(service.received()).toHaveLength(1);
   });
 });

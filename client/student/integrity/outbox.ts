@@ -48,7 +48,9 @@ export interface LabEventOutbox {
   /** How many entries wait on this device; rejects when the store cannot tell. */
   pending(): Promise<number>;
   /** Starts a delivery pass unless one runs and answers the running one; never rejects. */
-  flush(): Promise<LabFlushReport>;
+  flush(): Promise<void>;
+  /** The same pass as `flush`, answering what it did. */
+  deliver(): Promise<LabFlushReport>;
   /**
    * Who is signed in now. Entries recorded under another membership stay on the device until
    * their own membership signs in again; entries recorded without one go with any.
@@ -284,6 +286,17 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     }
   }
 
+  function deliver(): Promise<LabFlushReport> {
+    if (running) return running;
+    const current = pass()
+      .catch((): LabFlushReport => ({ delivered: 0, dropped: 0, storeFailed: true }))
+      .finally(() => {
+        if (running === current) running = null;
+      });
+    running = current;
+    return current;
+  }
+
   return {
     add(entries) {
       return lock.run(async () => {
@@ -307,16 +320,10 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
         return loaded.record.items.length;
       });
     },
-    flush() {
-      if (running) return running;
-      const current = pass()
-        .catch((): LabFlushReport => ({ delivered: 0, dropped: 0, storeFailed: true }))
-        .finally(() => {
-          if (running === current) running = null;
-        });
-      running = current;
-      return current;
+    async flush() {
+      await deliver();
     },
+    deliver,
     setMember(membershipId) {
       member = membershipId;
     },
