@@ -1,0 +1,26 @@
+import { useMemo } from "react";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
+import type { ClassTestsDeps } from "./ClassTestsScreen";
+import { ClassTestsScreen } from "./ClassTestsScreen";
+
+function TestsRoute({ navigate }: ScreenProps) {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<ClassTestsDeps>(
+    () => ({
+      myAssignments: (schoolId) => app.api.student.myAssignments(schoolId),
+      startAssignment: (schoolId, assignmentId) => app.api.student.startAssignment(schoolId, assignmentId),
+      completeExamTour: () => app.api.student.completeExamTour(),
+      store: app.store,
+      schoolId: member.schoolId,
+      membershipId: member.membershipId,
+    }),
+    [app, member],
+  );
+  return <ClassTestsScreen deps={deps} navigate={navigate} />;
+}
+
+/** The `tests` route for the frame's student table. */
+export const classTestsRouteScreens: ScreenTable = { tests: TestsRoute };

@@ -1,0 +1,34 @@
+import type { Result } from "../../core/result";
+import { fail, ok } from "../../core/result";
+import { grantFor, writerGrantKey } from "../attempt/records";
+import { bounded } from "../sync/store";
+import type { AnswerStore } from "../sync/store";
+import { parseView } from "../sync/wire";
+import { keepStartedView } from "../player/startHandoff";
+
+export interface StartDeps {
+  startAssignment(schoolId: string, assignmentId: string): Promise<Result<unknown>>;
+  store: AnswerStore;
+  schoolId: string;
+  membershipId: string | null;
+}
+
+/**
+ * Starts a class test and stores the writer grant the start handed out. This runs to its end even
+ * when the student has left the list meanwhile: the lease was given to this device, and dropping
+ * it would leave the only device read-only. When the grant cannot be stored the start's view is
+ * kept for the player, which opens with it and keeps retrying the grant.
+ */
+export async function startClassTest(deps: StartDeps, assignmentId: string): Promise<Result<string>> {
+  const started = await deps.startAssignment(deps.schoolId, assignmentId);
+  if (!started.ok) return started;
+  const view = parseView(started.value);
+  if (!view.ok) return fail("INTERNAL_ERROR", null);
+  const attempt = view.value.attempt;
+  if (view.value.writerGranted && attempt.purpose === "assignment" && attempt.state === "in_progress") {
+    const grant = grantFor(view.value, deps.schoolId, deps.membershipId);
+    const stored = await bounded(() => deps.store.set(writerGrantKey(attempt.id), JSON.stringify(grant)));
+    if (!stored.ok) keepStartedView(deps.schoolId, deps.membershipId, view.value);
+  }
+  return ok(attempt.id);
+}

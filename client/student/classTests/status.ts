@@ -1,0 +1,97 @@
+import type { MessageKey } from "../../core/i18n/catalog";
+
+/** One entry of the student's class tests, as the list reads it. */
+export interface ClassTestSummary {
+  id: string;
+  title: string;
+  instructions: string;
+  opensAt: string;
+  closesAt: string;
+  durationMinutes: number;
+  extraMinutes: number;
+  attemptLimit: number;
+  attemptsUsed: number;
+  openAttemptId: string | null;
+  items: number;
+  window: "open" | "not_open" | "closed" | "cancelled";
+  boardRehearsal: boolean;
+}
+
+export type ClassTestStatus = "open" | "upcoming" | "closed" | "submitted" | "cancelled";
+
+function hasOpenAttempt(t: Pick<ClassTestSummary, "openAttemptId">): boolean {
+  return typeof t.openAttemptId === "string" && t.openAttemptId !== "";
+}
+
+// An attempt in progress is always resumable, whatever the window says: the window can read
+// closed while the attempt's own time still runs (extra time, a window that closed after the
+// start), and only the attempt itself knows when it ends.
+export function classTestStatus(t: ClassTestSummary): ClassTestStatus {
+  if (hasOpenAttempt(t)) return "open";
+  switch (t.window) {
+    case "open":
+      return t.attemptsUsed >= t.attemptLimit ? "submitted" : "open";
+    case "not_open":
+      return "upcoming";
+    case "cancelled":
+      return "cancelled";
+    case "closed":
+      return t.attemptsUsed > 0 ? "submitted" : "closed";
+  }
+}
+
+export type ClassTestAction = "resume" | "start" | null;
+
+export function classTestAction(t: ClassTestSummary): ClassTestAction {
+  if (hasOpenAttempt(t)) return "resume";
+  return t.window === "open" && t.attemptsUsed < t.attemptLimit ? "start" : null;
+}
+
+export const statusKey: Record<ClassTestStatus, MessageKey> = {
+  open: "desktop.status.open",
+  upcoming: "desktop.status.upcoming",
+  closed: "desktop.status.closed",
+  submitted: "desktop.status.submitted",
+  cancelled: "desktop.status.cancelled",
+};
+
+export function windowText(
+  t: Pick<ClassTestSummary, "window" | "opensAt" | "closesAt">,
+  text: (key: MessageKey, values?: Record<string, string>) => string,
+  formatDateTime: (v: string) => string,
+): string {
+  switch (t.window) {
+    case "open":
+      return text("desktop.window.closes", { at: formatDateTime(t.closesAt) });
+    case "not_open":
+      return text("desktop.window.opens", { at: formatDateTime(t.opensAt) });
+    default:
+      return text("desktop.window.ended");
+  }
+}
+
+// The list is outside input: entries that cannot be shown safely are left out, not guessed at.
+export function readSummaries(value: unknown): ClassTestSummary[] {
+  if (!Array.isArray(value)) return [];
+  const windows = new Set(["open", "not_open", "closed", "cancelled"]);
+  const num = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : 0);
+  const str = (v: unknown) => (typeof v === "string" ? v : "");
+  return value
+    .filter((v): v is Record<string, unknown> => typeof v === "object" && v !== null)
+    .filter((v) => typeof v.id === "string" && v.id !== "" && windows.has(v.window as string))
+    .map((v) => ({
+      id: v.id as string,
+      title: str(v.title),
+      instructions: str(v.instructions),
+      opensAt: str(v.opensAt),
+      closesAt: str(v.closesAt),
+      durationMinutes: num(v.durationMinutes),
+      extraMinutes: num(v.extraMinutes),
+      attemptLimit: num(v.attemptLimit),
+      attemptsUsed: num(v.attemptsUsed),
+      openAttemptId: typeof v.openAttemptId === "string" && v.openAttemptId !== "" ? v.openAttemptId : null,
+      items: num(v.items),
+      window: v.window as ClassTestSummary["window"],
+      boardRehearsal: v.boardRehearsal === true,
+    }));
+}

@@ -1,0 +1,67 @@
+import { useMemo } from "react";
+import type { AppDeps } from "../../core/boot/appDeps";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import type { Member } from "../../core/frame/member";
+import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
+import { gatewayFromApi } from "../sync/serviceGateway";
+import type { PlayerDeps, PlayerLabMonitor } from "./deps";
+import { ReceiptScreen } from "./ReceiptScreen";
+import { TestPlayerScreen } from "./TestPlayerScreen";
+
+export type LabMonitorFactory = (deps: AppDeps) => PlayerLabMonitor;
+
+/** The player's needs drawn from the container and the active member. */
+export function playerDepsFrom(deps: AppDeps, member: Member, labMonitor?: LabMonitorFactory): PlayerDeps {
+  return {
+    attempts: gatewayFromApi(deps.api.attempts),
+    rehearsal: {
+      state: (schoolId, attemptId) => deps.api.rehearsal.state(schoolId, attemptId),
+      submitBlock: (schoolId, attemptId, sectionId) => deps.api.rehearsal.submitBlock(schoolId, attemptId, sectionId),
+    },
+    myAssignment: (schoolId, assignmentId) => deps.api.student.myAssignment(schoolId, assignmentId),
+    store: deps.store,
+    now: deps.now,
+    connectivity: deps.connectivity,
+    labMonitor: labMonitor ? () => labMonitor(deps) : undefined,
+    schoolId: member.schoolId,
+    membershipId: member.membershipId,
+  };
+}
+
+function usePlayerDeps(labMonitor?: LabMonitorFactory): PlayerDeps {
+  const deps = useAppDeps();
+  const member = useMember();
+  return useMemo(() => playerDepsFrom(deps, member, labMonitor), [deps, member, labMonitor]);
+}
+
+const text = (v: unknown) => (typeof v === "string" ? v : "");
+
+/** The `exam` and `receipt` routes for the frame's student table. */
+export function playerRouteScreens(options: { labMonitor?: LabMonitorFactory } = {}): ScreenTable {
+  function ExamRoute({ route, navigate }: ScreenProps) {
+    const deps = usePlayerDeps(options.labMonitor);
+    const examMode = route.params?.examMode;
+    return (
+      <TestPlayerScreen
+        key={text(route.params?.attemptId)}
+        deps={deps}
+        attemptId={text(route.params?.attemptId)}
+        examMode={typeof examMode === "boolean" ? examMode : undefined}
+        navigate={navigate}
+      />
+    );
+  }
+  function ReceiptRoute({ route, navigate }: ScreenProps) {
+    const deps = usePlayerDeps();
+    return (
+      <ReceiptScreen
+        deps={deps}
+        attemptId={text(route.params?.attemptId)}
+        purpose={text(route.params?.purpose) || "assignment"}
+        navigate={navigate}
+      />
+    );
+  }
+  return { exam: ExamRoute, receipt: ReceiptRoute };
+}
