@@ -2,13 +2,14 @@ import assert from "node:assert/strict";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import { accessibilityViolations, byTestId, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
 
-// The destinations each persona's sidebar offers (the sample teacher may author content).
+// The destinations each persona's sidebar offers, in display order: the entries without a group
+// first, then group by group (the sample teacher may author content).
 const SIDEBAR = {
   student: ["home", "practice", "tests", "results", "practicals", "journal", "videos", "bookmarks", "notifications", "settings"],
-  teacher: ["home", "tests", "questions", "papers", "practicals", "library", "announce", "heatmap", "gallery", "notifications", "settings"],
+  teacher: ["home", "announce", "practicals", "heatmap", "tests", "papers", "questions", "library", "gallery", "notifications", "settings"],
   school_admin: [
-    "home", "people", "classes", "roster", "years", "consent", "privacy", "assessments", "reports",
-    "announce", "gallery", "schoolProfile", "schoolSettings", "notifications", "settings",
+    "home", "announce", "people", "classes", "roster", "consent", "assessments", "reports", "gallery",
+    "years", "privacy", "schoolProfile", "schoolSettings", "notifications", "settings",
   ],
 };
 
