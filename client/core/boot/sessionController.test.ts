@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fail, ok } from "../result";
-import type { Account } from "../service";
 import { deferred } from "../ui/testing/deferred";
 import { SessionController, type SessionView } from "./sessionController";
 import { account, fakeSession, membership } from "./testing/fakeSession";
