@@ -65,8 +65,9 @@ export function TestPlayerScreen({ deps, attemptId, examMode, navigate, finishOn
   const recorder = useMemo(() => recordingSubmits(deps.attempts), [deps.attempts]);
 
   useEffect(() => {
+    // Only the load is dropped when the screen goes: an open session belongs to the player, which
+    // commits what is being typed before it disposes the session.
     let current = true;
-    const isActive = () => current;
     void (async () => {
       const read = await deps.attempts.get(deps.schoolId, attemptId);
       if (!current) return;
@@ -93,7 +94,6 @@ export function TestPlayerScreen({ deps, attemptId, examMode, navigate, finishOn
             schoolId: deps.schoolId,
             membershipId: deps.membershipId,
             now: deps.now,
-            isActive,
           },
           view,
         ),

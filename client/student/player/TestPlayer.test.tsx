@@ -1,0 +1,300 @@
+import { fireEvent, render, screen, within } from "@testing-library/react";
+import { startClassTest } from "../classTests/startTest";
+import type { Answer } from "../model/types";
+import { reviewKey } from "./reviewFlags";
+import { membershipId, playerWorld, schoolId, settle } from "./testing/fixture";
+import type { PlayerWorld } from "./testing/fixture";
+import { TestPlayerScreen } from "./TestPlayerScreen";
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+async function start(world: PlayerWorld): Promise<string> {
+  const started = await startClassTest(
+    { startAssignment: world.startAssignment, store: world.store, schoolId, membershipId },
+    "asg_ct1",
+  );
+  if (!started.ok) throw new Error("could not start");
+  return started.value;
+}
+
+async function openPlayer(world: PlayerWorld, attemptId: string) {
+  const navigate = vi.fn();
+  const utils = render(<TestPlayerScreen deps={world.deps} attemptId={attemptId} examMode navigate={navigate} />);
+  await settle();
+  return { navigate, ...utils };
+}
+
+const go = (n: number) => fireEvent.click(screen.getByTestId(`nav-q-${n}`));
+const saved = (world: PlayerWorld, id: string, index: number) => world.service.inspect(id)!.record.answers[index];
+
+describe("answer inputs", () => {
+  it.each<[string, number, () => void, Answer]>([
+    ["one option", 1, () => fireEvent.click(screen.getByRole("radio", { name: /Option B/ })), { kind: "options", optionIds: ["b"] }],
+    [
+      "several options",
+      2,
+      () => {
+        fireEvent.click(screen.getByRole("checkbox", { name: /Option D/ }));
+        fireEvent.click(screen.getByRole("checkbox", { name: /Option B/ }));
+      },
+      { kind: "options", optionIds: ["b", "d"] },
+    ],
+    ["true or false", 3, () => fireEvent.click(screen.getByRole("radio", { name: "False" })), { kind: "boolean", value: false }],
+    ["a blank", 4, () => fireEvent.change(screen.getByTestId("answer-blank"), { target: { value: " where" } }), { kind: "text", text: " where" }],
+    [
+      "a match",
+      5,
+      () => fireEvent.change(screen.getByTestId("match-2"), { target: { value: "4" } }),
+      { kind: "pairs", pairs: [{ leftId: "2", rightId: "4" }] },
+    ],
+    ["a written answer", 6, () => fireEvent.change(screen.getByTestId("answer-written"), { target: { value: "state" } }), { kind: "text", text: "state" }],
+    [
+      "a program",
+      7,
+      () => fireEvent.change(screen.getByTestId("answer-program"), { target: { value: "<h1>Hi</h1>" } }),
+      { kind: "text", text: "<h1>Hi</h1>" },
+    ],
+  ])("%s reaches the service as the right answer", async (_, n, act, expected) => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(n);
+    act();
+    await settle(600);
+    expect(saved(world, id, n - 1)).toEqual(expected);
+    expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "saved");
+  });
+
+  it("disables the other options once the selections are used up, and a cleared choice is no answer", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(2);
+    expect(screen.getByTestId("select-exactly")).toHaveTextContent("Select exactly 2 options.");
+    fireEvent.click(screen.getByRole("checkbox", { name: /Option A/ }));
+    fireEvent.click(screen.getByRole("checkbox", { name: /Option C/ }));
+    await settle();
+    expect(screen.getByRole("checkbox", { name: /Option E/ })).toBeDisabled();
+    expect(screen.getByRole("checkbox", { name: /Option A/ })).toBeEnabled();
+    fireEvent.click(screen.getByRole("checkbox", { name: /Option A/ }));
+    fireEvent.click(screen.getByRole("checkbox", { name: /Option C/ }));
+    await settle();
+    expect(saved(world, id, 1)).toBeNull();
+  });
+
+  it("starts a program with its starter code", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(7);
+    expect(screen.getByTestId("answer-program")).toHaveValue("<body>\n</body>");
+    expect(screen.getByText("Your program (html)")).toBeInTheDocument();
+  });
+});
+
+describe("typed answers", () => {
+  it("are committed 600 ms after the last keystroke and survive moving away meanwhile", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(4);
+    fireEvent.change(screen.getByTestId("answer-blank"), { target: { value: "wh" } });
+    await settle(400);
+    fireEvent.change(screen.getByTestId("answer-blank"), { target: { value: "whe" } });
+    await settle(400);
+    expect(saved(world, id, 3)).toBeNull();
+    go(1);
+    go(4);
+    expect(screen.getByTestId("answer-blank")).toHaveValue("whe");
+    await settle(200);
+    expect(saved(world, id, 3)).toEqual({ kind: "text", text: "whe" });
+  });
+
+  it("are committed to the device copy when the player is left before the pause ends", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    const { unmount } = await openPlayer(world, id);
+    go(6);
+    fireEvent.change(screen.getByTestId("answer-written"), { target: { value: "sessions keep state" } });
+    world.setOnline(false);
+    unmount();
+    await settle();
+    expect(world.store.data.get(`vx.answers.${id}`)).toContain("sessions keep state");
+  });
+});
+
+describe("the countdown", () => {
+  it.each([30, 10, 5])("announces %i minutes left once, when the remaining time crosses it", async (minutes) => {
+    const world = playerWorld();
+    const id = world.createClassTest({ durationMs: minutes * 60000 + 1500 });
+    await openPlayer(world, id);
+    expect(screen.getByTestId("timer-notice")).toHaveTextContent("");
+    await settle(2000);
+    expect(screen.getByTestId("timer-notice")).toHaveTextContent(`${minutes} minutes left.`);
+    expect(screen.getByTestId("exam-timer")).toHaveTextContent(`Time left: ${String(minutes).padStart(2, "0")}:00`);
+  });
+
+  it("says time is up at zero and leaves for the receipt", async () => {
+    const world = playerWorld();
+    const id = world.createClassTest({ durationMs: 1500 });
+    const { navigate } = await openPlayer(world, id);
+    await settle(2000);
+    expect(screen.getByTestId("timer-notice")).toHaveTextContent("Time is up.");
+    await settle(1000);
+    expect(navigate).toHaveBeenCalledWith({ name: "receipt", params: { attemptId: id, purpose: "assignment" } });
+  });
+});
+
+describe("review flags", () => {
+  it("are kept on the device and come back with the attempt", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    const first = await openPlayer(world, id);
+    go(3);
+    fireEvent.click(screen.getByTestId("flag-review"));
+    await settle();
+    expect(JSON.parse(world.store.data.get(reviewKey(id))!)).toEqual({ flagged: [2], visited: [0, 2] });
+    first.unmount();
+    await settle();
+    await openPlayer(world, id);
+    expect(screen.getByTestId("nav-q-3")).toHaveAccessibleName("Question 3, flagged for review");
+    expect(screen.getByTestId("nav-q-1")).toHaveAccessibleName("Question 1, seen but not answered");
+    expect(screen.getByTestId("nav-q-2")).toHaveAccessibleName("Question 2, not answered");
+  });
+});
+
+describe("writer lease", () => {
+  it("shows the take-over screen once another device took the test, and saves again after taking it back", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    world.service.otherDeviceTakeOver(id);
+    fireEvent.click(screen.getByRole("radio", { name: /Option C/ }));
+    await settle();
+    const notice = screen.getByTestId("lease-lost");
+    expect(notice).toHaveTextContent("This test is now being answered on another device. Answers here are not saved.");
+    expect(screen.getByTestId("save-status")).toHaveTextContent("Saving stopped");
+    expect(screen.getByRole("radio", { name: /Option A/ })).toBeDisabled();
+    fireEvent.click(within(notice).getByRole("button", { name: "Continue on this computer" }));
+    await settle();
+    expect(screen.queryByTestId("lease-lost")).toBeNull();
+    expect(saved(world, id, 0)).toEqual({ kind: "options", optionIds: ["c"] });
+  });
+
+  it("opens read-only on a device without the grant", async () => {
+    const world = playerWorld();
+    const id = world.createClassTest();
+    await openPlayer(world, id);
+    expect(screen.getByTestId("lease-lost")).toHaveTextContent("This test is read-only here.");
+    expect(screen.getByTestId("submit-exam")).toBeDisabled();
+  });
+});
+
+describe("submitting", () => {
+  it("keeps the test open while an answer waits offline and says why", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    world.setOnline(false);
+    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    await settle();
+    expect(screen.getByTestId("save-status")).toHaveTextContent("Offline: kept on this computer");
+    fireEvent.click(screen.getByTestId("submit-exam"));
+    await settle();
+    expect(screen.getByTestId("finish-answered")).toHaveTextContent("1 of 8 questions answered.");
+    fireEvent.click(screen.getByTestId("submit-final"));
+    await settle();
+    expect(screen.queryByTestId("submit-confirm")).toBeNull();
+    expect(screen.getByTestId("submit-problem")).toHaveTextContent(
+      "Could not submit. Some answers are not saved yet; reconnect and try again.",
+    );
+    expect(world.service.inspect(id)!.record.state).toBe("in_progress");
+  });
+
+  it("names refused answers, never says saved while one is set aside, and words a refused submit's own error", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    world.refuse("save", { status: 422, code: "ANSWER_INVALID" });
+    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    await settle();
+    expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "unsaved");
+    fireEvent.click(screen.getByTestId("submit-exam"));
+    await settle();
+    expect(screen.getByTestId("finish-refused")).toHaveTextContent("questions 1.");
+    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    fireEvent.click(screen.getByTestId("keep-working"));
+    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    await settle();
+    expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "saved");
+    world.refuse("submit", { status: 503, code: "SERVICE_UNAVAILABLE" });
+    fireEvent.click(screen.getByTestId("submit-exam"));
+    await settle();
+    expect(screen.queryByTestId("finish-refused")).toBeNull();
+    fireEvent.click(screen.getByTestId("submit-final"));
+    await settle();
+    const problem = screen.getByTestId("submit-problem");
+    expect(problem).not.toHaveTextContent("Some answers are not saved yet");
+    expect(problem).toHaveTextContent("The service is busy. Try again shortly.");
+  });
+
+  it("submits, clears the pointer and flags, and goes to the receipt", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    const { navigate } = await openPlayer(world, id);
+    expect(world.store.data.get("vx.desktop.activeAttempt")).toContain(id);
+    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    await settle();
+    fireEvent.click(screen.getByTestId("submit-exam"));
+    await settle();
+    fireEvent.click(screen.getByTestId("first-unanswered"));
+    expect(screen.getByTestId("question-1")).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId("submit-exam"));
+    await settle();
+    fireEvent.click(screen.getByTestId("submit-final"));
+    await settle();
+    expect(navigate).toHaveBeenCalledWith({ name: "receipt", params: { attemptId: id, purpose: "assignment" } });
+    expect(world.service.inspect(id)!.record.state).toBe("submitted");
+    expect(world.store.data.has("vx.desktop.activeAttempt")).toBe(false);
+    expect(world.store.data.has(reviewKey(id))).toBe(false);
+  });
+});
+
+describe("opening", () => {
+  it("renders the service's texts as text, never as markup", async () => {
+    const world = playerWorld();
+    world.service.seed.questions[0]!.stem = '<img src="x" onerror="alert(1)">Pick one';
+    const id = await start(world);
+    const { container } = await openPlayer(world, id);
+    expect(container.querySelector("img")).toBeNull();
+    expect(screen.getByText('<img src="x" onerror="alert(1)">Pick one')).toBeInTheDocument();
+  });
+
+  it("clears the records of an attempt that is already closed and goes to its receipt", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    world.store.data.set(`vx.answers.${id}`, "{}");
+    world.store.data.set("vx.openAttempt", JSON.stringify({ attemptId: id, schoolId }));
+    world.store.data.set(reviewKey(id), JSON.stringify({ flagged: [1], visited: [] }));
+    world.service.submit(schoolId, id, membershipId);
+    const { navigate } = await openPlayer(world, id);
+    expect(navigate).toHaveBeenCalledWith({ name: "receipt", params: { attemptId: id, purpose: "assignment" } });
+    for (const key of [`vx.answers.${id}`, `vx.writerGrant.${id}`, "vx.openAttempt", reviewKey(id)]) {
+      expect(world.store.data.has(key)).toBe(false);
+    }
+  });
+
+  it("settles the exam mode of a route that did not give one", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    const navigate = vi.fn();
+    render(<TestPlayerScreen deps={world.deps} attemptId={id} navigate={navigate} />);
+    await settle();
+    expect(navigate).toHaveBeenCalledWith({ name: "exam", params: { attemptId: id, examMode: true } });
+  });
+});
