@@ -35,6 +35,22 @@ describe("save refusals", () => {
     expect(session.snapshot().conflicts).toBeNull();
   });
 
+  it("raises no conflict when marks it sent both ways meet a lost acknowledgement", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    expect(await session.markCounted(5, true)).toBeNull();
+    await session.flush();
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_after" } });
+    await session.markCounted(5, false);
+    await session.flush();
+    expect(session.snapshot().status).toBe("offline");
+    await session.markCounted(5, true);
+    await session.flush();
+    expect(session.snapshot().conflicts).toBeNull();
+    expect(session.snapshot().status).toBe("saved");
+    expect(world.service.inspect(session.attemptId)!.record.countMarked).toEqual([5]);
+  });
+
   it("sets a refused answer aside, saves the rest and never says saved", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);

@@ -65,7 +65,7 @@ export class AttemptSession {
   private generation = 0;
   private persistRetryAt = 0;
   private ownAnswers = new Map<number, Answer[]>();
-  private ownMarks = new Map<number, boolean>();
+  private ownMarks = new Map<number, boolean[]>();
   // Items with keystrokes not yet committed, each with the answer the student last gave before them.
   private typing = new Map<number, Answer>();
   private readonly membershipId: string | null;
@@ -397,7 +397,12 @@ export class AttemptSession {
       const list = this.ownAnswers.get(a.itemIndex) ?? [];
       if (!list.some((x) => answersEqual(x, a.answer))) this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
     }
-    for (const m of batch.marks) this.ownMarks.set(m.itemIndex, m.counted);
+    for (const m of batch.marks) this.rememberOwnMark(m);
+  }
+
+  private rememberOwnMark(m: Q.QueuedMark): void {
+    const list = this.ownMarks.get(m.itemIndex) ?? [];
+    if (!list.includes(m.counted)) this.ownMarks.set(m.itemIndex, [...list, m.counted]);
   }
 
   private canEdit(index: number): boolean {
@@ -474,7 +479,7 @@ export class AttemptSession {
     for (const a of copy.unconfirmed ?? []) {
       this.ownAnswers.set(a.itemIndex, [...(this.ownAnswers.get(a.itemIndex) ?? []), a.answer]);
     }
-    for (const m of copy.unconfirmedMarks ?? []) this.ownMarks.set(m.itemIndex, m.counted);
+    for (const m of copy.unconfirmedMarks ?? []) this.rememberOwnMark(m);
     for (const a of copy.answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
     for (const m of copy.marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
     for (const t of copy.typing ?? []) {

@@ -48,7 +48,7 @@ function inScope(scope: ConflictScope | null, group: ChoiceGroup): boolean {
 // that equals one of them is this device's own change, not another writer's.
 export interface OwnSends {
   answers: ReadonlyMap<number, readonly Answer[]>;
-  marks: ReadonlyMap<number, boolean>;
+  marks: ReadonlyMap<number, readonly boolean[]>;
 }
 
 export const noOwnSends: OwnSends = { answers: new Map(), marks: new Map() };
@@ -82,11 +82,12 @@ export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope,
     const serverSide = group.itemIndexes.filter((i) => serverMarked.has(i));
     const deviceSide = group.itemIndexes.filter((i) => marks.get(i) ?? base?.has(i) ?? false);
     const baseSide = base ? group.itemIndexes.filter((i) => base.has(i)) : null;
-    const ownSide = base
-      ? group.itemIndexes.filter((i) => own.marks.get(i) ?? base.has(i))
-      : null;
-    const unchangedOnServer =
-      (baseSide !== null && sameList(baseSide, serverSide)) || (ownSide !== null && sameList(ownSide, serverSide));
+    // Each item as the base had it or as one of this device's unconfirmed sends left it; sends
+    // of different values may each have landed, so items are judged one by one.
+    const ownExplains =
+      base !== null &&
+      group.itemIndexes.every((i) => serverMarked.has(i) === base.has(i) || (own.marks.get(i) ?? []).includes(serverMarked.has(i)));
+    const unchangedOnServer = (baseSide !== null && sameList(baseSide, serverSide)) || ownExplains;
     if ((!inScope(scope, group) && unchangedOnServer) || sameList(deviceSide, serverSide)) continue;
     selections.push({
       sectionId: group.sectionId,

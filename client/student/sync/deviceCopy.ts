@@ -60,7 +60,7 @@ export function buildDeviceCopy(
     copy.unconfirmed = [...own.answers].flatMap(([itemIndex, list]) => list.map((answer) => ({ itemIndex, answer })));
   }
   if (own && own.marks.size > 0) {
-    copy.unconfirmedMarks = [...own.marks].map(([itemIndex, counted]) => ({ itemIndex, counted }));
+    copy.unconfirmedMarks = [...own.marks].flatMap(([itemIndex, values]) => values.map((counted) => ({ itemIndex, counted })));
   }
   if (typing && typing.size > 0) {
     copy.typing = [...typing].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
