@@ -70,12 +70,17 @@ export function AccountMenu({
   const initials = account ? nameInitials(account.displayName) : "";
 
   return (
-    <div className="vx-account" ref={root} data-testid="account-menu">
+    <div
+      className="vx-account"
+      ref={root}
+      role="group"
+      aria-label={t("desktop.topbar.account")}
+      data-testid="account-menu"
+    >
       <button
         ref={trigger}
         type="button"
         className="vx-account__trigger"
-        aria-label={t("desktop.topbar.account")}
         aria-haspopup="menu"
         aria-expanded={open}
         aria-controls={open ? menuId : undefined}
@@ -85,18 +90,16 @@ export function AccountMenu({
         <span className="vx-account__avatar" aria-hidden="true">
           {initials !== "" ? initials : <Icon name="user" />}
         </span>
-        {compact ? null : (
-          <span className="vx-account__who">
-            {account ? (
-              <>
-                <span className="vx-account__name">{account.displayName}</span>
-                <span className="vx-account__username vx-muted">{account.username}</span>
-              </>
-            ) : (
-              <span className="vx-account__name">{roleLabel}</span>
-            )}
-          </span>
-        )}
+        <span className={compact ? "vx-visually-hidden" : "vx-account__who"}>
+          {account ? (
+            <>
+              <span className="vx-account__name">{account.displayName}</span>{" "}
+              <span className="vx-account__username vx-muted">{account.username}</span>
+            </>
+          ) : (
+            <span className="vx-account__name">{roleLabel}</span>
+          )}
+        </span>
       </button>
       {open ? (
         <div className="vx-account__popup">

@@ -47,6 +47,14 @@ function sidebarLists(): Record<string, string[]> {
   return lists;
 }
 
+function accountTrigger(): HTMLElement {
+  const [trigger] = within(screen.getByRole("group", { name: "Account menu" })).getAllByRole(
+    "button",
+  );
+  if (!trigger) throw new Error("no account menu trigger");
+  return trigger;
+}
+
 function placeholderName(): string | null {
   return screen.queryByTestId("route-placeholder")?.querySelector("h1")?.textContent ?? null;
 }
@@ -394,7 +402,7 @@ describe("the sidebar form", () => {
 describe("the account menu and top bar", () => {
   it("shows the account and runs the menu's commands", async () => {
     const { onSwitchSchool, onSignOut } = renderFrame(TEACHER, { canSwitch: true });
-    const trigger = screen.getByRole("button", { name: "Account menu" });
+    const trigger = accountTrigger();
     await within(trigger).findByText("Asha Patil");
     expect(trigger).toHaveTextContent("AP");
     expect(trigger).toHaveTextContent("asha.patil");
@@ -429,7 +437,7 @@ describe("the account menu and top bar", () => {
   it("keeps the role label when the account cannot be read", async () => {
     const { me } = renderFrame(TEACHER, {}, { account: async () => fail(null, null) });
     await waitFor(() => expect(me).toHaveBeenCalled());
-    expect(screen.getByRole("button", { name: "Account menu" })).toHaveTextContent("Teacher");
+    expect(accountTrigger()).toHaveTextContent("Teacher");
   });
 
   it("counts unread notifications of this school only and reads them on every navigation", async () => {
