@@ -1,4 +1,4 @@
-export { LabMonitor, type LabMonitorDeps, type LabMonitorState } from "./monitor";
+export { createLabMonitor, LabMonitor, type LabMonitorDeps, type LabMonitorState } from "./monitor";
 export {
   createLabEventOutbox,
   LAB_OUTBOX_STORE_FAILED,

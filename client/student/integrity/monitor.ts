@@ -193,3 +193,20 @@ export class LabMonitor {
     for (const listener of [...this.listeners]) listener(this.state);
   }
 }
+
+/** A monitor over the container's members; one per player. */
+export function createLabMonitor(deps: {
+  window: LabWindow;
+  store: LabStore;
+  now: () => number;
+  newId: () => string;
+  labOutbox: LabMonitorDeps["outbox"];
+}): LabMonitor {
+  return new LabMonitor({
+    window: deps.window,
+    store: deps.store,
+    now: deps.now,
+    newId: deps.newId,
+    outbox: deps.labOutbox,
+  });
+}
