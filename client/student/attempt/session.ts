@@ -252,6 +252,8 @@ export class AttemptSession {
       return false;
     }
     this.generation += 1;
+    // Whatever was typed and not committed belongs to the lease this takeover ends.
+    this.dropTyping();
     this.conflicts = detectConflicts({
       queue: this.queue,
       server: view.value.attempt,

@@ -81,13 +81,11 @@ export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope,
     if (!group.itemIndexes.some((i) => marks.has(i))) continue;
     const serverSide = group.itemIndexes.filter((i) => serverMarked.has(i));
     const deviceSide = group.itemIndexes.filter((i) => marks.get(i) ?? base?.has(i) ?? false);
-    const baseSide = base ? group.itemIndexes.filter((i) => base.has(i)) : null;
-    // Each item as the base had it or as one of this device's unconfirmed sends left it; sends
-    // of different values may each have landed, so items are judged one by one.
-    const ownExplains =
+    // Unchanged when each item is as the base had it or as one of this device's unconfirmed
+    // sends left it; sends of different values may each have landed, so items count one by one.
+    const unchangedOnServer =
       base !== null &&
       group.itemIndexes.every((i) => serverMarked.has(i) === base.has(i) || (own.marks.get(i) ?? []).includes(serverMarked.has(i)));
-    const unchangedOnServer = (baseSide !== null && sameList(baseSide, serverSide)) || ownExplains;
     if ((!inScope(scope, group) && unchangedOnServer) || sameList(deviceSide, serverSide)) continue;
     selections.push({
       sectionId: group.sectionId,
