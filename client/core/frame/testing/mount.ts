@@ -1,0 +1,41 @@
+import { act, createElement } from "react";
+import { createRoot } from "react-dom/client";
+import { I18nProvider } from "../../i18n/I18nProvider";
+import { AppFrame } from "../AppFrame";
+import type { Member } from "../member";
+import { fakeDeps } from "./fixtures";
+
+// Mounts the frame into a fresh element for timing, with services that answer at once.
+export async function mountFrame(member: Member) {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+  const host = document.createElement("div");
+  document.body.append(host);
+  const root = createRoot(host);
+  const { deps } = fakeDeps();
+  await act(async () => {
+    root.render(
+      createElement(
+        I18nProvider,
+        { initialLocale: "en" },
+        createElement(AppFrame, {
+          deps,
+          member,
+          canSwitch: true,
+          onSwitchSchool: () => undefined,
+          onSignOut: () => undefined,
+        }),
+      ),
+    );
+  });
+  return {
+    host,
+    async click(testId: string) {
+      const target = host.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
+      await act(async () => target?.click());
+    },
+    async unmount() {
+      await act(async () => root.unmount());
+      host.remove();
+    },
+  };
+}
