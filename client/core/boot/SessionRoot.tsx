@@ -31,7 +31,11 @@ function scrollToTop() {
 
 export function SessionRoot({ deps, layer, options }: SessionRootProps) {
   const [controller] = useState(() => new SessionController({ ...options, deps, locale: layer }));
-  const view: SessionView = useSyncExternalStore(controller.subscribe, controller.getView, controller.getView);
+  const view: SessionView = useSyncExternalStore(
+    controller.subscribe,
+    controller.getView,
+    controller.getView,
+  );
 
   useEffect(() => {
     controller.start();
@@ -70,7 +74,9 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
       screen = <WelcomeScreen deps={deps} onSignedIn={runChecks} onChooseLocale={layer.choose} />;
       break;
     case "error":
-      screen = <SessionErrorPanel code={state.code} onRetry={runChecks} onSignOut={requestSignOut} />;
+      screen = (
+        <SessionErrorPanel code={state.code} onRetry={runChecks} onSignOut={requestSignOut} />
+      );
       break;
     case "gate":
       screen = (
@@ -133,5 +139,9 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
       )}
     </WithOfflineBanner>
   );
-  return ownMain ? <div className="vx-app">{content}</div> : <main className="vx-app">{content}</main>;
+  return ownMain ? (
+    <div className="vx-app">{content}</div>
+  ) : (
+    <main className="vx-app">{content}</main>
+  );
 }

@@ -22,7 +22,10 @@ export function renderApp(deps: AppDeps) {
 }
 
 /** Runs once when the script loads. */
-export function bootstrap(doc: Document = document, root: CompositionRoot = createCompositionRoot()) {
+export function bootstrap(
+  doc: Document = document,
+  root: CompositionRoot = createCompositionRoot(),
+) {
   ensureTokenStyle(doc);
   try {
     applyAppearance(readAppearance());

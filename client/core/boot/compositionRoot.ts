@@ -167,7 +167,9 @@ function createRealContainer(
   };
 }
 
-export function createCompositionRoot(env: CompositionEnvironment = browserEnvironment): CompositionRoot {
+export function createCompositionRoot(
+  env: CompositionEnvironment = browserEnvironment,
+): CompositionRoot {
   return {
     async create() {
       if (!env.insideHost()) return createDemoContainer(env, DEMO_APP);

@@ -6,7 +6,10 @@ import { account, fakeSession, membership } from "./testing/fakeSession";
 
 type Fake = ReturnType<typeof fakeSession>;
 
-function controllerFor(fake: Fake, extra: Partial<ConstructorParameters<typeof SessionController>[0]> = {}) {
+function controllerFor(
+  fake: Fake,
+  extra: Partial<ConstructorParameters<typeof SessionController>[0]> = {},
+) {
   return new SessionController({
     deps: fake.deps,
     locale: fake.locale,
@@ -70,7 +73,9 @@ describe("session checks", () => {
     { minimum: null, supported: false, expected: "" },
   ])("an unsupported client ($minimum, $supported) stops at the update screen", async (answer) => {
     const fake = fakeSession();
-    fake.compatibility.mockResolvedValue(ok({ minimum: answer.minimum, supported: answer.supported }));
+    fake.compatibility.mockResolvedValue(
+      ok({ minimum: answer.minimum, supported: answer.supported }),
+    );
     const controller = controllerFor(fake);
     controller.start();
     const view = await settled(controller, "update");
@@ -85,7 +90,10 @@ describe("session checks", () => {
     const controller = controllerFor(fake);
     controller.start();
     await settled(controller, "signed_out");
-    expect(fake.signOutProcedure).toHaveBeenCalledWith({ keepPublic: true, reason: "session_ended" });
+    expect(fake.signOutProcedure).toHaveBeenCalledWith({
+      keepPublic: true,
+      reason: "session_ended",
+    });
     expect(fake.locale.resetDevice).toHaveBeenCalledWith(true, "mr");
     expect(fake.me).not.toHaveBeenCalled();
   });
@@ -105,7 +113,10 @@ describe("session checks", () => {
       expect(view.state).toEqual({ kind: "error", code });
       expect(fake.signOutProcedure).not.toHaveBeenCalled();
     } else {
-      expect(fake.signOutProcedure).toHaveBeenCalledWith({ keepPublic: false, reason: "session_ended" });
+      expect(fake.signOutProcedure).toHaveBeenCalledWith({
+        keepPublic: false,
+        reason: "session_ended",
+      });
     }
   });
 
@@ -127,7 +138,10 @@ describe("session checks", () => {
     await fake.store.set("vx.membership", "b");
     const controller = controllerFor(fake);
     controller.start();
-    expect((await settled(controller, "ready")).state).toMatchObject({ member: { membershipId: "b" }, usable: 2 });
+    expect((await settled(controller, "ready")).state).toMatchObject({
+      member: { membershipId: "b" },
+      usable: 2,
+    });
 
     await controller.runChecks({ select: "a" });
     expect(controller.getView().state).toMatchObject({ member: { membershipId: "a" } });
@@ -141,7 +155,10 @@ describe("session checks", () => {
     controller.start();
     await settled(controller, "ready");
     await controller.runChecks({ forceChoice: true });
-    expect(controller.getView().state).toMatchObject({ kind: "ready", member: { membershipId: "m1" } });
+    expect(controller.getView().state).toMatchObject({
+      kind: "ready",
+      member: { membershipId: "m1" },
+    });
     expect(await fake.store.get("vx.membership")).toBeNull();
   });
 
@@ -184,11 +201,17 @@ describe("late answers", () => {
     controller.start();
     await vi.waitFor(() => expect(fake.me).toHaveBeenCalledTimes(1));
     await controller.runChecks();
-    expect(controller.getView().state).toMatchObject({ kind: "ready", member: { membershipId: "new" } });
+    expect(controller.getView().state).toMatchObject({
+      kind: "ready",
+      member: { membershipId: "new" },
+    });
 
     first.resolve(ok(account({ gate: "ACCOUNT_INACTIVE" })));
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(controller.getView().state).toMatchObject({ kind: "ready", member: { membershipId: "new" } });
+    expect(controller.getView().state).toMatchObject({
+      kind: "ready",
+      member: { membershipId: "new" },
+    });
   });
 
   it("answers arriving after the root was removed change nothing", async () => {
@@ -230,7 +253,10 @@ describe("shell events", () => {
     await settled(controller, "ready");
     fake.emit("unauthenticated");
     await settled(controller, "signed_out");
-    expect(fake.signOutProcedure).toHaveBeenCalledWith({ keepPublic: false, reason: "session_ended" });
+    expect(fake.signOutProcedure).toHaveBeenCalledWith({
+      keepPublic: false,
+      reason: "session_ended",
+    });
     fake.emit("unauthenticated");
     expect(fake.signOutProcedure).toHaveBeenCalledTimes(1);
   });
@@ -258,11 +284,17 @@ describe("sign-out", () => {
     fake.signOutProcedure.mockRejectedValueOnce(new Error("left over"));
     const controller = controllerFor(fake);
     controller.start();
-    expect((await settled(controller, "error")).state).toEqual({ kind: "error", code: "INTERNAL_ERROR" });
+    expect((await settled(controller, "error")).state).toEqual({
+      kind: "error",
+      code: "INTERNAL_ERROR",
+    });
 
     await controller.runChecks();
     expect(fake.signOutProcedure).toHaveBeenCalledTimes(2);
-    expect(fake.signOutProcedure).toHaveBeenLastCalledWith({ keepPublic: true, reason: "session_ended" });
+    expect(fake.signOutProcedure).toHaveBeenLastCalledWith({
+      keepPublic: true,
+      reason: "session_ended",
+    });
     expect(controller.getView().state.kind).toBe("signed_out");
     expect(fake.compatibility).toHaveBeenCalledTimes(1);
   });
@@ -288,7 +320,9 @@ describe("sign-out", () => {
     const fake = fakeSession();
     const counts = [3, 2];
     const send = vi.fn(async () => undefined);
-    const controller = controllerFor(fake, { unsent: { count: async () => counts.shift() ?? 0, send } });
+    const controller = controllerFor(fake, {
+      unsent: { count: async () => counts.shift() ?? 0, send },
+    });
     controller.start();
     await settled(controller, "ready");
 
@@ -312,7 +346,9 @@ describe("sign-out", () => {
     const fake = fakeSession();
     const send = vi.fn(async () => undefined);
     const counts = [1, 0];
-    const controller = controllerFor(fake, { unsent: { count: async () => counts.shift() ?? 0, send } });
+    const controller = controllerFor(fake, {
+      unsent: { count: async () => counts.shift() ?? 0, send },
+    });
     controller.start();
     await settled(controller, "ready");
     await controller.requestSignOut();

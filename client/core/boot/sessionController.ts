@@ -1,11 +1,7 @@
 import { readActiveAttempt, type ActiveAttemptPointer } from "../../student/attempt/records";
 import { readAccount } from "../gates/account";
 import { checkCompatibility, type CompatibilityOutcome } from "../gates/compatibility";
-import {
-  runSignOutProcedure,
-  type SignOutChoice,
-  type SignOutReason,
-} from "../gates/signOut";
+import { runSignOutProcedure, type SignOutChoice, type SignOutReason } from "../gates/signOut";
 import { countUnsent, sendUnsentAnswers } from "../gates/unsentAnswers";
 import type { Locale } from "../i18n/locale";
 import type { LocaleController } from "../i18n/localeController";
@@ -175,7 +171,10 @@ export class SessionController {
 
       let compatibility: CompatibilityOutcome;
       try {
-        compatibility = await this.bounded(() => checkCompatibility(deps.api, deps.app), this.quickMs);
+        compatibility = await this.bounded(
+          () => checkCompatibility(deps.api, deps.app),
+          this.quickMs,
+        );
       } catch {
         compatibility = { kind: "ok" };
       }
@@ -265,11 +264,15 @@ export class SessionController {
       }
 
       const readPointer =
-        this.options.readPointer ?? ((membershipId: string) => readActiveAttempt(deps.store, membershipId));
+        this.options.readPointer ??
+        ((membershipId: string) => readActiveAttempt(deps.store, membershipId));
       const pointer = await this.bounded(() => readPointer(member.membershipId), this.longMs);
       if (!current()) return;
-      const resumes = pointer !== null && pointer.schoolId === member.schoolId && member.role === "student";
-      this.publish({ route: resumes ? { name: "exam", params: { attemptId: pointer.attemptId } } : HOME });
+      const resumes =
+        pointer !== null && pointer.schoolId === member.schoolId && member.role === "student";
+      this.publish({
+        route: resumes ? { name: "exam", params: { attemptId: pointer.attemptId } } : HOME,
+      });
       this.setState({ kind: "ready", member, usable: usable.length });
     } catch {
       if (current()) this.setState({ kind: "error", code: "INTERNAL_ERROR" });
@@ -297,7 +300,8 @@ export class SessionController {
     try {
       await this.bounded(() => task, this.longMs);
     } catch {
-      if (this.live && this.signOutTask === task) this.setState({ kind: "error", code: "INTERNAL_ERROR" });
+      if (this.live && this.signOutTask === task)
+        this.setState({ kind: "error", code: "INTERNAL_ERROR" });
     }
   }
 
@@ -370,7 +374,8 @@ export class SessionController {
     // Requests made by the update screen itself answer 426 too; rebuilding the screen on each
     // would start its checks again and loop, so an update screen only takes the new minimum.
     if (this.view.state.kind === "update") {
-      if (this.view.state.minimum !== this.minimum) this.setState({ kind: "update", minimum: this.minimum });
+      if (this.view.state.minimum !== this.minimum)
+        this.setState({ kind: "update", minimum: this.minimum });
       return;
     }
     this.epoch += 1;

@@ -26,7 +26,8 @@ export interface ActivationScreenProps {
   onSignOut(): void;
 }
 
-type NoticeLoad = { kind: "loading" } | { kind: "ready"; notice: NoticeVersion } | { kind: "failed" };
+type NoticeLoad =
+  { kind: "loading" } | { kind: "ready"; notice: NoticeVersion } | { kind: "failed" };
 
 function Stepper({ plan, step }: { plan: ActivationPlan; step: ActivationStep | null }) {
   const { text } = useI18n();
@@ -37,7 +38,11 @@ function Stepper({ plan, step }: { plan: ActivationPlan; step: ActivationStep | 
       {steps.map((entry, index) => {
         const status = at < 0 || index > at ? "todo" : index < at ? "done" : "current";
         return (
-          <li key={entry} data-status={status} aria-current={status === "current" ? "step" : undefined}>
+          <li
+            key={entry}
+            data-status={status}
+            aria-current={status === "current" ? "step" : undefined}
+          >
             {text(`onboarding.activate.step.${entry}`)}
           </li>
         );
@@ -49,13 +54,33 @@ function Stepper({ plan, step }: { plan: ActivationPlan; step: ActivationStep | 
 function Art() {
   return (
     <svg viewBox="0 0 160 120" width="160" height="120" aria-hidden="true" focusable="false">
-      <rect x="8" y="8" width="144" height="104" rx="20" fill="var(--vx-color-surface-raised, #f6f3ec)" />
-      <path d="M52 44 L80 84 L108 44" fill="none" stroke="#ff6b3d" strokeWidth="10" strokeLinecap="round" strokeLinejoin="round" />
+      <rect
+        x="8"
+        y="8"
+        width="144"
+        height="104"
+        rx="20"
+        fill="var(--vx-color-surface-raised, #f6f3ec)"
+      />
+      <path
+        d="M52 44 L80 84 L108 44"
+        fill="none"
+        stroke="#ff6b3d"
+        strokeWidth="10"
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
     </svg>
   );
 }
 
-export function ActivationScreen({ account, deps, onChooseLocale, onDone, onSignOut }: ActivationScreenProps) {
+export function ActivationScreen({
+  account,
+  deps,
+  onChooseLocale,
+  onDone,
+  onSignOut,
+}: ActivationScreenProps) {
   const { t, text, locale } = useI18n();
   const service = useMemo(() => createActivationService(deps.api), [deps.api]);
   const [record, setRecord] = useState(account);
@@ -82,7 +107,9 @@ export function ActivationScreen({ account, deps, onChooseLocale, onDone, onSign
     loadedNotice?.key === noticeKey ? loadedNotice.load : { kind: "loading" };
 
   // One action at a time; whatever arrives after the screen was left is dropped.
-  async function act<T>(action: () => Promise<ActivationResult<T>>): Promise<ActivationResult<T> | null> {
+  async function act<T>(
+    action: () => Promise<ActivationResult<T>>,
+  ): Promise<ActivationResult<T> | null> {
     if (acting.current) return null;
     acting.current = true;
     setBusy(true);
@@ -110,7 +137,8 @@ export function ActivationScreen({ account, deps, onChooseLocale, onDone, onSign
     let current = true;
     void service.notice(record).then((outcome) => {
       if (!current || !live.current) return;
-      if (outcome.ok) setLoadedNotice({ key: noticeKey, load: { kind: "ready", notice: outcome.value } });
+      if (outcome.ok)
+        setLoadedNotice({ key: noticeKey, load: { kind: "ready", notice: outcome.value } });
       else {
         setLoadedNotice({ key: noticeKey, load: { kind: "failed" } });
         setProblem(outcome.problem);
@@ -132,7 +160,9 @@ export function ActivationScreen({ account, deps, onChooseLocale, onDone, onSign
     const outcome = await act(async (): Promise<ActivationResult<void>> => {
       const saved = await onChooseLocale(locale);
       if (saved === null) return { ok: false, problem: "generic" };
-      return saved.ok ? { ok: true, value: undefined } : { ok: false, problem: problemOf(saved.error) };
+      return saved.ok
+        ? { ok: true, value: undefined }
+        : { ok: false, problem: problemOf(saved.error) };
     });
     if (outcome?.ok) setAdvancedTo("done");
   }
@@ -181,7 +211,11 @@ export function ActivationScreen({ account, deps, onChooseLocale, onDone, onSign
   }
 
   return (
-    <section className="vx-activation" data-testid="activation" aria-labelledby="vx-activation-title">
+    <section
+      className="vx-activation"
+      data-testid="activation"
+      aria-labelledby="vx-activation-title"
+    >
       <aside className="vx-panel">
         <Art />
         <Stepper plan={plan} step={step} />

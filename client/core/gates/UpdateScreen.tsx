@@ -30,7 +30,13 @@ export interface UpdateScreenProps {
 
 type CheckState = { kind: "loading" } | OpenAttemptCheck;
 
-export function UpdateScreen({ minimum, deps, onSignOut, onSessionEnded, FinishView }: UpdateScreenProps) {
+export function UpdateScreen({
+  minimum,
+  deps,
+  onSignOut,
+  onSessionEnded,
+  FinishView,
+}: UpdateScreenProps) {
   const { t, errorText } = useI18n();
   const [check, setCheck] = useState<CheckState>({ kind: "loading" });
   const [finishing, setFinishing] = useState<Found | null>(null);

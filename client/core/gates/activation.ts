@@ -100,10 +100,13 @@ export function problemOf(failure: Pick<Failure, "code" | "status">): Activation
   return "generic";
 }
 
-export type ActivationResult<T> = { ok: true; value: T } | { ok: false; problem: ActivationProblem };
+export type ActivationResult<T> =
+  { ok: true; value: T } | { ok: false; problem: ActivationProblem };
 
 function fromResult<T>(result: Result<T>): ActivationResult<T> {
-  return result.ok ? { ok: true, value: result.value } : { ok: false, problem: problemOf(result.error) };
+  return result.ok
+    ? { ok: true, value: result.value }
+    : { ok: false, problem: problemOf(result.error) };
 }
 
 export interface ActivationService {

@@ -1,4 +1,8 @@
-import { activeAttemptKey, parseActiveAttempt, type ActiveAttemptPointer } from "../../student/attempt/records";
+import {
+  activeAttemptKey,
+  parseActiveAttempt,
+  type ActiveAttemptPointer,
+} from "../../student/attempt/records";
 import { QUICK_BOUND_MS, STARTUP_BOUND_MS, withinStartupBound } from "../boot/bounds";
 import type { Identity } from "../identity/types";
 import type { Api } from "../service";
@@ -32,7 +36,9 @@ function samePointer(a: ActiveAttemptPointer, b: ActiveAttemptPointer | null): b
 function attemptIdOf(view: unknown): unknown {
   if (typeof view !== "object" || view === null) return undefined;
   const attempt = (view as { attempt?: unknown }).attempt;
-  return typeof attempt === "object" && attempt !== null ? (attempt as { id?: unknown }).id : undefined;
+  return typeof attempt === "object" && attempt !== null
+    ? (attempt as { id?: unknown }).id
+    : undefined;
 }
 
 async function check(deps: OpenAttemptDeps): Promise<OpenAttemptCheck> {
@@ -49,11 +55,15 @@ async function check(deps: OpenAttemptDeps): Promise<OpenAttemptCheck> {
   const read = await deps.api.attempts.get(pointer.schoolId, pointer.attemptId);
   if (!deps.isLive()) return NONE;
   if (!read.ok) return { kind: "error", code: read.error.code };
-  if (attemptIdOf(read.value) !== pointer.attemptId) return { kind: "error", code: "INTERNAL_ERROR" };
+  if (attemptIdOf(read.value) !== pointer.attemptId)
+    return { kind: "error", code: "INTERNAL_ERROR" };
 
   // The session or the pointer may have changed while the attempt was read; only an unchanged
   // pair may open the player.
-  const [tokenAgain, pointerAgain] = await Promise.all([deps.identity.tokens.getToken(), readPointer()]);
+  const [tokenAgain, pointerAgain] = await Promise.all([
+    deps.identity.tokens.getToken(),
+    readPointer(),
+  ]);
   if (!deps.isLive()) return NONE;
   if (tokenAgain === null) return { kind: "error", code: "UNAUTHENTICATED" };
   if (tokenAgain !== token || !samePointer(pointer, pointerAgain)) {

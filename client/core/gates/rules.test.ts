@@ -47,21 +47,43 @@ describe("eligibility", () => {
     [account({ memberships: [membership("a", "school_admin")] }), "eligible"],
     [account({ accountKind: "platform", memberships: [membership("a", "teacher")] }), "web_only"],
     [account({ memberships: [] }), "no_membership"],
-    [account({ memberships: [{ ...membership("g"), role: "guardian" as never }] }), "no_membership"],
+    [
+      account({ memberships: [{ ...membership("g"), role: "guardian" as never }] }),
+      "no_membership",
+    ],
   ])("%#: %s", (record, kind) => {
     expect(eligibilityOf(record).kind).toBe(kind);
   });
 });
 
 describe("activation plan", () => {
-  const student = { accountKind: "student" as const, currentNoticeId: "n1", consentState: "acceptance_required" };
+  const student = {
+    accountKind: "student" as const,
+    currentNoticeId: "n1",
+    consentState: "acceptance_required",
+  };
   it.each([
     [{ gate: null }, { kind: "ready" }],
-    [{ gate: "PASSWORD_CHANGE_REQUIRED", ...student }, { kind: "steps", steps: ["password", "notice", "preferences", "done"] }],
-    [{ gate: "PASSWORD_CHANGE_REQUIRED", ...student, accountKind: "staff" as const }, { kind: "steps", steps: ["password", "preferences", "done"] }],
-    [{ gate: "NOTICE_ACCEPTANCE_REQUIRED" }, { kind: "steps", steps: ["notice", "preferences", "done"] }],
-    [{ gate: "CONSENT_REQUIRED", ...student }, { kind: "steps", steps: ["notice", "preferences", "done"] }],
-    [{ gate: "CONSENT_REQUIRED", ...student, consentState: "recorded" }, { kind: "handoff", reason: "consent" }],
+    [
+      { gate: "PASSWORD_CHANGE_REQUIRED", ...student },
+      { kind: "steps", steps: ["password", "notice", "preferences", "done"] },
+    ],
+    [
+      { gate: "PASSWORD_CHANGE_REQUIRED", ...student, accountKind: "staff" as const },
+      { kind: "steps", steps: ["password", "preferences", "done"] },
+    ],
+    [
+      { gate: "NOTICE_ACCEPTANCE_REQUIRED" },
+      { kind: "steps", steps: ["notice", "preferences", "done"] },
+    ],
+    [
+      { gate: "CONSENT_REQUIRED", ...student },
+      { kind: "steps", steps: ["notice", "preferences", "done"] },
+    ],
+    [
+      { gate: "CONSENT_REQUIRED", ...student, consentState: "recorded" },
+      { kind: "handoff", reason: "consent" },
+    ],
     [{ gate: "MFA_ENROLLMENT_REQUIRED" }, { kind: "handoff", reason: "mfa" }],
     [{ gate: "ACCOUNT_INACTIVE" }, { kind: "handoff", reason: "inactive" }],
     [{ gate: "SOMETHING_NEW" }, { kind: "handoff", reason: "other" }],

@@ -36,7 +36,12 @@ function run(store: KeyValueStore, choice: SignOutChoice, local = memoryStorage(
   const identity = { signOut: vi.fn(async () => undefined) };
   const api = { session: { signOut: vi.fn(async () => ok(undefined)) } };
   const outcome = runSignOutProcedure(
-    { api: api as never, store, identity, webStorage: { local, session: memoryStorage({ "vx.x": "1" }) } },
+    {
+      api: api as never,
+      store,
+      identity,
+      webStorage: { local, session: memoryStorage({ "vx.x": "1" }) },
+    },
     choice,
   );
   return { outcome, identity, api, local };
@@ -47,7 +52,11 @@ const USER: SignOutChoice = { keepPublic: false, reason: "user" };
 describe("sign-out procedure", () => {
   it("wipes the store and the app's web storage, ending the service and identity sessions", async () => {
     const store = await seeded();
-    const local = memoryStorage({ "vx-desktop-appearance": "dark", "vx.reading.v1": "{}", other: "kept" });
+    const local = memoryStorage({
+      "vx-desktop-appearance": "dark",
+      "vx.reading.v1": "{}",
+      other: "kept",
+    });
     const { outcome, identity, api } = run(store, USER, local);
     await expect(outcome).resolves.toBeNull();
     expect(await store.keys()).toEqual([]);
@@ -59,7 +68,11 @@ describe("sign-out procedure", () => {
 
   it("keeps the language and the display preferences when asked to", async () => {
     const store = await seeded();
-    const local = memoryStorage({ "vx-desktop-appearance": "dark", "vx-desktop-sidebar": "rail", "vx.other": "x" });
+    const local = memoryStorage({
+      "vx-desktop-appearance": "dark",
+      "vx-desktop-sidebar": "rail",
+      "vx.other": "x",
+    });
     const { outcome } = run(store, { keepPublic: true, reason: "user" }, local);
     await expect(outcome).resolves.toBe("mr");
     expect(await store.keys()).toEqual(["vx.locale"]);
@@ -79,7 +92,8 @@ describe("sign-out procedure", () => {
     const store: KeyValueStore = {
       ...base,
       wipe: async () => Promise.reject(new Error("vault: busy")),
-      remove: async (key) => (key === "vx.membership" ? Promise.reject(new Error("vault: io")) : base.remove(key)),
+      remove: async (key) =>
+        key === "vx.membership" ? Promise.reject(new Error("vault: io")) : base.remove(key),
     };
     const local = memoryStorage({ "vx-desktop-appearance": "dark" });
     await expect(run(store, USER, local).outcome).rejects.toThrow();
@@ -89,8 +103,14 @@ describe("sign-out procedure", () => {
 
   it("an ended session keeps unsent answers and integrity events, and removes the rest", async () => {
     const store = await seeded();
-    await expect(run(store, { keepPublic: false, reason: "session_ended" }).outcome).resolves.toBeNull();
-    expect((await store.keys()).sort()).toEqual(["vx.answers.att1", "vx.desktop.lab.att1", "vx.desktop.labOutbox"]);
+    await expect(
+      run(store, { keepPublic: false, reason: "session_ended" }).outcome,
+    ).resolves.toBeNull();
+    expect((await store.keys()).sort()).toEqual([
+      "vx.answers.att1",
+      "vx.desktop.lab.att1",
+      "vx.desktop.labOutbox",
+    ]);
   });
 
   it("identity and service failures do not stop the local wipe", async () => {

@@ -115,7 +115,10 @@ export async function runSignOutProcedure(
   let keptWeb = new Map<string, string>();
   if (choice.keepPublic) {
     try {
-      const stored = await withinStartupBound(() => deps.store.get(LOCALE_STORE_KEY), QUICK_BOUND_MS);
+      const stored = await withinStartupBound(
+        () => deps.store.get(LOCALE_STORE_KEY),
+        QUICK_BOUND_MS,
+      );
       keptLocale = isLocale(stored) ? stored : null;
     } catch {
       keptLocale = null;

@@ -5,7 +5,11 @@ import { createDemoStore } from "../../store";
 import type { AppDeps, ShellEvent, ShellEventListener } from "../appDeps";
 import type { SessionDeps, SessionLocale } from "../sessionController";
 
-export function membership(id: string, role: AccountMembership["role"] = "student", schoolId = `school-${id}`): AccountMembership {
+export function membership(
+  id: string,
+  role: AccountMembership["role"] = "student",
+  schoolId = `school-${id}`,
+): AccountMembership {
   return { membershipId: id, schoolId, schoolName: `School ${id}`, role, capabilities: [] };
 }
 

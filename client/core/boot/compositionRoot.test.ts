@@ -1,0 +1,114 @@
+import { describe, expect, it, vi } from "vitest";
+import type { HostBinding, HostConfig } from "../host";
+import { createCompositionRoot, type CompositionEnvironment } from "./compositionRoot";
+import { createMemoryWindow, noDeepLinks } from "./windows";
+
+const DEMO_CONFIG: HostConfig = {
+  apiBaseUrl: null,
+  publishableKey: null,
+  clerkFrontendApi: null,
+  version: "1.0.0",
+  platform: "linux",
+};
+
+function binding(config: () => Promise<HostConfig>): HostBinding {
+  return {
+    config: vi.fn(config),
+    storeGet: vi.fn(async () => null),
+    storeSet: vi.fn(async () => undefined),
+    storeRemove: vi.fn(async () => undefined),
+    storeKeys: vi.fn(async () => []),
+    storeWipe: vi.fn(async () => undefined),
+    netFetch: vi.fn(async () => ({ status: 503, headers: {}, body: "" })),
+    openWeb: vi.fn(async () => undefined),
+  };
+}
+
+function environment(insideHost: boolean, host: HostBinding): CompositionEnvironment {
+  return {
+    insideHost: () => insideHost,
+    binding: () => host,
+    hostWindow: createMemoryWindow,
+    hostDeepLinks: () => noDeepLinks,
+    connectivity: () => ({ isOnline: () => true, subscribe: () => () => undefined }),
+    now: () => 1000,
+  };
+}
+
+const MEMBERS = [
+  "demo",
+  "api",
+  "workspace",
+  "media",
+  "schoolLocale",
+  "images",
+  "store",
+  "newId",
+  "labOutbox",
+  "identity",
+  "shell",
+  "window",
+  "deepLinks",
+  "connectivity",
+  "signIn",
+  "app",
+  "now",
+  "onShellEvent",
+];
+
+describe("composition root", () => {
+  it("outside the host builds the demo container as the defined default client", async () => {
+    const host = binding(async () => DEMO_CONFIG);
+    const deps = await createCompositionRoot(environment(false, host)).create();
+    expect(deps.demo).toBe(true);
+    expect(deps.app).toEqual({ platform: "macos", version: "1.0.0" });
+    expect(typeof deps.choosePersona).toBe("function");
+    for (const member of MEMBERS) expect(deps).toHaveProperty(member);
+    expect(host.config).not.toHaveBeenCalled();
+    expect(deps.newId()).toMatch(/^lab_[0-9a-f]{32}$/);
+  });
+
+  it("inside a host without a service, the demo speaks as that host's platform and version", async () => {
+    const host = binding(async () => ({ ...DEMO_CONFIG, version: "1.4.2" }));
+    const deps = await createCompositionRoot(environment(true, host)).create();
+    expect(deps.demo).toBe(true);
+    expect(deps.app).toEqual({ platform: "linux", version: "1.4.2" });
+    expect((await deps.shell.config()).platform).toBe("linux");
+  });
+
+  it("a host configuration that cannot be read fails the start", async () => {
+    const host = binding(async () => Promise.reject("bridge: not permitted"));
+    await expect(createCompositionRoot(environment(true, host)).create()).rejects.toBe(
+      "bridge: not permitted",
+    );
+  });
+
+  it("with a service it builds the real container over the host", async () => {
+    const host = binding(async () => ({
+      ...DEMO_CONFIG,
+      apiBaseUrl: "https://api.example.test",
+      publishableKey: "pk_test",
+      clerkFrontendApi: "https://clerk.example.test",
+    }));
+    const deps = await createCompositionRoot(environment(true, host)).create();
+    expect(deps.demo).toBe(false);
+    expect(deps.choosePersona).toBeUndefined();
+    expect(deps.app).toEqual({ platform: "linux", version: "1.0.0" });
+    for (const member of MEMBERS) expect(deps).toHaveProperty(member);
+
+    await deps.store.set("vx.locale", "mr");
+    expect(host.storeSet).toHaveBeenCalledWith("vx.locale", "mr");
+    expect(await deps.identity.isSignedIn()).toBe(false);
+
+    const events: string[] = [];
+    deps.onShellEvent((event) => events.push(event));
+    const answer = await deps.api.session.compatibility("linux", "1.0.0");
+    expect(answer.ok).toBe(false);
+    expect(host.netFetch).toHaveBeenCalledWith(
+      expect.objectContaining({
+        url: expect.stringContaining("https://api.example.test/api/v1/client-compatibility"),
+      }),
+    );
+    expect(events).toEqual([]);
+  });
+});
