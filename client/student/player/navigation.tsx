@@ -1,4 +1,4 @@
-import { memo, useRef } from "react";
+import { memo, useMemo, useRef } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { isAnswered } from "../model/answers";
@@ -70,6 +70,35 @@ const navKeys = {
   unanswered: "player.navigator.unanswered",
 } as const;
 
+const NavButton = memo(function NavButton({
+  index,
+  state,
+  current,
+  label,
+  onGo,
+}: {
+  index: number;
+  state: NavState;
+  current: boolean;
+  label: string;
+  onGo(index: number): void;
+}) {
+  return (
+    <button
+      type="button"
+      className="vx-player-nav__item"
+      data-testid={`nav-q-${index + 1}`}
+      data-state={state}
+      aria-current={current ? "step" : undefined}
+      aria-label={label}
+      onClick={() => onGo(index)}
+    >
+      {index + 1}
+    </button>
+  );
+});
+
+// One memoised button per question: a move re-renders the two buttons that changed, not all.
 export const QuestionNavigator = memo(function QuestionNavigator({
   states,
   current,
@@ -80,22 +109,31 @@ export const QuestionNavigator = memo(function QuestionNavigator({
   onGo(index: number): void;
 }) {
   const { t } = useI18n();
+  // Formatting 200 labels on every move costs more than the move itself; they change rarely.
+  const labelOf = useMemo(() => {
+    const made = new Map<string, string>();
+    return (state: NavState, n: number) => {
+      const key = `${state}:${n}`;
+      let label = made.get(key);
+      if (label === undefined) {
+        label = t(navKeys[state], { n });
+        made.set(key, label);
+      }
+      return label;
+    };
+  }, [t]);
   if (states.length < 2) return null;
   return (
     <nav aria-label={t("player.navigator.label")} data-testid="question-nav" className="vx-player-nav">
       {states.map((state, index) => (
-        <button
+        <NavButton
           key={index}
-          type="button"
-          className="vx-player-nav__item"
-          data-testid={`nav-q-${index + 1}`}
-          data-state={state}
-          aria-current={index === current ? "step" : undefined}
-          aria-label={t(navKeys[state], { n: index + 1 })}
-          onClick={() => onGo(index)}
-        >
-          {index + 1}
-        </button>
+          index={index}
+          state={state}
+          current={index === current}
+          label={labelOf(state, index + 1)}
+          onGo={onGo}
+        />
       ))}
     </nav>
   );

@@ -1,0 +1,104 @@
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { createElement } from "react";
+import { ok } from "../../client/core/result";
+import { defaultAttemptSeed, type DemoQuestion } from "../../client/demo/attempts/seed";
+import { DemoAttemptService } from "../../client/demo/attempts/service";
+import { FaultyStore } from "../../client/demo/attempts/faultyStore";
+import type { PlayerDeps } from "../../client/student/player/deps";
+import { TestPlayerScreen } from "../../client/student/player/TestPlayerScreen";
+import type { AttemptGateway } from "../../client/student/sync/wire";
+
+// A class test of 200 questions of every kind in the player: time from mounting the route to the
+// first question on screen, and time for one move between questions (click to committed DOM).
+// The goal for a move is under 50 ms.
+
+const questions = 200;
+const moves = Number(process.env.VX_BENCH_MOVES ?? 400);
+
+const fmt = (v: number) => v.toFixed(2);
+function percentile(values: number[], p: number): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
+}
+
+function bodyOf(i: number): DemoQuestion["body"] {
+  const options = ["a", "b", "c", "d"].map((id) => ({ id, text: `Option ${id} of question ${i}` }));
+  switch (i % 5) {
+    case 0:
+      return { type: "single_choice", options, correctOptionId: "a" };
+    case 1:
+      return { type: "multi_select", options: [...options, { id: "e", text: "Option e" }], requiredSelections: 2, correctOptionIds: ["a", "b"] };
+    case 2:
+      return { type: "true_false", value: true };
+    case 3: {
+      const entries = ["1", "2", "3", "4"].map((id) => ({ id, text: `Item ${id}` }));
+      return { type: "matching_set", left: entries, right: entries };
+    }
+    default:
+      return { type: "short_answer", modelAnswer: "x", criteria: [] };
+  }
+}
+
+it("player figures", async () => {
+  const seed = defaultAttemptSeed(Date.now());
+  const qs: DemoQuestion[] = Array.from({ length: questions }, (_, i) => ({
+    questionId: `q_p${i}`,
+    versionId: `v_p${i}`,
+    chapterKey: "it11.web",
+    stem: `Question ${i}: ${"a fairly long stem text ".repeat(6)}`,
+    marks: 1,
+    body: bodyOf(i),
+  }));
+  seed.questions.push(...qs);
+  const service = new DemoAttemptService(seed);
+  const ids = qs.map((q) => q.questionId);
+  const attemptId = service.createAttempt({
+    purpose: "assignment",
+    assignmentId: "asg_ct1",
+    questions: qs,
+    sections: [
+      { sectionId: "A", questionIds: ids.slice(0, 100) },
+      { sectionId: "B", questionIds: ids.slice(100) },
+    ],
+    durationMs: 3 * 3600000,
+  }).id;
+  const reply = (r: { status: number; body?: unknown }) => Promise.resolve(ok(structuredClone(r.body)));
+  const mem = seed.membershipId;
+  const attempts: AttemptGateway = {
+    get: (s, a) => reply(service.get(s, a, mem)),
+    save: (s, a, r) => reply(service.save(s, a, mem, r)),
+    submit: (s, a) => reply(service.submit(s, a, mem)),
+    takeOver: (s, a) => reply(service.takeOver(s, a, mem)),
+    receipt: (s, a) => reply(service.receipt(s, a, mem)),
+  };
+  const deps: PlayerDeps = {
+    attempts,
+    store: new FaultyStore(),
+    now: Date.now,
+    connectivity: { isOnline: () => true, subscribe: () => () => {} },
+    schoolId: seed.schoolId,
+    membershipId: mem,
+  };
+
+  const t0 = performance.now();
+  render(createElement(TestPlayerScreen, { deps, attemptId, examMode: true, navigate: () => {} }));
+  await waitFor(() => screen.getByTestId("question-0"), { interval: 1, timeout: 30000 });
+  const firstRender = performance.now() - t0;
+
+  const times: number[] = [];
+  for (let k = 1; k <= moves; k++) {
+    const target = (k * 37) % questions;
+    const start = performance.now();
+    act(() => {
+      fireEvent.click(screen.getByTestId(`nav-q-${target + 1}`));
+    });
+    screen.getByTestId(`question-${target}`);
+    times.push(performance.now() - start);
+  }
+
+  console.log(`player, ${questions} questions`);
+  console.log(`  first question on screen: ${fmt(firstRender)} ms`);
+  console.log(
+    `  move between questions (${moves} moves): median ${fmt(percentile(times, 50))} ms, p95 ${fmt(percentile(times, 95))} ms, max ${fmt(Math.max(...times))} ms (goal < 50 ms)`,
+  );
+});
