@@ -29,7 +29,21 @@ const attemptPaths: { method: string; pattern: RegExp }[] = [
   { method: "POST", pattern: /^\/api\/v1\/schools\/[^/]+\/assignments\/[^/]+\/attempts$/ },
 ];
 
+// A later macrotask without the 4 ms floor that browsers put on nested zero-delay timers; boot
+// runs several demo requests in a row.
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
 function sleep(ms: number, signal: AbortSignal): Promise<void> {
+  if (ms <= 0 && !signal.aborted) return nextTask();
   return new Promise((resolve, reject) => {
     if (signal.aborted) return reject(failedToFetch());
     const timer = setTimeout(resolve, ms);
