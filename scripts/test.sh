@@ -44,6 +44,19 @@ if ((vitest_status != 0 && vf == 0)); then vf=1; fi
 count "client tests" "$vp" "$vf"
 step "client build" "$out/client-build.log" bash -c "cd client && npm run -s build"
 
+# Browser end-to-end flows against the built client on the demo workspace (Chromium, loopback).
+VERIDEX_E2E_SKIP_BUILD=1 e2e/browser/run.sh >"$out/browser-e2e.log" 2>&1
+browser_status=$?
+summary=$(grep -E "^[0-9]+ passed, [0-9]+ failed" "$out/browser-e2e.log" | tail -n 1)
+if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+  bp=${BASH_REMATCH[1]}; bf=${BASH_REMATCH[2]}
+  ((browser_status != 0 && bf == 0)) && bf=1
+else
+  bp=0; bf=1
+fi
+((bf > 0)) && tail -n 60 "$out/browser-e2e.log"
+count "browser e2e" "$bp" "$bf"
+
 # Host: build with automation for the desktop end-to-end tests, then every CTest test inside a
 # private session bus with a keyring and an Xvfb display.
 build="$root/build/test"
