@@ -47,6 +47,7 @@ export interface Connectivity {
 export interface LabOutboxEntry {
   schoolId: string;
   attemptId: string;
+  membershipId?: string;
   event: { id: string; kind: string; at: string };
 }
 
@@ -55,6 +56,8 @@ export interface LabOutbox {
   pending(): Promise<number>;
   /** Starts a delivery pass unless one runs; answers the running pass. */
   flush(): Promise<void>;
+  /** Who is signed in now; entries of another membership wait for their own. */
+  setMember(membershipId: string | null): void;
 }
 
 /** The one dependency container every screen receives; rebuilt only by a new start. */

@@ -1,4 +1,5 @@
 import { createDemoWorkspace } from "../../demo";
+import { createLabEventOutbox } from "../../student/integrity/outbox";
 import {
   createHostBinding,
   createHostDeepLinks,
@@ -22,7 +23,6 @@ import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
 import { createImageLoader, passThroughImages } from "./images";
-import { createInertLabOutbox } from "./labOutbox";
 import { newLabEventId } from "./newId";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
 
@@ -80,6 +80,7 @@ export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): 
     openWeb: async () => undefined,
   };
   const schoolLocale = demo.schoolLocale(api);
+  const newId = () => newLabEventId();
   return {
     demo: true,
     api,
@@ -88,8 +89,13 @@ export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): 
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
     images: passThroughImages,
     store: demo.store,
-    newId: () => newLabEventId(),
-    labOutbox: createInertLabOutbox(),
+    newId,
+    labOutbox: createLabEventOutbox({
+      labEvents: api.labEvents,
+      store: demo.store,
+      now: env.now,
+      newId,
+    }),
     identity: demo.identity,
     shell,
     window: createMemoryWindow(),
@@ -134,6 +140,7 @@ function createRealContainer(
     onUnauthenticated: () => bus.emit("unauthenticated"),
   };
   const api = createApi(config);
+  const newId = () => newLabEventId();
   return {
     demo: false,
     api,
@@ -147,8 +154,8 @@ function createRealContainer(
     },
     images: createImageLoader(),
     store,
-    newId: () => newLabEventId(),
-    labOutbox: createInertLabOutbox(),
+    newId,
+    labOutbox: createLabEventOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
     identity,
     shell,
     window: env.hostWindow(),

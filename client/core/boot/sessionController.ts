@@ -273,6 +273,7 @@ export class SessionController {
       this.publish({
         route: resumes ? { name: "exam", params: { attemptId: pointer.attemptId } } : HOME,
       });
+      deps.labOutbox.setMember(member.membershipId);
       this.setState({ kind: "ready", member, usable: usable.length });
     } catch {
       if (current()) this.setState({ kind: "error", code: "INTERNAL_ERROR" });
@@ -357,6 +358,7 @@ export class SessionController {
       const kept = await procedure(choice);
       this.signOutPending = false;
       this.signedOutReached = true;
+      deps.labOutbox.setMember(null);
       if (!this.live) return;
       locale.resetDevice(choice.keepPublic, kept);
       this.publish({ route: HOME, account: null });

@@ -70,7 +70,7 @@ export function fakeSession() {
       completeSecondFactor: vi.fn(),
       signOut: vi.fn(async () => undefined),
     },
-    labOutbox: { add: async () => undefined, pending: async () => 0, flush },
+    labOutbox: { add: async () => undefined, pending: async () => 0, flush, setMember: vi.fn() },
     app: { platform: "linux", version: "1.0.0" },
     connectivity: {
       isOnline: () => true,
