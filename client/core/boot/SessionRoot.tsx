@@ -12,6 +12,7 @@ import type { AppDeps } from "./appDeps";
 import type { LocaleLayerValue } from "./LocaleLayer";
 import { SessionController, type SessionDeps, type SessionView } from "./sessionController";
 import { SignOutPromptView } from "./SignOutPromptView";
+import { appScreens, FinishOpenAttempt } from "./screens";
 import { StartupLoader } from "./StartupLoader";
 
 export interface SessionRootProps {
@@ -67,6 +68,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           deps={deps}
           onSignOut={requestSignOut}
           onSessionEnded={endSession}
+          FinishView={FinishOpenAttempt}
         />
       );
       break;
@@ -122,6 +124,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           onChooseLocale={layer.choose}
           onSwitchSchool={() => void controller.runChecks({ forceChoice: true })}
           onSignOut={requestSignOut}
+          screens={appScreens}
         />
       );
       break;
