@@ -103,7 +103,11 @@ export function FeedbackNotes({ clipboard = systemClipboard, now = Date.now }: F
           <h3 id="vx-feedback-saved">{t("feedback.saved")}</h3>
           <ul className="vx-feedback__list" data-testid="feedback-list">
             {notes.map((note) => (
-              <li key={note.id} className="vx-feedback__note" data-testid={`feedback-note-${note.id}`}>
+              <li
+                key={note.id}
+                className="vx-feedback__note"
+                data-testid={`feedback-note-${note.id}`}
+              >
                 <time className="vx-muted" dateTime={note.at}>
                   {localTime(note.at)}
                 </time>

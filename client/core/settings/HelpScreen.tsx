@@ -34,7 +34,11 @@ export function HelpScreen({ role, clipboard, now }: HelpScreenProps) {
           </dl>
         </section>
       ))}
-      <section className="vx-card vx-stack-tight" data-testid="help-support" aria-labelledby="vx-help-support">
+      <section
+        className="vx-card vx-stack-tight"
+        data-testid="help-support"
+        aria-labelledby="vx-help-support"
+      >
         <h2 id="vx-help-support">{t("help.support.title")}</h2>
         <p className="vx-prose">{t("help.support.body")}</p>
       </section>

@@ -103,7 +103,11 @@ function MyDataButton({ deps, schoolId }: { deps: SettingsDeps; schoolId: string
         <div className="vx-notice vx-notice--warning" role="alert">
           <p>{t("desktop.common.offline")}</p>
           <div>
-            <button type="button" className="vx-button vx-button--secondary" onClick={() => void open()}>
+            <button
+              type="button"
+              className="vx-button vx-button--secondary"
+              onClick={() => void open()}
+            >
               {t("desktop.common.retry")}
             </button>
           </div>
@@ -130,9 +134,7 @@ export function SettingsScreen({ deps, member, onChooseLocale, onSignOut }: Sett
       <h1>{t("desktop.settings.title")}</h1>
       <div className="vx-card vx-stack">
         <div className="vx-settings__row">
-          <span className="vx-settings__label">
-            {t("desktop.settings.language")}
-          </span>
+          <span className="vx-settings__label">{t("desktop.settings.language")}</span>
           <LanguageSwitch testId="locale" onChoose={onChooseLocale} />
         </div>
         <fieldset className="vx-settings__row vx-settings__fieldset">
@@ -162,7 +164,10 @@ export function SettingsScreen({ deps, member, onChooseLocale, onSignOut }: Sett
       ) : null}
       <div className="vx-card vx-stack-tight">
         <p className="vx-muted" data-testid="settings-version">
-          {t("desktop.settings.version", { version: deps.app.version, platform: deps.app.platform })}
+          {t("desktop.settings.version", {
+            version: deps.app.version,
+            platform: deps.app.platform,
+          })}
         </p>
         <p>{t("desktop.settings.signOutBody")}</p>
         <div>

@@ -4,7 +4,11 @@ import { RELEASES, releaseDate } from "./whatsNew";
 export function WhatsNewScreen() {
   const { t, text, locale } = useI18n();
   return (
-    <section className="vx-page vx-stack vx-whats-new" data-density="compact" data-testid="whats-new">
+    <section
+      className="vx-page vx-stack vx-whats-new"
+      data-density="compact"
+      data-testid="whats-new"
+    >
       <h1>{t("whatsNew.title")}</h1>
       <p className="vx-muted">{t("whatsNew.lead")}</p>
       {RELEASES.map((release) => (

@@ -14,7 +14,9 @@ export interface FeedbackNote {
 function isNote(value: unknown): value is FeedbackNote {
   if (typeof value !== "object" || value === null) return false;
   const note = value as Record<string, unknown>;
-  return typeof note.id === "string" && typeof note.at === "string" && typeof note.text === "string";
+  return (
+    typeof note.id === "string" && typeof note.at === "string" && typeof note.text === "string"
+  );
 }
 
 /** The stored notes, newest first; entries that are not whole notes are skipped. */
@@ -57,7 +59,11 @@ export function addNote(
 ): NotesChange | null {
   const body = clip(text.trim());
   if (body === "") return null;
-  const note: FeedbackNote = { id: freshId(now, notes), at: new Date(now).toISOString(), text: body };
+  const note: FeedbackNote = {
+    id: freshId(now, notes),
+    at: new Date(now).toISOString(),
+    text: body,
+  };
   const next = [note, ...notes].slice(0, NOTES_KEPT);
   return { notes: next, stored: writeItem(storage, FEEDBACK_KEY, JSON.stringify(next)) };
 }
@@ -73,5 +79,7 @@ export function deleteNote(
 
 /** The clipboard text: "YYYY-MM-DD HH:MM", two spaces and the text, one empty line between notes. */
 export function notesText(notes: readonly FeedbackNote[]): string {
-  return notes.map((note) => `${note.at.slice(0, 16).replace("T", " ")}  ${note.text}`).join("\n\n");
+  return notes
+    .map((note) => `${note.at.slice(0, 16).replace("T", " ")}  ${note.text}`)
+    .join("\n\n");
 }

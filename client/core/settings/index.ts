@@ -20,8 +20,17 @@ export {
   type FeedbackNote,
   type NotesChange,
 } from "./feedback";
-export { ReadingControls, useReadingPreferences, type ReadingControlsProps } from "./ReadingControls";
-export { SettingsScreen, privacyPath, type SettingsDeps, type SettingsScreenProps } from "./SettingsScreen";
+export {
+  ReadingControls,
+  useReadingPreferences,
+  type ReadingControlsProps,
+} from "./ReadingControls";
+export {
+  SettingsScreen,
+  privacyPath,
+  type SettingsDeps,
+  type SettingsScreenProps,
+} from "./SettingsScreen";
 export { HelpScreen, type HelpScreenProps } from "./HelpScreen";
 export { FeedbackNotes, type ClipboardWriter } from "./FeedbackNotes";
 export { WhatsNewScreen } from "./WhatsNewScreen";

@@ -24,5 +24,9 @@ export function readReading(storage = defaultStorage()): ReadingPreferences {
 }
 
 export function writeReading(prefs: ReadingPreferences, storage = defaultStorage()): boolean {
-  return writeItem(storage, READING_KEY, JSON.stringify({ size: prefs.size, contrast: prefs.contrast }));
+  return writeItem(
+    storage,
+    READING_KEY,
+    JSON.stringify({ size: prefs.size, contrast: prefs.contrast }),
+  );
 }

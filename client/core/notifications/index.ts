@@ -1,0 +1,23 @@
+export {
+  NotificationsScreen,
+  type NotificationsDeps,
+  type NotificationsScreenProps,
+} from "./NotificationsScreen";
+export { AnnounceScreen, type AnnounceDeps, type AnnounceScreenProps } from "./AnnounceScreen";
+export {
+  notificationTitle,
+  notificationTarget,
+  ofSchool,
+  unreadCount,
+  type NotificationTitle,
+} from "./titles";
+export {
+  classesFor,
+  draftProblem,
+  newAnnouncement,
+  parseDays,
+  tabForKey,
+  type AnnounceDraft,
+  type MessageLanguage,
+} from "./announceForm";
+export { notificationsRouteScreens, announceRouteScreens } from "./routes";

@@ -1,0 +1,49 @@
+import { useMemo } from "react";
+import { useAppDeps } from "../boot/ServicesProvider";
+import { useMember } from "../frame/member";
+import type { ScreenProps, ScreenTable } from "../frame/RouteScreen";
+import { AnnounceScreen } from "./AnnounceScreen";
+import type { AnnounceDeps } from "./AnnounceScreen";
+import { NotificationsScreen } from "./NotificationsScreen";
+import type { NotificationsDeps } from "./NotificationsScreen";
+import "./notifications.css";
+
+function NotificationsRoute({ navigate }: ScreenProps) {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<NotificationsDeps>(
+    () => ({
+      list: () => app.api.notifications.list(),
+      markRead: (id) => app.api.notifications.markRead(id),
+    }),
+    [app],
+  );
+  return <NotificationsScreen deps={deps} member={member} navigate={navigate} />;
+}
+
+function AnnounceRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const admin = member.role === "school_admin";
+  const deps = useMemo<AnnounceDeps>(
+    () => ({
+      classrooms: (schoolId) =>
+        admin ? app.api.schoolAdmin.classrooms(schoolId) : app.api.teacher.classrooms(schoolId),
+      announcements: (schoolId, classroomId) =>
+        app.api.notifications.announcements(schoolId, classroomId),
+      post: (schoolId, classroomId, request) =>
+        admin
+          ? app.api.schoolAdmin.postAnnouncement(schoolId, classroomId, request)
+          : app.api.teacher.postAnnouncement(schoolId, classroomId, request),
+      now: app.now,
+    }),
+    [app, admin],
+  );
+  return <AnnounceScreen deps={deps} member={member} />;
+}
+
+/** The notifications screen, for every role: register under "all". */
+export const notificationsRouteScreens: ScreenTable = { notifications: NotificationsRoute };
+
+/** The announcements screen: register under "teacher" and "school_admin". */
+export const announceRouteScreens: ScreenTable = { announce: AnnounceRoute };
