@@ -1,6 +1,5 @@
 import type { ReadingPreferences, TextSize } from "../theme";
 import { defaultStorage, parseJson, readItem, writeItem } from "./webStorage";
-import type { PreferenceStorage } from "./webStorage";
 
 export const READING_KEY = "vx.reading.v1";
 
