@@ -342,6 +342,25 @@ describe("sign-out", () => {
     expect(controller.getView().state.kind).toBe("signed_out");
   });
 
+  it("a user's sign-out that failed runs again without asking twice", async () => {
+    const fake = fakeSession();
+    const controller = controllerFor(fake, {
+      unsent: { count: async () => 1, send: async () => undefined },
+    });
+    fake.signOutProcedure.mockRejectedValueOnce(new Error("left over"));
+    controller.start();
+    await settled(controller, "ready");
+    await controller.requestSignOut();
+    await controller.confirmSignOut();
+    expect(controller.getView().state).toEqual({ kind: "error", code: "INTERNAL_ERROR" });
+
+    await controller.requestSignOut();
+    expect(controller.getView().prompt).toBeNull();
+    expect(fake.signOutProcedure).toHaveBeenCalledTimes(2);
+    expect(fake.signOutProcedure).toHaveBeenLastCalledWith({ keepPublic: false, reason: "user" });
+    expect(controller.getView().state.kind).toBe("signed_out");
+  });
+
   it("the user's sign-out with everything sent goes straight on", async () => {
     const fake = fakeSession();
     const send = vi.fn(async () => undefined);

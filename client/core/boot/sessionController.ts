@@ -311,7 +311,10 @@ export class SessionController {
    * some remain, the user is asked before they are wiped.
    */
   async requestSignOut(): Promise<void> {
-    if (this.signOutTask) return this.signOut(USER_SIGN_OUT);
+    // The user already answered for a sign-out of theirs that failed; it is simply run again.
+    if (this.signOutTask || (this.signOutPending && this.keptChoice.reason === "user")) {
+      return this.signOut(USER_SIGN_OUT);
+    }
     const ticket = ++this.promptTicket;
     const asking = () => this.live && ticket === this.promptTicket && !this.signOutTask;
     let unsent = await this.countUnsent();
