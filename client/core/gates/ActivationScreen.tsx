@@ -54,14 +54,7 @@ function Stepper({ plan, step }: { plan: ActivationPlan; step: ActivationStep | 
 function Art() {
   return (
     <svg viewBox="0 0 160 120" width="160" height="120" aria-hidden="true" focusable="false">
-      <rect
-        x="8"
-        y="8"
-        width="144"
-        height="104"
-        rx="20"
-        fill="var(--vx-color-surface-raised, #f6f3ec)"
-      />
+      <rect className="vx-activation__art" x="8" y="8" width="144" height="104" rx="20" />
       <path
         d="M52 44 L80 84 L108 44"
         fill="none"
