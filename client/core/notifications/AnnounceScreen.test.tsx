@@ -95,7 +95,8 @@ describe("composing an announcement", () => {
     expect(ended.querySelector("script")).toBeNull();
   });
 
-  it.each([
+  type Fields = { classroomId?: string; days?: string; en?: string; mr?: string };
+  it.each<[string, Fields, string]>([
     [
       "an invalid period",
       { classroomId: "c1", en: "Hello", days: "07" },
