@@ -58,6 +58,11 @@ bool Transfer::configure(std::chrono::milliseconds timeout) {
   set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef VERIDEX_TEST_CA_FILE
+  // Test builds: this file takes the place of the CA bundle; the system's CA directory still
+  // applies, so the public roots stay trusted beside the test authority.
+  set(CURLOPT_CAINFO, VERIDEX_TEST_CA_FILE);
+#endif
   set(CURLOPT_VERBOSE, 0L);
 
   for (const auto& [name, value] : request_.headers) {
