@@ -160,21 +160,52 @@ def stop_group(proc):
             proc.wait(timeout=5)
 
 
-def case_splash_from_compiled_content(driver, _ctx):
+def case_entry_page_boots_to_welcome(driver, _ctx):
     state = driver.wait_for_page()
     check(state["url"] == OWN_ORIGIN + "/index.html", f"page not served from our origin: {state['url']}")
-    page = driver.execute(
-        "const splash = document.getElementById('vx-splash');"
-        "return { title: document.title, role: splash && splash.getAttribute('role'),"
-        " label: splash && splash.getAttribute('aria-label'),"
-        " position: splash && getComputedStyle(splash).position,"
-        " script: document.documentElement.dataset.vxScript || null };"
-    )
+
+    def welcome():
+        page = driver.execute(
+            "const tokens = document.getElementById('vx-tokens');"
+            "return { title: document.title,"
+            " tokens: !!tokens && tokens.nonce !== '' && tokens.getAttribute('nonce') !== '__VX_NONCE__',"
+            " splash: !!document.getElementById('vx-splash'),"
+            " welcome: !!document.querySelector('[data-testid=\"welcome\"]'),"
+            " personas: document.querySelectorAll('[data-testid^=\"demo-persona-\"]').length,"
+            " ink: getComputedStyle(document.documentElement).getPropertyValue('--vx-color-text').trim() };"
+        )
+        return page if page["welcome"] else None
+
+    page = wait_until(welcome, 30, "the welcome screen")
     check(page["title"] == "Veridex", f"title: {page}")
-    check(page["role"] == "status" and page["label"] == "Veridex", f"splash missing: {page}")
-    # The splash's inline style only applies when the served nonce matches the policy.
-    check(page["position"] == "fixed", f"nonce-carrying inline style did not apply: {page}")
-    check(page["script"] == "loaded", f"the module script did not run under the policy: {page}")
+    # The tokens only apply when the served nonce matches the policy; the client replaced the splash.
+    check(page["tokens"], f"the token style element carries no served nonce: {page}")
+    check(page["ink"] != "", f"design tokens did not apply: {page}")
+    check(not page["splash"], f"the splash is still showing: {page}")
+    check(page["personas"] == 3, f"demo personas missing: {page}")
+
+
+def case_student_persona_reaches_frame(driver, _ctx):
+    driver.wait_for_page()
+    clicked = wait_until(
+        lambda: driver.execute(
+            "const b = document.querySelector('[data-testid=\"demo-persona-student\"]');"
+            "if (!b) return null; b.click(); return true;"
+        ),
+        30,
+        "the student persona button",
+    )
+    check(clicked, "could not choose the student persona")
+    frame = wait_until(
+        lambda: driver.execute(
+            "const s = document.querySelector('[data-testid=\"sidebar\"]');"
+            "return s ? { entries: s.querySelectorAll('[data-testid^=\"nav-\"]').length,"
+            " demo: !!document.querySelector('[data-testid=\"demo-mark\"]') } : null;"
+        ),
+        30,
+        "the student frame",
+    )
+    check(frame["entries"] > 0 and frame["demo"], f"student frame incomplete: {frame}")
 
 
 def case_app_config_over_bridge(driver, _ctx):
@@ -344,7 +375,8 @@ def run_without_display(ctx):
 
 
 CASES = {
-    "splash_from_compiled_content": (case_splash_from_compiled_content, ()),
+    "entry_page_boots_to_welcome": (case_entry_page_boots_to_welcome, ()),
+    "student_persona_reaches_frame": (case_student_persona_reaches_frame, ()),
     "app_config_over_bridge": (case_app_config_over_bridge, ()),
     "command_outside_permission_list_refused": (case_command_outside_permission_list_refused, ()),
     "inline_script_refused": (case_inline_script_refused, ()),
