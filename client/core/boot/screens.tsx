@@ -4,6 +4,8 @@ import { createLabMonitor } from "../../student/integrity/monitor";
 import { playerDepsFrom, playerRouteScreens } from "../../student/player/routes";
 import { TestPlayerScreen } from "../../student/player/TestPlayerScreen";
 import type { ScreenRegistry } from "../frame/RouteScreen";
+import { announceRouteScreens, notificationsRouteScreens } from "../notifications/routes";
+import { settingsRouteScreens } from "../settings/routes";
 import type { Member } from "../frame/member";
 import type { OpenAttemptCheck } from "../gates/openAttempt";
 import type { AppDeps } from "./appDeps";
@@ -11,6 +13,9 @@ import { useAppDeps } from "./ServicesProvider";
 
 /** The screens that exist so far; every other route shows the frame's placeholder. */
 export const appScreens: ScreenRegistry = {
+  all: { ...settingsRouteScreens, ...notificationsRouteScreens },
+  teacher: announceRouteScreens,
+  school_admin: announceRouteScreens,
   student: {
     ...classTestsRouteScreens,
     ...playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) }),
