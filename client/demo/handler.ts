@@ -29,6 +29,9 @@ const attemptPaths: { method: string; pattern: RegExp }[] = [
   { method: "POST", pattern: /^\/api\/v1\/schools\/[^/]+\/assignments\/[^/]+\/attempts$/ },
 ];
 
+// Answered by the strict lab-events operation (known kinds, event ids, at most 500 a request).
+const labEventsPath = /^\/api\/v1\/schools\/([^/]+)\/attempts\/([^/]+)\/lab-events$/;
+
 // A later macrotask without the 4 ms floor that browsers put on nested zero-delay timers; boot
 // runs several demo requests in a row.
 function nextTask(): Promise<void> {
@@ -75,15 +78,14 @@ interface Remembered {
 
 export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions): DemoHandler {
   const latency = options.latency ?? (() => 0);
-  const attemptHandler = new DemoAttemptHandler(world.attempts, {
-    membershipOf: (token) => {
-      const id = options.accountOf(token);
-      const caller = id === null ? null : world.caller(id);
-      return caller === null
-        ? null
-        : (world.memberIn(caller, world.attempts.seed.schoolId)?.membershipId ?? null);
-    },
-  });
+  const membershipOf = (token: string | null): string | null => {
+    const id = options.accountOf(token);
+    const caller = id === null ? null : world.caller(id);
+    return caller === null
+      ? null
+      : (world.memberIn(caller, world.attempts.seed.schoolId)?.membershipId ?? null);
+  };
+  const attemptHandler = new DemoAttemptHandler(world.attempts, { membershipOf });
   // Commits that must not run twice: the same key and request answer the first reply again.
   const idempotency = new Map<string, Remembered>();
 
@@ -102,6 +104,19 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
 
     if (attemptPaths.some((p) => p.method === method && p.pattern.test(path))) {
       return attemptHandler.fetch(request, { signal: request.signal });
+    }
+
+    const lab = labEventsPath.exec(path);
+    if (lab) {
+      // Only the student's own attempt takes events; any other is not found, as for every
+      // attempt path. Events of a closed attempt are kept: the client has no other way to send them.
+      const stored = world.attempts.attempts.get(lab[2]!);
+      const mine =
+        lab[1] === world.attempts.seed.schoolId &&
+        stored !== undefined &&
+        stored.membershipId === membershipOf(bearer(request));
+      if (!mine) return refusal(404, "NOT_FOUND");
+      return world.labEvents.handle(request) ?? refusal(404, "NOT_FOUND");
     }
 
     let route: CompiledRoute | undefined;

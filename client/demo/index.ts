@@ -51,7 +51,8 @@ export interface DemoWorkspaceOptions {
   now?: () => number;
   latency?: () => number;
   isOnline?: () => boolean;
-  // Publish a read-only view (persona, store keys) on `window.__veridexDemo` for browser tests.
+  // Publish a read-only view (persona, store keys, lab events received) on `window.__veridexDemo`
+  // for browser tests.
   inspector?: boolean;
 }
 
@@ -98,7 +99,12 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
   if ((options.inspector ?? true) && typeof window !== "undefined") {
     Object.defineProperty(window, "__veridexDemo", {
       configurable: true,
-      value: Object.freeze({ persona: () => identity.persona(), storeKeys: () => store.keys() }),
+      value: Object.freeze({
+        persona: () => identity.persona(),
+        storeKeys: () => store.keys(),
+        labEvents: () =>
+          world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
+      }),
     });
   }
   return workspace;

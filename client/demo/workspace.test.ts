@@ -259,7 +259,15 @@ describe("demo workspace behind the service layer", () => {
     const tests = await api.student.myAssignments("sch_demo");
     expect(tests).toMatchObject({
       ok: true,
-      value: [{ id: "asg_ct1", window: "open", attemptsUsed: 0, openAttemptId: null }],
+      value: [
+        { id: "asg_ct1", window: "open", attemptsUsed: 0, openAttemptId: null },
+        { id: "asg_ct2", window: "not_open" },
+        { id: "asg_ct0", window: "closed", attemptsUsed: 0 },
+      ],
+    });
+    expect(await api.student.startAssignment("sch_demo", "asg_ct2")).toMatchObject({
+      ok: false,
+      error: { code: "ASSIGNMENT_NOT_OPEN" },
     });
     const started = await api.student.startAssignment("sch_demo", "asg_ct1");
     expect(started).toMatchObject({ ok: true, value: { writerGranted: true } });
@@ -277,7 +285,7 @@ describe("demo workspace behind the service layer", () => {
     });
     expect(await api.teacher.assignments("sch_demo")).toMatchObject({
       ok: true,
-      value: [{ id: "asg_ct1", state: "published" }],
+      value: [{ id: "asg_ct1", state: "published" }, { id: "asg_ct2" }, { id: "asg_ct0" }],
     });
   });
 
@@ -366,7 +374,7 @@ describe("demo handler on the wire", () => {
     await as(ws, "student");
     const event = {
       clientEventId: `lab_${"a".repeat(32)}`,
-      kind: "focus_lost",
+      kind: "window_blurred",
       occurredAt: new Date().toISOString(),
     };
     const path = "/api/v1/schools/sch_demo/attempts/att_p1/lab-events";
@@ -375,10 +383,24 @@ describe("demo handler on the wire", () => {
     await raw(ws, "POST", "/api/v1/schools/sch_demo/attempts/att_p1/submit");
     const again = await raw(ws, "POST", path, { body: JSON.stringify({ events: [event] }) });
     expect(await again.json()).toEqual({ accepted: 0, ignored: 1 });
-    const bad = await raw(ws, "POST", path, {
-      body: JSON.stringify({ events: [{ ...event, clientEventId: "x" }] }),
-    });
-    expect(bad.status).toBe(400);
+    for (const bad of [{ clientEventId: "x" }, { kind: "focus_lost" }]) {
+      const refused = await raw(ws, "POST", path, {
+        body: JSON.stringify({ events: [{ ...event, ...bad }] }),
+      });
+      expect(refused.status).toBe(400);
+    }
+    const elsewhere = await raw(
+      ws,
+      "POST",
+      "/api/v1/schools/sch_demo/attempts/att_none/lab-events",
+      {
+        body: JSON.stringify({ events: [event] }),
+      },
+    );
+    expect(elsewhere.status).toBe(404);
+    expect(ws.world.labEvents.received()).toMatchObject([
+      { attemptId: "att_p1", kind: "window_blurred" },
+    ]);
   });
 
   it("fails a request whose caller gave up as a lost connection", async () => {

@@ -74,6 +74,7 @@ export const demoQuestions: DemoQuestion[] = [
 export function defaultAttemptSeed(seedTime: number): DemoAttemptSeed {
   const iso = (ms: number) => new Date(ms).toISOString();
   const hour = 3600000;
+  const day = 24 * hour;
   return {
     schoolId: "sch_demo",
     membershipId: "mem_stu_1",
@@ -83,7 +84,7 @@ export function defaultAttemptSeed(seedTime: number): DemoAttemptSeed {
         id: "asg_ct1",
         title: "Class test 1",
         opensAt: iso(seedTime - hour),
-        closesAt: iso(seedTime + 24 * hour),
+        closesAt: iso(seedTime + day),
         durationMinutes: 60,
         extraMinutes: 0,
         attemptLimit: 2,
@@ -94,6 +95,32 @@ export function defaultAttemptSeed(seedTime: number): DemoAttemptSeed {
           { sectionId: "B", questionIds: ["q_mt1", "q_sa1", "q_pg1", "q_sc2"] },
         ],
         choiceGroups: [{ sectionId: "B", poolId: "B1", counted: 1, itemIndexes: [5, 6] }],
+      },
+      {
+        id: "asg_ct2",
+        title: "Class test 2",
+        opensAt: iso(seedTime + 2 * day),
+        closesAt: iso(seedTime + 3 * day),
+        durationMinutes: 45,
+        extraMinutes: 0,
+        attemptLimit: 1,
+        cancelled: false,
+        boardRehearsal: false,
+        sections: [{ sectionId: "A", questionIds: ["q_sc1", "q_tf1", "q_fb1", "q_sc2"] }],
+        choiceGroups: [],
+      },
+      {
+        id: "asg_ct0",
+        title: "Unit test: databases",
+        opensAt: iso(seedTime - 3 * day),
+        closesAt: iso(seedTime - day),
+        durationMinutes: 30,
+        extraMinutes: 0,
+        attemptLimit: 1,
+        cancelled: false,
+        boardRehearsal: false,
+        sections: [{ sectionId: "A", questionIds: ["q_tf1", "q_fb1"] }],
+        choiceGroups: [],
       },
     ],
     practice: [

@@ -1,7 +1,7 @@
 import type { Assignment } from "../../core/service/catalogue/records";
 import type { StudentAssignment } from "../../core/service/catalogue/student";
 import type { DemoAssignment } from "../attempts/seed";
-import { isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { memberOf, type Route, type RouteContext } from "./route";
@@ -160,48 +160,6 @@ function assignmentRecord(world: DemoWorld, a: DemoAssignment): Assignment {
   };
 }
 
-function recordLabEvents(ctx: RouteContext): DemoReply {
-  const { world, params, body } = ctx;
-  const member = memberOf(ctx);
-  const stored = world.attempts.attempts.get(params.attemptId!);
-  if (
-    !stored ||
-    stored.membershipId !== member.membershipId ||
-    params.schoolId !== world.attempts.seed.schoolId
-  ) {
-    return refusal(404, "NOT_FOUND");
-  }
-  const events = isRecord(body) ? body.events : undefined;
-  const valid =
-    Array.isArray(events) &&
-    events.every(
-      (e) =>
-        isRecord(e) &&
-        typeof e.clientEventId === "string" &&
-        /^lab_[0-9a-f]{32}$/.test(e.clientEventId) &&
-        typeof e.kind === "string" &&
-        e.kind !== "" &&
-        isIsoTime(e.occurredAt),
-    );
-  if (!valid) return refusal(400, "VALIDATION_FAILED", ["events"]);
-  let accepted = 0;
-  let ignored = 0;
-  // Events of closed attempts are kept too: the client cannot deliver them any other way.
-  for (const e of events as { clientEventId: string; kind: string; occurredAt: string }[]) {
-    if (world.labEvents.has(e.clientEventId)) {
-      ignored += 1;
-      continue;
-    }
-    world.labEvents.set(e.clientEventId, {
-      ...e,
-      attemptId: stored.record.id,
-      receivedAt: world.iso(),
-    });
-    accepted += 1;
-  }
-  return json(200, { accepted, ignored });
-}
-
 export const schoolRoutes: Route[] = [
   {
     method: "GET",
@@ -326,10 +284,5 @@ export const schoolRoutes: Route[] = [
         return refusal(404, "NOT_FOUND");
       return json(200, summary(world, a, member.membershipId));
     }),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/lab-events",
-    run: recordLabEvents,
   },
 ];

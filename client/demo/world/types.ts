@@ -60,14 +60,6 @@ export interface DemoNotification extends Notification {
   appUserId: Id;
 }
 
-export interface DemoLabEvent {
-  clientEventId: string;
-  kind: string;
-  occurredAt: IsoTime;
-  attemptId: Id;
-  receivedAt: IsoTime;
-}
-
 // Everything one sample school holds. The three personas share it for the life of the page.
 export interface DemoSchoolData {
   school: { schoolId: Id; name: string };

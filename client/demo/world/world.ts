@@ -1,7 +1,8 @@
 import type { Account } from "../../core/service/catalogue/session";
 import type { DemoAttemptService } from "../attempts/service";
 import { createDemoSchool } from "./seed";
-import type { DemoAccount, DemoLabEvent, DemoMembership, DemoSchoolData, Persona } from "./types";
+import { createDemoLabEvents, type DemoLabEvents } from "../labEvents";
+import type { DemoAccount, DemoMembership, DemoSchoolData, Persona } from "./types";
 
 // The signed-in account a request speaks for, with its memberships.
 export interface Caller {
@@ -19,7 +20,8 @@ export interface WorldOptions {
 export class DemoWorld {
   readonly data: DemoSchoolData;
   readonly now: () => number;
-  readonly labEvents = new Map<string, DemoLabEvent>();
+  // What the lab-events operation received, once per event id; the handler checks whose attempt.
+  readonly labEvents: DemoLabEvents = createDemoLabEvents();
   // The oldest client version the demo service accepts; raise it to see the update screen.
   minimumVersion = "1.0.0";
   readonly platforms = new Set(["macos", "linux", "windows"]);

@@ -9,7 +9,23 @@ import type { PlayerDeps, PlayerLabMonitor } from "./deps";
 import { ReceiptScreen } from "./ReceiptScreen";
 import { TestPlayerScreen } from "./TestPlayerScreen";
 
-export type LabMonitorFactory = (deps: AppDeps) => PlayerLabMonitor;
+/** The monitor as the container makes it: `enter` also names the membership its events belong to. */
+export interface MemberLabMonitor extends Omit<PlayerLabMonitor, "enter"> {
+  enter(schoolId: string, attemptId: string, membershipId?: string): Promise<unknown>;
+}
+
+export type LabMonitorFactory = (deps: AppDeps) => MemberLabMonitor;
+
+// The outbox sends an entry only while the membership that recorded it is signed in, so the
+// player's monitor tags every run with the active member.
+function forMember(monitor: MemberLabMonitor, membershipId: string | null): PlayerLabMonitor {
+  return {
+    subscribe: (listener) => monitor.subscribe(listener),
+    enter: (schoolId, attemptId) => monitor.enter(schoolId, attemptId, membershipId ?? undefined),
+    resume: () => monitor.resume(),
+    exit: () => monitor.exit(),
+  };
+}
 
 /** The player's needs drawn from the container and the active member. */
 export function playerDepsFrom(deps: AppDeps, member: Member, labMonitor?: LabMonitorFactory): PlayerDeps {
@@ -23,7 +39,7 @@ export function playerDepsFrom(deps: AppDeps, member: Member, labMonitor?: LabMo
     store: deps.store,
     now: deps.now,
     connectivity: deps.connectivity,
-    labMonitor: labMonitor ? () => labMonitor(deps) : undefined,
+    labMonitor: labMonitor ? () => forMember(labMonitor(deps), member.membershipId) : undefined,
     schoolId: member.schoolId,
     membershipId: member.membershipId,
   };
