@@ -186,8 +186,7 @@ SCREEN = (
     "const frame = document.querySelector('[data-testid=\"app-frame\"]');"
     "const error = document.querySelector('[data-testid=\"sign-in-error\"]');"
     "return { welcome: shown('welcome'), start: shown('sign-in-start'), waiting: shown('sign-in-waiting'),"
-    " frame: shown('app-frame') ? frame.dataset.role : null, error: error ? error.textContent : null,"
-    " signOutPrompt: shown('sign-out-unsent') };"
+    " frame: shown('app-frame') ? frame.dataset.role : null, error: error ? error.textContent : null };"
 )
 
 
@@ -220,7 +219,19 @@ def calls(provider, path):
     return [entry for entry in provider.log() if entry["path"] == path]
 
 
-def case_sign_in_restart_sign_out(ctx):
+def record_path(env):
+    return os.path.join(env["XDG_DATA_HOME"], "app.veridex.desktop", "vault", IDENTITY_RECORD_FILE)
+
+
+def restart(ctx):
+    close_app(ctx["driver"])
+    driver = ctx["driver"] = Driver(ctx["binary"], ctx["env"])
+    driver.wait_for_page()
+    return driver
+
+
+def sign_in(ctx):
+    """From a fresh start to the student frame through the browser and the deep link."""
     env, binary, port = ctx["env"], ctx["binary"], ctx["service_port"]
     idp, service = ctx["idp"], ctx["service"]
     tokens_path = f"/v1/client/sessions/{idp.session_id}/tokens"
@@ -249,7 +260,8 @@ def case_sign_in_restart_sign_out(ctx):
     check(len(query.get("key", [])) == 1 and len(query.get("state", [])) == 1, f"key or state missing: {urls[0]}")
     key, state = query["key"][0], query["state"][0]
     check(len(state) == 32, f"the state is not 32 characters: {state!r}")
-    check(screen(driver)["waiting"], "the sign-in screen does not wait for the browser")
+    # The browser may be asked before the screen has switched to waiting.
+    wait_until(lambda: screen(driver)["waiting"], 10, "the sign-in screen to wait for the browser")
 
     # The sign-in page seals the ticket to the app's key and opens the deep link, which starts a
     # second instance that hands the link to the running one.
@@ -282,7 +294,7 @@ def case_sign_in_restart_sign_out(ctx):
 
     files = vault_files(env)
     check(IDENTITY_RECORD_FILE in files, f"no identity record in the vault: {files}")
-    with open(os.path.join(env["XDG_DATA_HOME"], "app.veridex.desktop", "vault", IDENTITY_RECORD_FILE), "rb") as f:
+    with open(record_path(env), "rb") as f:
         stored = f.read()
     for secret in (idp.client_token, idp.session_id):
         check(secret.encode() not in stored, "the identity record is stored in plain text")
@@ -293,12 +305,17 @@ def case_sign_in_restart_sign_out(ctx):
     check(me and all(r["authorization"] == bearer for r in me), f"the account read lacked the bearer token: {me}")
     strays = [r for r in requests if r["authorization"] not in (None, bearer)]
     check(not strays, f"service calls with another authorization: {strays}")
+    return driver
+
+
+def case_sign_in_restart_sign_out(ctx):
+    env, idp = ctx["env"], ctx["idp"]
+    tokens_path = f"/v1/client/sessions/{idp.session_id}/tokens"
+    sign_in(ctx)
 
     # A restart boots straight into the frame: the identity survived in the secure store.
-    close_app(driver)
     before = len(calls(idp, tokens_path))
-    driver = ctx["driver"] = Driver(binary, env)
-    driver.wait_for_page()
+    driver = restart(ctx)
     wait_for_frame(driver, "restarting", forbid_welcome=True)
     check(len(calls(idp, tokens_path)) > before, "the restarted app never asked for a session token")
     check(len(calls(idp, "/v1/client/sign_ins")) == 1, "the restarted app redeemed a ticket again")
@@ -309,7 +326,8 @@ def case_sign_in_restart_sign_out(ctx):
                10, "the account menu")
     click(driver, '[data-testid="menu-signOut"]')
     wait_until(lambda: screen(driver)["welcome"], 30, "the welcome screen after signing out")
-    ended = calls(idp, f"/v1/client/sessions/{idp.session_id}/end")
+    end_path = f"/v1/client/sessions/{idp.session_id}/end"
+    ended = wait_until(lambda: calls(idp, end_path), 10, "the identity provider's session to end")
     check(len(ended) == 1 and ended[0]["authorization"] == idp.client_token,
           f"the identity provider's session was not ended: {ended}")
     wait_until(lambda: vault_files(env) == [], 10, "the vault to be emptied")
@@ -317,7 +335,29 @@ def case_sign_in_restart_sign_out(ctx):
     check(not foreign, f"identity provider calls without _is_native=1: {foreign}")
 
 
-CASES = {"sign_in_restart_sign_out": case_sign_in_restart_sign_out}
+def case_session_ended_elsewhere_signs_out(ctx):
+    env, idp = ctx["env"], ctx["idp"]
+    sign_in(ctx)
+    idp.end_session()
+
+    # The stored identity no longer yields a token: the app lands on the welcome screen and the
+    # record is gone from the vault, not merely ignored.
+    driver = restart(ctx)
+
+    def welcome():
+        now = screen(driver)
+        check(not now["frame"], f"the frame showed for an ended session: {now}")
+        return now["welcome"]
+
+    wait_until(welcome, 45, "the welcome screen for an ended session")
+    wait_until(lambda: not os.path.exists(record_path(env)), 10, "the identity record to be deleted")
+    check(len(calls(idp, "/v1/client/sign_ins")) == 1, "the app redeemed a ticket again")
+
+
+CASES = {
+    "sign_in_restart_sign_out": case_sign_in_restart_sign_out,
+    "session_ended_elsewhere_signs_out": case_session_ended_elsewhere_signs_out,
+}
 
 
 def run_case(options, home):

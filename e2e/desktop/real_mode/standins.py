@@ -116,7 +116,11 @@ class IdentityProvider(_Running):
         self.client_token = client_token
         self.session_id = session_id
         self.jwt = jwt
-        self.ended = False
+        self.session_open = True
+
+    def end_session(self):
+        """As when the user signs out elsewhere: later token requests are refused."""
+        self.session_open = False
 
     def handle(self, request, method):
         body = request.read_body()
@@ -142,10 +146,12 @@ class IdentityProvider(_Running):
                           (("Authorization", self.client_token),))
         if authorization != self.client_token:
             return answer(401, {"errors": [{"code": "authentication_invalid"}]})
-        if url.path == session_path + "/tokens" and not self.ended:
+        if url.path == session_path + "/tokens":
+            if not self.session_open:
+                return answer(401, {"errors": [{"code": "signed_out"}]})
             return answer(200, {"object": "token", "jwt": self.jwt})
-        if url.path == session_path + "/end" and not self.ended:
-            self.ended = True
+        if url.path == session_path + "/end" and self.session_open:
+            self.end_session()
             return answer(200, {"response": {"id": self.session_id, "status": "ended"}})
         return answer(404, {"errors": [{"code": "resource_not_found"}]})
 
