@@ -166,6 +166,8 @@ describe("the preview", () => {
     expect(within(preview).getByTestId("announce-preview-text")).toHaveAttribute("lang", "mr");
     expect(within(preview).getByTestId("announce-preview-text")).toHaveTextContent("वही आणा");
     expect(preview).toHaveTextContent("XI-A");
+    // The host's policy refuses style attributes and unsigned style elements.
+    expect(document.body.querySelector("[style], style")).toBeNull();
     expect(preview).toHaveTextContent("Visible for 7 days after posting");
     expect(screen.getByTestId("announce-tab-mr")).toHaveTextContent("Added");
   });

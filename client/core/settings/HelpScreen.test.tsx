@@ -78,3 +78,18 @@ describe("what's new", () => {
     expect(releases[0]!.querySelectorAll("li")).toHaveLength(6);
   });
 });
+
+describe("under the host's style policy", () => {
+  it("renders the frame's own screens without style attributes or style elements", () => {
+    const { container } = inLocale(
+      "en",
+      <>
+        <HelpScreen role="teacher" />
+        <WhatsNewScreen />
+      </>,
+    );
+    fireEvent.change(screen.getByTestId("feedback-text"), { target: { value: "note" } });
+    fireEvent.click(screen.getByTestId("feedback-save"));
+    expect(container.querySelector("[style], style")).toBeNull();
+  });
+});

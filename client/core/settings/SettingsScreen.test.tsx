@@ -145,6 +145,7 @@ describe("the rest of the settings", () => {
     const { onSignOut } = renderSettings({ member: { role: "teacher", schoolId: "s1" } });
     expect(screen.queryByTestId("settings-my-data")).not.toBeInTheDocument();
     expect(screen.getByTestId("settings-version")).toHaveTextContent("Version 1.0.0 (linux)");
+    expect(document.body.querySelector("[style], style")).toBeNull();
     fireEvent.click(screen.getByTestId("sign-out"));
     expect(onSignOut).toHaveBeenCalledTimes(1);
   });
