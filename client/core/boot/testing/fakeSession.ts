@@ -4,6 +4,7 @@ import type { Account, AccountMembership, Compatibility } from "../../service";
 import { createDemoStore } from "../../store";
 import type { AppDeps, ShellEvent, ShellEventListener } from "../appDeps";
 import type { SessionDeps, SessionLocale } from "../sessionController";
+import { fakeDeepLinks, fakeFlow } from "../../signin/testing/fakes";
 
 export function membership(
   id: string,
@@ -72,6 +73,11 @@ export function fakeSession() {
     },
     labOutbox: { add: async () => undefined, pending: async () => 0, flush, setMember: vi.fn() },
     app: { platform: "linux", version: "1.0.0" },
+    // The welcome screen listens for deep links and holds a sign-in flow as soon as it mounts.
+    deepLinks: fakeDeepLinks(),
+    signIn: fakeFlow(),
+    shell: { config: vi.fn(), openWeb: vi.fn(async () => undefined) },
+    demo: false,
     connectivity: {
       isOnline: () => true,
       subscribe: (listener: (online: boolean) => void) => {
