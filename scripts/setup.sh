@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev libsecret-1-dev libcurl4-openssl-dev libssl-dev
   libbrotli-dev brotli nlohmann-json3-dev libgtest-dev libgmock-dev
   clang-16 libclang-rt-16-dev

@@ -61,7 +61,7 @@ count "browser e2e" "$bp" "$bf"
 # private session bus with a keyring and an Xvfb display.
 build="$root/build/test"
 if cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERIDEX_AUTOMATION=ON \
-     -DVERIDEX_BUILD_TESTS=ON >"$out/cmake.log" 2>&1 &&
+     -DVERIDEX_BUILD_TESTS=ON "-DVERIDEX_TEST_CA_FILE=$build/test-ca/ca.pem" >"$out/cmake.log" 2>&1 &&
    cmake --build "$build" -j "$jobs" >"$out/host-build.log" 2>&1; then
   count "host build" 1 0
   scripts/with-session.sh \
