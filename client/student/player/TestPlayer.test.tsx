@@ -11,6 +11,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   vi.useRealTimers();
+  localStorage.clear();
 });
 
 async function start(world: PlayerWorld): Promise<string> {
@@ -296,5 +297,64 @@ describe("opening", () => {
     render(<TestPlayerScreen deps={world.deps} attemptId={id} navigate={navigate} />);
     await settle();
     expect(navigate).toHaveBeenCalledWith({ name: "exam", params: { attemptId: id, examMode: true } });
+  });
+});
+
+describe("reading preferences", () => {
+  const stored = () => JSON.parse(localStorage.getItem("vx.reading.v1") ?? "null") as unknown;
+  const pressed = (id: string) => screen.getByTestId(id).getAttribute("aria-pressed");
+
+  it("open as stored, mark the player body and not the page, and store every change at once", async () => {
+    localStorage.setItem("vx.reading.v1", JSON.stringify({ size: 130, contrast: true }));
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    const body = screen.getByTestId("player-body");
+    expect(body).toHaveAttribute("data-text-size", "130");
+    expect(body).toHaveAttribute("data-contrast", "high");
+    expect(pressed("reading-size-130")).toBe("true");
+    expect(pressed("reading-contrast")).toBe("true");
+    expect(document.documentElement).not.toHaveAttribute("data-text-size");
+    expect(document.documentElement).not.toHaveAttribute("data-contrast");
+
+    fireEvent.click(screen.getByTestId("reading-size-115"));
+    expect(body).toHaveAttribute("data-text-size", "115");
+    expect(stored()).toEqual({ size: 115, contrast: true });
+
+    fireEvent.click(screen.getByTestId("reading-size-100"));
+    fireEvent.click(screen.getByTestId("reading-contrast"));
+    expect(body).not.toHaveAttribute("data-text-size");
+    expect(body).not.toHaveAttribute("data-contrast");
+    expect(pressed("reading-size-100")).toBe("true");
+    expect(stored()).toEqual({ size: 100, contrast: false });
+  });
+
+  it("carry over to the next player opened", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    const first = await openPlayer(world, id);
+    expect(screen.getByTestId("player-body")).not.toHaveAttribute("data-text-size");
+    fireEvent.click(screen.getByTestId("reading-size-130"));
+    first.unmount();
+    await settle();
+    await openPlayer(world, id);
+    expect(screen.getByTestId("player-body")).toHaveAttribute("data-text-size", "130");
+    expect(pressed("reading-size-130")).toBe("true");
+  });
+
+  it("keep working, for this session only, when web storage refuses writes", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("full", "QuotaExceededError");
+    });
+    try {
+      fireEvent.click(screen.getByTestId("reading-contrast"));
+      expect(screen.getByTestId("player-body")).toHaveAttribute("data-contrast", "high");
+      expect(localStorage.getItem("vx.reading.v1")).toBeNull();
+    } finally {
+      setItem.mockRestore();
+    }
   });
 });

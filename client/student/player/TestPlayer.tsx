@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure } from "../../core/result";
+import { ReadingControls, useReadingPreferences } from "../../core/settings/ReadingControls";
 import { applyReading } from "../../core/theme/reading";
-import type { ReadingPreferences, TextSize } from "../../core/theme/reading";
 import { countdownText, deadlineWarning } from "../attempt/clock";
 import { removeActiveAttempt, writeActiveAttempt } from "../attempt/records";
 import type { AttemptSession } from "../attempt/session";
@@ -42,7 +42,6 @@ export interface TestPlayerProps {
 }
 
 const lowMs = 300000;
-const sizes: TextSize[] = [100, 115, 130];
 
 function useSnapshot(session: AttemptSession, onSnapshot: (snap: SessionSnapshot) => void): SessionSnapshot {
   const [snap, setSnap] = useState(() => session.snapshot());
@@ -113,7 +112,7 @@ export function TestPlayer(props: TestPlayerProps) {
   const [retrying, setRetrying] = useState(false);
   const [lab, setLab] = useState<LabMonitorState>({ active: false, warning: false, exits: 0 });
   const [labFailed, setLabFailed] = useState(false);
-  const [reading, setReading] = useState<ReadingPreferences>({ size: 100, contrast: false });
+  const [reading, setReading] = useReadingPreferences();
   const monitor = useRef<PlayerLabMonitor | null>(null);
   const left = useRef(false);
   const finishing = useRef(false);
@@ -346,27 +345,7 @@ export function TestPlayer(props: TestPlayerProps) {
           <span className="vx-visually-hidden" role="status" aria-live="polite" data-testid="timer-notice">
             {notice}
           </span>
-          <span className="vx-cluster" role="group" aria-label={t("player.reading.size")}>
-            {sizes.map((size) => (
-              <button
-                key={size}
-                type="button"
-                className="vx-button vx-button--ghost"
-                aria-pressed={reading.size === size}
-                onClick={() => setReading((r) => ({ ...r, size }))}
-              >
-                {t("player.reading.percent", { size })}
-              </button>
-            ))}
-            <button
-              type="button"
-              className="vx-button vx-button--ghost"
-              aria-pressed={reading.contrast}
-              onClick={() => setReading((r) => ({ ...r, contrast: !r.contrast }))}
-            >
-              {t("player.reading.contrast")}
-            </button>
-          </span>
+          <ReadingControls value={reading} onChange={setReading} />
         </div>
         <SectionTabs sections={sections} current={current} onGo={go} />
         <QuestionNavigator states={states} current={current} onGo={go} />
