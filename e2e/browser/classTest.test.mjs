@@ -1,12 +1,20 @@
 import assert from "node:assert/strict";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { accessibilityViolations, byTestId, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
+import { accessibilityViolations, byTestId, clientDir, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
 
 // The sample student's class tests: one open, one upcoming, one closed. The open one has eight
 // questions: single choice, multi select (two of five), true/false, fill in the blank, matching,
 // short answer, program, single choice.
 const OPEN_TEST = "asg_ct1";
 const QUESTIONS = 8;
+
+const catalogues = Object.fromEntries(
+  await Promise.all(
+    ["en", "mr"].map(async (locale) => [locale, JSON.parse(await readFile(join(clientDir, "i18n", `${locale}.json`), "utf8"))]),
+  ),
+);
 
 let site;
 let browser;
@@ -83,10 +91,13 @@ async function submitAndOpenReceipt(page) {
   assert.match(await byTestId(page, "receipt-code").innerText(), /\S/);
 }
 
-async function answeredOnReceipt(page) {
-  const text = await byTestId(page, "receipt-summary").innerText();
-  const numbers = [...text.matchAll(/\b(\d+)\b/g)].map((m) => Number(m[1]));
-  return numbers;
+// The receipt's answer count as the catalogue words it, in either language.
+async function assertReceiptAnswered(page, locale, answered) {
+  const expected = catalogues[locale]["desktop.receipt.answered"]
+    .replace("{answered, number}", String(answered))
+    .replace("{items, number}", String(QUESTIONS));
+  const summary = await byTestId(page, "receipt-summary").innerText();
+  assert.ok(summary.includes(expected), `"${expected}" on the receipt:\n${summary}`);
 }
 
 describe("taking a class test in Chromium", () => {
@@ -157,10 +168,21 @@ describe("taking a class test in Chromium", () => {
       assert.equal(await byTestId(page, "answer-blank").inputValue(), "WHERE");
       await goTo(page, 6);
       assert.match(await byTestId(page, "answer-written").inputValue(), /session keeps state/);
+      // From the keyboard: the arrow on the section tabs wraps round to section A's first
+      // question, and Enter on a navigator button opens that question.
+      await byTestId(page, "section-tab-B").focus();
+      await page.keyboard.press("ArrowRight");
+      await question(page, 1).waitFor();
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("data-testid")), "section-tab-A");
+      await byTestId(page, "nav-q-8").focus();
+      await page.keyboard.press("Enter");
+      await question(page, 8).waitFor();
+      assert.equal(await byTestId(page, "nav-q-8").getAttribute("aria-current"), "step");
+
       const states = await byTestId(page, "question-nav")
         .locator("button")
         .evaluateAll((buttons) => buttons.map((b) => b.getAttribute("data-state")));
-      assert.deepEqual(states, ["flagged", "answered", "answered", "answered", "answered", "answered", "answered", "unanswered"]);
+      assert.deepEqual(states, ["flagged", "answered", "answered", "answered", "answered", "answered", "answered", "visited"]);
 
       await waitSaveStatus(page, "saved");
       await assertAccessible(page, "the test player");
@@ -172,7 +194,7 @@ describe("taking a class test in Chromium", () => {
       await byTestId(page, "submit-final").click();
       await byTestId(page, "receipt-summary").waitFor({ timeout: 15000 });
       assert.match(await byTestId(page, "receipt-code").innerText(), /\S/);
-      assert.match(await byTestId(page, "receipt-summary").innerText(), new RegExp(`\\b7 of ${QUESTIONS} answered`));
+      await assertReceiptAnswered(page, "en", 7);
       await assertAccessible(page, "the receipt");
 
       await byTestId(page, "receipt-results").waitFor();
@@ -198,8 +220,7 @@ describe("taking a class test in Chromium", () => {
     await assertAccessible(page, "the test player in Marathi");
 
     await submitAndOpenReceipt(page);
-    const numbers = await answeredOnReceipt(page);
-    assert.ok(numbers.includes(2) && numbers.includes(QUESTIONS), `two of ${QUESTIONS} answered: ${numbers}`);
+    await assertReceiptAnswered(page, "mr", 2);
     assert.doesNotMatch(await page.locator("body").innerText(), /[\u0966-\u096f]/, "digits stay Latin");
     await assertAccessible(page, "the receipt in Marathi");
   });
@@ -218,6 +239,7 @@ describe("taking a class test in Chromium", () => {
     await goTo(page, 3);
     await question(page, 3).locator('input[type="radio"]').first().check();
     await waitSaveStatus(page, "offline");
+    assert.equal(await byTestId(page, "save-status").innerText(), catalogues.en["desktop.exam.status.offline"]);
     await goTo(page, 4);
     await byTestId(page, "answer-blank").fill("where");
     await byTestId(page, "answer-blank").blur();
@@ -235,6 +257,6 @@ describe("taking a class test in Chromium", () => {
     await waitSaveStatus(page, "saved");
 
     await submitAndOpenReceipt(page);
-    assert.match(await byTestId(page, "receipt-summary").innerText(), new RegExp(`\\b3 of ${QUESTIONS} answered`));
+    await assertReceiptAnswered(page, "en", 3);
   });
 });
