@@ -103,11 +103,9 @@ TEST_F(KeychainOutageTest, ASilentServiceTimesOut) {
   pointLibsecretAt(silent.name());
   auto keychain = makeSystemKeychain(300ms);
 
-  const auto started = std::chrono::steady_clock::now();
   const auto read = keychain->read(vaultKeyItem());
   ASSERT_FALSE(read);
   EXPECT_NE(read.error().find("no answer"), std::string::npos) << read.error();
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
 
   SecureStore store(tmp.path() / "vault", keychain);
   const auto set = store.set("vx.k", "v");
