@@ -208,6 +208,25 @@ def case_student_persona_reaches_frame(driver, _ctx):
     check(frame["entries"] > 0 and frame["demo"], f"student frame incomplete: {frame}")
 
 
+def case_dark_appearance_applies(driver, _ctx):
+    """The themes work under the host's policy, not only in Chromium."""
+    driver.wait_for_page()
+    read = (
+        "const welcome = document.querySelector('[data-testid=\"welcome\"]');"
+        "return welcome ? { theme: document.documentElement.dataset.theme || null,"
+        " canvas: getComputedStyle(document.body).backgroundColor } : null;"
+    )
+    light = wait_until(lambda: driver.execute(read), 30, "the welcome screen")
+    driver.execute("localStorage.setItem('vx-desktop-appearance', 'dark'); location.reload();")
+    dark = wait_until(
+        lambda: (lambda page: page if page and page["theme"] == "dark" else None)(driver.execute(read)),
+        30,
+        "the dark welcome screen",
+    )
+    check(light["theme"] != "dark", f"started dark: {light}")
+    check(dark["canvas"] != light["canvas"], f"dark theme did not change the canvas: {light} {dark}")
+
+
 def case_app_config_over_bridge(driver, _ctx):
     driver.wait_for_page()
     answer = driver.invoke("app_config")
@@ -377,6 +396,7 @@ def run_without_display(ctx):
 CASES = {
     "entry_page_boots_to_welcome": (case_entry_page_boots_to_welcome, ()),
     "student_persona_reaches_frame": (case_student_persona_reaches_frame, ()),
+    "dark_appearance_applies": (case_dark_appearance_applies, ()),
     "app_config_over_bridge": (case_app_config_over_bridge, ()),
     "command_outside_permission_list_refused": (case_command_outside_permission_list_refused, ()),
     "inline_script_refused": (case_inline_script_refused, ()),
