@@ -47,7 +47,8 @@ interface Scenario {
 class Run {
   readonly trace: string[] = [];
   readonly problems: string[] = [];
-  readonly intent = new Map<number, { answer: Answer; at: number }>();
+  // `also`: answers given before a restart, not durable then, whose save may still have been out.
+  readonly intent = new Map<number, { answer: Answer; at: number; also?: Answer[] }>();
   readonly otherTouched = new Map<number, number>();
   // The service revision after another device's last save.
   otherRevision = -1;
@@ -105,7 +106,7 @@ class Run {
         // was failing when they were given (the storage warning was showing then).
         for (const [i, want] of this.intent) {
           const shown = session.answers[i] ?? null;
-          if (answersEqual(shown, want.answer)) continue;
+          if (answersEqual(shown, want.answer) || want.also?.some((a) => answersEqual(shown, a))) continue;
           const record = this.serverRecord();
           // A reopened device brings back the last written copy's answer for the item, or else
           // the service's; a copy older than the intent means a later write of it failed.
@@ -114,8 +115,10 @@ class Run {
             : answersEqual(record.answers[i] ?? null, want.answer);
           const otherChanged = (this.otherTouched.get(i) ?? -1) >= want.at;
           if (!restorable) {
+            // Its save may still land (it went out while the copy could not be written); the
+            // service may then hold it, and the screen must come round to it.
             this.note(`answer ${i} not durable before restart (store failing), intent follows the screen`);
-            this.intent.set(i, { answer: shown, at: want.at });
+            this.intent.set(i, { answer: shown, at: want.at, also: [want.answer, ...(want.also ?? [])] });
           } else if (!otherChanged && !session.conflicts) {
             this.check(false, `restart lost answer ${i}`);
           }
@@ -339,6 +342,11 @@ function verify(run: Run): void {
   for (const [i, want] of run.intent) {
     if (want.at > end - 60000) continue;
     if (answersEqual(record.answers[i] ?? null, want.answer)) continue;
+    if (want.also?.some((a) => answersEqual(record.answers[i] ?? null, a))) {
+      const following = !s?.active || !s.inProgress || !s.writerGranted || !!s.conflicts || answersEqual(s.answers[i] ?? null, record.answers[i] ?? null);
+      run.check(following, `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(s?.answers[i])}`);
+      continue;
+    }
     if ((run.otherTouched.get(i) ?? -1) >= want.at) continue;
     const refused = snap?.rejected.includes(i) && answersEqual(s?.answers[i] ?? null, want.answer);
     // A student who walked away from a test taken over elsewhere keeps the answers only in the

@@ -141,24 +141,33 @@ describe("device copy on open", () => {
       first.dispose();
       await world.store.set(key, text);
       const session = await world.open(first.attemptId);
+      await session.flush();
       expect(session.snapshot().answers[0]).toBeNull();
       expect(session.snapshot().status).toBe("saved");
     }
   });
 
-  it("holds an answer back while the device copy cannot be written, shows the warning, and sends it once written", async () => {
+  it.each([
+    ["cannot be written", [{ kind: "fail_set" }, { kind: "fail_remove" }]],
+    ["does not answer in time", [{ kind: "hang" }]],
+  ] as const)("sends the answer even when the device copy %s, and says saved only once the copy is right", async (_, kinds) => {
+    let now = 1_000_000;
     const world = makeWorld();
-    const session = await startClassTest(world, { now: () => 1_000_000, random: () => 0 });
-    world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set" });
-    await session.answer(0, { kind: "options", optionIds: ["d"] });
+    const session = await startClassTest(world, { now: () => now, random: () => 0, storeTimeoutMs: 20 });
+    const key = deviceCopyKey(session.attemptId);
+    world.store.faults.push(...kinds.map(({ kind }) => ({ prefix: key, kind })));
+    expect(await session.answer(0, { kind: "options", optionIds: ["d"] })).toBe(false);
     await session.flush();
-    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toBeNull();
-    expect(session.snapshot()).toMatchObject({ localPersistenceError: true, status: "unsaved", failure: "unknown" });
-    expect(session.retryAt).toBe(1_000_000 + 500);
-    world.store.heal();
-    expect(await session.retryPersistence()).toBe(true);
     expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["d"] });
+    // The copy could not be removed after the save either, so it is stale until written again.
+    expect(session.snapshot()).toMatchObject({ localPersistenceError: true, status: "unsaved" });
+    world.store.heal();
+    await session.retryIfDue();
+    expect(session.snapshot().status).toBe("unsaved");
+    now += 1000;
+    await session.retryIfDue();
     expect(session.snapshot()).toMatchObject({ localPersistenceError: false, status: "saved" });
+    expect(world.store.data.has(key)).toBe(false);
   });
 });
 
@@ -168,32 +177,68 @@ function copiedAnswer(world: World, attemptId: string, index: number) {
   return text === undefined ? undefined : parseDeviceCopy(text)?.answers.find((a) => a.itemIndex === index)?.answer;
 }
 
-describe("a restart while a save is out", () => {
-  it("finds the service holding what the reopened screen shows, even when the device copy could not be written", async () => {
+describe("a restart while a save sent without a device copy is still out", () => {
+  const older = { kind: "boolean" as const, value: true };
+  const newer = { kind: "boolean" as const, value: false };
+
+  // The student's answer to item 2 is saved; the student then changes it while no device copy can
+  // be written (with `copyKeepsOlder`, the copy could not be removed after the first save either).
+  // The app goes down the moment the change's save leaves; that save is held in transit until
+  // `land`, and the reopened session reads the attempt meanwhile.
+  async function restartWithSaveOut(copyKeepsOlder: boolean) {
     const world = makeWorld();
-    const session = await startClassTest(world);
-    await session.answer(2, { kind: "boolean", value: true });
-    await session.flush();
-    // The commit's and the batch's copy writes both fail.
-    world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set", times: 2 });
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "delay", ms: 50 } });
-    // The app goes down the moment a save leaves; the save itself lands later.
-    const save = world.gateway.save;
+    const first = await startClassTest(world);
+    const key = deviceCopyKey(first.attemptId);
+    if (copyKeepsOlder) world.store.faults.push({ prefix: key, kind: "fail_remove" });
+    await first.answer(2, older);
+    await first.flush();
+    expect(copiedAnswer(world, first.attemptId, 2)).toEqual(copyKeepsOlder ? older : undefined);
+    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    let land = () => {};
+    const inTransit = new Promise<void>((resolve) => (land = resolve));
     let left = () => {};
-    const sent = new Promise<void>((resolve) => (left = resolve));
-    world.gateway.save = (...args) => {
-      session.dispose();
+    const leaving = new Promise<void>((resolve) => (left = resolve));
+    const save = world.gateway.save;
+    world.gateway.save = async (...args) => {
+      world.gateway.save = save;
+      first.dispose();
       left();
+      await inTransit;
       return save(...args);
     };
-    await session.answer(2, { kind: "boolean", value: false });
-    const out = session.flush();
-    await Promise.race([out, sent]);
-    const reopened = await world.open(session.attemptId);
-    await out;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    expect(reopened.snapshot().status).toBe("saved");
-    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual(reopened.snapshot().answers[2]);
+    expect(await first.answer(2, newer)).toBe(false);
+    const out = first.flush();
+    await leaving;
+    world.store.heal();
+    const reopened = await world.open(first.attemptId);
+    return {
+      world,
+      reopened,
+      land: async () => {
+        land();
+        await out;
+      },
+    };
+  }
+
+  it.each([
+    ["holds nothing for the item", "before", false, newer],
+    ["holds nothing for the item", "after", false, older],
+    ["still holds the older answer the service has", "before", true, newer],
+    ["still holds the older answer the service has", "after", true, older],
+  ] as const)("with a copy that %s, a save landing %s the reopened session's first save ends on the screen", async (_, lands, copyKeepsOlder, expected) => {
+    const { world, reopened, land } = await restartWithSaveOut(copyKeepsOlder);
+    expect(reopened.snapshot().answers[2]).toEqual(older);
+    // The earlier save may still land, so the reopened session does not claim saved yet.
+    expect(reopened.snapshot().status).toBe("unsaved");
+    if (lands === "before") await land();
+    await reopened.flush();
+    if (lands === "after") await land();
+    const snap = reopened.snapshot();
+    expect(snap.conflicts).toBeNull();
+    expect(snap.status).toBe("saved");
+    expect(snap.answers[2]).toEqual(expected);
+    expect(world.service.inspect(reopened.attemptId)!.record.answers[2]).toEqual(expected);
   });
 });
 

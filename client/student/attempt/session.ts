@@ -56,6 +56,10 @@ export class AttemptSession {
   grantToPersist: { view: AttemptView; source: GrantSource } | null = null;
   failures = 0;
   retryAt = 0;
+  // A save sent before this session opened, by one since restarted, may still land unseen. Once a
+  // save of this session is accepted (or it takes over), the service refuses any such save for
+  // its older expected revision (or epoch); until then the status does not say saved.
+  earlierSavesFenced = false;
 
   private listeners = new Set<Listener>();
   private running: Promise<void> | null = null;
@@ -264,6 +268,7 @@ export class AttemptSession {
     });
     this.adopt(view.value);
     this.writerGranted = true;
+    this.earlierSavesFenced = true;
     this.takeClock(view.value);
     this.queue = Q.rebase(this.queue, view.value.attempt.revision);
     if (!(await this.storeGrant(view.value, "takeover"))) this.grantToPersist = { view: view.value, source: "takeover" };
@@ -482,10 +487,15 @@ export class AttemptSession {
       this.ownAnswers.set(a.itemIndex, [...(this.ownAnswers.get(a.itemIndex) ?? []), a.answer]);
     }
     for (const m of copy.unconfirmedMarks ?? []) this.rememberOwnMark(m);
-    for (const a of copy.answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
-    for (const m of copy.marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
+    // What the service already holds needs no sending; staged, it would later read as this
+    // device's change against anything written over it since.
+    const held = this.view.attempt;
+    const answers = copy.answers.filter((a) => !answersEqual(a.answer, held.answers[a.itemIndex] ?? null));
+    const marks = copy.marks.filter((m) => held.countMarked.includes(m.itemIndex) !== m.counted);
+    for (const a of answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
+    for (const m of marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
     for (const t of copy.typing ?? []) {
-      if (copy.answers.some((a) => a.itemIndex === t.itemIndex)) this.typing.set(t.itemIndex, t.answer);
+      if (answers.some((a) => a.itemIndex === t.itemIndex)) this.typing.set(t.itemIndex, t.answer);
     }
     const leaseChanged =
       this.isClassTest && copy.writerEpoch !== undefined && copy.writerEpoch !== this.view.attempt.writerEpoch;
@@ -639,22 +649,18 @@ export class AttemptSession {
     let rereads = 0;
     for (;;) {
       if (!this.canSave()) return;
-      const batch = Q.takeBatch(this.queue);
+      // With nothing queued, a session that may still meet an earlier save sends an empty batch:
+      // accepted, it shuts that save out; refused as a conflict, the re-read shows it.
+      const batch = Q.takeBatch(this.queue) ?? (this.earlierSavesFenced ? null : Q.takeEmptyBatch(this.queue));
       if (!batch) return;
       const generation = this.generation;
       this.queue = batch.queue;
       this.notify();
-      // Nothing goes out that a restart could not bring back: a save the device copy does not
-      // hold may still land after the restart, under an older answer the screen then shows.
-      const written = await this.persistSafely();
+      // A copy that cannot be written does not hold the batch back: the service holding the
+      // answer beats nobody holding it. The warning shows and the write is retried meanwhile.
+      await this.persistSafely();
       if (!this.active) return;
       if (generation !== this.generation) return this.requeue();
-      if (!written) {
-        this.queue = Q.fail(this.queue, "unknown");
-        this.countFailure();
-        this.notify();
-        return;
-      }
       const request: SaveRequest = { expectedRevision: this.queue.revision, responses: batch.answers };
       if (this.isClassTest) request.writerEpoch = this.view.attempt.writerEpoch;
       if (batch.marks.length > 0) request.selections = batch.marks;
@@ -667,6 +673,7 @@ export class AttemptSession {
         rereads = 0;
         this.failures = 0;
         this.retryAt = 0;
+        this.earlierSavesFenced = true;
         this.applyAccepted(batch.answers, batch.marks, ack.value.revision);
         for (const a of batch.answers) this.ownAnswers.delete(a.itemIndex);
         for (const m of batch.marks) this.ownMarks.delete(m.itemIndex);
@@ -676,7 +683,9 @@ export class AttemptSession {
         this.notify();
         continue;
       }
-      const kind: FailureKind = Q.failureKindOf(ack.error.code);
+      let kind: FailureKind = Q.failureKindOf(ack.error.code);
+      // There is nothing in an empty batch to set aside; it waits for the backoff instead.
+      if (kind === "rejected" && batch.answers.length === 0 && batch.marks.length === 0) kind = "unknown";
       if (kind === "rejected") {
         this.queue = Q.fail(this.queue, "rejected");
         await this.persistSafely();

@@ -35,16 +35,18 @@ export interface SnapshotSource {
   persistenceError: boolean;
   pointerPersistenceError: boolean;
   grantToPersist: unknown;
+  earlierSavesFenced: boolean;
   readonly isClassTest: boolean;
   readonly inProgress: boolean;
 }
 
-// Saved is shown only when it is true: a refused answer or a device copy that could not be
-// written keeps the status at unsaved even when the queue itself is empty.
+// Saved is shown only when it is true: a refused answer, a device copy that could not be written
+// or an earlier save that may still land keeps the status at unsaved even when the queue is empty.
 export function sessionStatus(s: SnapshotSource): SaveStatus {
   if (s.conflicts || (s.isClassTest && s.inProgress && !s.writerGranted)) return "blocked";
   const status = saveStatus(s.queue);
-  if (status === "saved" && s.inProgress && (s.queue.rejected.size > 0 || s.persistenceError)) return "unsaved";
+  const doubtful = s.queue.rejected.size > 0 || s.persistenceError || !s.earlierSavesFenced;
+  if (status === "saved" && s.inProgress && doubtful) return "unsaved";
   return status;
 }
 

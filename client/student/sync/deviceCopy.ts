@@ -1,4 +1,4 @@
-import { readAnswer } from "../model/answers";
+import { answersEqual, readAnswer } from "../model/answers";
 import type { Answer } from "../model/types";
 import type { ConflictScope, ConflictSet, OwnSends } from "./conflicts";
 import { markedWithConflicts } from "./conflicts";
@@ -56,12 +56,17 @@ export function buildDeviceCopy(
   copy.baseAnswers = view.items.map((_, i) => view.answers[i] ?? null);
   copy.baseMarked = markedWithConflicts(view.countMarked, conflicts);
   copy.unresolved = scope;
-  if (own && own.answers.size > 0) {
-    copy.unconfirmed = [...own.answers].flatMap(([itemIndex, list]) => list.map((answer) => ({ itemIndex, answer })));
+  // The batch out counts as sent: it may land whatever becomes of this copy's later writes.
+  const unconfirmed = [...(own?.answers ?? [])].flatMap(([itemIndex, list]) => list.map((answer) => ({ itemIndex, answer })));
+  for (const a of queue.inFlight ?? []) {
+    if (!unconfirmed.some((u) => u.itemIndex === a.itemIndex && answersEqual(u.answer, a.answer))) unconfirmed.push(a);
   }
-  if (own && own.marks.size > 0) {
-    copy.unconfirmedMarks = [...own.marks].flatMap(([itemIndex, values]) => values.map((counted) => ({ itemIndex, counted })));
+  if (unconfirmed.length > 0) copy.unconfirmed = unconfirmed;
+  const unconfirmedMarks = [...(own?.marks ?? [])].flatMap(([itemIndex, values]) => values.map((counted) => ({ itemIndex, counted })));
+  for (const m of queue.inFlightMarks ?? []) {
+    if (!unconfirmedMarks.some((u) => u.itemIndex === m.itemIndex && u.counted === m.counted)) unconfirmedMarks.push(m);
   }
+  if (unconfirmedMarks.length > 0) copy.unconfirmedMarks = unconfirmedMarks;
   if (typing && typing.size > 0) {
     copy.typing = [...typing].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
   }

@@ -119,6 +119,13 @@ export function takeBatch(q: AnswerQueue): Batch | null {
   return { queue: { ...q, pending, marks: markMap, inFlight: answers, inFlightMarks: marks }, answers, marks };
 }
 
+// A batch of nothing: accepted, it moves the revision on, so any save still out with an older
+// expected revision can no longer be accepted.
+export function takeEmptyBatch(q: AnswerQueue): Batch | null {
+  if (batchOut(q) || isTerminal(q)) return null;
+  return { queue: { ...q, inFlight: [], inFlightMarks: [] }, answers: [], marks: [] };
+}
+
 export function acknowledge(q: AnswerQueue, revision: number, acceptedAt: string): AnswerQueue {
   return {
     ...q,
