@@ -10,6 +10,8 @@ async function main(): Promise<void> {
       port: { type: "string", default: "0" },
       persona: { type: "string" },
       token: { type: "string", multiple: true, default: [] },
+      // End-to-end runs read back what an attempt received; the app never asks for it.
+      inspect: { type: "boolean", default: false },
     },
   });
   const port = Number(values.port);
@@ -28,6 +30,7 @@ async function main(): Promise<void> {
     port,
     tokens,
     persona: (values.persona as Persona | undefined) ?? null,
+    inspection: values.inspect === true,
   });
   process.stdout.write(`ready ${server.url}\n`);
   const stop = () => void server.close().then(() => process.exit(0));

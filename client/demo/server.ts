@@ -16,6 +16,9 @@ export interface DemoServerOptions {
   tokens?: Record<string, Persona>;
   port?: number;
   latency?: () => number;
+  // Test runs only: GET /test-inspection/attempts/{attemptId} answers what the service holds
+  // for that attempt (its record and the lab events it received), with no token asked.
+  inspection?: boolean;
 }
 
 export interface DemoServer {
@@ -47,7 +50,18 @@ async function send(res: ServerResponse, response: Response): Promise<void> {
   res.end(body);
 }
 
-function serve(handler: DemoHandler, origin: () => string) {
+const inspectionPath = /^\/test-inspection\/attempts\/([A-Za-z0-9_-]+)$/;
+
+function inspect(world: DemoWorld, method: string, path: string): Response | null {
+  const attemptId = method === "GET" ? inspectionPath.exec(path)?.[1] : undefined;
+  if (attemptId === undefined) return null;
+  const held = world.attempts.inspect(attemptId);
+  if (held === null) return toResponse(refusal(404, "NOT_FOUND"));
+  const labEvents = world.labEvents.received().filter((e) => e.attemptId === attemptId);
+  return toResponse({ status: 200, body: { attempt: held.record, labEvents } });
+}
+
+function serve(handler: DemoHandler, origin: () => string, world: DemoWorld | null) {
   return async (req: IncomingMessage, res: ServerResponse) => {
     const abort = new AbortController();
     res.on("close", () => {
@@ -55,6 +69,11 @@ function serve(handler: DemoHandler, origin: () => string) {
     });
     try {
       const method = (req.method ?? "GET").toUpperCase();
+      const inspected = world && inspect(world, method, new URL(req.url ?? "/", origin()).pathname);
+      if (inspected) {
+        await send(res, inspected);
+        return;
+      }
       const body = method === "GET" || method === "HEAD" ? Buffer.alloc(0) : await readBody(req);
       if (body === null) {
         await send(res, toResponse(refusal(413, "REQUEST_TOO_LARGE")));
@@ -95,7 +114,7 @@ export async function startDemoServer(options: DemoServerOptions = {}): Promise<
     ...(options.latency ? { latency: options.latency } : {}),
   });
   let origin = "http://127.0.0.1";
-  const server = createServer(serve(handler, () => origin));
+  const server = createServer(serve(handler, () => origin, options.inspection ? world : null));
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
     server.listen(options.port ?? 0, "127.0.0.1", () => resolve());

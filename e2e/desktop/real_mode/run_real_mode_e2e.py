@@ -8,9 +8,9 @@ workspace's loopback server behind TLS as the service, the identity provider's F
 user's browser (a capturing URL handler made the default in a private XDG configuration) and the
 hosted sign-in page (it seals a ticket to the key in the captured URL and opens the deep link).
 
-Needs DISPLAY and a Secret Service (scripts/with-session.sh), WebKitWebDriver, node and openssl,
-and 127.0.0.1:443 for the identity provider's stand-in (root, or a lowered
-net.ipv4.ip_unprivileged_port_start). Every wait is bounded; whatever was started is stopped.
+Needs DISPLAY and a Secret Service (scripts/with-session.sh), WebKitWebDriver, node, openssl,
+openbox for the class-test case, and 127.0.0.1:443 for the identity provider's stand-in (root, or
+a lowered net.ipv4.ip_unprivileged_port_start). Every wait is bounded; whatever was started is stopped.
 """
 
 import argparse
@@ -26,6 +26,7 @@ import sys
 import tempfile
 import time
 import urllib.parse
+import urllib.request
 
 # The harness imports its neighbours; leave no compiled copies in the source tree.
 sys.dont_write_bytecode = True
@@ -38,6 +39,8 @@ from standins import IdentityProvider, ServiceFront, server_context  # noqa: E40
 from test_ca import make_test_pki  # noqa: E402
 
 CASE_DEADLINE_S = 160
+# Two starts, an outage and a kill take longer than a sign-in.
+LONG_CASE_DEADLINE_S = 280
 FRONTEND_API_PORT = 443
 IDENTITY_KEY = "vx.desktop.clerkClient"
 IDENTITY_RECORD_FILE = IDENTITY_KEY.encode().hex() + ".bin"
@@ -90,7 +93,7 @@ def start_demo_server(bundle, jwt, env):
     """The demo workspace on plain loopback HTTP; the session token stands for the student."""
     check(os.path.isfile(bundle), f"demo server bundle missing: {bundle}")
     proc = subprocess.Popen(
-        ["node", bundle, "--port", "0", "--token", f"{jwt}=student"],
+        ["node", bundle, "--port", "0", "--token", f"{jwt}=student", "--inspect"],
         env=env,
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
@@ -178,6 +181,25 @@ def click(driver, css):
     """A real WebDriver click, as the user's pointer would do it."""
     element = find(driver, css)
     driver._call("POST", f"/session/{driver.session}/element/{element}/click", {})
+
+
+def type_into(driver, css, text):
+    """Real key presses into a field, one input event per character."""
+    element = find(driver, css)
+    driver._call("POST", f"/session/{driver.session}/element/{element}/value", {"text": text})
+
+
+def shown(driver, test_id):
+    return driver.execute(
+        "const el = document.querySelector(`[data-testid=\"${arguments[0]}\"]`);"
+        "return !!el && el.getClientRects().length > 0;",
+        test_id,
+    )
+
+
+def click_when_shown(driver, css, timeout_s, what):
+    wait_until(lambda: driver.execute("return !!document.querySelector(arguments[0]);", css), timeout_s, what)
+    click(driver, css)
 
 
 SCREEN = (
@@ -354,10 +376,201 @@ def case_session_ended_elsewhere_signs_out(ctx):
     check(len(calls(idp, "/v1/client/sign_ins")) == 1, "the app redeemed a ticket again")
 
 
+OPEN_TEST = "asg_ct1"
+# Answered while the service is down: single choice, true/false, and a typed blank.
+OUTAGE_ANSWERS = (
+    (0, '[data-testid="question-0"] input[type="radio"]', None),
+    (2, '[data-testid="question-2"] input[type="radio"]', None),
+    (3, '[data-testid="answer-blank"]', "WHERE"),
+)
+
+
+def inspect_attempt(ctx, attempt_id):
+    """What the demo server holds for the attempt: its record and the lab events it kept."""
+    url = f"http://127.0.0.1:{ctx['demo_port']}/test-inspection/attempts/{urllib.parse.quote(attempt_id)}"
+    with urllib.request.urlopen(url, timeout=5) as response:
+        return json.load(response)
+
+
+def active_attempt(driver):
+    answer = driver.invoke("store_get", {"key": "vx.desktop.activeAttempt"})
+    check(isinstance(answer.get("ok"), str), f"no active-attempt pointer in the secure store: {answer}")
+    return json.loads(answer["ok"])
+
+
+def device_copy(driver, attempt_id):
+    keys = driver.invoke("store_keys").get("ok") or []
+    mine = [k for k in keys if k.startswith("vx.answers.") and attempt_id in k]
+    if len(mine) != 1:
+        return None
+    text = driver.invoke("store_get", {"key": mine[0]}).get("ok")
+    return json.loads(text) if isinstance(text, str) else None
+
+
+def is_fullscreen(driver):
+    return driver.invoke("shell:is_fullscreen").get("ok") is True
+
+
+def save_status(driver):
+    return driver.execute(
+        "const el = document.querySelector('[data-testid=\"save-status\"]');"
+        "return el ? el.getAttribute('data-status') : null;"
+    )
+
+
+def open_player_from_class_tests(driver):
+    click_when_shown(driver, '[data-testid="nav-tests"]', 20, "the class tests entry")
+    click_when_shown(driver, f'[data-testid="test-{OPEN_TEST}"] button', 20, "the open class test")
+
+
+def wait_for_question(driver, index):
+    wait_until(lambda: shown(driver, f"question-{index}"), 15, f"question {index + 1}")
+
+
+def case_class_test_survives_outage_and_kill(ctx):
+    driver = sign_in(ctx)
+    front = ctx["service"]
+
+    # Starting the open test puts the window into full screen and records "entered".
+    open_player_from_class_tests(driver)
+    click_when_shown(driver, '[data-testid="details-start"]', 10, "the test details")
+    wait_until(lambda: shown(driver, "exam") and shown(driver, "lab-mode"), 30, "the player in lab mode")
+    wait_for_question(driver, 0)
+    wait_until(lambda: is_fullscreen(driver), 15, "the window to go full screen")
+    pointer = active_attempt(driver)
+    attempt_id = pointer["attemptId"]
+    wait_until(lambda: any(e["kind"] == "entered" for e in inspect_attempt(ctx, attempt_id)["labEvents"]),
+               30, "the service to receive the entered event")
+
+    # Leaving full screen is noted and reaches the service; the student returns to full screen.
+    driver.invoke("shell:set_fullscreen", {"fullscreen": False})
+    wait_until(lambda: not is_fullscreen(driver), 15, "the window to leave full screen")
+    wait_until(lambda: shown(driver, "lab-warning"), 15, "the left-full-screen warning")
+
+    def left_received():
+        return [e for e in inspect_attempt(ctx, attempt_id)["labEvents"] if e["kind"] == "left_fullscreen"]
+
+    left = wait_until(left_received, 30, "the service to receive the left_fullscreen event")
+    check(len(left) == 1, f"one exit was recorded more than once: {left}")
+    click(driver, '[data-testid="lab-warning"] button')
+    wait_until(lambda: not shown(driver, "lab-warning") and is_fullscreen(driver), 15, "the return to full screen")
+
+    # The service goes away; three answers are given and kept on this computer.
+    front.go_down()
+    for index, css, text in OUTAGE_ANSWERS:
+        if not shown(driver, f"question-{index}"):
+            click(driver, f'[data-testid="nav-q-{index + 1}"]')
+            wait_for_question(driver, index)
+        if text is None:
+            click(driver, css)
+        else:
+            type_into(driver, css, text)
+
+    def kept():
+        copy = device_copy(driver, attempt_id)
+        if copy is None:
+            return None
+        answered = {entry["itemIndex"]: entry["answer"] for entry in copy.get("answers", [])}
+        return answered if all(index in answered for index, _, _ in OUTAGE_ANSWERS) else None
+
+    # The typed text is committed after a pause; the copy names all three once it is.
+    answered = wait_until(kept, 20, "the three answers in the device copy")
+    wait_until(lambda: save_status(driver) == "offline", 30, "the player to report answers kept offline")
+    held = inspect_attempt(ctx, attempt_id)["attempt"]["answers"]
+    check(all(held[index] is None for index, _, _ in OUTAGE_ANSWERS),
+          f"answers reached the service during the outage: {held}")
+
+    # The app is killed outright and started again while the service is still down.
+    kill_app(driver)
+    ctx["driver"] = None
+    driver = ctx["driver"] = Driver(ctx["binary"], ctx["env"])
+    driver.wait_for_page()
+
+    def offline_start():
+        now = screen(driver)
+        if now["welcome"] or now["start"]:
+            raise CaseFailed(f"the restarted app asked to sign in again: {now}")
+        return shown(driver, "session-error") or now["frame"] or shown(driver, "exam")
+
+    wait_until(offline_start, 60, "the restarted app to settle while the service is down")
+    front.come_up()
+
+    # The stored pointer to the open attempt takes the restarted app back into the player, which
+    # sends what the killed app kept.
+    wait_until(lambda: recover_player(driver), 60, "the restarted app to resume the test")
+    wait_until(lambda: is_fullscreen(driver), 15, "the resumed test to go full screen again")
+
+    def delivered():
+        now = inspect_attempt(ctx, attempt_id)["attempt"]["answers"]
+        return now if all(now[index] == answered[index] for index, _, _ in OUTAGE_ANSWERS) else None
+
+    wait_until(delivered, 45, "the three answers to reach the service")
+    check(answered[3] == {"kind": "text", "text": "WHERE"}, f"the typed answer was not kept whole: {answered[3]}")
+    wait_until(lambda: save_status(driver) == "saved", 30, "the player to report every answer saved")
+
+
+def start_window_manager(env, home):
+    """Full screen is a window manager's answer to the app's request; a bare display has none.
+    Answers the process to stop, or None when the display already has a manager."""
+    check(shutil.which("openbox"), "openbox is missing (Debian package openbox): full screen needs a window manager")
+    ready = os.path.join(home, "wm-ready")
+    log = open(os.path.join(home, "wm.log"), "wb")
+    proc = subprocess.Popen(
+        ["openbox", "--sm-disable", "--startup", f"touch {ready}"],
+        env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True,
+    )
+    log.close()
+
+    def settled():
+        if os.path.exists(ready):
+            return "running"
+        return "exited" if proc.poll() is not None else None
+
+    try:
+        outcome = wait_until(settled, 15, "the window manager to start")
+    except BaseException:
+        stop_group(proc)
+        raise
+    if outcome == "exited":
+        with open(os.path.join(home, "wm.log"), encoding="utf-8", errors="replace") as f:
+            said = f.read()
+        check("already" in said.lower(), f"the window manager did not start: {said}")
+        return None
+    return proc
+
+
+def kill_app(driver):
+    """SIGKILL to the app's process group (the web processes go with it) and to the driver."""
+    pids = app_pids(driver)
+    check(pids, "no app process to kill")
+    for pid in pids:
+        try:
+            os.killpg(os.getpgid(pid), signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    wait_until(lambda: all(_is_zombie(pid) for pid in pids), 10, "the killed app to be gone")
+    stop_group(driver.proc)
+
+
+def recover_player(driver):
+    """The player, pressing "Try again" on the error the outage left at start-up."""
+    now = screen(driver)
+    if now["welcome"] or now["start"]:
+        raise CaseFailed(f"the restarted app asked to sign in again: {now}")
+    if shown(driver, "exam"):
+        return True
+    if shown(driver, "session-error"):
+        click(driver, '[data-testid="session-error"] .vx-button--primary')
+    return None
+
+
 CASES = {
     "sign_in_restart_sign_out": case_sign_in_restart_sign_out,
     "session_ended_elsewhere_signs_out": case_session_ended_elsewhere_signs_out,
+    "class_test_survives_outage_and_kill": case_class_test_survives_outage_and_kill,
 }
+LONG_CASES = {"class_test_survives_outage_and_kill"}
+WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill"}
 
 
 def run_case(options, home):
@@ -382,6 +595,7 @@ def run_case(options, home):
     try:
         demo, demo_port = start_demo_server(options.demo_server, jwt, env)
         started.append(lambda: stop_group(demo))
+        ctx["demo_port"] = demo_port
         ctx["idp"] = listen(
             IdentityProvider, FRONTEND_API_PORT, context=context,
             ticket="ticket_" + secrets.token_urlsafe(24), client_token="client_" + secrets.token_urlsafe(24),
@@ -390,6 +604,10 @@ def run_case(options, home):
         started.append(ctx["idp"].stop)
         ctx["service"] = listen(ServiceFront, options.service_port, context=context, backend_port=demo_port)
         started.append(ctx["service"].stop)
+        if options.case in WINDOW_MANAGER_CASES:
+            manager = start_window_manager(env, home)
+            if manager is not None:
+                started.append(lambda: stop_group(manager))
         CASES[options.case](ctx)
     finally:
         if ctx.get("driver"):
@@ -419,7 +637,7 @@ def main():
             return 1
 
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(CaseFailed("case deadline passed")))
-    signal.alarm(CASE_DEADLINE_S)
+    signal.alarm(LONG_CASE_DEADLINE_S if options.case in LONG_CASES else CASE_DEADLINE_S)
     home = tempfile.mkdtemp(prefix="vx-e2e-real-")
     try:
         run_case(options, home)

@@ -3,7 +3,9 @@
 - IdentityProvider: the four Frontend API calls of the desktop sign-in (ticket, second factor is
   not offered, session token, session end), answering one ticket it was told to expect.
 - ServiceFront: TLS in front of the demo workspace's plain loopback server, keeping a log of the
-  requests (method, path, authorization) so the test can see the bearer token arrive.
+  requests (method, path, authorization) so the test can see the bearer token arrive. It can go
+  down (connections refused, open ones dropped unanswered) and come back on the same port while
+  the demo server, and what it holds, keeps running.
 
 Both run on threads of the test process and only bind 127.0.0.1.
 """
@@ -11,11 +13,13 @@ Both run on threads of the test process and only bind 127.0.0.1.
 import http.client
 import http.server
 import json
+import socket
 import ssl
 import threading
 import urllib.parse
 
 SOCKET_TIMEOUT_S = 10
+INSPECTION_PREFIX = "/test-inspection/"
 HOP_BY_HOP = {"connection", "keep-alive", "transfer-encoding", "te", "trailer", "upgrade"}
 
 
@@ -83,6 +87,7 @@ def server_context(cert_file, key_file):
 
 class _Running:
     def __init__(self, port, context):
+        self._context = context
         self._server = _TlsServer(("127.0.0.1", port), _Handler, context, self)
         self.port = self._server.server_address[1]
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
@@ -94,9 +99,21 @@ class _Running:
         return self
 
     def stop(self):
+        if self._server is None:
+            return
         self._server.shutdown()
         self._server.server_close()
         self._thread.join(timeout=5)
+        self._server = None
+
+    def listening(self):
+        return self._server is not None
+
+    def listen_again(self):
+        """Binds the same port again after stop(); the log carries on."""
+        self._server = _TlsServer(("127.0.0.1", self.port), _Handler, self._context, self)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
 
     def record(self, entry):
         with self._lock:
@@ -163,10 +180,26 @@ class ServiceFront(_Running):
         super().__init__(port, context)
         self.backend_port = backend_port
 
+    def go_down(self):
+        """New connections are refused; a kept-alive one is closed at its next request."""
+        self.stop()
+
+    def come_up(self):
+        self.listen_again()
+
     def handle(self, request, method):
         body = request.read_body()
-        self.record({"method": method, "path": urllib.parse.urlsplit(request.path).path,
-                     "authorization": request.headers.get("Authorization")})
+        path = urllib.parse.urlsplit(request.path).path
+        if not self.listening():
+            # A pooled connection from before the outage: drop it as a dead service would.
+            request.close_connection = True
+            request.connection.shutdown(socket.SHUT_RDWR)
+            return
+        self.record({"method": method, "path": path, "authorization": request.headers.get("Authorization"),
+                     "body": body if path.endswith("/lab-events") else None})
+        if path.startswith(INSPECTION_PREFIX):
+            # The demo server's read-back is for the test alone, never for the app.
+            return request.reply(404, b"")
         headers = {name: value for name, value in request.headers.items()
                    if name.lower() not in HOP_BY_HOP and name.lower() != "host"}
         backend = http.client.HTTPConnection("127.0.0.1", self.backend_port, timeout=25)
