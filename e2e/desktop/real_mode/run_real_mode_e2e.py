@@ -508,6 +508,14 @@ def case_class_test_survives_outage_and_kill(ctx):
     check(answered[3] == {"kind": "text", "text": "WHERE"}, f"the typed answer was not kept whole: {answered[3]}")
     wait_until(lambda: save_status(driver) == "saved", 30, "the player to report every answer saved")
 
+    # The resumed run entered again; going back to full screen is no exit.
+    def kinds():
+        seen = [e["kind"] for e in inspect_attempt(ctx, attempt_id)["labEvents"]]
+        return seen if seen.count("entered") == 2 else None
+
+    seen = wait_until(kinds, 30, "the service to receive the resumed run's entered event")
+    check(seen.count("left_fullscreen") == 1 and "returned" in seen, f"unexpected integrity events: {seen}")
+
 
 def start_window_manager(env, home):
     """Full screen is a window manager's answer to the app's request; a bare display has none.

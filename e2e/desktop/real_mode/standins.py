@@ -193,7 +193,10 @@ class ServiceFront(_Running):
         if not self.listening():
             # A pooled connection from before the outage: drop it as a dead service would.
             request.close_connection = True
-            request.connection.shutdown(socket.SHUT_RDWR)
+            try:
+                request.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
             return
         self.record({"method": method, "path": path, "authorization": request.headers.get("Authorization"),
                      "body": body if path.endswith("/lab-events") else None})
