@@ -1,6 +1,5 @@
 import { deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
-import type { AttemptSession } from "./session";
-import { classTest, makeWorld, startClassTest, type World } from "./testing/harness";
+import { makeWorld, startClassTest, type World } from "./testing/harness";
 
 describe("attempt session over the demo service", () => {
   it("saves a committed answer and removes the device copy once acknowledged", async () => {
@@ -240,46 +239,6 @@ describe("a restart while a save sent without a device copy is still out", () =>
     expect(snap.status).toBe("saved");
     expect(snap.answers[2]).toEqual(expected);
     expect(world.service.inspect(reopened.attemptId)!.record.answers[2]).toEqual(expected);
-  });
-});
-
-describe("a device copy older than the service's answer after a restart", () => {
-  const inCopy = { kind: "text" as const, text: "answer 850" };
-  const later = { kind: "text" as const, text: "answer 887" };
-
-  // The copy keeps one answer to item 3; the student then changes it while the copy cannot be
-  // written, and that save is accepted before the app goes down.
-  async function copyBehindService(open: (world: World) => Promise<AttemptSession>) {
-    const world = makeWorld();
-    const first = await open(world);
-    await first.answer(0, { kind: "options", optionIds: ["a"] });
-    await first.flush();
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
-    await first.answer(3, inCopy);
-    await first.flush();
-    const key = deviceCopyKey(first.attemptId);
-    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
-    await first.answer(3, later);
-    await first.flush();
-    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(later);
-    expect(copiedAnswer(world, first.attemptId, 3)).toEqual(inCopy);
-    first.dispose();
-    world.store.heal();
-    return { world, reopened: await world.open(first.attemptId) };
-  }
-
-  it("takes the service's answer as this device's later save under the lease it holds", async () => {
-    const { world, reopened } = await copyBehindService((world) => startClassTest(world));
-    expect(reopened.snapshot().conflicts).toBeNull();
-    expect(reopened.snapshot().answers[3]).toEqual(later);
-    await reopened.flush();
-    expect(reopened.snapshot().status).toBe("saved");
-    expect(world.service.inspect(reopened.attemptId)!.record.answers[3]).toEqual(later);
-  });
-
-  it("asks the student when no lease keeps other devices out", async () => {
-    const { reopened } = await copyBehindService((world) => world.open(classTest(world, { purpose: "practice" })));
-    expect(reopened.snapshot().conflicts?.answers).toEqual([{ itemIndex: 3, deviceAnswer: inCopy, serverAnswer: later }]);
   });
 });
 

@@ -56,12 +56,10 @@ export class AttemptSession {
   grantToPersist: { view: AttemptView; source: GrantSource } | null = null;
   failures = 0;
   retryAt = 0;
-  // A save sent before this session opened, by one since restarted, may still land unseen. It
-  // expected at most the revision this session opened at; once the service is known to be past
-  // that (a save of this session accepted, or a re-read), or after a takeover (a new epoch), the
-  // service refuses it. Until then the status does not say saved.
+  // A save sent before this session opened, by one since restarted, may still land unseen. Once a
+  // save of this session is accepted (or it takes over), the service refuses any such save for
+  // its older expected revision (or epoch); until then the status does not say saved.
   earlierSavesFenced = false;
-  private readonly openRevision: number;
 
   private listeners = new Set<Listener>();
   private running: Promise<void> | null = null;
@@ -82,7 +80,6 @@ export class AttemptSession {
   ) {
     this.membershipId = deps.membershipId ?? null;
     this.view = view;
-    this.openRevision = view.attempt.revision;
     this.queue = Q.newQueue(view.attempt.revision);
     this.answers = view.attempt.items.map((_, i) => view.attempt.answers[i] ?? null);
     this.marked = new Set(view.attempt.countMarked);
@@ -384,7 +381,6 @@ export class AttemptSession {
       conflictScope(this.conflicts),
       this.own(),
       this.typing,
-      this.earlierSavesFenced,
     );
     const text = copy === null ? null : JSON.stringify(copy);
     const done = await this.storeCall(() => (text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text)));
@@ -454,7 +450,6 @@ export class AttemptSession {
   adopt(view: AttemptView, writerEpoch: number = view.attempt.writerEpoch): void {
     const attempt: AttemptRecord = { ...view.attempt, writerEpoch };
     this.view = { ...view, attempt };
-    if (attempt.revision > this.openRevision) this.earlierSavesFenced = true;
     const state = adoptedState(attempt, this.queue, this.conflicts);
     this.answers = state.answers;
     this.marked = new Set(state.marked);
@@ -516,18 +511,6 @@ export class AttemptSession {
       scope: copy.unresolved ?? null,
       own: this.own(),
     });
-    const sameLease = this.isClassTest && this.writerGranted && copy.writerEpoch === this.view.attempt.writerEpoch;
-    if (this.conflicts && sameLease && copy.earlierSavesFenced) {
-      this.yieldToLaterSaves(copy.unresolved ?? null);
-      this.conflicts = detectConflicts({
-        queue: this.queue,
-        server: this.view.attempt,
-        baseAnswers: copy.baseAnswers ?? null,
-        baseMarked: copy.baseMarked ?? null,
-        scope: copy.unresolved ?? null,
-        own: this.own(),
-      });
-    }
     this.adopt(this.view);
     if (leaseChanged && copy.writerEpoch !== undefined) {
       this.adopt(this.view, copy.writerEpoch);
@@ -536,26 +519,6 @@ export class AttemptSession {
     }
     await this.persistSafely();
     return true;
-  }
-
-  // No other device can save under the lease this device holds, and the copy's writer had shut
-  // out every older save; so what the service holds beyond the copy was saved later by this
-  // device while the copy could not be written, and is newer than the copy's answer.
-  private yieldToLaterSaves(scope: ConflictScope | null): void {
-    const conflicts = this.conflicts;
-    if (!conflicts) return;
-    const pending = new Map(this.queue.pending);
-    const marks = new Map(this.queue.marks);
-    for (const c of conflicts.answers) {
-      if (scope?.answerIndexes.includes(c.itemIndex)) continue;
-      pending.delete(c.itemIndex);
-      this.typing.delete(c.itemIndex);
-    }
-    for (const group of conflicts.selections) {
-      if (scope?.selectionGroups.some((g) => g.sectionId === group.sectionId && g.poolId === group.poolId)) continue;
-      for (const i of group.itemIndexes) marks.delete(i);
-    }
-    this.queue = { ...this.queue, pending, marks };
   }
 
   private async storeGrant(view: AttemptView, source: GrantSource): Promise<boolean> {

@@ -28,8 +28,6 @@ export interface DeviceCopy {
   unconfirmedMarks?: QueuedMark[];
   // Items whose queued answer is uncommitted typing, each with the answer last given before it.
   typing?: QueuedAnswer[];
-  // The writer had a save accepted, so no save from before it could land after this copy.
-  earlierSavesFenced?: boolean;
 }
 
 export interface CopyOwner {
@@ -47,7 +45,6 @@ export function buildDeviceCopy(
   scope: ConflictScope | null,
   own?: OwnSends,
   typing?: ReadonlyMap<number, Answer>,
-  earlierSavesFenced = false,
 ): DeviceCopy | null {
   const answers = [...localAnswers(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
   const marks = [...localMarks(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, counted]) => ({ itemIndex, counted }));
@@ -73,7 +70,6 @@ export function buildDeviceCopy(
   if (typing && typing.size > 0) {
     copy.typing = [...typing].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
   }
-  if (earlierSavesFenced) copy.earlierSavesFenced = true;
   return copy;
 }
 
@@ -179,7 +175,6 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
     if (!typing) return null;
     copy.typing = typing;
   }
-  if (v.earlierSavesFenced === true) copy.earlierSavesFenced = true;
   const scope = readScope(v.unresolved);
   if (scope === undefined) return null;
   copy.unresolved = scope;
