@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -55,6 +56,8 @@ platform::ContentResponse serveContent(std::string_view path, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A peer that hangs up mid-write must fail that request, never end the app.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::vector<std::string> deepLinks = platform::deepLinksFrom(arguments);
 

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <stdexcept>
 
 #include <openssl/evp.h>
@@ -51,6 +53,8 @@ SSL_CTX* makeContext() {
 }  // namespace
 
 SelfSignedTlsServer::SelfSignedTlsServer(std::string response) : response_(std::move(response)) {
+  // The client hangs up on our certificate; writing to it then must not end the test process.
+  std::signal(SIGPIPE, SIG_IGN);
   context_ = makeContext();
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
