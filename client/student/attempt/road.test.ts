@@ -343,7 +343,14 @@ function verify(run: Run): void {
     if (want.at > end - 60000) continue;
     if (answersEqual(record.answers[i] ?? null, want.answer)) continue;
     if (want.also?.some((a) => answersEqual(record.answers[i] ?? null, a))) {
-      const following = !s?.active || !s.inProgress || !s.writerGranted || !!s.conflicts || answersEqual(s.answers[i] ?? null, record.answers[i] ?? null);
+      // Unless another device has since saved it (unseen here until this device saves or reads).
+      const following =
+        !s?.active ||
+        !s.inProgress ||
+        !s.writerGranted ||
+        !!s.conflicts ||
+        (run.otherTouched.get(i) ?? -1) >= want.at ||
+        answersEqual(s.answers[i] ?? null, record.answers[i] ?? null);
       run.check(following, `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(s?.answers[i])}`);
       continue;
     }
