@@ -11,7 +11,11 @@ export function ok<T>(value: T): Result<T> {
   return { ok: true, value };
 }
 
-export function fail<T = never>(code: string | null, status: number | null, fields?: string[]): Result<T> {
+export function fail<T = never>(
+  code: string | null,
+  status: number | null,
+  fields?: string[],
+): Result<T> {
   const error: Failure = { code, status };
   if (fields && fields.length > 0) error.fields = fields;
   return { ok: false, error };

@@ -34,7 +34,11 @@ const summary = (over: Record<string, unknown>) => ({
   ...over,
 });
 
-function listDeps(world: PlayerWorld, list: unknown[], over: Partial<ClassTestsDeps> = {}): ClassTestsDeps {
+function listDeps(
+  world: PlayerWorld,
+  list: unknown[],
+  over: Partial<ClassTestsDeps> = {},
+): ClassTestsDeps {
   return {
     myAssignments: async () => ok(list),
     startAssignment: world.startAssignment,
@@ -51,7 +55,13 @@ describe("class tests list", () => {
     const world = playerWorld();
     const navigate = vi.fn();
     const list = [
-      summary({ id: "a1", title: "Running late", window: "closed", attemptsUsed: 1, openAttemptId: "att_9" }),
+      summary({
+        id: "a1",
+        title: "Running late",
+        window: "closed",
+        attemptsUsed: 1,
+        openAttemptId: "att_9",
+      }),
       summary({ id: "a2", title: "Next week", window: "not_open" }),
       summary({ id: "a3", title: "Done", window: "open", attemptLimit: 1, attemptsUsed: 1 }),
       summary({ id: "a4", title: "<b>Bold</b>", window: "cancelled" }),
@@ -67,14 +77,22 @@ describe("class tests list", () => {
     expect(row("a4").getByText("<b>Bold</b>")).toBeInTheDocument();
     expect(row("a4").getByText("Ended")).toBeInTheDocument();
     fireEvent.click(row("a1").getByRole("button", { name: "Resume" }));
-    expect(navigate).toHaveBeenCalledWith({ name: "exam", params: { attemptId: "att_9", examMode: true } });
+    expect(navigate).toHaveBeenCalledWith({
+      name: "exam",
+      params: { attemptId: "att_9", examMode: true },
+    });
   });
 
   it("starts only from the details dialog, stores the writer grant and opens the player", async () => {
     const world = playerWorld();
     const navigate = vi.fn();
     const start = vi.fn(world.startAssignment);
-    render(<ClassTestsScreen deps={listDeps(world, [summary({})], { startAssignment: start })} navigate={navigate} />);
+    render(
+      <ClassTestsScreen
+        deps={listDeps(world, [summary({})], { startAssignment: start })}
+        navigate={navigate}
+      />,
+    );
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "Start" }));
     expect(start).not.toHaveBeenCalled();
@@ -93,7 +111,10 @@ describe("class tests list", () => {
     const navigate = vi.fn();
     const pending = deferred<Result<unknown>>();
     const { unmount } = render(
-      <ClassTestsScreen deps={listDeps(world, [summary({})], { startAssignment: () => pending.promise })} navigate={navigate} />,
+      <ClassTestsScreen
+        deps={listDeps(world, [summary({})], { startAssignment: () => pending.promise })}
+        navigate={navigate}
+      />,
     );
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "Start" }));
@@ -115,7 +136,9 @@ describe("class tests list", () => {
     fireEvent.click(screen.getByTestId("details-start"));
     await settle();
     const attemptId = navigate.mock.calls[0]![0].params.attemptId as string;
-    render(<TestPlayerScreen deps={world.deps} attemptId={attemptId} examMode navigate={vi.fn()} />);
+    render(
+      <TestPlayerScreen deps={world.deps} attemptId={attemptId} examMode navigate={vi.fn()} />,
+    );
     await settle();
     expect(screen.queryByTestId("lease-lost")).toBeNull();
     expect(screen.getByTestId("exam-storage-failed")).toBeInTheDocument();
@@ -128,7 +151,10 @@ describe("class tests list", () => {
   it("shows a failed start's error on the list", async () => {
     const world = playerWorld();
     const deps = listDeps(world, [summary({})], {
-      startAssignment: async () => ({ ok: false, error: { code: "ATTEMPT_LIMIT_REACHED", status: 409 } }),
+      startAssignment: async () => ({
+        ok: false,
+        error: { code: "ATTEMPT_LIMIT_REACHED", status: 409 },
+      }),
     });
     render(<ClassTestsScreen deps={deps} navigate={vi.fn()} />);
     await settle();

@@ -36,7 +36,8 @@ export function ClassTestsScreen({ deps, navigate }: ClassTestsScreenProps) {
   const [details, setDetails] = useState<ClassTestSummary | null>(null);
   const [tour, setTour] = useState(false);
 
-  const open = (attemptId: string) => navigate({ name: "exam", params: { attemptId, examMode: true } });
+  const open = (attemptId: string) =>
+    navigate({ name: "exam", params: { attemptId, examMode: true } });
 
   const start = async (test: ClassTestSummary) => {
     if (test.openAttemptId) return open(test.openAttemptId);
@@ -98,9 +99,13 @@ export function ClassTestsScreen({ deps, navigate }: ClassTestsScreenProps) {
                             type="button"
                             className="vx-button vx-button--primary"
                             disabled={runner.busy}
-                            onClick={() => (action === "resume" ? void start(test) : setDetails(test))}
+                            onClick={() =>
+                              action === "resume" ? void start(test) : setDetails(test)
+                            }
                           >
-                            {t(action === "resume" ? "desktop.tests.resume" : "desktop.tests.start")}
+                            {t(
+                              action === "resume" ? "desktop.tests.resume" : "desktop.tests.start",
+                            )}
                           </button>
                         ) : null}
                       </td>

@@ -26,12 +26,21 @@ export function ExamTour({ onDone }: { onDone(): void }) {
   };
   return (
     <div className="vx-dialog-backdrop">
-      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="vx-dialog" data-testid="exam-tour" onKeyDown={onKeyDown}>
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        className="vx-dialog"
+        data-testid="exam-tour"
+        onKeyDown={onKeyDown}
+      >
         <h2 id={titleId} className="vx-dialog-title">
           {t("practice.tour.title")}
         </h2>
         <div className="vx-dialog-body vx-stack-tight">
-          <p className="vx-muted">{t("practice.tour.progress", { step: step + 1, total: steps.length })}</p>
+          <p className="vx-muted">
+            {t("practice.tour.progress", { step: step + 1, total: steps.length })}
+          </p>
           <p>{t(steps[step]!)}</p>
         </div>
         <div className="vx-dialog-actions">

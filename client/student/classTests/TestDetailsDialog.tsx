@@ -19,7 +19,13 @@ export interface TestDetailsDialogProps {
 }
 
 /** A test's terms before it is started; the only place a new attempt is created from the list. */
-export function TestDetailsDialog({ test, busy, onStart, onTour, onClose }: TestDetailsDialogProps) {
+export function TestDetailsDialog({
+  test,
+  busy,
+  onStart,
+  onTour,
+  onClose,
+}: TestDetailsDialogProps) {
   const { t, formatDateTime } = useI18n();
   const titleId = useId();
   const close = useRef<HTMLButtonElement>(null);
@@ -32,7 +38,14 @@ export function TestDetailsDialog({ test, busy, onStart, onTour, onClose }: Test
   };
   return (
     <div className="vx-dialog-backdrop">
-      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="vx-dialog" data-testid="test-details" onKeyDown={onKeyDown}>
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        className="vx-dialog"
+        data-testid="test-details"
+        onKeyDown={onKeyDown}
+      >
         <h2 id={titleId} className="vx-dialog-title">
           {test.title}
         </h2>
@@ -44,9 +57,16 @@ export function TestDetailsDialog({ test, busy, onStart, onTour, onClose }: Test
           <dt>{t("desktop.table.questions")}</dt>
           <dd>{test.items}</dd>
           <dt>{t("desktop.home.details.instructions")}</dt>
-          <dd className="vx-prose">{test.instructions.trim() === "" ? t("desktop.tests.none") : test.instructions}</dd>
+          <dd className="vx-prose">
+            {test.instructions.trim() === "" ? t("desktop.tests.none") : test.instructions}
+          </dd>
         </dl>
-        <p>{t("desktop.home.details.attempts", { used: test.attemptsUsed, limit: test.attemptLimit })}</p>
+        <p>
+          {t("desktop.home.details.attempts", {
+            used: test.attemptsUsed,
+            limit: test.attemptLimit,
+          })}
+        </p>
         <p className="vx-muted">{t("mobile.tests.timerNote")}</p>
         <p className="vx-muted">{t("classTest.instructions.noFeedback")}</p>
         <div className="vx-dialog-actions">
@@ -65,7 +85,12 @@ export function TestDetailsDialog({ test, busy, onStart, onTour, onClose }: Test
               {t(action === "resume" ? "desktop.tests.resume" : "desktop.tests.start")}
             </button>
           ) : null}
-          <button ref={close} type="button" className="vx-button vx-button--secondary" onClick={onClose}>
+          <button
+            ref={close}
+            type="button"
+            className="vx-button vx-button--secondary"
+            onClick={onClose}
+          >
             {t("desktop.common.close")}
           </button>
         </div>

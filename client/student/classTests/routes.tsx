@@ -11,7 +11,8 @@ function TestsRoute({ navigate }: ScreenProps) {
   const deps = useMemo<ClassTestsDeps>(
     () => ({
       myAssignments: (schoolId) => app.api.student.myAssignments(schoolId),
-      startAssignment: (schoolId, assignmentId) => app.api.student.startAssignment(schoolId, assignmentId),
+      startAssignment: (schoolId, assignmentId) =>
+        app.api.student.startAssignment(schoolId, assignmentId),
       completeExamTour: () => app.api.student.completeExamTour(),
       store: app.store,
       schoolId: member.schoolId,

@@ -19,15 +19,24 @@ export interface StartDeps {
  * it would leave the only device read-only. When the grant cannot be stored the start's view is
  * kept for the player, which opens with it and keeps retrying the grant.
  */
-export async function startClassTest(deps: StartDeps, assignmentId: string): Promise<Result<string>> {
+export async function startClassTest(
+  deps: StartDeps,
+  assignmentId: string,
+): Promise<Result<string>> {
   const started = await deps.startAssignment(deps.schoolId, assignmentId);
   if (!started.ok) return started;
   const view = parseView(started.value);
   if (!view.ok) return fail("INTERNAL_ERROR", null);
   const attempt = view.value.attempt;
-  if (view.value.writerGranted && attempt.purpose === "assignment" && attempt.state === "in_progress") {
+  if (
+    view.value.writerGranted &&
+    attempt.purpose === "assignment" &&
+    attempt.state === "in_progress"
+  ) {
     const grant = grantFor(view.value, deps.schoolId, deps.membershipId);
-    const stored = await bounded(() => deps.store.set(writerGrantKey(attempt.id), JSON.stringify(grant)));
+    const stored = await bounded(() =>
+      deps.store.set(writerGrantKey(attempt.id), JSON.stringify(grant)),
+    );
     if (!stored.ok) keepStartedView(deps.schoolId, deps.membershipId, view.value);
   }
   return ok(attempt.id);

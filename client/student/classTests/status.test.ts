@@ -25,9 +25,24 @@ describe("class test status", () => {
     ["closed after an attempt", { window: "closed", attemptsUsed: 1 }, "submitted", null],
     ["closed, never tried", { window: "closed" }, "closed", null],
     ["cancelled", { window: "cancelled", attemptsUsed: 1 }, "cancelled", null],
-    ["open attempt, attempts used up", { attemptsUsed: 1, openAttemptId: "att_1" }, "open", "resume"],
-    ["open attempt, window already closed", { window: "closed", attemptsUsed: 1, openAttemptId: "att_1" }, "open", "resume"],
-    ["open attempt, window not open", { window: "not_open", openAttemptId: "att_1" }, "open", "resume"],
+    [
+      "open attempt, attempts used up",
+      { attemptsUsed: 1, openAttemptId: "att_1" },
+      "open",
+      "resume",
+    ],
+    [
+      "open attempt, window already closed",
+      { window: "closed", attemptsUsed: 1, openAttemptId: "att_1" },
+      "open",
+      "resume",
+    ],
+    [
+      "open attempt, window not open",
+      { window: "not_open", openAttemptId: "att_1" },
+      "open",
+      "resume",
+    ],
   ])("%s", (_, change, status, action) => {
     const test = { ...base, ...change };
     expect(classTestStatus(test)).toBe(status);

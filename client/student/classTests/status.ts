@@ -89,7 +89,8 @@ export function readSummaries(value: unknown): ClassTestSummary[] {
       extraMinutes: num(v.extraMinutes),
       attemptLimit: num(v.attemptLimit),
       attemptsUsed: num(v.attemptsUsed),
-      openAttemptId: typeof v.openAttemptId === "string" && v.openAttemptId !== "" ? v.openAttemptId : null,
+      openAttemptId:
+        typeof v.openAttemptId === "string" && v.openAttemptId !== "" ? v.openAttemptId : null,
       items: num(v.items),
       window: v.window as ClassTestSummary["window"],
       boardRehearsal: v.boardRehearsal === true,

@@ -14,7 +14,14 @@ export interface ConflictPanelProps {
 
 const numbers = (indexes: readonly number[]) => indexes.map((i) => i + 1).join(", ");
 
-export function ConflictPanel({ conflicts, questions, disabled, resolving, failed, onResolve }: ConflictPanelProps) {
+export function ConflictPanel({
+  conflicts,
+  questions,
+  disabled,
+  resolving,
+  failed,
+  onResolve,
+}: ConflictPanelProps) {
   const { t } = useI18n();
   const label = (v: boolean) => t(v ? "mobile.exam.true" : "mobile.exam.false");
   const shown = (index: number, answer: Answer) => {
@@ -22,9 +29,13 @@ export function ConflictPanel({ conflicts, questions, disabled, resolving, faile
     const text = question ? answerText(question.body, answer, label) : null;
     return text ?? t("practice.result.unanswered");
   };
-  const marks = (list: readonly number[]) => (list.length > 0 ? numbers(list) : t("practice.result.unanswered"));
+  const marks = (list: readonly number[]) =>
+    list.length > 0 ? numbers(list) : t("practice.result.unanswered");
   const involved = [
-    ...new Set([...conflicts.answers.map((c) => c.itemIndex), ...conflicts.selections.flatMap((s) => s.itemIndexes)]),
+    ...new Set([
+      ...conflicts.answers.map((c) => c.itemIndex),
+      ...conflicts.selections.flatMap((s) => s.itemIndexes),
+    ]),
   ].sort((a, b) => a - b);
   return (
     <section className="vx-notice vx-notice--warning vx-stack" data-testid="exam-conflicts">

@@ -26,7 +26,12 @@ export function LabWarning({ exits, onReturn }: { exits: number; onReturn(): voi
           <p>{t("desktop.lab.notProctoring")}</p>
         </div>
         <div className="vx-dialog-actions">
-          <button ref={button} type="button" className="vx-button vx-button--primary" onClick={onReturn}>
+          <button
+            ref={button}
+            type="button"
+            className="vx-button vx-button--primary"
+            onClick={onReturn}
+          >
             {t("desktop.lab.return")}
           </button>
         </div>

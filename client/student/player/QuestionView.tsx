@@ -22,7 +22,14 @@ export interface QuestionViewProps {
   onMarkCounted(index: number, counted: boolean): Promise<"too_many" | null>;
 }
 
-function ChoiceGroupBox({ index, groups, marked, counted, disabled, onMarkCounted }: QuestionViewProps) {
+function ChoiceGroupBox({
+  index,
+  groups,
+  marked,
+  counted,
+  disabled,
+  onMarkCounted,
+}: QuestionViewProps) {
   const { t } = useI18n();
   const [tooMany, setTooMany] = useState(false);
   const group = groupOfItem(groups, index);

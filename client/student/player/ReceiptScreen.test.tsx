@@ -15,7 +15,9 @@ describe("receipt", () => {
     const id = world.createClassTest();
     world.refuse("receipt", { status: 409, code: "NOT_READY" }, { status: 409, code: "NOT_READY" });
     world.service.submit(schoolId, id, membershipId);
-    render(<ReceiptScreen deps={world.deps} attemptId={id} purpose="assignment" navigate={vi.fn()} />);
+    render(
+      <ReceiptScreen deps={world.deps} attemptId={id} purpose="assignment" navigate={vi.fn()} />,
+    );
     await settle();
     const closing = screen.getByTestId("receipt-closing");
     expect(closing).toHaveTextContent("The test is still closing.");
@@ -34,7 +36,9 @@ describe("receipt", () => {
     const id = world.createClassTest({ choiceGroups: [] });
     world.service.submit(schoolId, id, membershipId);
     world.refuse("receipt", { status: 0, code: null });
-    render(<ReceiptScreen deps={world.deps} attemptId={id} purpose="assignment" navigate={vi.fn()} />);
+    render(
+      <ReceiptScreen deps={world.deps} attemptId={id} purpose="assignment" navigate={vi.fn()} />,
+    );
     await settle();
     screen.getByRole("button", { name: "Try again" }).click();
     await settle();

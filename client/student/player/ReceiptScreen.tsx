@@ -27,7 +27,14 @@ export const closingRetryMs = 2000;
 const maxClosingRetryMs = 10000;
 
 /** The receipt route (`receipt`). */
-export function ReceiptScreen({ deps, attemptId, purpose, navigate, finishOnly = false, onBack }: ReceiptScreenProps) {
+export function ReceiptScreen({
+  deps,
+  attemptId,
+  purpose,
+  navigate,
+  finishOnly = false,
+  onBack,
+}: ReceiptScreenProps) {
   const { t, errorText, formatDateTime } = useI18n();
   const [stage, setStage] = useState<Stage>({ kind: "loading" });
   const [load, setLoad] = useState(0);
@@ -57,11 +64,17 @@ export function ReceiptScreen({ deps, attemptId, purpose, navigate, finishOnly =
     };
   }, [deps, attemptId, load]);
 
-  const back = finishOnly && onBack ? (
-    <button type="button" className="vx-button vx-button--ghost" data-testid="finish-only-back" onClick={onBack}>
-      {t("mobile.update.back")}
-    </button>
-  ) : null;
+  const back =
+    finishOnly && onBack ? (
+      <button
+        type="button"
+        className="vx-button vx-button--ghost"
+        data-testid="finish-only-back"
+        onClick={onBack}
+      >
+        {t("mobile.update.back")}
+      </button>
+    ) : null;
 
   return (
     <section className="vx-page vx-stack" data-testid="receipt">
@@ -92,19 +105,34 @@ export function ReceiptScreen({ deps, attemptId, purpose, navigate, finishOnly =
           </button>
         </div>
       ) : null}
-      {stage.kind === "ready" ? <ReceiptCard receipt={stage.receipt} formatDateTime={formatDateTime} /> : null}
+      {stage.kind === "ready" ? (
+        <ReceiptCard receipt={stage.receipt} formatDateTime={formatDateTime} />
+      ) : null}
       {back}
       {stage.kind === "ready" && !finishOnly && purpose === "assignment" ? (
         <div className="vx-stack-tight">
           <p>{t("student.receipt.pending")}</p>
           <div className="vx-cluster">
-            <button type="button" className="vx-button vx-button--primary" data-testid="receipt-results" onClick={() => navigate({ name: "results" })}>
+            <button
+              type="button"
+              className="vx-button vx-button--primary"
+              data-testid="receipt-results"
+              onClick={() => navigate({ name: "results" })}
+            >
               {t("mobile.tabs.results")}
             </button>
-            <button type="button" className="vx-button vx-button--secondary" onClick={() => navigate({ name: "practice" })}>
+            <button
+              type="button"
+              className="vx-button vx-button--secondary"
+              onClick={() => navigate({ name: "practice" })}
+            >
               {t("mobile.tabs.practice")}
             </button>
-            <button type="button" className="vx-button vx-button--secondary" onClick={() => navigate({ name: "home" })}>
+            <button
+              type="button"
+              className="vx-button vx-button--secondary"
+              onClick={() => navigate({ name: "home" })}
+            >
               {t("mobile.tabs.home")}
             </button>
           </div>
@@ -114,7 +142,13 @@ export function ReceiptScreen({ deps, attemptId, purpose, navigate, finishOnly =
   );
 }
 
-function ReceiptCard({ receipt, formatDateTime }: { receipt: Receipt; formatDateTime(v: string): string }) {
+function ReceiptCard({
+  receipt,
+  formatDateTime,
+}: {
+  receipt: Receipt;
+  formatDateTime(v: string): string;
+}) {
   const { t } = useI18n();
   return (
     <div className="vx-card vx-stack-tight" data-testid="receipt-summary">
@@ -122,11 +156,19 @@ function ReceiptCard({ receipt, formatDateTime }: { receipt: Receipt; formatDate
       <p>
         {t("desktop.receipt.code")} <strong data-testid="receipt-code">{receipt.code}</strong>
       </p>
-      <p>{t(receipt.state === "expired" ? "desktop.receipt.state.expired" : "desktop.receipt.state.submitted")}</p>
+      <p>
+        {t(
+          receipt.state === "expired"
+            ? "desktop.receipt.state.expired"
+            : "desktop.receipt.state.submitted",
+        )}
+      </p>
       <p>{t("desktop.receipt.answered", { answered: receipt.answered, items: receipt.items })}</p>
       {Array.isArray(receipt.countedItems) ? (
         <p data-testid="receipt-counted">
-          {t("exam.receipt.counted", { questions: receipt.countedItems.map((i) => i + 1).join(", ") })}
+          {t("exam.receipt.counted", {
+            questions: receipt.countedItems.map((i) => i + 1).join(", "),
+          })}
         </p>
       ) : null}
       <p>{t("desktop.receipt.closedAt", { at: formatDateTime(receipt.closedAt) })}</p>

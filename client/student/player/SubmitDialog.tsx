@@ -47,13 +47,20 @@ export function SubmitDialog(props: SubmitDialogProps) {
         </h2>
         <div className="vx-dialog-body vx-stack-tight">
           <p data-testid="finish-answered">
-            {t("player.finish.answered", { answered: answeredCount(answers.slice(0, items.length)), total: items.length })}
+            {t("player.finish.answered", {
+              answered: answeredCount(answers.slice(0, items.length)),
+              total: items.length,
+            })}
           </p>
           {sections.length >= 2 ? (
             <ul data-testid="finish-sections">
               {sections.map((s) => (
                 <li key={s.sectionId}>
-                  {t("player.finish.section", { section: s.sectionId, answered: s.answered, total: s.indexes.length })}
+                  {t("player.finish.section", {
+                    section: s.sectionId,
+                    answered: s.answered,
+                    total: s.indexes.length,
+                  })}
                 </li>
               ))}
             </ul>
@@ -74,7 +81,9 @@ export function SubmitDialog(props: SubmitDialogProps) {
             </ul>
           ) : null}
           {flagged.length > 0 ? (
-            <p data-testid="finish-flagged">{t("player.finish.flagged", { questions: numbers(flagged) })}</p>
+            <p data-testid="finish-flagged">
+              {t("player.finish.flagged", { questions: numbers(flagged) })}
+            </p>
           ) : null}
           {rejected.length > 0 ? (
             <p className="vx-notice vx-notice--warning" data-testid="finish-refused">
@@ -104,7 +113,13 @@ export function SubmitDialog(props: SubmitDialogProps) {
               {t("player.finish.goTo", { n: unanswered + 1 })}
             </button>
           ) : null}
-          <button ref={keep} type="button" className="vx-button vx-button--secondary" data-testid="keep-working" onClick={props.onKeep}>
+          <button
+            ref={keep}
+            type="button"
+            className="vx-button vx-button--secondary"
+            data-testid="keep-working"
+            onClick={props.onKeep}
+          >
             {t("player.finish.keep")}
           </button>
         </div>

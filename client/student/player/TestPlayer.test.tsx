@@ -25,17 +25,25 @@ async function start(world: PlayerWorld): Promise<string> {
 
 async function openPlayer(world: PlayerWorld, attemptId: string) {
   const navigate = vi.fn();
-  const utils = render(<TestPlayerScreen deps={world.deps} attemptId={attemptId} examMode navigate={navigate} />);
+  const utils = render(
+    <TestPlayerScreen deps={world.deps} attemptId={attemptId} examMode navigate={navigate} />,
+  );
   await settle();
   return { navigate, ...utils };
 }
 
 const go = (n: number) => fireEvent.click(screen.getByTestId(`nav-q-${n}`));
-const saved = (world: PlayerWorld, id: string, index: number) => world.service.inspect(id)!.record.answers[index];
+const saved = (world: PlayerWorld, id: string, index: number) =>
+  world.service.inspect(id)!.record.answers[index];
 
 describe("answer inputs", () => {
   it.each<[string, number, () => void, Answer]>([
-    ["one option", 1, () => fireEvent.click(screen.getByRole("radio", { name: /Option B/ })), { kind: "options", optionIds: ["b"] }],
+    [
+      "one option",
+      1,
+      () => fireEvent.click(screen.getByRole("radio", { name: /Option B/ })),
+      { kind: "options", optionIds: ["b"] },
+    ],
     [
       "several options",
       2,
@@ -45,19 +53,37 @@ describe("answer inputs", () => {
       },
       { kind: "options", optionIds: ["b", "d"] },
     ],
-    ["true or false", 3, () => fireEvent.click(screen.getByRole("radio", { name: "False" })), { kind: "boolean", value: false }],
-    ["a blank", 4, () => fireEvent.change(screen.getByTestId("answer-blank"), { target: { value: " where" } }), { kind: "text", text: " where" }],
+    [
+      "true or false",
+      3,
+      () => fireEvent.click(screen.getByRole("radio", { name: "False" })),
+      { kind: "boolean", value: false },
+    ],
+    [
+      "a blank",
+      4,
+      () => fireEvent.change(screen.getByTestId("answer-blank"), { target: { value: " where" } }),
+      { kind: "text", text: " where" },
+    ],
     [
       "a match",
       5,
       () => fireEvent.change(screen.getByTestId("match-2"), { target: { value: "4" } }),
       { kind: "pairs", pairs: [{ leftId: "2", rightId: "4" }] },
     ],
-    ["a written answer", 6, () => fireEvent.change(screen.getByTestId("answer-written"), { target: { value: "state" } }), { kind: "text", text: "state" }],
+    [
+      "a written answer",
+      6,
+      () => fireEvent.change(screen.getByTestId("answer-written"), { target: { value: "state" } }),
+      { kind: "text", text: "state" },
+    ],
     [
       "a program",
       7,
-      () => fireEvent.change(screen.getByTestId("answer-program"), { target: { value: "<h1>Hi</h1>" } }),
+      () =>
+        fireEvent.change(screen.getByTestId("answer-program"), {
+          target: { value: "<h1>Hi</h1>" },
+        }),
       { kind: "text", text: "<h1>Hi</h1>" },
     ],
   ])("%s reaches the service as the right answer", async (_, n, act, expected) => {
@@ -121,7 +147,9 @@ describe("typed answers", () => {
     const id = await start(world);
     const { unmount } = await openPlayer(world, id);
     go(6);
-    fireEvent.change(screen.getByTestId("answer-written"), { target: { value: "sessions keep state" } });
+    fireEvent.change(screen.getByTestId("answer-written"), {
+      target: { value: "sessions keep state" },
+    });
     world.setOnline(false);
     unmount();
     await settle();
@@ -130,15 +158,20 @@ describe("typed answers", () => {
 });
 
 describe("the countdown", () => {
-  it.each([30, 10, 5])("announces %i minutes left once, when the remaining time crosses it", async (minutes) => {
-    const world = playerWorld();
-    const id = world.createClassTest({ durationMs: minutes * 60000 + 1500 });
-    await openPlayer(world, id);
-    expect(screen.getByTestId("timer-notice")).toHaveTextContent("");
-    await settle(2000);
-    expect(screen.getByTestId("timer-notice")).toHaveTextContent(`${minutes} minutes left.`);
-    expect(screen.getByTestId("exam-timer")).toHaveTextContent(`Time left: ${String(minutes).padStart(2, "0")}:00`);
-  });
+  it.each([30, 10, 5])(
+    "announces %i minutes left once, when the remaining time crosses it",
+    async (minutes) => {
+      const world = playerWorld();
+      const id = world.createClassTest({ durationMs: minutes * 60000 + 1500 });
+      await openPlayer(world, id);
+      expect(screen.getByTestId("timer-notice")).toHaveTextContent("");
+      await settle(2000);
+      expect(screen.getByTestId("timer-notice")).toHaveTextContent(`${minutes} minutes left.`);
+      expect(screen.getByTestId("exam-timer")).toHaveTextContent(
+        `Time left: ${String(minutes).padStart(2, "0")}:00`,
+      );
+    },
+  );
 
   it("says time is up at zero and leaves for the receipt", async () => {
     const world = playerWorld();
@@ -147,7 +180,10 @@ describe("the countdown", () => {
     await settle(2000);
     expect(screen.getByTestId("timer-notice")).toHaveTextContent("Time is up.");
     await settle(1000);
-    expect(navigate).toHaveBeenCalledWith({ name: "receipt", params: { attemptId: id, purpose: "assignment" } });
+    expect(navigate).toHaveBeenCalledWith({
+      name: "receipt",
+      params: { attemptId: id, purpose: "assignment" },
+    });
   });
 });
 
@@ -159,7 +195,10 @@ describe("review flags", () => {
     go(3);
     fireEvent.click(screen.getByTestId("flag-review"));
     await settle();
-    expect(JSON.parse(world.store.data.get(reviewKey(id))!)).toEqual({ flagged: [2], visited: [0, 2] });
+    expect(JSON.parse(world.store.data.get(reviewKey(id))!)).toEqual({
+      flagged: [2],
+      visited: [0, 2],
+    });
     first.unmount();
     await settle();
     await openPlayer(world, id);
@@ -178,7 +217,9 @@ describe("writer lease", () => {
     fireEvent.click(screen.getByRole("radio", { name: /Option C/ }));
     await settle();
     const notice = screen.getByTestId("lease-lost");
-    expect(notice).toHaveTextContent("This test is now being answered on another device. Answers here are not saved.");
+    expect(notice).toHaveTextContent(
+      "This test is now being answered on another device. Answers here are not saved.",
+    );
     expect(screen.getByTestId("save-status")).toHaveTextContent("Saving stopped");
     expect(screen.getByRole("radio", { name: /Option A/ })).toBeDisabled();
     fireEvent.click(within(notice).getByRole("button", { name: "Continue on this computer" }));
@@ -259,7 +300,10 @@ describe("submitting", () => {
     await settle();
     fireEvent.click(screen.getByTestId("submit-final"));
     await settle();
-    expect(navigate).toHaveBeenCalledWith({ name: "receipt", params: { attemptId: id, purpose: "assignment" } });
+    expect(navigate).toHaveBeenCalledWith({
+      name: "receipt",
+      params: { attemptId: id, purpose: "assignment" },
+    });
     expect(world.service.inspect(id)!.record.state).toBe("submitted");
     expect(world.store.data.has("vx.desktop.activeAttempt")).toBe(false);
     expect(world.store.data.has(reviewKey(id))).toBe(false);
@@ -284,8 +328,16 @@ describe("opening", () => {
     world.store.data.set(reviewKey(id), JSON.stringify({ flagged: [1], visited: [] }));
     world.service.submit(schoolId, id, membershipId);
     const { navigate } = await openPlayer(world, id);
-    expect(navigate).toHaveBeenCalledWith({ name: "receipt", params: { attemptId: id, purpose: "assignment" } });
-    for (const key of [`vx.answers.${id}`, `vx.writerGrant.${id}`, "vx.openAttempt", reviewKey(id)]) {
+    expect(navigate).toHaveBeenCalledWith({
+      name: "receipt",
+      params: { attemptId: id, purpose: "assignment" },
+    });
+    for (const key of [
+      `vx.answers.${id}`,
+      `vx.writerGrant.${id}`,
+      "vx.openAttempt",
+      reviewKey(id),
+    ]) {
       expect(world.store.data.has(key)).toBe(false);
     }
   });
@@ -296,7 +348,10 @@ describe("opening", () => {
     const navigate = vi.fn();
     render(<TestPlayerScreen deps={world.deps} attemptId={id} navigate={navigate} />);
     await settle();
-    expect(navigate).toHaveBeenCalledWith({ name: "exam", params: { attemptId: id, examMode: true } });
+    expect(navigate).toHaveBeenCalledWith({
+      name: "exam",
+      params: { attemptId: id, examMode: true },
+    });
   });
 });
 

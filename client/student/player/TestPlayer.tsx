@@ -17,7 +17,14 @@ import { LabWarning } from "./LabWarning";
 import { QuestionNavigator, SectionTabs, navState } from "./navigation";
 import { QuestionView } from "./QuestionView";
 import { RehearsalPanel, useRehearsal } from "./rehearsal";
-import { mergeFlags, readReviewFlags, removeReviewFlags, toggled, withIndex, writeReviewFlags } from "./reviewFlags";
+import {
+  mergeFlags,
+  readReviewFlags,
+  removeReviewFlags,
+  toggled,
+  withIndex,
+  writeReviewFlags,
+} from "./reviewFlags";
 import type { ReviewFlags } from "./reviewFlags";
 import { SubmitDialog } from "./SubmitDialog";
 import { useDrafts } from "./useDrafts";
@@ -43,7 +50,10 @@ export interface TestPlayerProps {
 
 const lowMs = 300000;
 
-function useSnapshot(session: AttemptSession, onSnapshot: (snap: SessionSnapshot) => void): SessionSnapshot {
+function useSnapshot(
+  session: AttemptSession,
+  onSnapshot: (snap: SessionSnapshot) => void,
+): SessionSnapshot {
   const [snap, setSnap] = useState(() => session.snapshot());
   const callback = useRef(onSnapshot);
   useEffect(() => {
@@ -204,7 +214,8 @@ export function TestPlayer(props: TestPlayerProps) {
       setRemaining(now);
       const warning = deadlineWarning(before, now);
       if (warning !== null) setNotice(t("player.timer.notice", { minutes: warning }));
-      else if (before !== null && now !== null && before > 0 && now <= 0) setNotice(t("player.timer.up"));
+      else if (before !== null && now !== null && before > 0 && now <= 0)
+        setNotice(t("player.timer.up"));
       void session.retryIfDue();
       if (now !== null && now <= 0 && session.inProgress) void finish();
     }, 1000);
@@ -222,7 +233,8 @@ export function TestPlayer(props: TestPlayerProps) {
     deps.now,
   );
   const locked = rehearsal.locked;
-  const inputsDisabled = snap.closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
+  const inputsDisabled =
+    snap.closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
 
   const go = useCallback((index: number) => {
     setCurrent(index);
@@ -320,7 +332,12 @@ export function TestPlayer(props: TestPlayerProps) {
   return (
     <div className="vx-player" data-testid="exam">
       {finishOnly && props.onBack ? (
-        <button type="button" className="vx-button vx-button--ghost" data-testid="finish-only-back" onClick={props.onBack}>
+        <button
+          type="button"
+          className="vx-button vx-button--ghost"
+          data-testid="finish-only-back"
+          onClick={props.onBack}
+        >
           {t("mobile.update.back")}
         </button>
       ) : null}
@@ -336,13 +353,24 @@ export function TestPlayer(props: TestPlayerProps) {
       ) : null}
       <header className="vx-player-bar vx-stack-tight" data-testid="exam-top">
         <div className="vx-row">
-          <span role="timer" data-testid="exam-timer" data-low={remaining !== null && remaining < lowMs ? "true" : undefined}>
-            {remaining === null ? t("desktop.exam.untimed") : t("desktop.exam.timeLeft", { time: countdownText(remaining) })}
+          <span
+            role="timer"
+            data-testid="exam-timer"
+            data-low={remaining !== null && remaining < lowMs ? "true" : undefined}
+          >
+            {remaining === null
+              ? t("desktop.exam.untimed")
+              : t("desktop.exam.timeLeft", { time: countdownText(remaining) })}
           </span>
           <span data-testid="save-status" data-status={status}>
             {statusText}
           </span>
-          <span className="vx-visually-hidden" role="status" aria-live="polite" data-testid="timer-notice">
+          <span
+            className="vx-visually-hidden"
+            role="status"
+            aria-live="polite"
+            data-testid="timer-notice"
+          >
             {notice}
           </span>
           <ReadingControls value={reading} onChange={setReading} />
@@ -350,10 +378,14 @@ export function TestPlayer(props: TestPlayerProps) {
         <SectionTabs sections={sections} current={current} onGo={go} />
         <QuestionNavigator states={states} current={current} onGo={go} />
       </header>
-      {!online ? <p className="vx-notice vx-notice--warning">{t("desktop.exam.offlineKept")}</p> : null}
+      {!online ? (
+        <p className="vx-notice vx-notice--warning">{t("desktop.exam.offlineKept")}</p>
+      ) : null}
       {readOnly ? (
         <div className="vx-notice vx-notice--warning vx-stack-tight" data-testid="lease-lost">
-          <p>{t(snap.failure === "lease_lost" ? "desktop.exam.leaseLost" : "exam.writer.readOnly")}</p>
+          <p>
+            {t(snap.failure === "lease_lost" ? "desktop.exam.leaseLost" : "exam.writer.readOnly")}
+          </p>
           <button
             type="button"
             className="vx-button vx-button--primary"
@@ -366,7 +398,10 @@ export function TestPlayer(props: TestPlayerProps) {
         </div>
       ) : null}
       {snap.localPersistenceError ? (
-        <div className="vx-notice vx-notice--danger vx-stack-tight" data-testid="exam-storage-failed">
+        <div
+          className="vx-notice vx-notice--danger vx-stack-tight"
+          data-testid="exam-storage-failed"
+        >
           <p>{t("exam.storage.error")}</p>
           <button
             type="button"
@@ -390,7 +425,9 @@ export function TestPlayer(props: TestPlayerProps) {
           onResolve={(choice) => void resolve(choice)}
         />
       ) : null}
-      {snap.closed || timeUp ? <p className="vx-notice vx-notice--info">{t("desktop.exam.closed")}</p> : null}
+      {snap.closed || timeUp ? (
+        <p className="vx-notice vx-notice--info">{t("desktop.exam.closed")}</p>
+      ) : null}
       {locked ? (
         <p className="vx-notice vx-notice--info" data-testid="rehearsal-preview">
           {t("desktop.rehearsal.preview", { time: countdownText(rehearsal.previewMs) })}
@@ -418,7 +455,12 @@ export function TestPlayer(props: TestPlayerProps) {
         <RehearsalPanel rehearsal={rehearsal} />
       </div>
       <footer className="vx-cluster" data-testid="exam-actions">
-        <button type="button" className="vx-button vx-button--secondary" disabled={current <= 0} onClick={() => go(current - 1)}>
+        <button
+          type="button"
+          className="vx-button vx-button--secondary"
+          disabled={current <= 0}
+          onClick={() => go(current - 1)}
+        >
           {t("desktop.exam.previous")}
         </button>
         <button
@@ -431,7 +473,9 @@ export function TestPlayer(props: TestPlayerProps) {
         </button>
         {submitProblem !== null ? (
           <p className="vx-notice vx-notice--danger" role="alert" data-testid="submit-problem">
-            {submitProblem === "unsaved" ? t("desktop.exam.submitBlocked") : errorText(submitProblem.code)}
+            {submitProblem === "unsaved"
+              ? t("desktop.exam.submitBlocked")
+              : errorText(submitProblem.code)}
           </p>
         ) : null}
         <button
@@ -462,7 +506,9 @@ export function TestPlayer(props: TestPlayerProps) {
           onKeep={() => setDialog(false)}
         />
       ) : null}
-      {lab.warning ? <LabWarning exits={lab.exits} onReturn={() => void monitor.current?.resume()} /> : null}
+      {lab.warning ? (
+        <LabWarning exits={lab.exits} onReturn={() => void monitor.current?.resume()} />
+      ) : null}
     </div>
   );
 }

@@ -32,7 +32,10 @@ type Stage =
   | { kind: "open"; session: AttemptSession; boardRehearsal: boolean }
   | { kind: "closed"; purpose: string };
 
-function recordingSubmits(gateway: AttemptGateway): { gateway: AttemptGateway; failures: SubmitFailures } {
+function recordingSubmits(gateway: AttemptGateway): {
+  gateway: AttemptGateway;
+  failures: SubmitFailures;
+} {
   let last: Failure | null = null;
   return {
     failures: { last: () => last, reset: () => void (last = null) },
@@ -54,11 +57,23 @@ async function boardRehearsalOf(deps: PlayerDeps, view: AttemptView): Promise<bo
   const assignmentId = view.attempt.assignmentId;
   if (view.attempt.purpose !== "assignment" || !assignmentId || !deps.myAssignment) return false;
   const res: Result<unknown> = await deps.myAssignment(deps.schoolId, assignmentId);
-  return res.ok && typeof res.value === "object" && res.value !== null && (res.value as { boardRehearsal?: unknown }).boardRehearsal === true;
+  return (
+    res.ok &&
+    typeof res.value === "object" &&
+    res.value !== null &&
+    (res.value as { boardRehearsal?: unknown }).boardRehearsal === true
+  );
 }
 
 /** The test player route (`exam`): loads the attempt, opens its session and shows the player. */
-export function TestPlayerScreen({ deps, attemptId, examMode, navigate, finishOnly = false, onBack }: TestPlayerScreenProps) {
+export function TestPlayerScreen({
+  deps,
+  attemptId,
+  examMode,
+  navigate,
+  finishOnly = false,
+  onBack,
+}: TestPlayerScreenProps) {
   const { t, errorText } = useI18n();
   const [stage, setStage] = useState<Stage>({ kind: "loading" });
   const [load, setLoad] = useState(0);
@@ -75,9 +90,16 @@ export function TestPlayerScreen({ deps, attemptId, examMode, navigate, finishOn
       if (parsed && !parsed.ok) return setStage({ kind: "failed", error: parsed.error });
       const start = startedView(deps.schoolId, deps.membershipId, attemptId);
       const view = withStartedGrant(parsed?.ok ? parsed.value : null, start);
-      if (!view) return setStage({ kind: "failed", error: read.ok ? { code: "INTERNAL_ERROR", status: null } : read.error });
+      if (!view)
+        return setStage({
+          kind: "failed",
+          error: read.ok ? { code: "INTERNAL_ERROR", status: null } : read.error,
+        });
       if (examMode === undefined && !finishOnly) {
-        return navigate({ name: "exam", params: { attemptId, examMode: isExamMode(view.attempt) } });
+        return navigate({
+          name: "exam",
+          params: { attemptId, examMode: isExamMode(view.attempt) },
+        });
       }
       if (view.attempt.state !== "in_progress") {
         forgetStartedView(deps.schoolId, deps.membershipId, attemptId);
@@ -103,7 +125,8 @@ export function TestPlayerScreen({ deps, attemptId, examMode, navigate, finishOn
         if (opened.ok) opened.value.dispose();
         return;
       }
-      if (!opened.ok) return setStage({ kind: "failed", error: { code: "INTERNAL_ERROR", status: null } });
+      if (!opened.ok)
+        return setStage({ kind: "failed", error: { code: "INTERNAL_ERROR", status: null } });
       // Once the session holds the start's lease, a later open reads the stored grant instead.
       if (start && opened.value.snapshot().localPersistenceError === false) {
         forgetStartedView(deps.schoolId, deps.membershipId, attemptId);
@@ -149,7 +172,14 @@ export function TestPlayerScreen({ deps, attemptId, examMode, navigate, finishOn
       );
     case "closed":
       return (
-        <ReceiptScreen deps={deps} attemptId={attemptId} purpose={stage.purpose} navigate={navigate} finishOnly onBack={onBack} />
+        <ReceiptScreen
+          deps={deps}
+          attemptId={attemptId}
+          purpose={stage.purpose}
+          navigate={navigate}
+          finishOnly
+          onBack={onBack}
+        />
       );
     case "open":
       return (

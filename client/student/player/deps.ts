@@ -46,5 +46,7 @@ export interface PlayerDeps {
 /** A monitor's `enter` outcome counts as failed when it says so in any of the usual ways. */
 export function enterFailed(outcome: unknown): boolean {
   if (outcome === false) return true;
-  return typeof outcome === "object" && outcome !== null && (outcome as { ok?: unknown }).ok === false;
+  return (
+    typeof outcome === "object" && outcome !== null && (outcome as { ok?: unknown }).ok === false
+  );
 }

@@ -1,6 +1,12 @@
 import { useId } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { booleanAnswer, matchOf, optionLimitReached, setMatch, toggleOption } from "../model/answers";
+import {
+  booleanAnswer,
+  matchOf,
+  optionLimitReached,
+  setMatch,
+  toggleOption,
+} from "../model/answers";
 import type { Answer, Question } from "../model/types";
 import { maxTextLength } from "../model/types";
 
@@ -64,7 +70,9 @@ function TextInput({ index, question, answer, draft, disabled, onType }: AnswerI
   return (
     <div className="vx-field">
       <label className="vx-field-label" htmlFor={id}>
-        {program ? t("player.program.label", { language: body.language }) : t("desktop.exam.answerLabel")}
+        {program
+          ? t("player.program.label", { language: body.language })
+          : t("desktop.exam.answerLabel")}
       </label>
       {program ? <p className="vx-field-hint">{t("desktop.exam.programmingNote")}</p> : null}
       <textarea
@@ -202,4 +210,3 @@ export function AnswerInput(props: AnswerInputProps) {
       return <TextInput {...props} />;
   }
 }
-

@@ -1,4 +1,9 @@
-import { activeAttemptKey, openAttemptKey, parseActiveAttempt, writerGrantKey } from "../attempt/records";
+import {
+  activeAttemptKey,
+  openAttemptKey,
+  parseActiveAttempt,
+  writerGrantKey,
+} from "../attempt/records";
 import { deviceCopyKey } from "../sync/deviceCopy";
 import { bounded } from "../sync/store";
 import type { AnswerStore } from "../sync/store";

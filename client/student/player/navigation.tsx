@@ -7,7 +7,12 @@ import type { Answer } from "../model/types";
 
 export type NavState = "flagged" | "answered" | "visited" | "unanswered";
 
-export function navState(index: number, answers: readonly Answer[], flagged: ReadonlySet<number>, visited: ReadonlySet<number>): NavState {
+export function navState(
+  index: number,
+  answers: readonly Answer[],
+  flagged: ReadonlySet<number>,
+  visited: ReadonlySet<number>,
+): NavState {
   if (flagged.has(index)) return "flagged";
   if (isAnswered(answers[index])) return "answered";
   return visited.has(index) ? "visited" : "unanswered";
@@ -34,7 +39,12 @@ export const SectionTabs = memo(function SectionTabs({
   };
   const onKeyDown = (event: KeyboardEvent) => {
     const n = sections.length;
-    const moves: Record<string, number> = { ArrowRight: (active + 1) % n, ArrowLeft: (active - 1 + n) % n, Home: 0, End: n - 1 };
+    const moves: Record<string, number> = {
+      ArrowRight: (active + 1) % n,
+      ArrowLeft: (active - 1 + n) % n,
+      Home: 0,
+      End: n - 1,
+    };
     const next = moves[event.key];
     if (next === undefined) return;
     event.preventDefault();
@@ -124,7 +134,11 @@ export const QuestionNavigator = memo(function QuestionNavigator({
   }, [t]);
   if (states.length < 2) return null;
   return (
-    <nav aria-label={t("player.navigator.label")} data-testid="question-nav" className="vx-player-nav">
+    <nav
+      aria-label={t("player.navigator.label")}
+      data-testid="question-nav"
+      className="vx-player-nav"
+    >
       {states.map((state, index) => (
         <NavButton
           key={index}

@@ -143,7 +143,14 @@ export function useRehearsal(
     [ops, sending, schoolId, attemptId, now],
   );
 
-  return { state: on ? (held?.state ?? null) : null, previewMs, locked: on && locked, error, sending, submit };
+  return {
+    state: on ? (held?.state ?? null) : null,
+    previewMs,
+    locked: on && locked,
+    error,
+    sending,
+    submit,
+  };
 }
 
 export function RehearsalPanel({ rehearsal }: { rehearsal: Rehearsal }) {
@@ -163,25 +170,40 @@ export function RehearsalPanel({ rehearsal }: { rehearsal: Rehearsal }) {
         const status = blockStatus(block);
         const can = !rehearsal.locked && !state.closed && status !== "submitted";
         return (
-          <div key={block.sectionId} className="vx-row" data-testid={`block-${block.sectionId}`} data-status={status}>
+          <div
+            key={block.sectionId}
+            className="vx-row"
+            data-testid={`block-${block.sectionId}`}
+            data-status={status}
+          >
             <strong>{t("desktop.rehearsal.block", { section: block.sectionId })}</strong>
-            <span>{t("desktop.rehearsal.answered", { answered: block.answered, count: block.items })}</span>
+            <span>
+              {t("desktop.rehearsal.answered", { answered: block.answered, count: block.items })}
+            </span>
             <span>
               {status === "notSubmitted"
                 ? t("desktop.rehearsal.notSubmitted")
                 : status === "changed"
                   ? t("desktop.rehearsal.changed", { count: block.changedNotSubmitted })
-                  : t("desktop.rehearsal.submittedAt", { time: formatTime(block.submittedAt ?? "") })}
+                  : t("desktop.rehearsal.submittedAt", {
+                      time: formatTime(block.submittedAt ?? ""),
+                    })}
             </span>
             <button
               type="button"
-              className={status === "submitted" ? "vx-button vx-button--secondary" : "vx-button vx-button--primary"}
+              className={
+                status === "submitted"
+                  ? "vx-button vx-button--secondary"
+                  : "vx-button vx-button--primary"
+              }
               data-testid={`submit-block-${block.sectionId}`}
               disabled={!can || rehearsal.sending !== null}
               aria-busy={rehearsal.sending === block.sectionId || undefined}
               onClick={() => rehearsal.submit(block.sectionId)}
             >
-              {t(status === "changed" ? "desktop.rehearsal.submitAgain" : "desktop.rehearsal.submit")}
+              {t(
+                status === "changed" ? "desktop.rehearsal.submitAgain" : "desktop.rehearsal.submit",
+              )}
             </button>
           </div>
         );

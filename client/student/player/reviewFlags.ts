@@ -51,7 +51,11 @@ export async function readReviewFlags(store: AnswerStore, attemptId: string): Pr
   return read.ok ? parseReviewFlags(read.value) : { flagged: [], visited: [] };
 }
 
-export async function writeReviewFlags(store: AnswerStore, attemptId: string, flags: ReviewFlags): Promise<boolean> {
+export async function writeReviewFlags(
+  store: AnswerStore,
+  attemptId: string,
+  flags: ReviewFlags,
+): Promise<boolean> {
   return (await bounded(() => store.set(reviewKey(attemptId), JSON.stringify(flags)))).ok;
 }
 

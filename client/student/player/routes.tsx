@@ -28,12 +28,17 @@ function forMember(monitor: MemberLabMonitor, membershipId: string | null): Play
 }
 
 /** The player's needs drawn from the container and the active member. */
-export function playerDepsFrom(deps: AppDeps, member: Member, labMonitor?: LabMonitorFactory): PlayerDeps {
+export function playerDepsFrom(
+  deps: AppDeps,
+  member: Member,
+  labMonitor?: LabMonitorFactory,
+): PlayerDeps {
   return {
     attempts: gatewayFromApi(deps.api.attempts),
     rehearsal: {
       state: (schoolId, attemptId) => deps.api.rehearsal.state(schoolId, attemptId),
-      submitBlock: (schoolId, attemptId, sectionId) => deps.api.rehearsal.submitBlock(schoolId, attemptId, sectionId),
+      submitBlock: (schoolId, attemptId, sectionId) =>
+        deps.api.rehearsal.submitBlock(schoolId, attemptId, sectionId),
     },
     myAssignment: (schoolId, assignmentId) => deps.api.student.myAssignment(schoolId, assignmentId),
     store: deps.store,

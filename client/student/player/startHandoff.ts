@@ -8,15 +8,27 @@ const started = new Map<string, AttemptView>();
 const keyOf = (schoolId: string, membershipId: string | null, attemptId: string) =>
   JSON.stringify([schoolId, membershipId, attemptId]);
 
-export function keepStartedView(schoolId: string, membershipId: string | null, view: AttemptView): void {
+export function keepStartedView(
+  schoolId: string,
+  membershipId: string | null,
+  view: AttemptView,
+): void {
   started.set(keyOf(schoolId, membershipId, view.attempt.id), view);
 }
 
-export function startedView(schoolId: string, membershipId: string | null, attemptId: string): AttemptView | null {
+export function startedView(
+  schoolId: string,
+  membershipId: string | null,
+  attemptId: string,
+): AttemptView | null {
   return started.get(keyOf(schoolId, membershipId, attemptId)) ?? null;
 }
 
-export function forgetStartedView(schoolId: string, membershipId: string | null, attemptId: string): void {
+export function forgetStartedView(
+  schoolId: string,
+  membershipId: string | null,
+  attemptId: string,
+): void {
   started.delete(keyOf(schoolId, membershipId, attemptId));
 }
 
@@ -24,7 +36,10 @@ export function forgetStartedView(schoolId: string, membershipId: string | null,
  * The view to open: the fresh read, carrying the start's grant while the lease is still the one
  * the start handed out; the start's own view when the read failed.
  */
-export function withStartedGrant(fresh: AttemptView | null, start: AttemptView | null): AttemptView | null {
+export function withStartedGrant(
+  fresh: AttemptView | null,
+  start: AttemptView | null,
+): AttemptView | null {
   if (!start) return fresh;
   if (!fresh) return start.attempt.state === "in_progress" ? start : null;
   const same =

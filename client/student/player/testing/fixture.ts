@@ -22,7 +22,8 @@ export function playerWorld() {
   const refusals: Partial<Record<keyof AttemptGateway, Refusal[]>> = {};
   const answer = (name: keyof AttemptGateway, run: () => DemoReply): Promise<Result<unknown>> => {
     const planned = refusals[name]?.shift();
-    if (planned) return Promise.resolve(fail(planned.code, planned.status === 0 ? null : planned.status));
+    if (planned)
+      return Promise.resolve(fail(planned.code, planned.status === 0 ? null : planned.status));
     if (!online) return Promise.resolve(fail(null, null));
     const reply = run();
     if (reply.status < 300) return Promise.resolve(ok(structuredClone(reply.body)));
@@ -62,11 +63,14 @@ export function playerWorld() {
       online = next;
       for (const l of listeners) l(next);
     },
-    startAssignment: (s: string, assignmentId: string) => answer("get", () => service.start(s, assignmentId, membershipId)),
+    startAssignment: (s: string, assignmentId: string) =>
+      answer("get", () => service.start(s, assignmentId, membershipId)),
     createClassTest(shape: Partial<NewAttempt> = {}): string {
       const seed = service.seed;
       const asg = seed.assignments[0]!;
-      const questions = asg.sections.flatMap((s) => s.questionIds).map((id) => seed.questions.find((q) => q.questionId === id)!);
+      const questions = asg.sections
+        .flatMap((s) => s.questionIds)
+        .map((id) => seed.questions.find((q) => q.questionId === id)!);
       return service.createAttempt({
         purpose: "assignment",
         assignmentId: asg.id,
