@@ -60,7 +60,8 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
   const marked = [...s.marked].sort((a, b) => a - b);
   return {
     view: s.view,
-    answers: s.answers,
+    // A copy: the session changes its list in place, and screens memoise on the list.
+    answers: s.answers.slice(),
     receipt: s.receipt,
     conflicts: s.conflicts,
     writerGranted: s.writerGranted,
@@ -70,9 +71,15 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
     lastAckAt: s.queue.lastAckAt,
     closed: !s.inProgress,
     rejected: rejectedIndexes(s.queue),
-    localPersistenceError: s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
+    localPersistenceError:
+      s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
     unsaved,
     marked,
-    counted: countedFlags(attempt.choiceGroups, attempt.items.length, (i) => isAnswered(s.answers[i]), marked),
+    counted: countedFlags(
+      attempt.choiceGroups,
+      attempt.items.length,
+      (i) => isAnswered(s.answers[i]),
+      marked,
+    ),
   };
 }

@@ -97,6 +97,18 @@ describe("answer inputs", () => {
     expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "saved");
   });
 
+  it("counts the answer in its section tab at once", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    const tab = within(screen.getByTestId("section-tabs")).getAllByRole("tab")[0]!;
+    const before = tab.textContent;
+    go(1);
+    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    await settle();
+    expect(tab.textContent).not.toBe(before);
+  });
+
   it("disables the other options once the selections are used up, and a cleared choice is no answer", async () => {
     const world = playerWorld();
     const id = await start(world);
