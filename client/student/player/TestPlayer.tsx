@@ -13,7 +13,7 @@ import type { SaveStatus } from "../sync/queue";
 import { ConflictPanel } from "./ConflictPanel";
 import type { LabMonitorState, PlayerDeps, PlayerLabMonitor } from "./deps";
 import { enterFailed } from "./deps";
-import { LabWarning } from "./LabWarning";
+import { LabWarningDialog } from "../integrity/LabNotice";
 import { QuestionNavigator, SectionTabs, navState } from "./navigation";
 import { QuestionView } from "./QuestionView";
 import { RehearsalPanel, useRehearsal } from "./rehearsal";
@@ -507,7 +507,7 @@ export function TestPlayer(props: TestPlayerProps) {
         />
       ) : null}
       {lab.warning ? (
-        <LabWarning exits={lab.exits} onReturn={() => void monitor.current?.resume()} />
+        <LabWarningDialog exits={lab.exits} onReturn={() => void monitor.current?.resume()} />
       ) : null}
     </div>
   );
