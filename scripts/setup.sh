@@ -27,4 +27,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends ${missing[@]} >/dev/null
 fi
 
+# The client's build tools need Node.js 20.19 or newer.
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  echo "Node.js $(node --version) is too old: the client build needs 20.19 or newer." >&2
+  exit 1
+fi
 (cd client && npm ci --no-audit --no-fund --loglevel=error)
