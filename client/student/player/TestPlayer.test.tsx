@@ -185,6 +185,18 @@ describe("the countdown", () => {
     },
   );
 
+  it("keeps counting down while the student moves between questions faster than once a second", async () => {
+    const world = playerWorld();
+    const id = world.createClassTest({ durationMs: 10 * 60000 });
+    await openPlayer(world, id);
+    expect(screen.getByTestId("exam-timer")).toHaveTextContent("Time left: 10:00");
+    for (const n of [2, 3, 4, 5, 6]) {
+      await settle(600);
+      go(n);
+    }
+    expect(screen.getByTestId("exam-timer")).toHaveTextContent("Time left: 09:57");
+  });
+
   it("says time is up at zero and leaves for the receipt", async () => {
     const world = playerWorld();
     const id = world.createClassTest({ durationMs: 1500 });

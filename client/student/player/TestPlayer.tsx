@@ -15,6 +15,7 @@ import type { LabMonitorState, PlayerDeps, PlayerLabMonitor } from "./deps";
 import { enterFailed } from "./deps";
 import { LabWarningDialog } from "../integrity/LabNotice";
 import { QuestionNavigator, SectionTabs, navState } from "./navigation";
+import { PlayerClock, createCountdown, useTimeUp } from "./PlayerClock";
 import { QuestionView } from "./QuestionView";
 import { RehearsalPanel, useRehearsal } from "./rehearsal";
 import {
@@ -47,8 +48,6 @@ export interface TestPlayerProps {
   /** Leaves for the receipt; called once the attempt is closed or its time ran out. */
   onClosed(): void;
 }
-
-const lowMs = 300000;
 
 function useSnapshot(
   session: AttemptSession,
@@ -112,7 +111,7 @@ export function TestPlayer(props: TestPlayerProps) {
   const [flags, setFlags] = useState<ReviewFlags>({ flagged: [], visited: [0] });
   const flagsLoaded = useRef(false);
   const pendingFlags = useRef<ReviewFlags>({ flagged: [], visited: [0] });
-  const [remaining, setRemaining] = useState<number | null>(() => session.remaining());
+  const countdown = useMemo(() => createCountdown(session.remaining()), [session]);
   const [notice, setNotice] = useState("");
   const [submitting, setSubmitting] = useState(false);
   const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | null>(null);
@@ -202,27 +201,29 @@ export function TestPlayer(props: TestPlayerProps) {
     const outcome = await session.finishAtDeadline();
     finishing.current = false;
     if (outcome.state !== "open") leaveForReceipt();
-    else setRemaining(session.remaining());
-  }, [drafts, session, leaveForReceipt]);
+    else countdown.set(session.remaining());
+  }, [drafts, session, leaveForReceipt, countdown]);
+  const finishRef = useRef(finish);
+  useEffect(() => {
+    finishRef.current = finish;
+  });
 
-  const previous = useRef<number | null>(remaining);
   useEffect(() => {
     const timer = setInterval(() => {
       const now = session.remaining();
-      const before = previous.current;
-      previous.current = now;
-      setRemaining(now);
+      const before = countdown.get();
+      countdown.set(now);
       const warning = deadlineWarning(before, now);
       if (warning !== null) setNotice(t("player.timer.notice", { minutes: warning }));
       else if (before !== null && now !== null && before > 0 && now <= 0)
         setNotice(t("player.timer.up"));
       void session.retryIfDue();
-      if (now !== null && now <= 0 && session.inProgress) void finish();
+      if (now !== null && now <= 0 && session.inProgress) void finishRef.current();
     }, 1000);
     return () => clearInterval(timer);
-  }, [session, t, finish]);
+  }, [session, t, countdown]);
 
-  const timeUp = remaining !== null && remaining <= 0;
+  const timeUp = useTimeUp(countdown);
   const readOnly = !snap.closed && (snap.failure === "lease_lost" || !snap.writerGranted);
   const rehearsal = useRehearsal(
     props.boardRehearsal && session.isClassTest && !finishOnly,
@@ -239,7 +240,10 @@ export function TestPlayer(props: TestPlayerProps) {
   const go = useCallback((index: number) => {
     setCurrent(index);
     if (!flagsLoaded.current) pendingFlags.current.visited.push(index);
-    setFlags((f) => ({ ...f, visited: withIndex(f.visited, index) }));
+    // Coming back to a question already seen changes nothing to store or redraw.
+    setFlags((f) =>
+      f.visited.includes(index) ? f : { ...f, visited: withIndex(f.visited, index) },
+    );
   }, []);
 
   // Every change after the first read is written back; changes made during the read are merged into it.
@@ -353,15 +357,7 @@ export function TestPlayer(props: TestPlayerProps) {
       ) : null}
       <header className="vx-player-bar vx-stack-tight" data-testid="exam-top">
         <div className="vx-row">
-          <span
-            role="timer"
-            data-testid="exam-timer"
-            data-low={remaining !== null && remaining < lowMs ? "true" : undefined}
-          >
-            {remaining === null
-              ? t("desktop.exam.untimed")
-              : t("desktop.exam.timeLeft", { time: countdownText(remaining) })}
-          </span>
+          <PlayerClock countdown={countdown} />
           <span data-testid="save-status" data-status={status}>
             {statusText}
           </span>

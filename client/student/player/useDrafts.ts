@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useReducer, useRef } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
 import { answersEqual, textAnswer } from "../model/answers";
 import type { Answer } from "../model/types";
 import type { AttemptSession } from "../attempt/session";
@@ -68,5 +68,6 @@ export function useDrafts(session: AttemptSession, afterCommit: () => void): Dra
     rerender();
   }, []);
 
-  return { textOf, type, commitAll, reset };
+  // One object for the player's lifetime, so callbacks built on it stay put across renders.
+  return useMemo(() => ({ textOf, type, commitAll, reset }), [textOf, type, commitAll, reset]);
 }
