@@ -110,6 +110,11 @@ describe("demo workspace in Chromium", () => {
       assert.ok(await byTestId(page, `demo-persona-${persona}`).isEnabled(), persona);
     }
     assert.ok(await byTestId(page, "demo-mark").first().isVisible());
+    const art = await page.waitForFunction(() => {
+      const img = document.querySelector('[data-testid="welcome"] img[src^="/brand/"]');
+      return img?.complete ? img.naturalWidth : false;
+    });
+    assert.ok((await art.jsonValue()) > 0, "the welcome illustration loads");
     await assertAccessible(page, "the welcome screen");
 
     const student = byTestId(page, "demo-persona-student");

@@ -32,16 +32,21 @@ const TYPES = {
   ".woff": "font/woff",
 };
 
+export const brandDir = join(repoRoot, "brand");
+
 // Serves the built client the way a plain web server would (the page then runs outside the
-// host, in demo mode). Only files under dist are served; anything else is 404.
+// host, in demo mode). Only files under dist, and the artwork under /brand/ as the host packs
+// it, are served; anything else is 404.
 export async function startStaticServer(root = distDir) {
-  const base = resolve(root);
+  const distBase = resolve(root);
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url ?? "/", "http://127.0.0.1");
       let path = decodeURIComponent(url.pathname);
       if (path.endsWith("/")) path += "index.html";
-      const file = normalize(join(base, path));
+      const artwork = path.startsWith("/brand/");
+      const base = artwork ? brandDir : distBase;
+      const file = normalize(join(base, artwork ? path.slice("/brand".length) : path));
       if (file !== base && !file.startsWith(base + sep)) throw new Error("outside");
       if (!(await stat(file)).isFile()) throw new Error("not a file");
       let body = await readFile(file);

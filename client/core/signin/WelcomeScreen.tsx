@@ -123,6 +123,12 @@ export function WelcomeScreen({
           <span aria-hidden="true"> · </span>
           {t("desktop.welcome.upToDate")}
         </p>
+        <img
+          className="vx-welcome__art"
+          src="/brand/terrain-welcome.png"
+          srcSet="/brand/terrain-welcome@2x.png 2x"
+          alt=""
+        />
       </header>
 
       <div className="vx-welcome__main">
