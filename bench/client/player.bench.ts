@@ -1,7 +1,16 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { createElement } from "react";
+import {
+  act,
+  fireEvent,
+  render,
+  screen,
+  waitFor,
+} from "@testing-library/react";
+import { Profiler, createElement } from "react";
 import { ok } from "../../client/core/result";
-import { defaultAttemptSeed, type DemoQuestion } from "../../client/demo/attempts/seed";
+import {
+  defaultAttemptSeed,
+  type DemoQuestion,
+} from "../../client/demo/attempts/seed";
 import { DemoAttemptService } from "../../client/demo/attempts/service";
 import { FaultyStore } from "../../client/demo/attempts/faultyStore";
 import type { PlayerDeps } from "../../client/student/player/deps";
@@ -18,20 +27,33 @@ const moves = Number(process.env.VX_BENCH_MOVES ?? 400);
 const fmt = (v: number) => v.toFixed(2);
 function percentile(values: number[], p: number): number {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
+  return sorted[
+    Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))
+  ]!;
 }
 
 function bodyOf(i: number): DemoQuestion["body"] {
-  const options = ["a", "b", "c", "d"].map((id) => ({ id, text: `Option ${id} of question ${i}` }));
+  const options = ["a", "b", "c", "d"].map((id) => ({
+    id,
+    text: `Option ${id} of question ${i}`,
+  }));
   switch (i % 5) {
     case 0:
       return { type: "single_choice", options, correctOptionId: "a" };
     case 1:
-      return { type: "multi_select", options: [...options, { id: "e", text: "Option e" }], requiredSelections: 2, correctOptionIds: ["a", "b"] };
+      return {
+        type: "multi_select",
+        options: [...options, { id: "e", text: "Option e" }],
+        requiredSelections: 2,
+        correctOptionIds: ["a", "b"],
+      };
     case 2:
       return { type: "true_false", value: true };
     case 3: {
-      const entries = ["1", "2", "3", "4"].map((id) => ({ id, text: `Item ${id}` }));
+      const entries = ["1", "2", "3", "4"].map((id) => ({
+        id,
+        text: `Item ${id}`,
+      }));
       return { type: "matching_set", left: entries, right: entries };
     }
     default:
@@ -62,7 +84,8 @@ it("player figures", async () => {
     ],
     durationMs: 3 * 3600000,
   }).id;
-  const reply = (r: { status: number; body?: unknown }) => Promise.resolve(ok(structuredClone(r.body)));
+  const reply = (r: { status: number; body?: unknown }) =>
+    Promise.resolve(ok(structuredClone(r.body)));
   const mem = seed.membershipId;
   const attempts: AttemptGateway = {
     get: (s, a) => reply(service.get(s, a, mem)),
@@ -80,25 +103,65 @@ it("player figures", async () => {
     membershipId: mem,
   };
 
+  // React's own figure for the components it rendered in each commit, apart from the DOM work.
+  let rendered = 0;
+  let commits = 0;
+  const onRender = (_id: string, _phase: string, actualDuration: number) => {
+    rendered += actualDuration;
+    commits += 1;
+  };
   const t0 = performance.now();
-  render(createElement(TestPlayerScreen, { deps, attemptId, examMode: true, navigate: () => {} }));
-  await waitFor(() => screen.getByTestId("question-0"), { interval: 1, timeout: 30000 });
+  render(
+    createElement(
+      Profiler,
+      { id: "player", onRender },
+      createElement(TestPlayerScreen, {
+        deps,
+        attemptId,
+        examMode: true,
+        navigate: () => {},
+      }),
+    ),
+  );
+  await waitFor(() => screen.getByTestId("question-0"), {
+    interval: 1,
+    timeout: 30000,
+  });
   const firstRender = performance.now() - t0;
 
   const times: number[] = [];
+  const renderTimes: number[] = [];
+  let moveCommits = 0;
   for (let k = 1; k <= moves; k++) {
     const target = (k * 37) % questions;
+    rendered = 0;
+    commits = 0;
     const start = performance.now();
     act(() => {
       fireEvent.click(screen.getByTestId(`nav-q-${target + 1}`));
     });
     screen.getByTestId(`question-${target}`);
     times.push(performance.now() - start);
+    renderTimes.push(rendered);
+    moveCommits += commits;
   }
+
+  // The countdown ticks once a second while the student reads; what a tick redraws is React's work.
+  rendered = 0;
+  commits = 0;
+  const ticks = 3;
+  await act(() => new Promise((done) => setTimeout(done, ticks * 1000 + 200)));
+  const tickWork = commits > 0 ? rendered / commits : 0;
 
   console.log(`player, ${questions} questions`);
   console.log(`  first question on screen: ${fmt(firstRender)} ms`);
   console.log(
     `  move between questions (${moves} moves): median ${fmt(percentile(times, 50))} ms, p95 ${fmt(percentile(times, 95))} ms, max ${fmt(Math.max(...times))} ms (goal < 50 ms)`,
+  );
+  console.log(
+    `  React render work per move: median ${fmt(percentile(renderTimes, 50))} ms, p95 ${fmt(percentile(renderTimes, 95))} ms, ${fmt(moveCommits / moves)} commits`,
+  );
+  console.log(
+    `  React render work per countdown tick: ${fmt(tickWork)} ms (${commits} commits in ${ticks} s)`,
   );
 });
