@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the welcome illustration: layered hills under a low sun, in the brand palette.
 
-Writes terrain-welcome.png (640x360) and terrain-welcome@2x.png (1280x720) beside this file.
+Writes brand/terrain-welcome.png (640x360) and brand/terrain-welcome@2x.png (1280x720).
 The sky is transparent so the welcome card's own gradient shows through above the hills.
 Standard library only; the output is byte-for-byte the same on every run.
 """
@@ -190,7 +190,7 @@ def write_png(path, w, h, rows):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    here = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "brand")
     for scale, name in ((1, "terrain-welcome.png"), (2, "terrain-welcome@2x.png")):
         w, h, rows = render(scale)
         path = os.path.join(here, name)
