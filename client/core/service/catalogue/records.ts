@@ -1,6 +1,15 @@
 // Wire records shared by several operation groups. Fields the client does not read are left open
 // through `unknown`-valued members rather than guessed.
 
+import type {
+  Answer,
+  AttemptItem,
+  ChoiceGroup,
+  ProgrammingLanguage,
+  Question,
+  QuestionType,
+} from "../../../student/model/types";
+
 export type Id = string;
 export type IsoTime = string;
 export type IsoDate = string;
@@ -13,123 +22,25 @@ export interface LocalizedText {
   mr: string | null;
 }
 
-export type QuestionType =
-  | "single_choice"
-  | "multi_select"
-  | "true_false"
-  | "fill_blank"
-  | "matching_set"
-  | "short_answer"
-  | "programming";
-
-export interface ChoiceOption {
-  id: string;
-  text: string;
-}
-
-export interface MarkingCriterion {
-  id: string;
-  description: string;
-  marks: number;
-}
-
-export interface MatchingPair {
-  id: string;
-  description: string;
-  marks: number;
-  leftId: string;
-  rightId: string;
-  chapterKey: string;
-  outcomeKeys: string[];
-}
-
-export type ProgrammingLanguage = "html" | "javascript" | "php" | "sql";
-
-export type QuestionBody =
-  | { type: "single_choice"; options: ChoiceOption[]; correctOptionId?: string }
-  | {
-      type: "multi_select";
-      options: ChoiceOption[];
-      requiredSelections: number;
-      correctOptionIds?: string[];
-    }
-  | { type: "true_false"; value?: boolean }
-  | { type: "fill_blank"; acceptedAnswers?: string[] }
-  | {
-      type: "matching_set";
-      left: ChoiceOption[];
-      right: ChoiceOption[];
-      pairs?: MatchingPair[];
-    }
-  | { type: "short_answer"; modelAnswer?: string; criteria?: MarkingCriterion[] }
-  | {
-      type: "programming";
-      language: ProgrammingLanguage;
-      starterCode: string;
-      modelAnswer?: string;
-      criteria?: MarkingCriterion[];
-    };
-
-export interface Question {
-  stem: string;
-  marks: number;
-  body: QuestionBody;
-}
-
-export type Answer =
-  | null
-  | { kind: "options"; optionIds: string[] }
-  | { kind: "boolean"; value: boolean }
-  | { kind: "text"; text: string }
-  | { kind: "pairs"; pairs: { leftId: string; rightId: string }[] };
-
-export interface AttemptItem {
-  sectionId: string;
-  chapterKey: string;
-  questionId: Id;
-  versionId: Id;
-  marks: number;
-  responseType: QuestionType;
-}
-
-export interface ChoiceGroup {
-  sectionId: string;
-  poolId: string | null;
-  counted: number;
-  itemIndexes: number[];
-}
-
-export interface ReviewKey {
-  explanation: string;
-  correctOptionIds: string[] | null;
-  correctValue: boolean | null;
-  modelAnswer: string | null;
-}
-
-export interface PracticeFeedback extends ReviewKey {
-  correct: boolean | null;
-  awarded: number | null;
-  selfAssessedMarks: number | null;
-  teacherMarks: number | null;
-  counted: boolean;
-}
-
-export interface CriterionMark {
-  id: string;
-  description: string;
-  max: number;
-  awarded: number | null;
-}
-
-export interface ResultItem {
-  awarded: number;
-  max: number;
-  counted: boolean;
-  withheld: boolean;
-  review: { question: Question; answer: Answer; key: ReviewKey | null } | null;
-  feedback: string | null;
-  criteria: CriterionMark[];
-}
+// The question and answer vocabulary is the model's; the wire records reuse it.
+export type {
+  Answer,
+  AttemptItem,
+  ChoiceGroup,
+  MatchingPair,
+  PracticeFeedback,
+  ProgrammingLanguage,
+  Question,
+  QuestionBody,
+  QuestionType,
+  ResultItem,
+  ReviewKey,
+} from "../../../student/model/types";
+export type {
+  Criterion as MarkingCriterion,
+  LabelledEntry as ChoiceOption,
+  ResultCriterion as CriterionMark,
+} from "../../../student/model/types";
 
 export type AttemptPurpose = "assignment" | "practice";
 export type AttemptState = "in_progress" | "submitted" | "expired";
