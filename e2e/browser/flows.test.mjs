@@ -134,6 +134,25 @@ describe("demo workspace in Chromium", () => {
     assert.equal(await student.innerText(), english);
   });
 
+  test("the welcome screen and every frame pass the accessibility check in the dark theme", { timeout: 180000 }, async () => {
+    const { page } = app;
+    await page.evaluate(() => localStorage.setItem("vx-desktop-appearance", "dark"));
+    await page.reload();
+    await byTestId(page, "welcome").waitFor({ timeout: 15000 });
+    await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+    for (const language of ["en", "mr"]) {
+      await byTestId(page, `welcome-language-${language}`).click();
+      await page.waitForFunction((lang) => document.documentElement.lang === lang, language);
+      await assertAccessible(page, `the dark welcome screen (${language})`);
+    }
+    await byTestId(page, "welcome-language-en").click();
+    for (const persona of Object.keys(SIDEBAR)) {
+      await choosePersona(page, persona);
+      await assertAccessible(page, `the dark ${persona} frame`);
+      await signOut(page);
+    }
+  });
+
   test("each persona in turn reaches its own frame with its sidebar", { timeout: 120000 }, async () => {
     const { page } = app;
     for (const [persona, expected] of Object.entries(SIDEBAR)) {
