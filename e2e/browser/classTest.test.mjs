@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { accessibilityViolations, byTestId, clientDir, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import { assertAccessible, byTestId, clientDir, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
 
 // The sample student's class tests: one open, one upcoming, one closed. The open one has eight
 // questions: single choice, multi select (two of five), true/false, fill in the blank, matching,
@@ -36,10 +36,6 @@ afterEach(async () => {
   await browser?.close();
   assert.deepEqual(errors, [], "the page reported errors");
 });
-
-async function assertAccessible(page, where) {
-  assert.deepEqual(await accessibilityViolations(page), [], `accessibility violations on ${where}`);
-}
 
 async function signInAsStudent(page, locale = "en") {
   await byTestId(page, "demo-persona-student").click();

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { accessibilityViolations, byTestId, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import { assertAccessible, byTestId, choosePersona, launchBrowser, openApp, signOut, startStaticServer } from "./harness.mjs";
 
 // The destinations each persona's sidebar offers, in display order: the entries without a group
 // first, then group by group (the sample teacher may author content).
@@ -36,15 +36,6 @@ afterEach(async () => {
   await browser?.close();
   assert.deepEqual(errors, [], "the page reported errors");
 });
-
-async function assertAccessible(page, where) {
-  assert.deepEqual(await accessibilityViolations(page), [], `accessibility violations on ${where}`);
-}
-
-async function choosePersona(page, persona) {
-  await byTestId(page, `demo-persona-${persona}`).click();
-  await byTestId(page, "sidebar").waitFor({ timeout: 15000 });
-}
 
 // Collapsed sidebar groups may hide their entries; open every one before reading the list.
 async function expandSidebar(page) {
@@ -95,12 +86,6 @@ async function waitCurrent(page, id) {
     `nav-${id}`,
     { timeout: 5000 },
   );
-}
-
-async function signOut(page) {
-  await byTestId(page, "account-menu").locator("button").first().click();
-  await byTestId(page, "menu-signOut").click();
-  await byTestId(page, "welcome").waitFor({ timeout: 15000 });
 }
 
 describe("demo workspace in Chromium", () => {

@@ -1,5 +1,6 @@
 // Shared pieces of the browser end-to-end tests: the built client on a loopback static server,
 // Debian's Chromium driven by playwright-core, and the accessibility check.
+import { deepEqual } from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { mkdtemp, readFile, rm, stat } from "node:fs/promises";
 import { createServer } from "node:http";
@@ -149,4 +150,21 @@ export async function accessibilityViolations(page) {
     }));
   });
   return violations.filter((v) => BLOCKING.has(v.impact)).map((v) => `${v.impact} ${v.id}: ${v.help} [${v.targets.join(", ")}]`);
+}
+
+
+// Steps several flows share.
+export async function assertAccessible(page, where) {
+  deepEqual(await accessibilityViolations(page), [], `accessibility violations on ${where}`);
+}
+
+export async function choosePersona(page, persona) {
+  await byTestId(page, `demo-persona-${persona}`).click();
+  await byTestId(page, "sidebar").waitFor({ timeout: 15000 });
+}
+
+export async function signOut(page) {
+  await byTestId(page, "account-menu").locator("button").first().click();
+  await byTestId(page, "menu-signOut").click();
+  await byTestId(page, "welcome").waitFor({ timeout: 15000 });
 }

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import { inflateSync } from "node:zlib";
-import { accessibilityViolations, byTestId, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import { assertAccessible, byTestId, choosePersona, launchBrowser, openApp, signOut, startStaticServer } from "./harness.mjs";
 
 let site;
 let browser;
@@ -23,21 +23,6 @@ afterEach(async () => {
   await browser?.close();
   assert.deepEqual(errors, [], "the page reported errors");
 });
-
-async function assertAccessible(page, where) {
-  assert.deepEqual(await accessibilityViolations(page), [], `accessibility violations on ${where}`);
-}
-
-async function choosePersona(page, persona) {
-  await byTestId(page, `demo-persona-${persona}`).click();
-  await byTestId(page, "sidebar").waitFor({ timeout: 15000 });
-}
-
-async function signOut(page) {
-  await byTestId(page, "account-menu").locator("button").first().click();
-  await byTestId(page, "menu-signOut").click();
-  await byTestId(page, "welcome").waitFor({ timeout: 15000 });
-}
 
 // The colour of one screen pixel, read from a 1x1 PNG screenshot (8-bit RGB or RGBA, one row).
 async function pixelAt(page, x, y) {
