@@ -453,7 +453,15 @@ def case_class_test_survives_outage_and_kill(ctx):
     left = wait_until(left_received, 30, "the service to receive the left_fullscreen event")
     check(len(left) == 1, f"one exit was recorded more than once: {left}")
     click(driver, '[data-testid="lab-warning"] button')
-    wait_until(lambda: not shown(driver, "lab-warning") and is_fullscreen(driver), 15, "the return to full screen")
+    back = lambda: not shown(driver, "lab-warning") and is_fullscreen(driver)  # noqa: E731
+    try:
+        wait_until(back, 8, "the return to full screen")
+    except CaseFailed:
+        # The window manager can drop a full-screen request that arrives while it is still
+        # finishing the exit; the warning stays up, and a student presses again.
+        if shown(driver, "lab-warning"):
+            click(driver, '[data-testid="lab-warning"] button')
+        wait_until(back, 15, "the return to full screen after a second press")
 
     # The service goes away; three answers are given and kept on this computer.
     front.go_down()
