@@ -1,4 +1,5 @@
 import "./styles/index.css";
+import { appParts } from "./app/parts";
 import { bootstrap } from "./core/boot/bootstrap";
 
-bootstrap();
+bootstrap(appParts);

@@ -12,7 +12,7 @@ import type { AppDeps } from "./appDeps";
 import type { LocaleLayerValue } from "./LocaleLayer";
 import { SessionController, type SessionDeps, type SessionView } from "./sessionController";
 import { SignOutPromptView } from "./SignOutPromptView";
-import { appScreens, FinishOpenAttempt } from "./screens";
+import { useAppParts } from "./appParts";
 import { StartupLoader } from "./StartupLoader";
 
 export interface SessionRootProps {
@@ -31,6 +31,7 @@ function scrollToTop() {
 }
 
 export function SessionRoot({ deps, layer, options }: SessionRootProps) {
+  const parts = useAppParts();
   const [controller] = useState(() => new SessionController({ ...options, deps, locale: layer }));
   const view: SessionView = useSyncExternalStore(
     controller.subscribe,
@@ -68,7 +69,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           deps={deps}
           onSignOut={requestSignOut}
           onSessionEnded={endSession}
-          FinishView={FinishOpenAttempt}
+          FinishView={parts.FinishView}
         />
       );
       break;
@@ -124,7 +125,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           onChooseLocale={layer.choose}
           onSwitchSchool={() => void controller.runChecks({ forceChoice: true })}
           onSignOut={requestSignOut}
-          screens={appScreens}
+          screens={parts.screens}
         />
       );
       break;

@@ -1,4 +1,4 @@
-import type { AttemptItem, ChoiceGroup, QuestionBody } from "../../student/model/types";
+import type { AttemptItem, ChoiceGroup, QuestionBody } from "../../shared/model/types";
 
 // The shape the demo school fills: authored questions (with their keys, which never leave the
 // demo service) and the class tests and practice sessions that use them.

@@ -1,7 +1,7 @@
-import { answeredCount, isAnswered, isValidAnswer, readAnswer } from "../../student/model/answers";
-import { checkMarkedSet, countedFlags } from "../../student/model/choiceGroups";
-import type { Answer, AttemptItem, ChoiceGroup, Question, QuestionBody } from "../../student/model/types";
-import { maxTextLength } from "../../student/model/types";
+import { answeredCount, isAnswered, isValidAnswer, readAnswer } from "../../shared/model/answers";
+import { checkMarkedSet, countedFlags } from "../../shared/model/choiceGroups";
+import type { Answer, AttemptItem, ChoiceGroup, Question, QuestionBody } from "../../shared/model/types";
+import { maxTextLength } from "../../shared/model/types";
 import type { AttemptRecord, Receipt } from "../../student/sync/wire";
 import type { DemoAttemptSeed, DemoQuestion } from "./seed";
 import { itemsOf } from "./seed";

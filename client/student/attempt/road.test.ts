@@ -1,5 +1,5 @@
-import { answeredCount, answersEqual } from "../model/answers";
-import type { Answer, QuestionBody } from "../model/types";
+import { answeredCount, answersEqual } from "../../shared/model/answers";
+import type { Answer, QuestionBody } from "../../shared/model/types";
 import { deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import type { SaveRequest } from "../sync/wire";
 import { AttemptSession } from "./session";

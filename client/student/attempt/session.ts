@@ -1,9 +1,9 @@
 import type { Result } from "../../core/result";
 import { fail as failResult, ok } from "../../core/result";
-import { answersEqual } from "../model/answers";
-import { checkMarkedSet } from "../model/choiceGroups";
-import type { MarkedSetProblem } from "../model/choiceGroups";
-import type { Answer } from "../model/types";
+import { answersEqual } from "../../shared/model/answers";
+import { checkMarkedSet } from "../../shared/model/choiceGroups";
+import type { MarkedSetProblem } from "../../shared/model/choiceGroups";
+import type { Answer } from "../../shared/model/types";
 import { backoffDelay } from "../sync/backoff";
 import type { ConflictScope, ConflictSet, OwnSends } from "../sync/conflicts";
 import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";

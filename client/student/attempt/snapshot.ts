@@ -1,6 +1,6 @@
-import { answersEqual, isAnswered } from "../model/answers";
-import { countedFlags } from "../model/choiceGroups";
-import type { Answer, ChoiceGroup } from "../model/types";
+import { answersEqual, isAnswered } from "../../shared/model/answers";
+import { countedFlags } from "../../shared/model/choiceGroups";
+import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { ConflictSet } from "../sync/conflicts";
 import type { AnswerQueue, FailureKind, SaveStatus } from "../sync/queue";
 import { localAnswers, rejectedIndexes, saveStatus } from "../sync/queue";

@@ -1,6 +1,6 @@
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { answerText } from "../model/review";
-import type { Answer, Question } from "../model/types";
+import { answerText } from "../../shared/model/review";
+import type { Answer, Question } from "../../shared/model/types";
 import type { ConflictSet } from "../sync/conflicts";
 
 export interface ConflictPanelProps {

@@ -1,7 +1,7 @@
 import { memo, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { chosenCount, groupOfItem } from "../model/choiceGroups";
-import type { Answer, ChoiceGroup, Question } from "../model/types";
+import { chosenCount, groupOfItem } from "../../shared/model/choiceGroups";
+import type { Answer, ChoiceGroup, Question } from "../../shared/model/types";
 import { AnswerInput } from "./inputs";
 
 export interface QuestionViewProps {

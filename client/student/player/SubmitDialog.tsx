@@ -1,8 +1,8 @@
 import { useEffect, useId, useRef } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { answeredCount, firstUnanswered, sectionSummary } from "../model/answers";
-import type { Answer, AttemptItem, ChoiceGroup } from "../model/types";
+import { answeredCount, firstUnanswered, sectionSummary } from "../../shared/model/answers";
+import type { Answer, AttemptItem, ChoiceGroup } from "../../shared/model/types";
 
 export interface SubmitDialogProps {
   items: readonly AttemptItem[];

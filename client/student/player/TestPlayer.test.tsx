@@ -1,6 +1,6 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
 import { startClassTest } from "../classTests/startTest";
-import type { Answer } from "../model/types";
+import type { Answer } from "../../shared/model/types";
 import { reviewKey } from "./reviewFlags";
 import { membershipId, playerWorld, schoolId, settle } from "./testing/fixture";
 import type { PlayerWorld } from "./testing/fixture";

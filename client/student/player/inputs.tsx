@@ -6,9 +6,9 @@ import {
   optionLimitReached,
   setMatch,
   toggleOption,
-} from "../model/answers";
-import type { Answer, Question } from "../model/types";
-import { maxTextLength } from "../model/types";
+} from "../../shared/model/answers";
+import type { Answer, Question } from "../../shared/model/types";
+import { maxTextLength } from "../../shared/model/types";
 
 export interface AnswerInputProps {
   index: number;

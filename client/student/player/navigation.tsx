@@ -1,9 +1,9 @@
 import { memo, useMemo, useRef } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { isAnswered } from "../model/answers";
-import type { SectionSummary } from "../model/answers";
-import type { Answer } from "../model/types";
+import { isAnswered } from "../../shared/model/answers";
+import type { SectionSummary } from "../../shared/model/answers";
+import type { Answer } from "../../shared/model/types";
 
 export type NavState = "flagged" | "answered" | "visited" | "unanswered";
 

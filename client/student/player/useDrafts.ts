@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
-import { answersEqual, textAnswer } from "../model/answers";
-import type { Answer } from "../model/types";
+import { answersEqual, textAnswer } from "../../shared/model/answers";
+import type { Answer } from "../../shared/model/types";
 import type { AttemptSession } from "../attempt/session";
 
 export const commitDelayMs = 600;

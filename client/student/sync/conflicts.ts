@@ -1,5 +1,5 @@
-import { answersEqual } from "../model/answers";
-import type { Answer, ChoiceGroup } from "../model/types";
+import { answersEqual } from "../../shared/model/answers";
+import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { AnswerQueue } from "./queue";
 import { localAnswers, localMarks } from "./queue";
 import type { AttemptRecord } from "./wire";

@@ -1,5 +1,5 @@
-import { answersEqual, readAnswer } from "../model/answers";
-import type { Answer } from "../model/types";
+import { answersEqual, readAnswer } from "../../shared/model/answers";
+import type { Answer } from "../../shared/model/types";
 import type { ConflictScope, ConflictSet, OwnSends } from "./conflicts";
 import { markedWithConflicts } from "./conflicts";
 import type { AnswerQueue, QueuedAnswer, QueuedMark } from "./queue";

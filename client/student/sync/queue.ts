@@ -1,4 +1,4 @@
-import type { Answer } from "../model/types";
+import type { Answer } from "../../shared/model/types";
 
 export type FailureKind =
   | "offline"

@@ -1,7 +1,7 @@
 import type { Result } from "../../core/result";
 import { fail, ok } from "../../core/result";
-import { readAnswer } from "../model/answers";
-import type { Answer, AttemptItem, ChoiceGroup, Question } from "../model/types";
+import { readAnswer } from "../../shared/model/answers";
+import type { Answer, AttemptItem, ChoiceGroup, Question } from "../../shared/model/types";
 
 export type AttemptPurpose = "assignment" | "practice";
 export type AttemptState = "in_progress" | "submitted" | "expired";

@@ -8,7 +8,7 @@ import type {
   ProgrammingLanguage,
   Question,
   QuestionType,
-} from "../../../student/model/types";
+} from "../../../shared/model/types";
 
 export type Id = string;
 export type IsoTime = string;
@@ -35,12 +35,12 @@ export type {
   QuestionType,
   ResultItem,
   ReviewKey,
-} from "../../../student/model/types";
+} from "../../../shared/model/types";
 export type {
   Criterion as MarkingCriterion,
   LabelledEntry as ChoiceOption,
   ResultCriterion as CriterionMark,
-} from "../../../student/model/types";
+} from "../../../shared/model/types";
 
 export type AttemptPurpose = "assignment" | "practice";
 export type AttemptState = "in_progress" | "submitted" | "expired";

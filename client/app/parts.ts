@@ -1,0 +1,9 @@
+import type { AppParts } from "../core/boot/appParts";
+import { FinishOpenAttempt } from "../student/routes";
+import { appScreens } from "./screens";
+
+/** What the roles bring to the core, composed once at the top of the app. */
+export const appParts: AppParts = {
+  screens: appScreens,
+  FinishView: FinishOpenAttempt,
+};

@@ -1,0 +1,13 @@
+import type { AppDeps } from "../core/boot/appDeps";
+import type { ScreenTable } from "../core/frame/RouteScreen";
+import { classTestsRouteScreens } from "./classTests/routes";
+import { createLabMonitor } from "./integrity/monitor";
+import { playerRouteScreens } from "./player/routes";
+
+export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
+
+/** The student's screens by route name. */
+export const studentScreens: ScreenTable = {
+  ...classTestsRouteScreens,
+  ...playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) }),
+};

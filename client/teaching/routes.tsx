@@ -1,0 +1,4 @@
+import type { ScreenTable } from "../core/frame/RouteScreen";
+
+/** The teacher's screens by route name (the school admin's shared teaching screens too). */
+export const teachingScreens: ScreenTable = {};
