@@ -1,9 +1,8 @@
 import { DemoAttemptHandler } from "./attempts/handler";
 import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
-import { notificationRoutes } from "./routes/notifications";
+import { areaRoutes } from "./routes/index";
 import { compile, match, type CompiledRoute } from "./routes/route";
-import { schoolRoutes } from "./routes/school";
-import { compatibility, sessionRoutes } from "./routes/session";
+import { compatibility } from "./routes/session";
 import type { DemoWorld } from "./world/world";
 
 // The demo service at the transport boundary: one request in, one response out, exactly as
@@ -17,9 +16,7 @@ export interface DemoHandlerOptions {
   latency?: () => number;
 }
 
-const routes: CompiledRoute[] = [...sessionRoutes, ...notificationRoutes, ...schoolRoutes].map(
-  compile,
-);
+const routes: CompiledRoute[] = areaRoutes.map(compile);
 
 // The attempt operations belong to the attempt service, which runs its own checks.
 const attemptPaths: { method: string; pattern: RegExp }[] = [
@@ -154,7 +151,7 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
 
     let reply: DemoReply;
     try {
-      reply = route.run({
+      reply = await route.run({
         world,
         params,
         query: url.searchParams,

@@ -7,12 +7,27 @@ export function json(status: number, body: unknown): DemoReply {
   return { status, body };
 }
 
+export function rawReply(
+  status: number,
+  contentType: string,
+  data: string | Uint8Array,
+): DemoReply {
+  return { status, raw: { contentType, data } };
+}
+
 export function noContent(): DemoReply {
   return { status: 204 };
 }
 
 // The wire form of a reply: JSON with its media type, or an empty 204.
 export function toResponse(reply: DemoReply): Response {
+  if (reply.raw) {
+    const data = reply.raw.data;
+    return new Response(typeof data === "string" ? data : new Uint8Array(data), {
+      status: reply.status,
+      headers: { "Content-Type": reply.raw.contentType },
+    });
+  }
   if (reply.status === 204 || reply.body === undefined)
     return new Response(null, { status: reply.status });
   return new Response(JSON.stringify(reply.body), {

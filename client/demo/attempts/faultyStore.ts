@@ -61,7 +61,9 @@ export class FaultyStore {
   }
 
   private fault(key: string, kind: StoreFaultKind): StoreFault | null {
-    const i = this.faults.findIndex((f) => key.startsWith(f.prefix) && (f.kind === kind || f.kind === "hang"));
+    const i = this.faults.findIndex(
+      (f) => key.startsWith(f.prefix) && (f.kind === kind || f.kind === "hang"),
+    );
     if (i < 0) return null;
     const f = this.faults[i]!;
     if (f.times !== undefined && --f.times <= 0) this.faults.splice(i, 1);

@@ -46,7 +46,8 @@ function never(signal: AbortSignal | null | undefined): Promise<never> {
 }
 
 function toResponse(reply: DemoReply): Response {
-  if (reply.status === 204 || reply.body === undefined) return new Response(null, { status: reply.status });
+  if (reply.status === 204 || reply.body === undefined)
+    return new Response(null, { status: reply.status });
   return new Response(JSON.stringify(reply.body), {
     status: reply.status,
     headers: { "Content-Type": "application/json; charset=utf-8" },
@@ -66,7 +67,8 @@ export class DemoAttemptHandler {
     options: HandlerOptions = {},
   ) {
     this.latency = options.latency ?? (() => 0);
-    this.membershipOf = options.membershipOf ?? ((t) => (t === "demo" ? service.seed.membershipId : null));
+    this.membershipOf =
+      options.membershipOf ?? ((t) => (t === "demo" ? service.seed.membershipId : null));
   }
 
   readonly fetch: DemoFetch = async (input, init) => {
@@ -84,7 +86,8 @@ export class DemoAttemptHandler {
     if (fault?.kind === "drop_before") throw failedToFetch();
     if (fault?.kind === "hang") return never(signal);
     if (fault?.kind === "delay") await sleep(fault.ms, signal);
-    if (fault?.kind === "respond") return toResponse(refusal(fault.status, fault.code, fault.fields));
+    if (fault?.kind === "respond")
+      return toResponse(refusal(fault.status, fault.code, fault.fields));
 
     const run = () => this.answer(method, path, text, token);
     let reply = run();
@@ -102,7 +105,9 @@ export class DemoAttemptHandler {
       (f) =>
         (f.match.method === undefined || f.match.method.toUpperCase() === method) &&
         (f.match.path === undefined ||
-          (typeof f.match.path === "string" ? path.includes(f.match.path) : f.match.path.test(path))),
+          (typeof f.match.path === "string"
+            ? path.includes(f.match.path)
+            : f.match.path.test(path))),
     );
     if (i < 0) return null;
     return this.faults.splice(i, 1)[0]!.action;

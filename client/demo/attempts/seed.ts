@@ -39,7 +39,10 @@ export interface DemoAttemptSeed {
   practice: DemoPracticeAttempt[];
 }
 
-export function itemsOf(seed: DemoAttemptSeed, sections: DemoAssignment["sections"]): AttemptItem[] {
+export function itemsOf(
+  seed: DemoAttemptSeed,
+  sections: DemoAssignment["sections"],
+): AttemptItem[] {
   const byId = new Map(seed.questions.map((q) => [q.questionId, q]));
   return sections.flatMap((s) =>
     s.questionIds.map((id) => {
@@ -58,17 +61,90 @@ export function itemsOf(seed: DemoAttemptSeed, sections: DemoAssignment["section
 }
 
 const options = (ids: string) => [...ids].map((id) => ({ id, text: `Option ${id.toUpperCase()}` }));
-const entries = (prefix: string) => ["1", "2", "3", "4"].map((id) => ({ id, text: `${prefix} ${id}` }));
+const entries = (prefix: string) =>
+  ["1", "2", "3", "4"].map((id) => ({ id, text: `${prefix} ${id}` }));
 
 export const demoQuestions: DemoQuestion[] = [
-  { questionId: "q_sc1", versionId: "v_sc1_1", chapterKey: "it11.web", stem: "Which tag makes a hyperlink?", marks: 1, body: { type: "single_choice", options: options("abcd"), correctOptionId: "a" } },
-  { questionId: "q_ms1", versionId: "v_ms1_1", chapterKey: "it11.web", stem: "Pick the two block elements.", marks: 2, body: { type: "multi_select", options: options("abcde"), requiredSelections: 2, shape: "mcq2", correctOptionIds: ["b", "d"] } },
-  { questionId: "q_tf1", versionId: "v_tf1_1", chapterKey: "it11.db", stem: "SQL keywords are case sensitive.", marks: 1, body: { type: "true_false", value: false } },
-  { questionId: "q_fb1", versionId: "v_fb1_1", chapterKey: "it11.db", stem: "The ____ clause filters rows.", marks: 1, body: { type: "fill_blank", acceptedAnswers: ["WHERE", "where"] } },
-  { questionId: "q_mt1", versionId: "v_mt1_1", chapterKey: "it12.php", stem: "Match the functions.", marks: 4, body: { type: "matching_set", left: entries("Function"), right: entries("Purpose") } },
-  { questionId: "q_sa1", versionId: "v_sa1_1", chapterKey: "it12.php", stem: "Explain sessions.", marks: 3, body: { type: "short_answer", modelAnswer: "Server-side state per visitor.", criteria: [{ id: "c1", description: "State", marks: 3 }] } },
-  { questionId: "q_pg1", versionId: "v_pg1_1", chapterKey: "it12.js", stem: "Write a page with a heading.", marks: 3, body: { type: "programming", language: "html", starterCode: "<body>\n</body>", modelAnswer: "<h1>Hi</h1>", criteria: [{ id: "c1", description: "Heading", marks: 3 }] } },
-  { questionId: "q_sc2", versionId: "v_sc2_1", chapterKey: "it12.js", stem: "Which keyword declares a constant?", marks: 1, body: { type: "single_choice", options: options("abcd"), correctOptionId: "c" } },
+  {
+    questionId: "q_sc1",
+    versionId: "v_sc1_1",
+    chapterKey: "it11.web",
+    stem: "Which tag makes a hyperlink?",
+    marks: 1,
+    body: { type: "single_choice", options: options("abcd"), correctOptionId: "a" },
+  },
+  {
+    questionId: "q_ms1",
+    versionId: "v_ms1_1",
+    chapterKey: "it11.web",
+    stem: "Pick the two block elements.",
+    marks: 2,
+    body: {
+      type: "multi_select",
+      options: options("abcde"),
+      requiredSelections: 2,
+      shape: "mcq2",
+      correctOptionIds: ["b", "d"],
+    },
+  },
+  {
+    questionId: "q_tf1",
+    versionId: "v_tf1_1",
+    chapterKey: "it11.db",
+    stem: "SQL keywords are case sensitive.",
+    marks: 1,
+    body: { type: "true_false", value: false },
+  },
+  {
+    questionId: "q_fb1",
+    versionId: "v_fb1_1",
+    chapterKey: "it11.db",
+    stem: "The ____ clause filters rows.",
+    marks: 1,
+    body: { type: "fill_blank", acceptedAnswers: ["WHERE", "where"] },
+  },
+  {
+    questionId: "q_mt1",
+    versionId: "v_mt1_1",
+    chapterKey: "it12.php",
+    stem: "Match the functions.",
+    marks: 4,
+    body: { type: "matching_set", left: entries("Function"), right: entries("Purpose") },
+  },
+  {
+    questionId: "q_sa1",
+    versionId: "v_sa1_1",
+    chapterKey: "it12.php",
+    stem: "Explain sessions.",
+    marks: 3,
+    body: {
+      type: "short_answer",
+      modelAnswer: "Server-side state per visitor.",
+      criteria: [{ id: "c1", description: "State", marks: 3 }],
+    },
+  },
+  {
+    questionId: "q_pg1",
+    versionId: "v_pg1_1",
+    chapterKey: "it12.js",
+    stem: "Write a page with a heading.",
+    marks: 3,
+    body: {
+      type: "programming",
+      language: "html",
+      starterCode: "<body>\n</body>",
+      modelAnswer: "<h1>Hi</h1>",
+      criteria: [{ id: "c1", description: "Heading", marks: 3 }],
+    },
+  },
+  {
+    questionId: "q_sc2",
+    versionId: "v_sc2_1",
+    chapterKey: "it12.js",
+    stem: "Which keyword declares a constant?",
+    marks: 1,
+    body: { type: "single_choice", options: options("abcd"), correctOptionId: "c" },
+  },
 ];
 
 export function defaultAttemptSeed(seedTime: number): DemoAttemptSeed {

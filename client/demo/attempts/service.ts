@@ -1,6 +1,12 @@
 import { answeredCount, isAnswered, isValidAnswer, readAnswer } from "../../shared/model/answers";
 import { checkMarkedSet, countedFlags } from "../../shared/model/choiceGroups";
-import type { Answer, AttemptItem, ChoiceGroup, Question, QuestionBody } from "../../shared/model/types";
+import type {
+  Answer,
+  AttemptItem,
+  ChoiceGroup,
+  Question,
+  QuestionBody,
+} from "../../shared/model/types";
 import { maxTextLength } from "../../shared/model/types";
 import type { AttemptRecord, Receipt } from "../../student/sync/wire";
 import type { DemoAttemptSeed, DemoQuestion } from "./seed";
@@ -9,6 +15,8 @@ import { itemsOf } from "./seed";
 export interface DemoReply {
   status: number;
   body?: unknown;
+  // A reply that is not JSON (a CSV export, a stored file): sent as is with its media type.
+  raw?: { contentType: string; data: string | Uint8Array };
 }
 
 export interface LogEntry {
@@ -41,7 +49,11 @@ export function studentBody(body: QuestionBody): QuestionBody {
     case "single_choice":
       return { type: body.type, options: body.options };
     case "multi_select":
-      return { type: body.type, options: body.options, requiredSelections: body.requiredSelections };
+      return {
+        type: body.type,
+        options: body.options,
+        requiredSelections: body.requiredSelections,
+      };
     case "matching_set":
       return { type: body.type, left: body.left, right: body.right };
     case "programming":
@@ -120,14 +132,21 @@ export class DemoAttemptService {
 
   private newId(): string {
     this.idCounter += 1;
-    const hex = Array.from({ length: 24 }, () => Math.floor(this.random() * 16).toString(16)).join("");
+    const hex = Array.from({ length: 24 }, () => Math.floor(this.random() * 16).toString(16)).join(
+      "",
+    );
     return `att_${hex.slice(0, 18)}${this.idCounter.toString(16).padStart(6, "0")}`;
   }
 
   createAttempt(shape: NewAttempt): AttemptRecord {
-    const sections = shape.sections ?? [{ sectionId: "A", questionIds: shape.questions.map((q) => q.questionId) }];
+    const sections = shape.sections ?? [
+      { sectionId: "A", questionIds: shape.questions.map((q) => q.questionId) },
+    ];
     const known = new Map(shape.questions.map((q) => [q.questionId, q]));
-    const items: AttemptItem[] = itemsOf({ ...this.seed, questions: [...this.seed.questions, ...shape.questions] }, sections);
+    const items: AttemptItem[] = itemsOf(
+      { ...this.seed, questions: [...this.seed.questions, ...shape.questions] },
+      sections,
+    );
     const now = this.serverNow();
     const record: AttemptRecord = {
       id: shape.id ?? this.newId(),
@@ -176,8 +195,16 @@ export class DemoAttemptService {
 
   private receiptOf(a: StoredAttempt): Receipt {
     const r = a.record;
-    const code = Array.from({ length: 6 }, () => "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"[Math.floor(this.random() * 32)]).join("");
-    const flags = countedFlags(r.choiceGroups, r.items.length, (i) => isAnswered(r.answers[i]), r.countMarked);
+    const code = Array.from(
+      { length: 6 },
+      () => "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"[Math.floor(this.random() * 32)],
+    ).join("");
+    const flags = countedFlags(
+      r.choiceGroups,
+      r.items.length,
+      (i) => isAnswered(r.answers[i]),
+      r.countMarked,
+    );
     return {
       attemptId: r.id,
       code: `VX-${code}`,
@@ -191,7 +218,12 @@ export class DemoAttemptService {
   }
 
   private view(a: StoredAttempt, writerGranted: boolean): unknown {
-    return { attempt: clone(a.record), questions: clone(a.questions), serverTime: this.iso(), writerGranted };
+    return {
+      attempt: clone(a.record),
+      questions: clone(a.questions),
+      serverTime: this.iso(),
+      writerGranted,
+    };
   }
 
   private closedCode(a: StoredAttempt): DemoReply {
@@ -226,9 +258,13 @@ export class DemoAttemptService {
     const parsed: { itemIndex: number; answer: Answer | undefined }[] = [];
     for (const entry of responses as unknown[]) {
       const e = (entry ?? {}) as Record<string, unknown>;
-      if (!isIndexIn(e.itemIndex, n) || seen.has(e.itemIndex)) return refusal(400, "VALIDATION_FAILED", ["responses"]);
+      if (!isIndexIn(e.itemIndex, n) || seen.has(e.itemIndex))
+        return refusal(400, "VALIDATION_FAILED", ["responses"]);
       seen.add(e.itemIndex);
-      parsed.push({ itemIndex: e.itemIndex, answer: readAnswer(e.answer === undefined ? null : e.answer) });
+      parsed.push({
+        itemIndex: e.itemIndex,
+        answer: readAnswer(e.answer === undefined ? null : e.answer),
+      });
     }
     let selections: { itemIndex: number; counted: boolean }[] = [];
     if (req.selections !== undefined) {
@@ -241,7 +277,8 @@ export class DemoAttemptService {
       }
       selections = req.selections as typeof selections;
     }
-    if (r.purpose === "assignment" && req.writerEpoch !== r.writerEpoch) return refusal(409, "WRITER_SUPERSEDED");
+    if (r.purpose === "assignment" && req.writerEpoch !== r.writerEpoch)
+      return refusal(409, "WRITER_SUPERSEDED");
     if (req.expectedRevision !== r.revision) return refusal(409, "REVISION_CONFLICT");
     for (const p of parsed) {
       const body = this.fullBody(a, p.itemIndex);
@@ -255,11 +292,13 @@ export class DemoAttemptService {
     }
     const marked = new Set(r.countMarked);
     for (const s of selections) {
-      if (!r.choiceGroups.some((g) => g.itemIndexes.includes(s.itemIndex))) return refusal(422, "COUNTED_SELECTION_INVALID");
+      if (!r.choiceGroups.some((g) => g.itemIndexes.includes(s.itemIndex)))
+        return refusal(422, "COUNTED_SELECTION_INVALID");
       if (s.counted) marked.add(s.itemIndex);
       else marked.delete(s.itemIndex);
     }
-    if (checkMarkedSet(r.choiceGroups, marked) !== null) return refusal(422, "COUNTED_SELECTION_INVALID");
+    if (checkMarkedSet(r.choiceGroups, marked) !== null)
+      return refusal(422, "COUNTED_SELECTION_INVALID");
     for (const p of parsed) r.answers[p.itemIndex] = p.answer ?? null;
     r.countMarked = [...marked].sort((x, y) => x - y);
     r.revision += 1;
@@ -302,12 +341,15 @@ export class DemoAttemptService {
 
   start(schoolId: string, assignmentId: string, membershipId: string): DemoReply {
     const asg = this.seed.assignments.find((x) => x.id === assignmentId);
-    if (schoolId !== this.seed.schoolId || !asg || membershipId !== this.seed.membershipId) return refusal(404, "NOT_FOUND");
+    if (schoolId !== this.seed.schoolId || !asg || membershipId !== this.seed.membershipId)
+      return refusal(404, "NOT_FOUND");
     const now = this.serverNow();
     if (asg.cancelled || now < Date.parse(asg.opensAt) || now >= Date.parse(asg.closesAt)) {
       return refusal(409, "ASSIGNMENT_NOT_OPEN");
     }
-    const mine = [...this.attempts.values()].filter((a) => a.record.assignmentId === assignmentId && a.membershipId === membershipId);
+    const mine = [...this.attempts.values()].filter(
+      (a) => a.record.assignmentId === assignmentId && a.membershipId === membershipId,
+    );
     mine.forEach((a) => this.expireIfDue(a));
     const open = mine.find((a) => a.record.state === "in_progress");
     if (open) return { status: 200, body: this.view(open, false) };
@@ -364,11 +406,17 @@ export class DemoAttemptService {
     return true;
   }
 
-  inspect(attemptId: string): { record: AttemptRecord; receipt: Receipt | null; log: LogEntry[] } | null {
+  inspect(
+    attemptId: string,
+  ): { record: AttemptRecord; receipt: Receipt | null; log: LogEntry[] } | null {
     const a = this.attempts.get(attemptId);
     if (!a) return null;
     this.expireIfDue(a);
-    return { record: clone(a.record), receipt: clone(a.receipt), log: this.log.filter((l) => l.path.includes(attemptId)) };
+    return {
+      record: clone(a.record),
+      receipt: clone(a.receipt),
+      log: this.log.filter((l) => l.path.includes(attemptId)),
+    };
   }
 
   revisionOf(attemptId: string): number | null {

@@ -16,7 +16,7 @@ export interface RouteContext {
 export interface Route {
   method: "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
   path: string;
-  run(ctx: RouteContext): DemoReply;
+  run(ctx: RouteContext): DemoReply | Promise<DemoReply>;
 }
 
 export interface CompiledRoute extends Route {

@@ -26,6 +26,8 @@ export class DemoWorld {
   minimumVersion = "1.0.0";
   readonly platforms = new Set(["macos", "linux", "windows"]);
   private counter = 0;
+  // Each area's own state, made on first use from the seed and what the personas did since.
+  private readonly areas = new Map<string, unknown>();
 
   constructor(
     readonly attempts: DemoAttemptService,
@@ -33,6 +35,12 @@ export class DemoWorld {
   ) {
     this.now = options.now ?? Date.now;
     this.data = createDemoSchool(options.seedTime ?? this.now());
+  }
+
+  /** The state of one area of the school (questions, grading, people…), made once per world. */
+  area<T>(name: string, create: (world: DemoWorld) => T): T {
+    if (!this.areas.has(name)) this.areas.set(name, create(this));
+    return this.areas.get(name) as T;
   }
 
   iso(ms: number = this.now()): string {
