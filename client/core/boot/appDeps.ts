@@ -1,4 +1,5 @@
 import type { Identity } from "../identity/types";
+import type { FileSaver } from "./files";
 import type { Shell } from "../host/shell";
 import type { Result } from "../result";
 import type { Api, Media, Workspace } from "../service";
@@ -68,6 +69,8 @@ export interface AppDeps {
   readonly media: Media;
   readonly schoolLocale: SchoolLocaleReader;
   readonly images: ImageLoader;
+  /** Saves exports (class marks, journals) as files the person chooses. */
+  readonly files: FileSaver;
   readonly store: KeyValueStore;
   readonly newId: () => string;
   readonly labOutbox: LabOutbox;

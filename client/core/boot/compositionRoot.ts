@@ -22,6 +22,7 @@ import { createClientStore } from "../store";
 import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
+import { createDownloadSaver } from "./files";
 import { createImageLoader, passThroughImages } from "./images";
 import { newLabEventId } from "./newId";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
@@ -88,6 +89,7 @@ export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): 
     media: createMedia(config, createUploader(config.fetch)),
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
     images: passThroughImages,
+    files: createDownloadSaver(),
     store: demo.store,
     newId,
     labOutbox: createLabEventOutbox({
@@ -153,6 +155,7 @@ function createRealContainer(
       },
     },
     images: createImageLoader(),
+    files: createDownloadSaver(),
     store,
     newId,
     labOutbox: createLabEventOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
