@@ -18,10 +18,11 @@ export interface FileSaver {
 }
 
 // Outside the host the browser's own download saves the file; it cannot report a cancel.
-export function createDownloadSaver(doc: Document = document): FileSaver {
+export function createDownloadSaver(page?: Document): FileSaver {
   return {
     saveText: async ({ suggestedName, contentType, text }) => {
       try {
+        const doc = page ?? document;
         const url = URL.createObjectURL(new Blob([text], { type: contentType }));
         const link = doc.createElement("a");
         link.href = url;
