@@ -1,5 +1,6 @@
 #include "files/media_streams.h"
 
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -14,8 +15,6 @@
 #include <list>
 #include <mutex>
 #include <thread>
-
-#include <curl/curl.h>
 
 #include "files/curl_setup.h"
 #include "files/image_check.h"
@@ -138,7 +137,9 @@ class Stream {
       // A new response head (after a 1xx): start over.
       responseHeaders_.clear();
       const std::size_t space = line.find(' ');
-      status_ = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+      status_ = space == std::string_view::npos
+                    ? 0
+                    : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
       return true;
     }
     if (trimmed(line).empty()) {
@@ -326,7 +327,8 @@ MediaStreams::~MediaStreams() {
 std::expected<std::string, std::string> MediaStreams::mint(std::string_view text) {
   std::optional<net::ParsedUrl> url = net::parseUrl(text);
   if (!url) return std::unexpected("media: url not allowed");
-  if (std::find(impl_->targets.begin(), impl_->targets.end(), url->origin) == impl_->targets.end()) {
+  if (std::find(impl_->targets.begin(), impl_->targets.end(), url->origin) ==
+      impl_->targets.end()) {
     return std::unexpected("media: origin not allowed");
   }
   std::string token = randomId("v");
@@ -343,7 +345,8 @@ void MediaStreams::open(std::string_view path, std::string_view range, platform:
   impl_->reap();
   auto found = std::find_if(impl_->addresses.begin(), impl_->addresses.end(),
                             [&](const auto& entry) { return entry.first == token; });
-  if (found == impl_->addresses.end()) return done(std::unexpected(std::string("media: unknown address")));
+  if (found == impl_->addresses.end())
+    return done(std::unexpected(std::string("media: unknown address")));
   if (impl_->running.size() >= kMaxStreams) {
     return done(std::unexpected(std::string("media: too many streams")));
   }

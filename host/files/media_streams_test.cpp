@@ -1,3 +1,5 @@
+#include "files/media_streams.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "files/file_road.h"
-#include "files/media_streams.h"
 #include "files/test_support.h"
 #include "net/testing/loopback_server.h"
 #include "store/base64.h"
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ImageRefusal{"Html", CannedResponse::http(200, {{"Content-Type", "image/png"}}, "<html>"),
                      "media: not an image"},
-        ImageRefusal{"Svg", CannedResponse::http(200, {{"Content-Type", "image/svg+xml"}}, "<svg/>"),
+        ImageRefusal{"Svg",
+                     CannedResponse::http(200, {{"Content-Type", "image/svg+xml"}}, "<svg/>"),
                      "media: not an image"},
         ImageRefusal{"TooLargeDeclared",
                      CannedResponse::http(200, {{"Content-Type", "image/png"}},
@@ -99,7 +101,8 @@ TEST_F(Images, OnlyTheStorageOriginsAreAsked) {
   LoopbackServer server([](const ReceivedRequest&) { return CannedResponse::http(200, {}, ""); });
   for (const auto& [url, error] : std::vector<std::pair<std::string, std::string>>{
            {"http://127.0.0.1:1/x", "media: origin not allowed"},
-           {"http://user@127.0.0.1:" + std::to_string(server.port()) + "/x", "media: url not allowed"},
+           {"http://user@127.0.0.1:" + std::to_string(server.port()) + "/x",
+            "media: url not allowed"},
            {"file:///etc/passwd", "media: url not allowed"},
            {"data:image/png;base64,AAAA", "media: url not allowed"}}) {
     auto answer = fetch({server.origin()}, url);
@@ -121,14 +124,17 @@ TEST_P(Ranges, OnlyOneSimpleByteRangeIsPassedOn) {
   EXPECT_EQ(forwardedRange(GetParam().given), GetParam().sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Ranges,
-    ::testing::Values(RangeCase{"bytes=0-", "bytes=0-"}, RangeCase{"bytes=100-199", "bytes=100-199"},
-                      RangeCase{" bytes=5-9 ", "bytes=5-9"}, RangeCase{"", std::nullopt},
-                      RangeCase{"bytes=-500", std::nullopt}, RangeCase{"bytes=9-5", std::nullopt},
-                      RangeCase{"bytes=0-1,5-6", std::nullopt}, RangeCase{"items=0-1", std::nullopt},
-                      RangeCase{"bytes=0-1\r\nCookie: a", std::nullopt},
-                      RangeCase{"bytes=99999999999999999999-", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases, Ranges,
+                         ::testing::Values(RangeCase{"bytes=0-", "bytes=0-"},
+                                           RangeCase{"bytes=100-199", "bytes=100-199"},
+                                           RangeCase{" bytes=5-9 ", "bytes=5-9"},
+                                           RangeCase{"", std::nullopt},
+                                           RangeCase{"bytes=-500", std::nullopt},
+                                           RangeCase{"bytes=9-5", std::nullopt},
+                                           RangeCase{"bytes=0-1,5-6", std::nullopt},
+                                           RangeCase{"items=0-1", std::nullopt},
+                                           RangeCase{"bytes=0-1\r\nCookie: a", std::nullopt},
+                                           RangeCase{"bytes=99999999999999999999-", std::nullopt}));
 
 // Reads a stream's pipe to its end.
 std::string drain(int fd) {
@@ -143,8 +149,9 @@ std::string drain(int fd) {
   return body;
 }
 
-std::expected<platform::MediaHead, std::string> openAndWait(MediaStreams& streams, std::string_view path,
-                                                           std::string_view range) {
+std::expected<platform::MediaHead, std::string> openAndWait(MediaStreams& streams,
+                                                            std::string_view path,
+                                                            std::string_view range) {
   auto promise = std::make_shared<std::promise<std::expected<platform::MediaHead, std::string>>>();
   auto future = promise->get_future();
   streams.open(path, range, [promise](auto head) { promise->set_value(std::move(head)); });
@@ -156,12 +163,14 @@ TEST(MediaStreams, AnAddressStreamsTheVideoWithThePlayersRange) {
   const std::string video(300000, 'v');
   LoopbackServer server([&](const ReceivedRequest& request) {
     if (headerOf(request, "Range") == "bytes=1000-") {
-      return CannedResponse::http(206, {{"Content-Type", "video/webm"},
-                                        {"Content-Range", "bytes 1000-299999/300000"},
-                                        {"Set-Cookie", "a=b"}},
+      return CannedResponse::http(206,
+                                  {{"Content-Type", "video/webm"},
+                                   {"Content-Range", "bytes 1000-299999/300000"},
+                                   {"Set-Cookie", "a=b"}},
                                   video.substr(1000));
     }
-    return CannedResponse::http(200, {{"Content-Type", "video/webm"}, {"Accept-Ranges", "bytes"}}, video);
+    return CannedResponse::http(200, {{"Content-Type", "video/webm"}, {"Accept-Ranges", "bytes"}},
+                                video);
   });
   MediaStreams streams({server.origin()});
   auto src = streams.mint(server.origin() + "/demo-storage/v1?sig=x");
@@ -179,9 +188,10 @@ TEST(MediaStreams, AnAddressStreamsTheVideoWithThePlayersRange) {
   ASSERT_TRUE(part.has_value()) << part.error();
   EXPECT_EQ(part->status, 206);
   const auto& headers = part->headers;
-  EXPECT_NE(std::find(headers.begin(), headers.end(),
-                      std::pair<std::string, std::string>{"Content-Range", "bytes 1000-299999/300000"}),
-            headers.end());
+  EXPECT_NE(
+      std::find(headers.begin(), headers.end(),
+                std::pair<std::string, std::string>{"Content-Range", "bytes 1000-299999/300000"}),
+      headers.end());
   for (const auto& [name, value] : headers) EXPECT_NE(name, "Set-Cookie");
   EXPECT_EQ(drain(part->bodyFd), video.substr(1000));
 
@@ -194,7 +204,8 @@ TEST(MediaStreams, AnAddressStreamsTheVideoWithThePlayersRange) {
 
 TEST(MediaStreams, RefusesWhatIsNotAVideoFromStorage) {
   LoopbackServer server([](const ReceivedRequest& request) {
-    if (request.target == "/page") return CannedResponse::http(200, {{"Content-Type", "text/html"}}, "<p>");
+    if (request.target == "/page")
+      return CannedResponse::http(200, {{"Content-Type", "text/html"}}, "<p>");
     return CannedResponse::http(404, {}, "");
   });
   MediaStreams streams({server.origin()});

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "platform/linux/bridge_reply.h"
+#include "platform/linux/media_scheme.h"
+#include "platform/linux/print_to_pdf.h"
 
 namespace veridex::platform::gtk {
 
@@ -98,6 +100,7 @@ class WebKitWindowShell final : public WindowShell {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
+    if (options.media) registerMediaScheme(context_, options.media);
 
     bool automation = false;
 #ifdef VERIDEX_AUTOMATION
@@ -141,6 +144,9 @@ class WebKitWindowShell final : public WindowShell {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitWindowShell::onLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitWindowShell::onWebProcessTerminated), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&WebKitWindowShell::onButtonPress), this);
+#ifdef VERIDEX_AUTOMATION
+    if (options.printDirectory) printToDirectory(view_, *options.printDirectory);
+#endif
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
