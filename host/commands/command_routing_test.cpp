@@ -89,7 +89,7 @@ TEST_F(StoreRouting, FileCommandsUseTheHostsStorageTargets) {
                    {"headers", Json::object()},
                    {"length", 1}};
   EXPECT_EQ(call(table, "upload_begin", begin).error(), "upload: origin not allowed");
-  EXPECT_EQ(call(table, "media_stream", Json{{"url", "https://api.example.com/v"}}).error(),
+  EXPECT_EQ(call(table, "media_fetch", Json{{"url", "https://api.example.com/v"}}).error(),
             "media: origin not allowed");
 }
 

@@ -10,10 +10,9 @@ constexpr std::array<std::string_view, 8> kHostCommands = {
     "app_config", "store_get",  "store_set", "store_remove",
     "store_keys", "store_wipe", "net_fetch", "open_web"};
 
-// The file road: uploads, storage images and videos, saving files.
-constexpr std::array<std::string_view, 7> kFileCommands = {
-    "upload_begin", "upload_chunk", "upload_finish", "upload_abort",
-    "media_fetch",  "media_stream", "save_file"};
+// The file road: uploads, storage images, saving files.
+constexpr std::array<std::string_view, 6> kFileCommands = {
+    "upload_begin", "upload_chunk", "upload_finish", "upload_abort", "media_fetch", "save_file"};
 
 constexpr std::array<std::string_view, 5> kShellOperations = {
     "shell:current_deep_links", "shell:is_fullscreen", "shell:set_fullscreen", "shell:focus",
@@ -100,7 +99,7 @@ std::span<const Argument> requiredArguments(std::string_view command) {
   if (command == "upload_begin") return uploadBegin;
   if (command == "upload_chunk") return uploadChunk;
   if (command == "upload_finish" || command == "upload_abort") return uploadId;
-  if (command == "media_fetch" || command == "media_stream") return url;
+  if (command == "media_fetch") return url;
   if (command == "save_file") return saveFile;
   return {};
 }

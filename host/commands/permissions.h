@@ -14,7 +14,7 @@ inline constexpr std::string_view kMainWindow = "main";
 // The eight commands the host itself offers the page ("allow-app-commands").
 std::span<const std::string_view> hostCommands();
 // The file road's commands ("allow-file-commands"): upload_begin, upload_chunk, upload_finish,
-// upload_abort, media_fetch, media_stream, save_file.
+// upload_abort, media_fetch, save_file.
 std::span<const std::string_view> fileCommands();
 bool isFileCommand(std::string_view command);
 // Either of the two: the names the command table answers itself.

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"main", "shell:start_drag", true},
         PermissionCase{"main", "upload_begin", true}, PermissionCase{"main", "upload_chunk", true},
         PermissionCase{"main", "upload_finish", true}, PermissionCase{"main", "upload_abort", true},
-        PermissionCase{"main", "media_fetch", true}, PermissionCase{"main", "media_stream", true},
+        PermissionCase{"main", "media_fetch", true}, PermissionCase{"main", "media_stream", false},
         PermissionCase{"main", "save_file", true}, PermissionCase{"other", "save_file", false},
         PermissionCase{"main", "upload_put", false}, PermissionCase{"main", "print", false},
         PermissionCase{"main", "shell:open_url", false},
@@ -59,8 +59,7 @@ TEST(Permissions, AppCommandsGrantExactlyTheEightHostCommands) {
   const auto files = grantedBy("allow-file-commands");
   EXPECT_EQ(std::vector<std::string_view>(files.begin(), files.end()),
             (std::vector<std::string_view>{"upload_begin", "upload_chunk", "upload_finish",
-                                           "upload_abort", "media_fetch", "media_stream",
-                                           "save_file"}));
+                                           "upload_abort", "media_fetch", "save_file"}));
   EXPECT_TRUE(isHostCommand("save_file"));
   EXPECT_FALSE(isFileCommand("net_fetch"));
   EXPECT_FALSE(isShellOperation("app_config"));

@@ -1,5 +1,5 @@
 // Feeds page-supplied text to the file road's parsers: the upload checks, the strict base64
-// decoder, the save-name reduction and the media range, with their invariants asserted.
+// decoder and the save-name reduction, with their invariants asserted.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "files/chunk_base64.h"
-#include "files/media_streams.h"
 #include "files/save_name.h"
 #include "files/upload_request.h"
 #include "store/base64.h"
@@ -38,10 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
               c == '.' || c == '_' || c == '-');
     }
-  }
-
-  if (auto range = forwardedRange(input)) {
-    require(range->starts_with("bytes=") && range->find_first_of("\r\n,") == std::string::npos);
   }
 
   const auto args = veridex::Json::parse(input, nullptr, false);

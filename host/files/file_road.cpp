@@ -19,7 +19,6 @@ std::expected<std::unique_ptr<FileRoad>, std::string> FileRoad::create(
   uploads.idle = options.uploadIdle;
   road->uploads_ = std::make_unique<Uploads>(std::move(uploads), *road->queue_, *road->worker_,
                                              std::move(events));
-  road->media_ = std::make_shared<MediaStreams>(options.storageTargets);
   road->options_ = std::move(options);
   road->dialog_ = std::move(dialog);
   return road;
@@ -39,10 +38,6 @@ void FileRoad::run(std::string_view command, Json args, Reply reply) {
   if (command == "media_fetch") {
     return fetchMedia(args, options_.storageTargets, *worker_, options_.mediaBound,
                       std::move(reply));
-  }
-  if (command == "media_stream") {
-    auto src = media_->mint(args.at("url").get_ref<const std::string&>());
-    return reply(src ? CommandResult(Json{{"src", *src}}) : std::unexpected(src.error()));
   }
   if (command == "save_file") return saveFile(args, std::move(reply));
   reply(std::unexpected("bridge: unknown command " + std::string(command)));

@@ -3,13 +3,11 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "commands/command_result.h"
-#include "platform/media_source.h"
 
 namespace veridex::platform {
 
@@ -37,8 +35,6 @@ struct WindowOptions {
   int minHeight = 640;
   std::filesystem::path dataDir;  // the web view's own storage lives below it
   bool automation = false;        // honoured only by builds made for end-to-end tests
-  // Storage videos, served under the media scheme; none when absent.
-  std::shared_ptr<MediaSource> media;
   // Test builds only: window.print() writes PDFs here instead of opening the print dialog.
   std::optional<std::filesystem::path> printDirectory;
 };

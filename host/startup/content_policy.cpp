@@ -63,9 +63,7 @@ std::string contentSecurityPolicy(std::string_view nonce,
   if (isNonceText(nonce)) styles += " 'nonce-" + std::string(nonce) + "'";
 
   return "default-src 'self'; script-src " + scripts + "; style-src " + styles +
-         "; img-src 'self' data: blob:; font-src 'self'; "
-         // Storage videos play from the host's media scheme (media_stream), nowhere else.
-         "media-src 'self' veridex-media:; connect-src 'none'; "
+         "; img-src 'self' data: blob:; font-src 'self'; media-src 'self'; connect-src 'none'; "
          "frame-src https://www.youtube-nocookie.com https://player.vimeo.com; "
          "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }

@@ -15,7 +15,7 @@ TEST(ContentPolicy, CarriesNonceAndScriptHashes) {
   EXPECT_EQ(policy,
             "default-src 'self'; script-src 'self' " + hashes[0] + " " + hashes[1] +
                 "; style-src 'self' 'unsafe-inline' 'nonce-AAAAAAAAAAAAAAAAAAAAAA=='; "
-                "img-src 'self' data: blob:; font-src 'self'; media-src 'self' veridex-media:; "
+                "img-src 'self' data: blob:; font-src 'self'; media-src 'self'; "
                 "connect-src 'none'; "
                 "frame-src https://www.youtube-nocookie.com https://player.vimeo.com; "
                 "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");

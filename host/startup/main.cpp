@@ -129,7 +129,6 @@ int main(int argc, char** argv) {
   options.label = std::string(commands::kMainWindow);
   options.dataDir = state->dataDir;
   options.automation = wantsAutomation(arguments);
-  options.media = files->mediaSource();
   options.printDirectory = testDirectory("VERIDEX_TEST_PRINT_DIR");
   auto shell = platform::gtk::createWindowShell(
       options, keys,

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/linux/bridge_reply.h"
-#include "platform/linux/media_scheme.h"
 #include "platform/linux/print_to_pdf.h"
 
 namespace veridex::platform::gtk {
@@ -100,7 +99,6 @@ class WebKitWindowShell final : public WindowShell {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
-    if (options.media) registerMediaScheme(context_, options.media);
 
     bool automation = false;
 #ifdef VERIDEX_AUTOMATION
