@@ -13,7 +13,14 @@ import {
 import { createIdentityClient } from "../identity";
 import { createRelayFetch } from "../net/relayFetch";
 import { ok } from "../result";
-import { createApi, createMedia, createUploader, createWorkspace } from "../service";
+import {
+  createApi,
+  createMedia,
+  createUploader,
+  createWorkspace,
+  hostUploadRoad,
+  webUploadRoad,
+} from "../service";
 import type { AppInfo, ServiceConfig } from "../service/config";
 import { createSealedBoxFactory } from "../signin/sealedBox";
 import { cryptoRandom } from "../signin/randomState";
@@ -22,9 +29,10 @@ import { createClientStore } from "../store";
 import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
-import { createDownloadSaver } from "./files";
-import { createImageLoader, passThroughImages } from "./images";
+import { createDownloadSaver, createHostSaver } from "./files";
+import { createHostImageLoader, createImageLoader } from "./images";
 import { newLabEventId } from "./newId";
+import { createPageVideos, desktopVideos } from "./videos";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
 
 export interface CompositionRoot {
@@ -60,7 +68,13 @@ function hasService(config: HostConfig): config is HostConfig & {
   return Boolean(config.apiBaseUrl) && Boolean(config.clerkFrontendApi);
 }
 
-export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): AppDeps {
+// host: the binding when the demo runs inside the host, where a blob download has nowhere to go
+// and exports go through its save dialog.
+export function createDemoContainer(
+  env: CompositionEnvironment,
+  app: AppInfo,
+  host?: HostBinding,
+): AppDeps {
   const bus = createShellEventBus();
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
@@ -86,10 +100,12 @@ export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): 
     demo: true,
     api,
     workspace: createWorkspace(config),
-    media: createMedia(config, createUploader(config.fetch)),
+    // Uploads, images and videos of the demo's storage stay in the page with the demo service.
+    media: createMedia(config, createUploader(webUploadRoad(config.fetch))),
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
-    images: passThroughImages,
-    files: createDownloadSaver(),
+    images: createImageLoader((url) => config.fetch(url)),
+    files: host ? createHostSaver(host) : createDownloadSaver(),
+    videos: host ? desktopVideos : createPageVideos((url) => config.fetch(url)),
     store: demo.store,
     newId,
     labOutbox: createLabEventOutbox({
@@ -133,6 +149,8 @@ function createRealContainer(
     now: env.now,
   });
   const app: AppInfo = { platform: host.platform, version: host.version };
+  // Storage is reached through the host's file commands: the page's policy admits no connection.
+  const uploads = hostUploadRoad(binding);
   const config: ServiceConfig = {
     baseUrl: host.apiBaseUrl,
     tokens: identity.tokens,
@@ -140,6 +158,7 @@ function createRealContainer(
     fetch,
     onUpdateRequired: () => bus.emit("update_required"),
     onUnauthenticated: () => bus.emit("unauthenticated"),
+    uploads,
   };
   const api = createApi(config);
   const newId = () => newLabEventId();
@@ -147,15 +166,16 @@ function createRealContainer(
     demo: false,
     api,
     workspace: createWorkspace(config),
-    media: createMedia(config, createUploader(fetch)),
+    media: createMedia(config, createUploader(uploads)),
     schoolLocale: {
       get: async (schoolId) => {
         const settings = await api.schoolAdmin.settings(schoolId);
         return settings.ok ? ok<string>(settings.value.defaultLocale) : settings;
       },
     },
-    images: createImageLoader(),
-    files: createDownloadSaver(),
+    images: createHostImageLoader(binding),
+    files: createHostSaver(binding),
+    videos: desktopVideos,
     store,
     newId,
     labOutbox: createLabEventOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
@@ -189,7 +209,11 @@ export function createCompositionRoot(
       // Inside the host the demo still speaks as this machine's client, so headers, shortcut
       // labels and the title-bar rule match it.
       if (!hasService(host)) {
-        return createDemoContainer(env, { platform: host.platform, version: host.version });
+        return createDemoContainer(
+          env,
+          { platform: host.platform, version: host.version },
+          binding,
+        );
       }
       return createRealContainer(env, binding, shell, host);
     },
