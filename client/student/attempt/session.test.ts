@@ -1,4 +1,5 @@
 import { deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
+import type { AttemptSession } from "./session";
 import { makeWorld, startClassTest, type World } from "./testing/harness";
 
 describe("attempt session over the demo service", () => {
@@ -301,5 +302,54 @@ describe("typing when the lease is lost", () => {
       expect(await reopened.takeOver()).toBe(true);
       expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual(given);
     }
+  });
+});
+
+describe("a restart after saves the device copy could not follow", () => {
+  const older = { kind: "text" as const, text: "a loop repeats" };
+  const newer = { kind: "text" as const, text: "a loop repeats while its condition holds" };
+
+  // The student fills in the blank (the copy keeps it); the store then fails, and the student's
+  // change of the same answer is only in memory when the app goes down.
+  async function changeWhileStoreFails(world: World, session: AttemptSession, blank: number) {
+    const key = deviceCopyKey(session.attemptId);
+    expect(await session.answer(blank, older)).toBe(true);
+    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    expect(await session.answer(blank, newer)).toBe(false);
+    await session.flush();
+    session.dispose();
+    world.store.heal();
+    expect(copiedAnswer(world, session.attemptId, blank)).toEqual(older);
+    return world.open(session.attemptId);
+  }
+
+  it("a class test shows the newer answer this device saved, with no conflict to choose", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    const reopened = await changeWhileStoreFails(world, first, 3);
+    expect(reopened.snapshot().conflicts).toBeNull();
+    expect(reopened.snapshot().answers[3]).toEqual(newer);
+    await reopened.flush();
+    expect(reopened.snapshot().status).toBe("saved");
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(newer);
+  });
+
+  it("practice sends nothing no device copy holds, so the reopened copy is never behind the service", async () => {
+    const world = makeWorld();
+    const first = await world.open("att_p1");
+    const reopened = await changeWhileStoreFails(world, first, 2);
+    expect(world.service.inspect("att_p1")!.record.answers[2]).toBeNull();
+    expect(reopened.snapshot().conflicts).toBeNull();
+    expect(reopened.snapshot().answers[2]).toEqual(older);
+  });
+
+  it("practice still raises the conflict when another device changed the answer meanwhile", async () => {
+    const world = makeWorld();
+    const first = await world.open("att_p1");
+    await first.answer(2, older);
+    first.dispose();
+    world.service.otherDeviceSave("att_p1", [{ itemIndex: 2, answer: newer }]);
+    const reopened = await world.open("att_p1");
+    expect(reopened.snapshot().conflicts?.answers).toEqual([{ itemIndex: 2, deviceAnswer: older, serverAnswer: newer }]);
   });
 });
