@@ -203,8 +203,19 @@ export class AttemptSession {
       if (!this.active) return;
       this.notify();
     }
+    if (this.closing && now >= this.retryAt) {
+      await this.closedReload();
+      if (this.active) this.notify();
+      return;
+    }
     const status = this.snapshot().status;
     if ((status === "unsaved" || status === "offline") && now >= this.retryAt) await this.flush();
+  }
+
+  // The service said the attempt is closed, but neither the receipt nor the closed attempt could
+  // be read yet: answering stops at once and the reload is tried again until it gets through.
+  get closing(): boolean {
+    return this.inProgress && !this.receipt && this.queue.failure === "attempt_closed";
   }
 
   async resolveConflicts(choice: ResolveChoice): Promise<boolean> {
@@ -286,6 +297,11 @@ export class AttemptSession {
     if (!this.active || (this.inProgress && !this.writerGranted)) return null;
     await this.flush();
     if (!this.active) return null;
+    if (this.closing) {
+      await this.closedReload();
+      if (this.active) this.notify();
+      return this.receipt;
+    }
     if (this.inProgress && (this.conflicts || !this.readyToSubmit())) {
       this.notify();
       return null;
@@ -418,6 +434,7 @@ export class AttemptSession {
       this.active &&
       this.inProgress &&
       this.writerGranted &&
+      !this.closing &&
       Number.isInteger(index) &&
       index >= 0 &&
       index < this.view.attempt.items.length
@@ -653,6 +670,12 @@ export class AttemptSession {
       const attempt = read.value.attempt;
       if (attempt.state === "in_progress" && !this.receipt) {
         this.takeReread(read.value);
+        // Not closed after all: saving goes on, after the backoff so a service that keeps
+        // saying closed cannot spin us.
+        if (this.queue.failure === "attempt_closed") {
+          this.queue = Q.rebase(this.queue, attempt.revision);
+          this.countFailure();
+        }
       } else if (attempt.state !== "in_progress") {
         this.takeClock(read.value);
         this.view = read.value;
@@ -664,6 +687,8 @@ export class AttemptSession {
     if (this.receipt || !this.inProgress) {
       this.queue = Q.fail(this.queue, "attempt_closed");
       await this.closeLocally();
+    } else if (this.closing) {
+      this.countFailure();
     }
   }
 

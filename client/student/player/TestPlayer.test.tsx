@@ -261,6 +261,28 @@ describe("writer lease", () => {
   });
 });
 
+describe("closed elsewhere", () => {
+  it("locks the inputs at once and reaches the receipt through network blips", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    const { navigate } = await openPlayer(world, id);
+    world.service.submit(schoolId, id, membershipId);
+    world.refuse("receipt", { status: 0, code: null });
+    world.refuse("get", { status: 0, code: null });
+    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    await settle();
+    expect(screen.getByRole("radio", { name: /Option B/ })).toBeDisabled();
+    expect(screen.getByText("This test is closed. No more answers can be saved.")).toBeInTheDocument();
+    expect(screen.getByTestId("submit-exam")).toBeDisabled();
+    expect(navigate).not.toHaveBeenCalled();
+    await settle(5000);
+    expect(navigate).toHaveBeenCalledWith({
+      name: "receipt",
+      params: { attemptId: id, purpose: "assignment" },
+    });
+  });
+});
+
 describe("submitting", () => {
   it("keeps the test open while an answer waits offline and says why", async () => {
     const world = playerWorld();

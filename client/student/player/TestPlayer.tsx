@@ -234,8 +234,9 @@ export function TestPlayer(props: TestPlayerProps) {
     deps.now,
   );
   const locked = rehearsal.locked;
+  const closed = snap.closed || snap.closing;
   const inputsDisabled =
-    snap.closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
+    closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
 
   const go = useCallback((index: number) => {
     setCurrent(index);
@@ -411,7 +412,7 @@ export function TestPlayer(props: TestPlayerProps) {
           </button>
         </div>
       ) : null}
-      {snap.conflicts && !snap.closed ? (
+      {snap.conflicts && !closed ? (
         <ConflictPanel
           conflicts={snap.conflicts}
           questions={view.questions}
@@ -421,7 +422,7 @@ export function TestPlayer(props: TestPlayerProps) {
           onResolve={(choice) => void resolve(choice)}
         />
       ) : null}
-      {snap.closed || timeUp ? (
+      {closed || timeUp ? (
         <p className="vx-notice vx-notice--info">{t("desktop.exam.closed")}</p>
       ) : null}
       {locked ? (
@@ -478,7 +479,7 @@ export function TestPlayer(props: TestPlayerProps) {
           type="button"
           className="vx-button vx-button--primary"
           data-testid="submit-exam"
-          disabled={snap.closed || readOnly || snap.conflicts !== null || resolving || submitting}
+          disabled={closed || readOnly || snap.conflicts !== null || resolving || submitting}
           aria-busy={submitting || undefined}
           onClick={() => void openSubmit()}
         >
