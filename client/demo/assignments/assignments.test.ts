@@ -132,7 +132,9 @@ describe("class tests in the demo school", () => {
 
     await as("student");
     const mine = await api.student.myAssignment(SCHOOL, test.id);
-    expect(mine.ok && Date.parse(mine.value.closesAt) - Date.parse(test.closesAt)).toBe(25 * 60000);
+    expect(mine.ok && Date.parse(mine.value.closesAt ?? "") - Date.parse(test.closesAt)).toBe(
+      25 * 60000,
+    );
     const first = await api.student.startAssignment(SCHOOL, test.id);
     const firstId = first.ok ? first.value.attempt.id : "";
 

@@ -1,6 +1,5 @@
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
-import type { DemoWorld } from "../world/world";
 import { memberOf, type Route, type RouteContext } from "./route";
 
 type Rule = (m: DemoMembership) => boolean;
