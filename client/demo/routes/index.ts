@@ -1,3 +1,4 @@
+import { assignmentRoutes } from "../assignments/routes";
 import { bankRoutes } from "../bank/routes";
 import { notificationRoutes } from "./notifications";
 import type { Route } from "./route";
@@ -9,5 +10,6 @@ export const areaRoutes: Route[] = [
   ...sessionRoutes,
   ...notificationRoutes,
   ...schoolRoutes,
+  ...assignmentRoutes,
   ...bankRoutes,
 ];
