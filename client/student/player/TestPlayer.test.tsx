@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import type { LabMonitorState } from "../integrity/monitor";
 import { startClassTest } from "../classTests/startTest";
 import type { Answer } from "../../shared/model/types";
 import { reviewKey } from "./reviewFlags";
@@ -233,6 +234,42 @@ describe("the deadline check", () => {
     expect(screen.queryByTestId("deadline-unconfirmed")).toBeNull();
     expect(screen.getByTestId("exam-timer")).toHaveTextContent(/Time left: 5\d:\d\d/);
     expect(saved(world, id, 0)).toEqual({ kind: "options", optionIds: ["b"] });
+  });
+});
+
+describe("lab mode", () => {
+  function fakeMonitor() {
+    let listener: (state: LabMonitorState) => void = () => {};
+    const monitor = {
+      state: { active: true, warning: false, exits: 0, storageFailed: false } as LabMonitorState,
+      subscribe(l: (state: LabMonitorState) => void) {
+        listener = l;
+        l(monitor.state);
+        return () => {};
+      },
+      enter: async () => ({ ok: true }),
+      resume: vi.fn(),
+      exit: vi.fn(),
+      publish(change: Partial<LabMonitorState>) {
+        monitor.state = { ...monitor.state, ...change };
+        act(() => listener(monitor.state));
+      },
+    };
+    return monitor;
+  }
+
+  it("tells the student when the monitor could not keep its note on this computer", async () => {
+    const world = playerWorld();
+    const monitor = fakeMonitor();
+    world.deps.labMonitor = () => monitor;
+    const id = await start(world);
+    await openPlayer(world, id);
+    expect(screen.getByTestId("lab-mode")).toBeInTheDocument();
+    expect(screen.queryByTestId("lab-storage-failed")).toBeNull();
+    monitor.publish({ storageFailed: true });
+    expect(screen.getByTestId("lab-storage-failed")).toBeInTheDocument();
+    monitor.publish({ storageFailed: false });
+    expect(screen.queryByTestId("lab-storage-failed")).toBeNull();
   });
 });
 

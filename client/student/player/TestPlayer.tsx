@@ -121,7 +121,12 @@ export function TestPlayer(props: TestPlayerProps) {
   const [resolveFailed, setResolveFailed] = useState(false);
   const [takingOver, setTakingOver] = useState(false);
   const [retrying, setRetrying] = useState(false);
-  const [lab, setLab] = useState<LabMonitorState>({ active: false, warning: false, exits: 0 });
+  const [lab, setLab] = useState<LabMonitorState>({
+    active: false,
+    warning: false,
+    exits: 0,
+    storageFailed: false,
+  });
   const [labFailed, setLabFailed] = useState(false);
   const [reading, setReading] = useReadingPreferences();
   const monitor = useRef<PlayerLabMonitor | null>(null);
@@ -362,6 +367,11 @@ export function TestPlayer(props: TestPlayerProps) {
       {lab.active ? (
         <p className="vx-notice vx-notice--info" data-testid="lab-mode">
           {t("desktop.lab.active")}
+        </p>
+      ) : null}
+      {lab.active && lab.storageFailed ? (
+        <p className="vx-notice vx-notice--warning" role="status" data-testid="lab-storage-failed">
+          {t("desktop.lab.storageFailed")}
         </p>
       ) : null}
       {labFailed ? (
