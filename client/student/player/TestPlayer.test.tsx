@@ -334,7 +334,9 @@ describe("closed elsewhere", () => {
     fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
     await settle();
     expect(screen.getByRole("radio", { name: /Option B/ })).toBeDisabled();
-    expect(screen.getByText("This test is closed. No more answers can be saved.")).toBeInTheDocument();
+    expect(
+      screen.getByText("This test is closed. No more answers can be saved."),
+    ).toBeInTheDocument();
     expect(screen.getByTestId("submit-exam")).toBeDisabled();
     expect(navigate).not.toHaveBeenCalled();
     await settle(5000);
@@ -391,6 +393,35 @@ describe("submitting", () => {
     const problem = screen.getByTestId("submit-problem");
     expect(problem).not.toHaveTextContent("Some answers are not saved yet");
     expect(problem).toHaveTextContent("The service is busy. Try again shortly.");
+  });
+
+  it.each([
+    ["a single choice", 1, /Option A/],
+    ["true or false", 3, "True"],
+  ])("a refused %s says which question and why, and can be cleared", async (_, n, option) => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(n);
+    world.refuse("save", { status: 422, code: "ANSWER_INVALID" });
+    fireEvent.click(screen.getByRole("radio", { name: option }));
+    await settle();
+    expect(screen.getByTestId("answer-refused")).toHaveTextContent(
+      `did not accept your answer to question ${n}`,
+    );
+    fireEvent.click(screen.getByTestId("submit-exam"));
+    await settle();
+    fireEvent.click(screen.getByTestId("submit-final"));
+    await settle();
+    const problem = screen.getByTestId("submit-problem");
+    expect(problem).toHaveTextContent(`did not accept the answer to question ${n}`);
+    expect(problem).not.toHaveTextContent("reconnect");
+    fireEvent.click(screen.getByTestId("clear-refused"));
+    await settle();
+    expect(screen.queryByTestId("answer-refused")).toBeNull();
+    expect(screen.getByRole("radio", { name: option })).not.toBeChecked();
+    expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "saved");
+    expect(saved(world, id, n - 1)).toBeNull();
   });
 
   it("submits, clears the pointer and flags, and goes to the receipt", async () => {

@@ -116,7 +116,7 @@ export function TestPlayer(props: TestPlayerProps) {
   const countdown = useMemo(() => createCountdown(session.remaining()), [session]);
   const [notice, setNotice] = useState("");
   const [submitting, setSubmitting] = useState(false);
-  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | null>(null);
+  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | "refused" | null>(null);
   const [resolving, setResolving] = useState(false);
   const [resolveFailed, setResolveFailed] = useState(false);
   const [takingOver, setTakingOver] = useState(false);
@@ -284,6 +284,13 @@ export function TestPlayer(props: TestPlayerProps) {
 
   const onType = useCallback((index: number, text: string) => drafts.type(index, text), [drafts]);
 
+  const onClear = useCallback(
+    (index: number) => {
+      void session.answer(index, null).then(flushIfOnline);
+    },
+    [session, flushIfOnline],
+  );
+
   const onMarkCounted = useCallback(
     async (index: number, counted: boolean) => {
       const problem = await session.markCounted(index, counted);
@@ -307,7 +314,9 @@ export function TestPlayer(props: TestPlayerProps) {
     const receipt = await session.submit();
     setSubmitting(false);
     if (receipt) return leaveForReceipt();
-    if (session.inProgress) setSubmitProblem(props.submitFailures.last() ?? "unsaved");
+    if (!session.inProgress) return;
+    if (session.snapshot().rejected.length > 0) setSubmitProblem("refused");
+    else setSubmitProblem(props.submitFailures.last() ?? "unsaved");
   };
 
   const resolve = async (choice: "device" | "server") => {
@@ -471,7 +480,9 @@ export function TestPlayer(props: TestPlayerProps) {
             groups={snap.choiceGroups}
             marked={snap.marked}
             counted={snap.counted[current] ?? true}
+            refused={snap.refusals.find((r) => r.itemIndex === current)?.code ?? null}
             onAnswer={onAnswer}
+            onClear={onClear}
             onType={onType}
             onFlag={onFlag}
             onMarkCounted={onMarkCounted}
@@ -496,11 +507,16 @@ export function TestPlayer(props: TestPlayerProps) {
         >
           {t("desktop.exam.next")}
         </button>
-        {submitProblem !== null ? (
+        {submitProblem !== null && (submitProblem !== "refused" || snap.rejected.length > 0) ? (
           <p className="vx-notice vx-notice--danger" role="alert" data-testid="submit-problem">
             {submitProblem === "unsaved"
               ? t("desktop.exam.submitBlocked")
-              : errorText(submitProblem.code)}
+              : submitProblem === "refused"
+                ? t("player.refused.submitBlocked", {
+                    count: snap.rejected.length,
+                    questions: snap.rejected.map((i) => i + 1).join(", "),
+                  })
+                : errorText(submitProblem.code)}
           </p>
         ) : null}
         <button
