@@ -21,6 +21,7 @@ export interface QuestionViewProps {
   /** Takes a refused answer back, so the student is never stuck on a choice that cannot be unpicked. */
   onClear(index: number): void;
   onType(index: number, text: string): void;
+  onCommit(index: number): void;
   onFlag(index: number): void;
   /** Answers whether the mark was refused because the group is full. */
   onMarkCounted(index: number, counted: boolean): Promise<"too_many" | null>;
@@ -120,6 +121,7 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
         disabled={disabled}
         onAnswer={(a) => props.onAnswer(index, a)}
         onType={(text) => props.onType(index, text)}
+        onCommit={() => props.onCommit(index)}
       />
       <ChoiceGroupBox {...props} />
     </article>

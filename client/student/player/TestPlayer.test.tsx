@@ -155,6 +155,18 @@ describe("typed answers", () => {
     expect(saved(world, id, 3)).toEqual({ kind: "text", text: "whe" });
   });
 
+  it("are committed as soon as the field loses focus", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(4);
+    const field = screen.getByTestId("answer-blank");
+    fireEvent.change(field, { target: { value: "where" } });
+    fireEvent.blur(field);
+    await settle(100);
+    expect(saved(world, id, 3)).toEqual({ kind: "text", text: "where" });
+  });
+
   it("are committed to the device copy when the player is left before the pause ends", async () => {
     const world = playerWorld();
     const id = await start(world);

@@ -283,6 +283,7 @@ export function TestPlayer(props: TestPlayerProps) {
   );
 
   const onType = useCallback((index: number, text: string) => drafts.type(index, text), [drafts]);
+  const onCommit = useCallback((index: number) => void drafts.commit(index), [drafts]);
 
   const onClear = useCallback(
     (index: number) => {
@@ -484,6 +485,7 @@ export function TestPlayer(props: TestPlayerProps) {
             onAnswer={onAnswer}
             onClear={onClear}
             onType={onType}
+            onCommit={onCommit}
             onFlag={onFlag}
             onMarkCounted={onMarkCounted}
           />
