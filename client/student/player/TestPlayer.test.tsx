@@ -304,6 +304,25 @@ describe("review flags", () => {
     expect(screen.getByTestId("nav-q-1")).toHaveAccessibleName("Question 1, seen but not answered");
     expect(screen.getByTestId("nav-q-2")).toHaveAccessibleName("Question 2, not answered");
   });
+  it("are not written over when the store cannot read them at first", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    world.store.data.set(reviewKey(id), JSON.stringify({ flagged: [2], visited: [0, 2] }));
+    world.store.faults.push({ prefix: reviewKey(id), kind: "fail_get", times: 1 });
+    await openPlayer(world, id);
+    go(2);
+    await settle();
+    expect(JSON.parse(world.store.data.get(reviewKey(id))!)).toEqual({
+      flagged: [2],
+      visited: [0, 2],
+    });
+    await settle(3000);
+    expect(screen.getByTestId("nav-q-3")).toHaveAccessibleName("Question 3, flagged for review");
+    expect(JSON.parse(world.store.data.get(reviewKey(id))!)).toEqual({
+      flagged: [2],
+      visited: [0, 1, 2],
+    });
+  });
 });
 
 describe("writer lease", () => {

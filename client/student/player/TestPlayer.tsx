@@ -162,11 +162,20 @@ export function TestPlayer(props: TestPlayerProps) {
   useEffect(() => {
     let stopped = false;
     void session.flush();
+    // Flags the store cannot read yet are read again later; until then nothing is written, so
+    // the stored ones are never replaced by the few made meanwhile.
     void (async () => {
-      const stored = await readReviewFlags(deps.store, attemptId);
-      if (stopped) return;
-      flagsLoaded.current = true;
-      setFlags(mergeFlags(stored, pendingFlags.current));
+      for (let wait = 1000; ; wait = Math.min(wait * 2, 30000)) {
+        const stored = await readReviewFlags(deps.store, attemptId);
+        if (stopped) return;
+        if (stored) {
+          flagsLoaded.current = true;
+          setFlags(mergeFlags(stored, pendingFlags.current));
+          return;
+        }
+        await new Promise((resolve) => setTimeout(resolve, wait));
+        if (stopped) return;
+      }
     })();
     if (session.inProgress && !finishOnly) {
       void (async () => {
