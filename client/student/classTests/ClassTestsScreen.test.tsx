@@ -148,6 +148,25 @@ describe("class tests list", () => {
     expect(world.store.data.get(`vx.writerGrant.${attemptId}`)).toContain(attemptId);
   });
 
+  it("counts the time from the start when the player opens with the start's view", async () => {
+    const world = playerWorld();
+    const navigate = vi.fn();
+    world.store.faults.push({ prefix: "vx.writerGrant.", kind: "fail_set", times: 2 });
+    render(<ClassTestsScreen deps={listDeps(world, [summary({})])} navigate={navigate} />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Start" }));
+    fireEvent.click(screen.getByTestId("details-start"));
+    await settle();
+    const attemptId = navigate.mock.calls[0]![0].params.attemptId as string;
+    await settle(10 * 60000);
+    world.refuse("get", { status: 0, code: null });
+    render(
+      <TestPlayerScreen deps={world.deps} attemptId={attemptId} examMode navigate={vi.fn()} />,
+    );
+    await settle();
+    expect(screen.getByTestId("exam-timer")).toHaveTextContent(/Time left: (50:00|49:5\d)/);
+  });
+
   it("shows a failed start's error on the list", async () => {
     const world = playerWorld();
     const deps = listDeps(world, [summary({})], {
