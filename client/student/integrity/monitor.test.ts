@@ -245,6 +245,28 @@ describe("lab monitor", () => {
     expect(kinds(first.service.received()).sort()).toEqual(["entered", "entered", "window_blurred"]);
   });
 
+  it("lets the student go on when the window refuses full screen, noting nothing twice", async () => {
+    const window = fakeWindow();
+    const { monitor } = setup({ window });
+    await monitor.enter("sch_1", "att_1");
+    window.leave("resized");
+    await settle(monitor);
+    window.setFullscreen = async (on) => {
+      window.sets.push(on);
+    };
+    await monitor.resume();
+    expect(monitor.snapshot()).toMatchObject({ warning: false, exits: 1 });
+    window.emit("resized");
+    await settle(monitor);
+    expect(monitor.snapshot()).toMatchObject({ warning: false, exits: 1 });
+    window.fullscreen = true;
+    window.emit("resized");
+    window.leave("resized");
+    await settle(monitor);
+    expect(monitor.snapshot()).toMatchObject({ warning: true, exits: 2 });
+    expect(kinds(monitor.events())).toEqual(["entered", "left_fullscreen", "left_fullscreen"]);
+  });
+
   it("stops watching on exit and leaves full screen", async () => {
     const { window, monitor } = setup();
     await monitor.enter("sch_1", "att_1");

@@ -49,6 +49,8 @@ interface Run {
   membershipId: string | undefined;
   log: LabEvent[];
   warning: boolean;
+  /** Out of full screen since the last `left_fullscreen`; the next exit counts only after a return. */
+  out: boolean;
   /** Events the outbox has not taken yet; marked in the device log so a restart offers them again. */
   unqueued: LabEvent[];
   /** Bumped by every change to the log; the store holds the log as of `logWritten`. */
@@ -106,6 +108,7 @@ export class LabMonitor {
       membershipId,
       log: [],
       warning: false,
+      out: false,
       unqueued: [],
       logVersion: 0,
       logWritten: 0,
@@ -131,7 +134,10 @@ export class LabMonitor {
     return ok(undefined);
   }
 
-  /** The "Return to full screen" action. */
+  /**
+   * The "Return to full screen" action. The warning closes even when the window stays out of
+   * full screen (the window manager refused it): the monitor notes, it never blocks.
+   */
   async resume(): Promise<void> {
     const run = this.run;
     if (!run || !this.isCurrent(run)) return;
@@ -139,9 +145,12 @@ export class LabMonitor {
     if (!this.isCurrent(run)) return;
     const full = await askFullscreen(this.deps.window, false);
     // A second press while the first is still on its way finds the warning gone.
-    if (!this.isCurrent(run) || !full || !run.warning) return;
+    if (!this.isCurrent(run) || !run.warning) return;
     run.warning = false;
-    void this.record(run, "returned");
+    if (full) {
+      run.out = false;
+      void this.record(run, "returned");
+    }
     this.publish({ warning: false });
   }
 
@@ -175,9 +184,15 @@ export class LabMonitor {
       return;
     }
     const full = await askFullscreen(this.deps.window, true);
+    if (!this.isCurrent(run)) return;
+    if (full) {
+      run.out = false;
+      return;
+    }
     // Resize and blur arrive together and checks overlap: only the first one raises the warning.
-    if (!this.isCurrent(run) || full || run.warning) return;
+    if (run.warning || run.out) return;
     run.warning = true;
+    run.out = true;
     void this.record(run, "left_fullscreen");
     this.publish({ warning: true, exits: exitsIn(run.log) });
   }
