@@ -183,6 +183,37 @@ describe("class tests list", () => {
     expect(screen.getByRole("alert")).toBeInTheDocument();
   });
 
+  it("keeps keyboard focus in the details dialog and the tour, and gives it back on Escape", async () => {
+    const world = playerWorld();
+    render(<ClassTestsScreen deps={listDeps(world, [summary({})])} navigate={vi.fn()} />);
+    await settle();
+    const opener = screen.getByRole("button", { name: "Start" });
+    opener.focus();
+    fireEvent.click(opener);
+    const details = screen.getByTestId("test-details");
+    const close = within(details).getByRole("button", { name: "Close" });
+    expect(close).toHaveFocus();
+    fireEvent.keyDown(close, { key: "Tab" });
+    expect(
+      within(details).getByRole("button", { name: "Replay the exam player tour" }),
+    ).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: true });
+    expect(close).toHaveFocus();
+    fireEvent.click(within(details).getByRole("button", { name: "Replay the exam player tour" }));
+    const tour = screen.getByTestId("exam-tour");
+    expect(within(tour).getByRole("button", { name: "Next" })).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab" });
+    expect(within(tour).getByRole("button", { name: "Skip tour" })).toHaveFocus();
+    fireEvent.keyDown(tour, { key: "Escape" });
+    await settle();
+    expect(screen.getByTestId("test-details")).toContainElement(
+      document.activeElement as HTMLElement,
+    );
+    fireEvent.keyDown(screen.getByTestId("test-details"), { key: "Escape" });
+    expect(screen.queryByTestId("test-details")).toBeNull();
+    expect(opener).toHaveFocus();
+  });
+
   it("walks the tour and records its completion", async () => {
     const world = playerWorld();
     const deps = listDeps(world, [summary({})]);

@@ -455,6 +455,25 @@ describe("submitting", () => {
     expect(saved(world, id, n - 1)).toBeNull();
   });
 
+  it("keeps keyboard focus in the dialog and gives it back to Submit on Escape", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    const opener = screen.getByTestId("submit-exam");
+    opener.focus();
+    fireEvent.click(opener);
+    await settle();
+    const dialog = screen.getByTestId("submit-confirm");
+    expect(screen.getByTestId("keep-working")).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab" });
+    expect(screen.getByTestId("submit-final")).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: true });
+    expect(screen.getByTestId("keep-working")).toHaveFocus();
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    expect(screen.queryByTestId("submit-confirm")).toBeNull();
+    expect(opener).toHaveFocus();
+  });
+
   it("submits, clears the pointer and flags, and goes to the receipt", async () => {
     const world = playerWorld();
     const id = await start(world);
