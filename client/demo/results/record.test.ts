@@ -7,14 +7,32 @@ const SCHOOL = "sch_demo";
 const STUDENT = "mem_stu_1";
 type Body = Record<string, unknown>;
 
+const held = new Set<string>();
+
 function setUp() {
+  held.clear();
   const now = Date.parse("2026-07-08T06:00:00.000Z");
   const attempts = new DemoAttemptService({ ...defaultAttemptSeed(now), practice: [] }, () => now);
   const keys: KeyLookup = (item) => {
     const q = attempts.seed.questions.find((x) => x.versionId === item.versionId);
     return q ? { body: q.body, explanation: `About ${q.questionId}.` } : null;
   };
-  const results = new DemoResults(attempts, keys);
+  const voids = new Set<string>();
+  const results = new DemoResults(attempts, keys, {
+    info: (id) => {
+      const a = attempts.seed.assignments.find((x) => x.id === id);
+      return a
+        ? {
+            title: a.title,
+            closesAt: a.closesAt,
+            heldSolutions: held.has(id),
+            source: "online",
+            voided: (attemptId) => voids.has(attemptId),
+          }
+        : null;
+    },
+    givenTo: () => attempts.seed.assignments.map((a) => a.id),
+  });
   // Class test 1: eight questions, items 5 and 6 (short answer, program) form "answer any 1 of 2".
   const started = attempts.start(SCHOOL, "asg_ct1", STUDENT).body as { attempt: { id: string } };
   const id = started.attempt.id;
@@ -30,19 +48,16 @@ function setUp() {
     ],
   });
   attempts.submit(SCHOOL, id, STUDENT);
-  return { attempts, results, attemptId: id };
+  return { attempts, results, attemptId: id, voids };
 }
 
 describe("class-test results", () => {
   it("lists a closed test as awaiting its result until it is released", () => {
     const { results } = setUp();
-    expect(results.listFor(STUDENT)).toEqual([
-      expect.objectContaining({
-        assignmentId: "asg_ct1",
-        released: false,
-        awarded: null,
-        max: null,
-      }),
+    // Class test 2 is still to come; the closed one the student missed is listed too.
+    expect(results.listFor(STUDENT).map((r) => [r.assignmentId, r.released, r.awarded])).toEqual([
+      ["asg_ct1", false, null],
+      ["asg_ct0", false, null],
     ]);
     expect(results.readFor(STUDENT, "asg_ct1")).toMatchObject({
       status: 409,
@@ -53,6 +68,7 @@ describe("class-test results", () => {
 
   it("adds auto-checked and teacher marks over the items that count", () => {
     const { results } = setUp();
+    expect(results.readyToRelease("asg_ct1", STUDENT)).toBe(false);
     expect(
       results.setItemMarks("asg_ct1", STUDENT, 5, { awarded: 4, feedback: null, criteria: [] })
         ?.body,
@@ -64,7 +80,9 @@ describe("class-test results", () => {
       feedback: "Name where the state lives.",
       criteria: [{ id: "c1", description: "State", max: 3, awarded: 2 }],
     });
-    results.release("asg_ct1");
+    // The program (item 6) does not count: the short answer came first in "any 1 of 2".
+    expect(results.readyToRelease("asg_ct1", STUDENT)).toBe(true);
+    results.release("asg_ct1", [STUDENT]);
     results.correct("asg_ct1", STUDENT, "Question 2 was re-marked.");
     const read = results.readFor(STUDENT, "asg_ct1").body as Body;
     const items = read.items as Body[];
@@ -96,8 +114,9 @@ describe("class-test results", () => {
 
   it("releases an absent student's result with no marks", () => {
     const { results } = setUp();
-    results.absent("asg_ct0", STUDENT);
-    results.release("asg_ct0");
+    expect(results.standingOf("asg_ct0", STUDENT)?.standing).toBe("absent");
+    expect(results.readyToRelease("asg_ct0", STUDENT)).toBe(true);
+    results.release("asg_ct0", [STUDENT]);
     expect(results.readFor(STUDENT, "asg_ct0").body).toMatchObject({
       released: true,
       awarded: null,
@@ -112,9 +131,23 @@ describe("class-test results", () => {
 
   it("keeps keys back while a held test is still open", () => {
     const { results } = setUp();
-    results.test("asg_ct1")!.heldSolutions = true;
-    results.release("asg_ct1");
+    held.add("asg_ct1");
+    results.release("asg_ct1", [STUDENT]);
     const items = (results.readFor(STUDENT, "asg_ct1").body as Body).items as Body[];
     expect(items.every((i) => i.withheld === true && i.review === null)).toBe(true);
+  });
+});
+
+describe("a voided attempt", () => {
+  it("leaves the student with no marks once released", () => {
+    const { results, attemptId, voids } = setUp();
+    voids.add(attemptId);
+    expect(results.standingOf("asg_ct1", STUDENT)?.standing).toBe("void");
+    results.release("asg_ct1", [STUDENT]);
+    expect(results.readFor(STUDENT, "asg_ct1").body).toMatchObject({
+      awarded: null,
+      max: null,
+      items: [],
+    });
   });
 });
