@@ -35,8 +35,9 @@ const OBJECTIVE: readonly QuestionType[] = [
 ];
 const WRITTEN: readonly QuestionType[] = ["short_answer", "programming"];
 
-/** At most this many questions in a drill (chapter, type, mistakes, weak topics). */
-export const DRILL_SIZE = 10;
+/** A drill (chapter, type, mistakes, weak topics): objective questions, then a few written ones. */
+export const DRILL_OBJECTIVE = 8;
+export const DRILL_WRITTEN = 2;
 /** A full practice paper runs against the clock, as the Board paper does. */
 export const FULL_PAPER_MINUTES = 40;
 
@@ -262,9 +263,9 @@ export class DemoPractice {
     }
     if (mode !== "full") {
       versions = [
-        ...versions.filter(isObjective),
-        ...versions.filter((v) => !isObjective(v)),
-      ].slice(0, DRILL_SIZE);
+        ...versions.filter(isObjective).slice(0, DRILL_OBJECTIVE),
+        ...versions.filter((v) => !isObjective(v)).slice(0, DRILL_WRITTEN),
+      ];
     }
     // Nothing in the bank for this choice yet: the same answer as a paper the bank cannot fill.
     if (versions.length === 0) return refusal(409, "NOT_READY");

@@ -1,5 +1,7 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { notificationRoutes } from "./notifications";
+import { practiceRoutes } from "../practice/routes";
+import { resultRoutes } from "../results/routes";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
 import { sessionRoutes } from "./session";
@@ -10,4 +12,6 @@ export const areaRoutes: Route[] = [
   ...notificationRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
+  ...practiceRoutes,
+  ...resultRoutes,
 ];
