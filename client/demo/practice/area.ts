@@ -1,6 +1,7 @@
 import type { ClassLevel, Id } from "../../core/service/catalogue/records";
 import { bankOf } from "../bank";
 import type { DemoWorld } from "../world/world";
+import { scenarioOf } from "./inspector";
 import { seedPractice } from "./seed";
 import { DemoPractice } from "./service";
 
@@ -21,6 +22,7 @@ function createPractice(world: DemoWorld): DemoPractice {
     bank: bankOf(world),
     schoolId: world.data.school.schoolId,
     classLevelOf: (id) => classLevelOf(world, id),
+    scenario: scenarioOf(world),
     examTourCompletedAt: (id) => {
       const member = world.membership(id);
       return member ? world.accountOf(member).examTourCompletedAt : null;

@@ -19,6 +19,8 @@ export interface PracticeDeps {
   schoolId: Id;
   classLevelOf(membershipId: Id): ClassLevel | null;
   examTourCompletedAt(membershipId: Id): string | null;
+  // Which demo story the school tells; shared with the switch that may change it any time.
+  scenario?: { value: PracticeScenario };
 }
 
 export type PracticeScenario = "normal" | "nothing_to_practise";
@@ -72,14 +74,24 @@ export interface QuestionReportRecord {
 
 /** The practice side of the demo service: options, sessions, results, bookmarks and reports. */
 export class DemoPractice {
-  scenario: PracticeScenario = "normal";
+  private readonly story: { value: PracticeScenario };
   readonly selfAssessed = new Map<Id, Map<number, number>>();
   readonly teacherMarks = new Map<Id, Map<number, number>>();
   readonly bookmarks = new Map<Id, { questionId: Id; createdAt: string }[]>();
   readonly reports: QuestionReportRecord[] = [];
   private counter = 0;
 
-  constructor(readonly deps: PracticeDeps) {}
+  constructor(readonly deps: PracticeDeps) {
+    this.story = deps.scenario ?? { value: "normal" };
+  }
+
+  get scenario(): PracticeScenario {
+    return this.story.value;
+  }
+
+  set scenario(value: PracticeScenario) {
+    this.story.value = value;
+  }
 
   private iso(): string {
     return new Date(this.deps.attempts.serverNow()).toISOString();
