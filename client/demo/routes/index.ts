@@ -1,6 +1,8 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { bankRoutes } from "../bank/routes";
 import { notificationRoutes } from "./notifications";
+import { practiceRoutes } from "../practice/routes";
+import { resultRoutes } from "../results/routes";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
 import { sessionRoutes } from "./session";
@@ -12,4 +14,6 @@ export const areaRoutes: Route[] = [
   ...schoolRoutes,
   ...assignmentRoutes,
   ...bankRoutes,
+  ...practiceRoutes,
+  ...resultRoutes,
 ];
