@@ -1,7 +1,17 @@
+import { journalRoutes } from "../journals/routes";
+import { practicalRoutes } from "../practicals/routes";
+import { videoRoutes } from "../videos/routes";
 import { notificationRoutes } from "./notifications";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
 import { sessionRoutes } from "./session";
 
 // Every area's operations, one line an area; the first route that matches answers.
-export const areaRoutes: Route[] = [...sessionRoutes, ...notificationRoutes, ...schoolRoutes];
+export const areaRoutes: Route[] = [
+  ...sessionRoutes,
+  ...notificationRoutes,
+  ...schoolRoutes,
+  ...journalRoutes,
+  ...practicalRoutes,
+  ...videoRoutes,
+];
