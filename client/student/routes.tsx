@@ -2,6 +2,7 @@ import type { AppDeps } from "../core/boot/appDeps";
 import type { ScreenTable } from "../core/frame/RouteScreen";
 import { classTestsRouteScreens } from "./classTests/routes";
 import { createLabMonitor } from "./integrity/monitor";
+import { journalRouteScreens } from "./journal/routes";
 import { playerRouteScreens } from "./player/routes";
 
 export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
@@ -9,5 +10,6 @@ export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 /** The student's screens by route name. */
 export const studentScreens: ScreenTable = {
   ...classTestsRouteScreens,
+  ...journalRouteScreens,
   ...playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) }),
 };

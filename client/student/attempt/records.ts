@@ -19,7 +19,11 @@ export interface WriterGrant {
   versionIds: string[];
 }
 
-export function grantFor(view: AttemptView, schoolId: string, membershipId: string | null): WriterGrant {
+export function grantFor(
+  view: AttemptView,
+  schoolId: string,
+  membershipId: string | null,
+): WriterGrant {
   return {
     attemptId: view.attempt.id,
     schoolId,
@@ -78,18 +82,26 @@ export function parseActiveAttempt(text: string | null): ActiveAttemptPointer | 
   const { schoolId, attemptId, membershipId } = v as Record<string, unknown>;
   if (!isFilled(schoolId) || !isFilled(attemptId)) return null;
   if (membershipId !== undefined && !isFilled(membershipId)) return null;
-  return membershipId === undefined ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
+  return membershipId === undefined
+    ? { schoolId, attemptId }
+    : { schoolId, attemptId, membershipId };
 }
 
 // The pointer leads only the membership that wrote it back into its test: another student
 // signing in on the same computer must not be sent into someone else's attempt.
-export function activeAttemptFor(text: string | null, membershipId: string | null): ActiveAttemptPointer | null {
+export function activeAttemptFor(
+  text: string | null,
+  membershipId: string | null,
+): ActiveAttemptPointer | null {
   const pointer = parseActiveAttempt(text);
   if (!pointer) return null;
   return (pointer.membershipId ?? null) === membershipId ? pointer : null;
 }
 
-export async function readActiveAttempt(store: AnswerStore, membershipId: string | null): Promise<ActiveAttemptPointer | null> {
+export async function readActiveAttempt(
+  store: AnswerStore,
+  membershipId: string | null,
+): Promise<ActiveAttemptPointer | null> {
   const read = await bounded(() => store.get(activeAttemptKey));
   return read.ok ? activeAttemptFor(read.value, membershipId) : null;
 }
@@ -100,7 +112,8 @@ export async function writeActiveAttempt(
   attemptId: string,
   membershipId: string | null,
 ): Promise<boolean> {
-  const pointer: ActiveAttemptPointer = membershipId === null ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
+  const pointer: ActiveAttemptPointer =
+    membershipId === null ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
   return (await bounded(() => store.set(activeAttemptKey, JSON.stringify(pointer)))).ok;
 }
 
@@ -111,11 +124,17 @@ export async function removeActiveAttempt(store: AnswerStore): Promise<boolean> 
 // Records that an involuntary end of the session (401, inactive account) must leave in place:
 // they hold what the service does not have yet, and apply again only to their own owner.
 export function keptOnInvoluntaryEnd(key: string): boolean {
-  return key.startsWith(answerQueuePrefix) || key.startsWith(writerGrantPrefix) || key.startsWith("vx.desktop.lab");
+  return (
+    key.startsWith(answerQueuePrefix) ||
+    key.startsWith(writerGrantPrefix) ||
+    key.startsWith("vx.desktop.lab")
+  );
 }
 
 // How many answers and marks wait in device copies, for the sign-out question.
-export async function unsentInStore(store: AnswerStore & { keys(): Promise<string[]> }): Promise<number | null> {
+export async function unsentInStore(
+  store: AnswerStore & { keys(): Promise<string[]> },
+): Promise<number | null> {
   const keys = await bounded(() => store.keys());
   if (!keys.ok) return null;
   let count = 0;
