@@ -4,6 +4,7 @@ import { classTestsRouteScreens } from "./classTests/routes";
 import { createLabMonitor } from "./integrity/monitor";
 import { journalRouteScreens } from "./journal/routes";
 import { playerRouteScreens } from "./player/routes";
+import { practicalsRouteScreens } from "./practicals/routes";
 
 export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 
@@ -11,5 +12,6 @@ export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 export const studentScreens: ScreenTable = {
   ...classTestsRouteScreens,
   ...journalRouteScreens,
+  ...practicalsRouteScreens,
   ...playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) }),
 };
