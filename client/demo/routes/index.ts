@@ -1,5 +1,8 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { bankRoutes } from "../bank/routes";
+import { journalRoutes } from "../journals/routes";
+import { practicalRoutes } from "../practicals/routes";
+import { videoRoutes } from "../videos/routes";
 import { notificationRoutes } from "./notifications";
 import { practiceRoutes } from "../practice/routes";
 import { resultRoutes } from "../results/routes";
@@ -16,4 +19,7 @@ export const areaRoutes: Route[] = [
   ...bankRoutes,
   ...practiceRoutes,
   ...resultRoutes,
+  ...journalRoutes,
+  ...practicalRoutes,
+  ...videoRoutes,
 ];
