@@ -162,13 +162,6 @@ function assignmentRecord(world: DemoWorld, a: DemoAssignment): Assignment {
 
 export const schoolRoutes: Route[] = [
   {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/classrooms",
-    run: allowed(staff, ({ world }) =>
-      json(200, { classrooms: structuredClone(world.data.classrooms) }),
-    ),
-  },
-  {
     // Every member reads the settings: the school's default language comes from here.
     method: "GET",
     path: "/api/v1/schools/{schoolId}/settings",
@@ -191,62 +184,10 @@ export const schoolRoutes: Route[] = [
   },
   {
     method: "GET",
-    path: "/api/v1/schools/{schoolId}/members",
-    run: allowed(admin, ({ world }) =>
-      json(200, {
-        members: world.data.memberships.map((m) => {
-          const a = world.accountOf(m);
-          return {
-            membershipId: m.membershipId,
-            appUserId: m.appUserId,
-            displayName: a.displayName,
-            username: a.username,
-            role: m.role,
-            status: m.status,
-            capabilities: [...m.capabilities],
-            mfaRequired: m.mfaRequired,
-            revision: m.revision,
-          };
-        }),
-      }),
-    ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/students",
-    run: allowed(admin, ({ world, query }) => {
-      const classroomId = query.get("classroomId");
-      const list = world.data.memberships
-        .filter(
-          (m) =>
-            m.role === "student" && (classroomId === null || m.classroomIds.includes(classroomId)),
-        )
-        .map((m) => {
-          const a = world.accountOf(m);
-          return {
-            membershipId: m.membershipId,
-            appUserId: m.appUserId,
-            displayName: a.displayName,
-            username: a.username,
-            status: m.status,
-            rollNumber: m.rollNumber,
-            classroomIds: [...m.classroomIds],
-          };
-        });
-      return json(200, { students: list });
-    }),
-  },
-  {
-    method: "GET",
     path: "/api/v1/schools/{schoolId}/academic-years",
     run: allowed(admin, ({ world }) =>
       json(200, { academicYears: structuredClone(world.data.academicYears) }),
     ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/invitations",
-    run: allowed(admin, () => json(200, { invitations: [] })),
   },
   {
     method: "GET",
