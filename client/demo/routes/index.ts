@@ -1,3 +1,4 @@
+import { assignmentRoutes } from "../assignments/routes";
 import { classRoutes } from "../classes/routes";
 import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
@@ -12,4 +13,5 @@ export const areaRoutes: Route[] = [
   ...peopleRoutes,
   ...classRoutes,
   ...schoolRoutes,
+  ...assignmentRoutes,
 ];
