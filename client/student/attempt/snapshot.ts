@@ -17,6 +17,8 @@ export interface SessionSnapshot {
   failure: FailureKind | null;
   lastAckAt: string | null;
   closed: boolean;
+  /** Refused as closed; the receipt or the closed attempt is still being fetched. */
+  closing: boolean;
   rejected: number[];
   localPersistenceError: boolean;
   unsaved: number[];
@@ -38,6 +40,7 @@ export interface SnapshotSource {
   earlierSavesFenced: boolean;
   readonly isClassTest: boolean;
   readonly inProgress: boolean;
+  readonly closing: boolean;
 }
 
 // Saved is shown only when it is true: a refused answer, a device copy that could not be written
@@ -70,6 +73,7 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
     failure: s.queue.failure,
     lastAckAt: s.queue.lastAckAt,
     closed: !s.inProgress,
+    closing: s.closing,
     rejected: rejectedIndexes(s.queue),
     localPersistenceError:
       s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,

@@ -211,6 +211,31 @@ describe("the countdown", () => {
   });
 });
 
+describe("the deadline check", () => {
+  it("keeps the player open and answering when the clock jumps past the deadline while offline", async () => {
+    const world = playerWorld();
+    let jump = 0;
+    world.deps.now = () => Date.now() + jump;
+    const id = await start(world);
+    const { navigate } = await openPlayer(world, id);
+    world.setOnline(false);
+    jump = 2 * 3600000;
+    await settle(3000);
+    expect(navigate).not.toHaveBeenCalled();
+    expect(world.store.data.get("vx.desktop.activeAttempt")).toContain(id);
+    expect(screen.getByTestId("deadline-unconfirmed")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    await settle();
+    expect(world.store.data.get(`vx.answers.${id}`)).toContain('"optionIds":["b"]');
+    world.setOnline(true);
+    await settle(10000);
+    expect(navigate).not.toHaveBeenCalled();
+    expect(screen.queryByTestId("deadline-unconfirmed")).toBeNull();
+    expect(screen.getByTestId("exam-timer")).toHaveTextContent(/Time left: 5\d:\d\d/);
+    expect(saved(world, id, 0)).toEqual({ kind: "options", optionIds: ["b"] });
+  });
+});
+
 describe("review flags", () => {
   it("are kept on the device and come back with the attempt", async () => {
     const world = playerWorld();
@@ -258,6 +283,28 @@ describe("writer lease", () => {
     await openPlayer(world, id);
     expect(screen.getByTestId("lease-lost")).toHaveTextContent("This test is read-only here.");
     expect(screen.getByTestId("submit-exam")).toBeDisabled();
+  });
+});
+
+describe("closed elsewhere", () => {
+  it("locks the inputs at once and reaches the receipt through network blips", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    const { navigate } = await openPlayer(world, id);
+    world.service.submit(schoolId, id, membershipId);
+    world.refuse("receipt", { status: 0, code: null });
+    world.refuse("get", { status: 0, code: null });
+    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    await settle();
+    expect(screen.getByRole("radio", { name: /Option B/ })).toBeDisabled();
+    expect(screen.getByText("This test is closed. No more answers can be saved.")).toBeInTheDocument();
+    expect(screen.getByTestId("submit-exam")).toBeDisabled();
+    expect(navigate).not.toHaveBeenCalled();
+    await settle(5000);
+    expect(navigate).toHaveBeenCalledWith({
+      name: "receipt",
+      params: { attemptId: id, purpose: "assignment" },
+    });
   });
 });
 

@@ -49,6 +49,8 @@ export interface TestPlayerProps {
   onClosed(): void;
 }
 
+const deadlineRecheckTicks = 5;
+
 function useSnapshot(
   session: AttemptSession,
   onSnapshot: (snap: SessionSnapshot) => void,
@@ -125,6 +127,8 @@ export function TestPlayer(props: TestPlayerProps) {
   const monitor = useRef<PlayerLabMonitor | null>(null);
   const left = useRef(false);
   const finishing = useRef(false);
+  const checkAgainIn = useRef(0);
+  const [unconfirmed, setUnconfirmed] = useState(false);
   const body = useRef<HTMLDivElement>(null);
 
   const onClosed = useRef(props.onClosed);
@@ -194,14 +198,22 @@ export function TestPlayer(props: TestPlayerProps) {
     if (body.current) applyReading(reading, body.current);
   }, [reading]);
 
+  // Only the service ends the test: when it cannot be asked, the student keeps answering on this
+  // computer and the check is made again a few ticks later.
   const finish = useCallback(async () => {
-    if (finishing.current) return;
+    if (finishing.current || checkAgainIn.current > 0) return;
     finishing.current = true;
     await drafts.commitAll();
     const outcome = await session.finishAtDeadline();
     finishing.current = false;
-    if (outcome.state !== "open") leaveForReceipt();
-    else countdown.set(session.remaining());
+    if (outcome.state === "closed") return leaveForReceipt();
+    if (outcome.state === "unreachable" && session.active && session.inProgress) {
+      checkAgainIn.current = deadlineRecheckTicks;
+      setUnconfirmed(true);
+      return;
+    }
+    setUnconfirmed(false);
+    countdown.set(session.remaining());
   }, [drafts, session, leaveForReceipt, countdown]);
   const finishRef = useRef(finish);
   useEffect(() => {
@@ -218,12 +230,13 @@ export function TestPlayer(props: TestPlayerProps) {
       else if (before !== null && now !== null && before > 0 && now <= 0)
         setNotice(t("player.timer.up"));
       void session.retryIfDue();
+      if (checkAgainIn.current > 0) checkAgainIn.current -= 1;
       if (now !== null && now <= 0 && session.inProgress) void finishRef.current();
     }, 1000);
     return () => clearInterval(timer);
   }, [session, t, countdown]);
 
-  const timeUp = useTimeUp(countdown);
+  const timeUp = useTimeUp(countdown) && !unconfirmed;
   const readOnly = !snap.closed && (snap.failure === "lease_lost" || !snap.writerGranted);
   const rehearsal = useRehearsal(
     props.boardRehearsal && session.isClassTest && !finishOnly,
@@ -234,8 +247,9 @@ export function TestPlayer(props: TestPlayerProps) {
     deps.now,
   );
   const locked = rehearsal.locked;
+  const closed = snap.closed || snap.closing;
   const inputsDisabled =
-    snap.closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
+    closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
 
   const go = useCallback((index: number) => {
     setCurrent(index);
@@ -377,6 +391,11 @@ export function TestPlayer(props: TestPlayerProps) {
       {!online ? (
         <p className="vx-notice vx-notice--warning">{t("desktop.exam.offlineKept")}</p>
       ) : null}
+      {unconfirmed && !snap.closed ? (
+        <p className="vx-notice vx-notice--warning" data-testid="deadline-unconfirmed">
+          {t("player.timer.unconfirmed")}
+        </p>
+      ) : null}
       {readOnly ? (
         <div className="vx-notice vx-notice--warning vx-stack-tight" data-testid="lease-lost">
           <p>
@@ -411,7 +430,7 @@ export function TestPlayer(props: TestPlayerProps) {
           </button>
         </div>
       ) : null}
-      {snap.conflicts && !snap.closed ? (
+      {snap.conflicts && !closed ? (
         <ConflictPanel
           conflicts={snap.conflicts}
           questions={view.questions}
@@ -421,7 +440,7 @@ export function TestPlayer(props: TestPlayerProps) {
           onResolve={(choice) => void resolve(choice)}
         />
       ) : null}
-      {snap.closed || timeUp ? (
+      {closed || timeUp ? (
         <p className="vx-notice vx-notice--info">{t("desktop.exam.closed")}</p>
       ) : null}
       {locked ? (
@@ -478,7 +497,7 @@ export function TestPlayer(props: TestPlayerProps) {
           type="button"
           className="vx-button vx-button--primary"
           data-testid="submit-exam"
-          disabled={snap.closed || readOnly || snap.conflicts !== null || resolving || submitting}
+          disabled={closed || readOnly || snap.conflicts !== null || resolving || submitting}
           aria-busy={submitting || undefined}
           onClick={() => void openSubmit()}
         >
