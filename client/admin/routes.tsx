@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import { useAppDeps } from "../core/boot/ServicesProvider";
 import { useMember } from "../core/frame/member";
 import type { ScreenTable } from "../core/frame/RouteScreen";
+import { AssessmentsScreen } from "./assessments/AssessmentsScreen";
 import { AdminHomeScreen } from "./home/AdminHomeScreen";
 import type { AdminHomeDeps } from "./home/AdminHomeScreen";
 import { PeopleScreen } from "./people/PeopleScreen";
@@ -51,4 +52,5 @@ function PeopleRoute() {
 export const adminScreens: ScreenTable = {
   home: HomeRoute,
   people: PeopleRoute,
+  assessments: AssessmentsScreen,
 };
