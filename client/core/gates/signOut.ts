@@ -4,7 +4,6 @@ import { isLocale, type Locale } from "../i18n/locale";
 import { LOCALE_STORE_KEY } from "../i18n/localeController";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
-import { keptOnInvoluntaryEnd } from "../../student/attempt/records";
 
 /**
  * "user": the person at the keyboard signed out; everything this app stored goes.
@@ -27,6 +26,8 @@ export interface SignOutProcedureDeps {
   api: Pick<Api, "session">;
   store: KeyValueStore;
   identity: Pick<Identity, "signOut">;
+  /** Keys an involuntary end leaves in place; the roles that wrote them decide. */
+  keptOnInvoluntaryEnd(key: string): boolean;
   webStorage?: WebStorages;
 }
 
@@ -75,14 +76,14 @@ function clearOwnWebKeys(storage: Storage | null) {
   }
 }
 
-function mustGo(reason: SignOutReason) {
-  return (key: string) => reason === "user" || !keptOnInvoluntaryEnd(key);
-}
-
 // A failed wipe is followed by removing every key one by one; only an empty store (apart from
 // what an involuntary end keeps) counts as signed out.
-async function clearStore(store: KeyValueStore, reason: SignOutReason): Promise<boolean> {
-  const goes = mustGo(reason);
+async function clearStore(
+  store: KeyValueStore,
+  reason: SignOutReason,
+  kept: (key: string) => boolean,
+): Promise<boolean> {
+  const goes = (key: string) => reason === "user" || !kept(key);
   if (reason === "user") {
     try {
       await store.wipe();
@@ -137,7 +138,7 @@ export async function runSignOutProcedure(
     // The local wipe goes on whatever the identity provider said.
   }
 
-  const cleared = await clearStore(deps.store, choice.reason);
+  const cleared = await clearStore(deps.store, choice.reason, deps.keptOnInvoluntaryEnd);
 
   clearOwnWebKeys(web.local);
   clearOwnWebKeys(web.session);
