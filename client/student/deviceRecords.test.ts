@@ -13,16 +13,20 @@ async function unsentAnswerOnDevice() {
   session.dispose();
   const store = world.store as unknown as KeyValueStore;
   const send = () =>
-    device.sendUnsent({ api: { attempts: world.gateway } as unknown as Api, store, now: Date.now });
+    device.sendUnsent(
+      { api: { attempts: world.gateway } as unknown as Api, store, now: Date.now },
+      "mem_stu_1",
+    );
   return { world, store, send };
 }
 
+// The harness sits its test as this member.
 describe("unsent answers before sign-out", () => {
   it("are counted, sent from their device copies, and then count as none", async () => {
     const { store, send } = await unsentAnswerOnDevice();
-    expect(await device.countUnsent(store)).toBe(1);
+    expect(await device.countUnsent(store, "mem_stu_1")).toBe(1);
     await send();
-    expect(await device.countUnsent(store)).toBe(0);
+    expect(await device.countUnsent(store, "mem_stu_1")).toBe(0);
   });
 
   it("a copy the service will not open stays, and is still counted", async () => {
@@ -32,7 +36,7 @@ describe("unsent answers before sign-out", () => {
       action: { kind: "respond", status: 403, code: "FORBIDDEN" },
     });
     await send();
-    expect(await device.countUnsent(store)).toBe(1);
+    expect(await device.countUnsent(store, "mem_stu_1")).toBe(1);
   });
 });
 

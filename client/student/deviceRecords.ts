@@ -4,6 +4,7 @@ import {
   activeAttemptFor,
   activeAttemptKey,
   keptOnInvoluntaryEnd,
+  othersRecords,
   parseActiveAttempt,
   unsentInStore,
 } from "./attempt/records";
@@ -15,13 +16,18 @@ import { bounded } from "./sync/store";
 
 // Each device copy names its attempt and owner, so it can be reopened the way the test player
 // would and sent once; copies the service will not open for this account stay as they are.
-async function sendUnsentAnswers({ api, store, now }: Parameters<DeviceRecords["sendUnsent"]>[0]) {
+async function sendUnsentAnswers(
+  { api, store, now }: Parameters<DeviceRecords["sendUnsent"]>[0],
+  membershipId: string | null,
+) {
   const keys = (await store.keys()).filter((key) => key.startsWith(answerQueuePrefix));
   const gateway = gatewayFromApi(api.attempts as Parameters<typeof gatewayFromApi>[0]);
   for (const key of keys) {
     const text = await store.get(key);
     const copy = text === null ? null : parseDeviceCopy(text);
     if (!copy?.schoolId || !copy.attemptId) continue;
+    // Another member's kept answers go out when that member signs in again.
+    if (membershipId && copy.membershipId && copy.membershipId !== membershipId) continue;
     const view = await gateway.get(copy.schoolId, copy.attemptId);
     if (!view.ok) continue;
     const opened = await AttemptSession.open(
@@ -46,7 +52,8 @@ export const studentDeviceRecords: DeviceRecords = {
     return read.ok ? activeAttemptFor(read.value, membershipId) : null;
   },
   keptOnInvoluntaryEnd,
-  countUnsent: (store: KeyValueStore) => unsentInStore(store),
+  othersRecords: (store, membershipId) => othersRecords(store, membershipId),
+  countUnsent: (store: KeyValueStore, membershipId) => unsentInStore(store, membershipId),
   sendUnsent: sendUnsentAnswers,
   createLabOutbox: (deps) => createLabEventOutbox(deps),
 };

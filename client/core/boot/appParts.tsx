@@ -22,10 +22,21 @@ export interface DeviceRecords {
   ): Promise<ActiveAttemptPointer | null>;
   /** Keys an involuntary end of the session (401, inactive account) leaves on the device. */
   keptOnInvoluntaryEnd(key: string): boolean;
-  /** How many answers and marks wait on this device; null when the store cannot tell. */
-  countUnsent(store: KeyValueStore): Promise<number | null>;
-  /** Sends what waits on this device, as far as the service takes it. */
-  sendUnsent(deps: { api: Api; store: KeyValueStore; now(): number }): Promise<void>;
+  /**
+   * The keys holding records another member left here (kept answers of an ended session); a
+   * sign-out of `membershipId` leaves them for their owner.
+   */
+  othersRecords(
+    store: KeyValueStore,
+    membershipId: string | null,
+  ): Promise<(key: string) => boolean>;
+  /** How many of this member's answers and marks wait here; null when the store cannot tell. */
+  countUnsent(store: KeyValueStore, membershipId: string | null): Promise<number | null>;
+  /** Sends what this member left waiting here, as far as the service takes it. */
+  sendUnsent(
+    deps: { api: Api; store: KeyValueStore; now(): number },
+    membershipId: string | null,
+  ): Promise<void>;
   /** The outbox that carries lab records to the service. */
   createLabOutbox(deps: {
     labEvents: Api["labEvents"];
@@ -59,6 +70,7 @@ export const NO_DEVICE_RECORDS: DeviceRecords = {
   openAttempt: async () => null,
   resumeAttempt: async () => null,
   keptOnInvoluntaryEnd: () => false,
+  othersRecords: async () => () => false,
   countUnsent: async () => 0,
   sendUnsent: async () => undefined,
   createLabOutbox: () => idleOutbox,

@@ -112,6 +112,7 @@ export class SessionController {
   private live = false;
   private signOutTask: Promise<void> | null = null;
   private signOutPending = false;
+  private signingOutMember: string | null = null;
   private keptChoice: SignOutChoice = ENDED;
   private signedOutReached = false;
   private minimum: string | null = null;
@@ -292,6 +293,7 @@ export class SessionController {
 
   async signOut(choice: SignOutChoice): Promise<void> {
     if (!this.signOutTask) {
+      this.signingOutMember = this.currentMember ?? this.signingOutMember;
       this.epoch += 1;
       this.promptTicket += 1;
       // A sign-out the user asked for stays one even when a later retry comes from elsewhere:
@@ -365,11 +367,16 @@ export class SessionController {
         this.tracker.settle(),
         Promise.resolve().then(() => deps.labOutbox.flush()),
       ]);
+      const member = this.signingOutMember;
       const procedure =
         this.options.signOutProcedure ??
         ((given: SignOutChoice) =>
           runSignOutProcedure(
-            { ...deps, keptOnInvoluntaryEnd: (key) => this.device.keptOnInvoluntaryEnd(key) },
+            {
+              ...deps,
+              keptOnInvoluntaryEnd: (key) => this.device.keptOnInvoluntaryEnd(key),
+              keepOthers: () => this.device.othersRecords(deps.store, member),
+            },
             given,
           ));
       const kept = await procedure(choice);
@@ -406,10 +413,18 @@ export class SessionController {
     if (!this.signedOutReached || this.signOutTask || this.signOutPending) void this.signOut(ENDED);
   }
 
+  // The member signed in here when a sign-out starts; records of other members stay for them.
+  private get currentMember(): string | null {
+    const state = this.view.state;
+    return state.kind === "ready" ? state.member.membershipId : null;
+  }
+
   private async countUnsent(): Promise<number | null> {
     try {
+      const member = this.currentMember;
       const counter =
-        this.options.unsent?.count ?? (() => this.device.countUnsent(this.options.deps.store));
+        this.options.unsent?.count ??
+        (() => this.device.countUnsent(this.options.deps.store, member));
       return await this.bounded(counter, this.longMs);
     } catch {
       return null;
@@ -418,7 +433,7 @@ export class SessionController {
 
   private sendUnsent(): Promise<void> {
     const { deps } = this.options;
-    return this.options.unsent?.send() ?? this.device.sendUnsent(deps);
+    return this.options.unsent?.send() ?? this.device.sendUnsent(deps, this.currentMember);
   }
 
   private bounded<T>(task: () => Promise<T>, limitMs: number): Promise<T> {

@@ -29,6 +29,8 @@ export interface SignOutProcedureDeps {
   /** Keys an involuntary end leaves in place; the roles that wrote them decide. */
   keptOnInvoluntaryEnd(key: string): boolean;
   webStorage?: WebStorages;
+  /** Keys holding records another member left here (kept answers of an ended session); they stay. */
+  keepOthers?: () => Promise<(key: string) => boolean>;
 }
 
 export const SIGN_OUT_INCOMPLETE = "SIGN_OUT_INCOMPLETE";
@@ -77,14 +79,29 @@ function clearOwnWebKeys(storage: Storage | null) {
 }
 
 // A failed wipe is followed by removing every key one by one; only an empty store (apart from
-// what an involuntary end keeps) counts as signed out.
+// what an involuntary end keeps, and what other members left) counts as signed out.
 async function clearStore(
   store: KeyValueStore,
   reason: SignOutReason,
-  kept: (key: string) => boolean,
+  keptOnInvoluntaryEnd: (key: string) => boolean,
+  keepOthers?: () => Promise<(key: string) => boolean>,
 ): Promise<boolean> {
-  const goes = (key: string) => reason === "user" || !kept(key);
-  if (reason === "user") {
+  let others: (key: string) => boolean = () => false;
+  try {
+    others = (await keepOthers?.()) ?? others;
+  } catch {
+    // Nothing is known to belong to anyone else.
+  }
+  const goes = (key: string) => !others(key) && (reason === "user" || !keptOnInvoluntaryEnd(key));
+  let anyKept = false;
+  if (keepOthers) {
+    try {
+      anyKept = (await store.keys()).some(others);
+    } catch {
+      anyKept = false;
+    }
+  }
+  if (reason === "user" && !anyKept) {
     try {
       await store.wipe();
       return true;
@@ -138,7 +155,12 @@ export async function runSignOutProcedure(
     // The local wipe goes on whatever the identity provider said.
   }
 
-  const cleared = await clearStore(deps.store, choice.reason, deps.keptOnInvoluntaryEnd);
+  const cleared = await clearStore(
+    deps.store,
+    choice.reason,
+    deps.keptOnInvoluntaryEnd,
+    deps.keepOthers,
+  );
 
   clearOwnWebKeys(web.local);
   clearOwnWebKeys(web.session);

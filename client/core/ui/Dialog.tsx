@@ -1,6 +1,9 @@
 import { useEffect, useLayoutEffect, useRef } from "react";
 import type { KeyboardEvent, MouseEvent, ReactNode, RefObject } from "react";
 
+const FOCUSABLE =
+  'button:not([disabled]), a[href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
 export interface DialogProps {
   testId: string;
   /** "alertdialog" for questions that interrupt (confirmations, warnings). */
@@ -91,11 +94,30 @@ export function Dialog({
 
   function keyDown(event: KeyboardEvent<HTMLDialogElement>) {
     onKeyDown?.(event);
-    if (event.defaultPrevented || event.key !== "Escape") return;
+    if (event.defaultPrevented) return;
+    if (event.key === "Tab") return cycleFocus(event);
+    if (event.key !== "Escape") return;
     // Handled here rather than by the browser, so the page's own shortcuts never see it.
     event.preventDefault();
     event.stopPropagation();
     cancel.current?.();
+  }
+
+  // The modal dialog already keeps Tab inside the page; going round its own controls also keeps
+  // it off the browser's, and holds where no native modal exists.
+  function cycleFocus(event: KeyboardEvent<HTMLDialogElement>) {
+    const controls = [...event.currentTarget.querySelectorAll<HTMLElement>(FOCUSABLE)];
+    if (controls.length === 0) return;
+    const at = controls.indexOf(document.activeElement as HTMLElement);
+    const next = event.shiftKey
+      ? at <= 0
+        ? controls.length - 1
+        : at - 1
+      : at < 0 || at === controls.length - 1
+        ? 0
+        : at + 1;
+    event.preventDefault();
+    controls[next]?.focus();
   }
 
   function click(event: MouseEvent<HTMLDialogElement>) {

@@ -1,7 +1,15 @@
+import { assignmentRoutes } from "../assignments/routes";
+import { bankRoutes } from "../bank/routes";
 import { notificationRoutes } from "./notifications";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
 import { sessionRoutes } from "./session";
 
 // Every area's operations, one line an area; the first route that matches answers.
-export const areaRoutes: Route[] = [...sessionRoutes, ...notificationRoutes, ...schoolRoutes];
+export const areaRoutes: Route[] = [
+  ...sessionRoutes,
+  ...notificationRoutes,
+  ...schoolRoutes,
+  ...assignmentRoutes,
+  ...bankRoutes,
+];

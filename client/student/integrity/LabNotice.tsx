@@ -37,12 +37,14 @@ export function LabWarningDialog({ exits, onReturn }: LabWarningDialogProps) {
   const titleId = useId();
   const bodyId = useId();
 
+  // Escape does what the button does; the warning never holds the student.
   return (
     <Dialog
       testId="lab-warning"
       role="alertdialog"
       labelledBy={titleId}
       describedBy={bodyId}
+      onCancel={onReturn}
       initialFocus={button}
     >
       <h2 id={titleId} className="vx-dialog-title">
