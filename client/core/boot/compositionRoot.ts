@@ -1,5 +1,3 @@
-import { createDemoWorkspace } from "../../demo";
-import { createLabEventOutbox } from "../../student/integrity/outbox";
 import {
   createHostBinding,
   createHostDeepLinks,
@@ -19,7 +17,7 @@ import {
   createUploader,
   createWorkspace,
   hostUploadRoad,
-  webUploadRoad,
+  uploaderOver,
 } from "../service";
 import type { AppInfo, ServiceConfig } from "../service/config";
 import { createSealedBoxFactory } from "../signin/sealedBox";
@@ -27,6 +25,7 @@ import { cryptoRandom } from "../signin/randomState";
 import { createSignInFlow } from "../signin/signInFlow";
 import { createClientStore } from "../store";
 import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
+import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
 import { createDownloadSaver, createHostSaver } from "./files";
@@ -68,13 +67,18 @@ function hasService(config: HostConfig): config is HostConfig & {
   return Boolean(config.apiBaseUrl) && Boolean(config.clerkFrontendApi);
 }
 
-// host: the binding when the demo runs inside the host, where a blob download has nowhere to go
-// and exports go through its save dialog.
-export function createDemoContainer(
+/**
+ * The container over the in-memory demo workspace. The demo is fetched only here, so a build
+ * that runs against the service never loads it. host: the binding when the demo runs inside the
+ * host, where a blob download has nowhere to go and exports go through its save dialog.
+ */
+export async function createDemoContainer(
   env: CompositionEnvironment,
   app: AppInfo,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
   host?: HostBinding,
-): AppDeps {
+): Promise<AppDeps> {
+  const { createDemoWorkspace } = await import("../../demo");
   const bus = createShellEventBus();
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
@@ -101,14 +105,14 @@ export function createDemoContainer(
     api,
     workspace: createWorkspace(config),
     // Uploads, images and videos of the demo's storage stay in the page with the demo service.
-    media: createMedia(config, createUploader(webUploadRoad(config.fetch))),
+    media: createMedia(config, createUploader(config.fetch)),
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
     images: createImageLoader((url) => config.fetch(url)),
     files: host ? createHostSaver(host) : createDownloadSaver(),
     videos: host ? desktopVideos : createPageVideos((url) => config.fetch(url)),
     store: demo.store,
     newId,
-    labOutbox: createLabEventOutbox({
+    labOutbox: device.createLabOutbox({
       labEvents: api.labEvents,
       store: demo.store,
       now: env.now,
@@ -138,6 +142,7 @@ function createRealContainer(
   binding: HostBinding,
   shell: Shell,
   host: HostConfig & { apiBaseUrl: string; clerkFrontendApi: string },
+  device: DeviceRecords,
 ): AppDeps {
   const bus = createShellEventBus();
   const store = createClientStore(binding);
@@ -166,7 +171,7 @@ function createRealContainer(
     demo: false,
     api,
     workspace: createWorkspace(config),
-    media: createMedia(config, createUploader(uploads)),
+    media: createMedia(config, uploaderOver(uploads)),
     schoolLocale: {
       get: async (schoolId) => {
         const settings = await api.schoolAdmin.settings(schoolId);
@@ -178,7 +183,7 @@ function createRealContainer(
     videos: desktopVideos,
     store,
     newId,
-    labOutbox: createLabEventOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
+    labOutbox: device.createLabOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
     identity,
     shell,
     window: env.hostWindow(),
@@ -197,12 +202,14 @@ function createRealContainer(
   };
 }
 
+/** `device` is the roles' answer for what they keep on this device (the lab outbox among it). */
 export function createCompositionRoot(
   env: CompositionEnvironment = browserEnvironment,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
 ): CompositionRoot {
   return {
     async create() {
-      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP);
+      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP, device);
       const binding = env.binding();
       const shell = createShell(binding);
       const host = await shell.config();
@@ -212,10 +219,11 @@ export function createCompositionRoot(
         return createDemoContainer(
           env,
           { platform: host.platform, version: host.version },
+          device,
           binding,
         );
       }
-      return createRealContainer(env, binding, shell, host);
+      return createRealContainer(env, binding, shell, host, device);
     },
   };
 }

@@ -2,6 +2,7 @@ export { DEFAULT_TIMEOUT_MS, type AppInfo, type ServiceConfig, type TokenSource 
 export {
   createUploader,
   hostUploadRoad,
+  uploaderOver,
   webUploadRoad,
   type Uploader,
   type UploadGrant,

@@ -3,7 +3,6 @@ import {
   createUploader,
   hostUploadRoad,
   UPLOAD_CHUNK_BYTES,
-  webUploadRoad,
   type HostUploads,
   type UploadGrant,
   type UploadTarget,
@@ -26,7 +25,7 @@ describe("uploader.put", () => {
     );
     const progress = vi.fn();
     const file = new Blob(["png"], { type: "image/png" });
-    const result = await createUploader(webUploadRoad(transport)).put(grant, file, progress);
+    const result = await createUploader(transport).put(grant, file, progress);
     expect(result).toEqual({ ok: true, value: undefined });
     expect(transport).toHaveBeenCalledWith("https://storage.test/put/1", {
       method: "PUT",
@@ -49,11 +48,7 @@ describe("uploader.put", () => {
     ],
   ])("maps %s", async (_, respond, error) => {
     const progress = vi.fn();
-    const result = await createUploader(webUploadRoad(respond)).put(
-      grant,
-      new Blob(["x"]),
-      progress,
-    );
+    const result = await createUploader(respond).put(grant, new Blob(["x"]), progress);
     expect(result).toEqual({ ok: false, error });
     expect(progress).not.toHaveBeenCalled();
   });

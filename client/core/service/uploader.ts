@@ -158,9 +158,14 @@ export function hostUploadRoad(
   };
 }
 
+/** An uploader that sends each grant's file by the given road. */
+export function uploaderOver(road: UploadRoad): Uploader {
+  return { put: (grant, file, onProgress) => road(grant?.upload, file, onProgress) };
+}
+
 // The web view's own fetch is the default road; it is looked up per call so it can be replaced.
 export function createUploader(
-  road: UploadRoad = webUploadRoad((input, init) => globalThis.fetch(input, init)),
+  transport: FetchFunction = (input, init) => globalThis.fetch(input, init),
 ): Uploader {
-  return { put: (grant, file, onProgress) => road(grant?.upload, file, onProgress) };
+  return uploaderOver(webUploadRoad(transport));
 }

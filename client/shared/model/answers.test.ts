@@ -4,7 +4,10 @@ import type { Answer, ChoiceGroup, QuestionBody } from "./types";
 
 const opts = (...ids: string[]): Answer => ({ kind: "options", optionIds: ids });
 const text = (t: string): Answer => ({ kind: "text", text: t });
-const pairs = (...p: [string, string][]): Answer => ({ kind: "pairs", pairs: p.map(([leftId, rightId]) => ({ leftId, rightId })) });
+const pairs = (...p: [string, string][]): Answer => ({
+  kind: "pairs",
+  pairs: p.map(([leftId, rightId]) => ({ leftId, rightId })),
+});
 
 describe("answers equal", () => {
   it.each<[string, Answer, Answer, boolean]>([
@@ -15,7 +18,12 @@ describe("answers equal", () => {
     ["options differ in length", opts("a"), opts("a", "b"), false],
     ["text is not trimmed", text("abc"), text("abc "), false],
     ["text is case sensitive", text("Abc"), text("abc"), false],
-    ["booleans compare values", { kind: "boolean", value: true }, { kind: "boolean", value: false }, false],
+    [
+      "booleans compare values",
+      { kind: "boolean", value: true },
+      { kind: "boolean", value: false },
+      false,
+    ],
     ["pairs ignore order", pairs(["2", "1"], ["1", "3"]), pairs(["1", "3"], ["2", "1"]), true],
     ["pairs differ by a right id", pairs(["1", "3"]), pairs(["1", "4"]), false],
     ["different kinds differ", text("true"), { kind: "boolean", value: true }, false],
@@ -26,7 +34,11 @@ describe("answers equal", () => {
 });
 
 describe("answer editing and validity", () => {
-  const multi: QuestionBody = { type: "multi_select", options: "abcde".split("").map((id) => ({ id, text: id })), requiredSelections: 2 };
+  const multi: QuestionBody = {
+    type: "multi_select",
+    options: "abcde".split("").map((id) => ({ id, text: id })),
+    requiredSelections: 2,
+  };
   it.each<[string, Answer, boolean]>([
     ["two known ids", opts("a", "c"), true],
     ["three ids over the limit", opts("a", "b", "c"), false],
@@ -53,7 +65,10 @@ describe("answer editing and validity", () => {
 
 describe("choice groups", () => {
   const groups: ChoiceGroup[] = [{ sectionId: "B", poolId: "B1", counted: 1, itemIndexes: [5, 6] }];
-  const answered = (...idx: number[]) => (i: number) => idx.includes(i);
+  const answered =
+    (...idx: number[]) =>
+    (i: number) =>
+      idx.includes(i);
 
   it.each<[string, number[], number[], boolean[]]>([
     ["nothing marked, both answered: the first counts", [5, 6], [], [true, false]],

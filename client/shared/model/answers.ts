@@ -11,7 +11,9 @@ function sortedIds(ids: readonly string[]): string[] {
 }
 
 function sortedPairs(pairs: readonly Pair[]): Pair[] {
-  return [...pairs].sort((x, y) => compareIds(x.leftId, y.leftId) || compareIds(x.rightId, y.rightId));
+  return [...pairs].sort(
+    (x, y) => compareIds(x.leftId, y.leftId) || compareIds(x.rightId, y.rightId),
+  );
 }
 
 export function answersEqual(a: Answer | undefined, b: Answer | undefined): boolean {
@@ -156,7 +158,10 @@ export interface SectionSummary {
   answered: number;
 }
 
-export function sectionSummary(items: readonly AttemptItem[], answers: readonly (Answer | undefined)[]): SectionSummary[] {
+export function sectionSummary(
+  items: readonly AttemptItem[],
+  answers: readonly (Answer | undefined)[],
+): SectionSummary[] {
   const sections = new Map<string, SectionSummary>();
   items.forEach((item, index) => {
     let section = sections.get(item.sectionId);

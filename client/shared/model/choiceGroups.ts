@@ -2,7 +2,10 @@ import type { ChoiceGroup } from "./types";
 
 export type MarkedSetProblem = "not_in_group" | "too_many";
 
-export function groupOfItem(groups: readonly ChoiceGroup[], index: number): ChoiceGroup | undefined {
+export function groupOfItem(
+  groups: readonly ChoiceGroup[],
+  index: number,
+): ChoiceGroup | undefined {
   return groups.find((g) => g.itemIndexes.includes(index));
 }
 
@@ -10,7 +13,10 @@ export function chosenCount(group: ChoiceGroup, marked: ReadonlySet<number>): nu
   return group.itemIndexes.filter((i) => marked.has(i)).length;
 }
 
-export function checkMarkedSet(groups: readonly ChoiceGroup[], marked: Iterable<number>): MarkedSetProblem | null {
+export function checkMarkedSet(
+  groups: readonly ChoiceGroup[],
+  marked: Iterable<number>,
+): MarkedSetProblem | null {
   const set = new Set(marked);
   for (const index of set) {
     if (!groupOfItem(groups, index)) return "not_in_group";

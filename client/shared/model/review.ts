@@ -24,7 +24,9 @@ export function answerText(body: QuestionBody, answer: Answer, label: BooleanLab
     }
     case "pairs":
       if (body.type !== "matching_set" || answer.pairs.length === 0) return null;
-      return answer.pairs.map((p) => `${textOf(body.left, p.leftId)} → ${textOf(body.right, p.rightId)}`).join("\n");
+      return answer.pairs
+        .map((p) => `${textOf(body.left, p.leftId)} → ${textOf(body.right, p.rightId)}`)
+        .join("\n");
   }
 }
 
@@ -52,20 +54,37 @@ export interface SelfCheckView {
   explanationOpen: boolean;
 }
 
-type FeedbackPart = Pick<PracticeFeedback, "correct" | "awarded" | "explanation" | "correctOptionIds" | "correctValue" | "modelAnswer">;
+type FeedbackPart = Pick<
+  PracticeFeedback,
+  "correct" | "awarded" | "explanation" | "correctOptionIds" | "correctValue" | "modelAnswer"
+>;
 
-export function selfCheckView(body: QuestionBody, answer: Answer, feedback: FeedbackPart, label: BooleanLabel): SelfCheckView {
+export function selfCheckView(
+  body: QuestionBody,
+  answer: Answer,
+  feedback: FeedbackPart,
+  label: BooleanLabel,
+): SelfCheckView {
   const mine = answerText(body, answer, label);
   const fromKey = keyText(body, feedback.correctOptionIds, feedback.correctValue, label);
   const key = fromKey ?? feedback.modelAnswer;
   const state: SelfCheckState =
-    feedback.correct === null ? "selfCheck" : feedback.correct ? "correct" : mine === null ? "unanswered" : "wrong";
+    feedback.correct === null
+      ? "selfCheck"
+      : feedback.correct
+        ? "correct"
+        : mine === null
+          ? "unanswered"
+          : "wrong";
   return {
     mine,
     key,
     keyKind: key === null ? null : fromKey === null ? "model" : "key",
     state,
-    partMarks: state === "wrong" && feedback.awarded !== null && feedback.awarded > 0 ? feedback.awarded : null,
+    partMarks:
+      state === "wrong" && feedback.awarded !== null && feedback.awarded > 0
+        ? feedback.awarded
+        : null,
     explanation: feedback.explanation.trim() === "" ? null : feedback.explanation,
     explanationOpen: feedback.correct !== true,
   };
@@ -88,7 +107,13 @@ export interface FeedbackCard {
   max: number;
   withheld: boolean;
   feedbackLines: string[];
-  criteria: { id: string; description: string | null; number: number; awarded: number; max: number }[];
+  criteria: {
+    id: string;
+    description: string | null;
+    number: number;
+    awarded: number;
+    max: number;
+  }[];
 }
 
 export function feedbackCards(items: readonly ResultItem[]): FeedbackCard[] {
@@ -125,9 +150,22 @@ export interface ReviewEntry {
   explanation: string | null;
 }
 
-export function reviewEntry(review: NonNullable<ResultItem["review"]>, label: BooleanLabel): ReviewEntry {
-  const key: ReviewKey = review.key ?? { explanation: "", correctOptionIds: null, correctValue: null, modelAnswer: null };
-  const view = selfCheckView(review.question.body, review.answer, { ...key, correct: null, awarded: null }, label);
+export function reviewEntry(
+  review: NonNullable<ResultItem["review"]>,
+  label: BooleanLabel,
+): ReviewEntry {
+  const key: ReviewKey = review.key ?? {
+    explanation: "",
+    correctOptionIds: null,
+    correctValue: null,
+    modelAnswer: null,
+  };
+  const view = selfCheckView(
+    review.question.body,
+    review.answer,
+    { ...key, correct: null, awarded: null },
+    label,
+  );
   const hasKey = review.key !== null;
   return {
     stem: review.question.stem,

@@ -8,6 +8,7 @@ import { backoffDelay } from "../sync/backoff";
 import type { ConflictScope, ConflictSet, OwnSends } from "../sync/conflicts";
 import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";
 import { buildDeviceCopy, copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
+import type { DeviceCopy } from "../sync/deviceCopy";
 import * as Q from "../sync/queue";
 import type { AnswerQueue, FailureKind } from "../sync/queue";
 import type { AnswerStore } from "../sync/store";
@@ -69,6 +70,8 @@ export class AttemptSession {
   private generation = 0;
   private persistRetryAt = 0;
   private ownAnswers = new Map<number, Answer[]>();
+  // Why the service refused each answer set aside, for the student's notice.
+  refusalCodes = new Map<number, string>();
   private ownMarks = new Map<number, boolean[]>();
   // Items with keystrokes not yet committed, each with the answer the student last gave before them.
   private typing = new Map<number, Answer>();
@@ -135,6 +138,7 @@ export class AttemptSession {
   stageAnswer(index: number, answer: Answer): void {
     if (!this.canEdit(index)) return;
     if (!this.typing.has(index)) this.typing.set(index, this.answers[index] ?? null);
+    this.refusalCodes.delete(index);
     this.answers[index] = answer;
     this.queue = Q.stageAnswer(this.queue, index, answer);
     const conflict = this.conflicts?.answers.find((c) => c.itemIndex === index);
@@ -202,8 +206,19 @@ export class AttemptSession {
       if (!this.active) return;
       this.notify();
     }
+    if (this.closing && now >= this.retryAt) {
+      await this.closedReload();
+      if (this.active) this.notify();
+      return;
+    }
     const status = this.snapshot().status;
     if ((status === "unsaved" || status === "offline") && now >= this.retryAt) await this.flush();
+  }
+
+  // The service said the attempt is closed, but neither the receipt nor the closed attempt could
+  // be read yet: answering stops at once and the reload is tried again until it gets through.
+  get closing(): boolean {
+    return this.inProgress && !this.receipt && this.queue.failure === "attempt_closed";
   }
 
   async resolveConflicts(choice: ResolveChoice): Promise<boolean> {
@@ -285,6 +300,11 @@ export class AttemptSession {
     if (!this.active || (this.inProgress && !this.writerGranted)) return null;
     await this.flush();
     if (!this.active) return null;
+    if (this.closing) {
+      await this.closedReload();
+      if (this.active) this.notify();
+      return this.receipt;
+    }
     if (this.inProgress && (this.conflicts || !this.readyToSubmit())) {
       this.notify();
       return null;
@@ -417,6 +437,7 @@ export class AttemptSession {
       this.active &&
       this.inProgress &&
       this.writerGranted &&
+      !this.closing &&
       Number.isInteger(index) &&
       index >= 0 &&
       index < this.view.attempt.items.length
@@ -490,8 +511,13 @@ export class AttemptSession {
     // What the service already holds needs no sending; staged, it would later read as this
     // device's change against anything written over it since.
     const held = this.view.attempt;
-    const answers = copy.answers.filter((a) => !answersEqual(a.answer, held.answers[a.itemIndex] ?? null));
-    const marks = copy.marks.filter((m) => held.countMarked.includes(m.itemIndex) !== m.counted);
+    const overtaken = this.overtakenByOwnSaves(copy);
+    const answers = copy.answers.filter(
+      (a) => !answersEqual(a.answer, held.answers[a.itemIndex] ?? null) && !overtaken.answers.has(a.itemIndex),
+    );
+    const marks = copy.marks.filter(
+      (m) => held.countMarked.includes(m.itemIndex) !== m.counted && !overtaken.marks.has(m.itemIndex),
+    );
     for (const a of answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
     for (const m of marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
     for (const t of copy.typing ?? []) {
@@ -519,6 +545,39 @@ export class AttemptSession {
     }
     await this.persistSafely();
     return true;
+  }
+
+  // A class test whose epoch is still the copy's has had no other writer since the copy was
+  // written, so a service value that is neither the copy's base nor one of its unconfirmed sends
+  // is a later save of this device's, sent while the copy could not be written: the copy's entry
+  // is stale, not in conflict. Items a conflict left open before the restart stay as they are.
+  private overtakenByOwnSaves(copy: DeviceCopy): { answers: Set<number>; marks: Set<number> } {
+    const stale = { answers: new Set<number>(), marks: new Set<number>() };
+    const server = this.view.attempt;
+    const base = copy.baseAnswers;
+    if (!this.isClassTest || copy.writerEpoch !== server.writerEpoch || !base) return stale;
+    const scope = copy.unresolved;
+    const sent = (i: number) => (copy.unconfirmed ?? []).filter((u) => u.itemIndex === i).map((u) => u.answer);
+    for (const a of copy.answers) {
+      const i = a.itemIndex;
+      const s = server.answers[i] ?? null;
+      if (scope?.answerIndexes.includes(i) || i >= base.length) continue;
+      if (answersEqual(base[i] ?? null, s) || sent(i).some((x) => answersEqual(x, s))) continue;
+      stale.answers.add(i);
+    }
+    const baseMarked = copy.baseMarked ? new Set(copy.baseMarked) : null;
+    if (!baseMarked) return stale;
+    const serverMarked = new Set(server.countMarked);
+    for (const group of server.choiceGroups) {
+      if (scope?.selectionGroups.some((g) => g.sectionId === group.sectionId && g.poolId === group.poolId)) continue;
+      const moved = group.itemIndexes.some(
+        (i) =>
+          serverMarked.has(i) !== baseMarked.has(i) &&
+          !(copy.unconfirmedMarks ?? []).some((m) => m.itemIndex === i && m.counted === serverMarked.has(i)),
+      );
+      if (moved) for (const i of group.itemIndexes) stale.marks.add(i);
+    }
+    return stale;
   }
 
   private async storeGrant(view: AttemptView, source: GrantSource): Promise<boolean> {
@@ -614,6 +673,12 @@ export class AttemptSession {
       const attempt = read.value.attempt;
       if (attempt.state === "in_progress" && !this.receipt) {
         this.takeReread(read.value);
+        // Not closed after all: saving goes on, after the backoff so a service that keeps
+        // saying closed cannot spin us.
+        if (this.queue.failure === "attempt_closed") {
+          this.queue = Q.rebase(this.queue, attempt.revision);
+          this.countFailure();
+        }
       } else if (attempt.state !== "in_progress") {
         this.takeClock(read.value);
         this.view = read.value;
@@ -625,6 +690,8 @@ export class AttemptSession {
     if (this.receipt || !this.inProgress) {
       this.queue = Q.fail(this.queue, "attempt_closed");
       await this.closeLocally();
+    } else if (this.closing) {
+      this.countFailure();
     }
   }
 
@@ -656,11 +723,19 @@ export class AttemptSession {
       const generation = this.generation;
       this.queue = batch.queue;
       this.notify();
-      // A copy that cannot be written does not hold the batch back: the service holding the
-      // answer beats nobody holding it. The warning shows and the write is retried meanwhile.
-      await this.persistSafely();
+      // In a class test a copy that cannot be written does not hold the batch back: the service
+      // holding the answer beats nobody holding it, and the writer epoch later tells this
+      // device's own sends from another's. Practice has no epoch, so there nothing leaves that
+      // no copy holds; the warning shows and the write is retried meanwhile.
+      const written = await this.persistSafely();
       if (!this.active) return;
       if (generation !== this.generation) return this.requeue();
+      if (!written && !this.isClassTest && (batch.answers.length > 0 || batch.marks.length > 0)) {
+        this.queue = Q.fail(this.queue, "unknown");
+        this.countFailure();
+        this.notify();
+        return;
+      }
       const request: SaveRequest = { expectedRevision: this.queue.revision, responses: batch.answers };
       if (this.isClassTest) request.writerEpoch = this.view.attempt.writerEpoch;
       if (batch.marks.length > 0) request.selections = batch.marks;
@@ -687,7 +762,11 @@ export class AttemptSession {
       // There is nothing in an empty batch to set aside; it waits for the backoff instead.
       if (kind === "rejected" && batch.answers.length === 0 && batch.marks.length === 0) kind = "unknown";
       if (kind === "rejected") {
+        const single = batch.answers.length === 1 ? batch.answers[0]!.itemIndex : null;
         this.queue = Q.fail(this.queue, "rejected");
+        if (single !== null && this.queue.rejected.has(single)) {
+          this.refusalCodes.set(single, ack.error.code ?? "ANSWER_INVALID");
+        }
         await this.persistSafely();
         if (!this.active) return;
         this.notify();
