@@ -6,7 +6,7 @@ import { startDemoServer } from "../server";
 import { demoStorage } from "./storage";
 
 // Bytes no text road would carry: invalid UTF-8 throughout, and a UTF-8 byte-order mark.
-function binary(size: number): Uint8Array {
+function binary(size: number): Uint8Array<ArrayBuffer> {
   const bytes = new Uint8Array(size);
   for (let i = 0; i < size; i += 1) bytes[i] = (i * 37 + 11) | 0x80;
   bytes.set([0xef, 0xbb, 0xbf], 0);
