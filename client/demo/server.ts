@@ -109,6 +109,21 @@ async function inspectStorage(
     storage.put(key, contentType, new Uint8Array(Buffer.from(dataBase64, "base64")));
     return toResponse({ status: 200, body: storage.address(origin, key, 900) });
   }
+  if (path === "/test-inspection/storage/school-logo") {
+    // Until the profile's own logo operations serve it, a test names a stored PNG as the logo.
+    const file = typeof body.key === "string" ? storage.file(body.key) : null;
+    if (file === null || file.bytes.length < 24) return toResponse(refusal(404, "NOT_FOUND"));
+    const size = new DataView(file.bytes.buffer, file.bytes.byteOffset + 16, 8);
+    const address = storage.address(origin, file.key, 3600);
+    world.data.profile.logo = {
+      url: address.url,
+      expiresAt: address.expiresAt,
+      contentType: file.contentType,
+      width: size.getUint32(0),
+      height: size.getUint32(4),
+    };
+    return toResponse({ status: 200, body: world.data.profile.logo });
+  }
   if (path === "/test-inspection/storage/addresses") {
     const { key, seconds } = body;
     if (typeof key !== "string" || storage.file(key) === null)
