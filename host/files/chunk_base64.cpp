@@ -6,20 +6,32 @@
 namespace veridex::files {
 namespace {
 
-constexpr std::array<std::int16_t, 256> makeTable() {
-  std::array<std::int16_t, 256> table{};
-  table.fill(-1);
-  constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::size_t i = 0; i < alphabet.size(); ++i) {
-    table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int16_t>(i);
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::uint32_t kInvalid = 0x80000000u;
+
+// One table per position in a group of four, each value already shifted into place, so a group
+// is four lookups and three ORs; any character outside the alphabet sets the top bit.
+constexpr std::array<std::array<std::uint32_t, 256>, 4> makeTables() {
+  std::array<std::array<std::uint32_t, 256>, 4> tables{};
+  for (auto& table : tables) table.fill(kInvalid);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+    const auto c = static_cast<unsigned char>(kAlphabet[i]);
+    const auto v = static_cast<std::uint32_t>(i);
+    tables[0][c] = v << 18;
+    tables[1][c] = v << 12;
+    tables[2][c] = v << 6;
+    tables[3][c] = v;
   }
-  return table;
+  return tables;
 }
 
-constexpr auto kTable = makeTable();
+constexpr auto kTables = makeTables();
 
-std::int32_t valueOf(char c) { return kTable[static_cast<unsigned char>(c)]; }
+std::int32_t valueOf(char c) {
+  const std::uint32_t v = kTables[3][static_cast<unsigned char>(c)];
+  return v == kInvalid ? -1 : static_cast<std::int32_t>(v);
+}
 
 }  // namespace
 
@@ -33,19 +45,22 @@ bool appendBase64(std::string_view text, std::string& out) {
 
   const std::size_t fullGroups = text.size() / 4 - (padding > 0 ? 1 : 0);
   const char* from = text.data();
-  for (std::size_t g = 0; g < fullGroups; ++g, from += 4, to += 3) {
-    const std::int32_t a = valueOf(from[0]), b = valueOf(from[1]), c = valueOf(from[2]),
-                       d = valueOf(from[3]);
-    // Any -1 makes the OR negative.
-    if ((a | b | c | d) < 0) {
-      out.resize(start);
-      return false;
-    }
-    const std::uint32_t n = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+  const auto* in = reinterpret_cast<const unsigned char*>(from);
+  std::uint32_t invalid = 0;
+  for (std::size_t g = 0; g < fullGroups; ++g, in += 4, to += 3) {
+    const std::uint32_t n =
+        kTables[0][in[0]] | kTables[1][in[1]] | kTables[2][in[2]] | kTables[3][in[3]];
+    invalid |= n;
     to[0] = static_cast<char>(n >> 16);
-    to[1] = static_cast<char>(n >> 8 & 0xff);
-    to[2] = static_cast<char>(n & 0xff);
+    to[1] = static_cast<char>(n >> 8);
+    to[2] = static_cast<char>(n);
   }
+  // Checked once at the end: a bad character anywhere fails the whole text.
+  if ((invalid & kInvalid) != 0) {
+    out.resize(start);
+    return false;
+  }
+  from += fullGroups * 4;
   if (padding == 0) return true;
 
   // The last group: two or three data characters, whose unused bits must be zero so that one

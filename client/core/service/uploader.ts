@@ -138,12 +138,21 @@ export function hostUploadRoad(
     });
     publish();
     try {
+      // Two chunks in flight: the next is read while the host spools the last. The host takes
+      // them in the order sent, and refuses everything after one it refused.
+      let previous: Promise<void> | null = null;
       for (let offset = 0; offset < size; offset += UPLOAD_CHUNK_BYTES) {
         const data = await readBase64(file.slice(offset, offset + UPLOAD_CHUNK_BYTES));
-        await host.uploadChunk(uploadId, offset, data);
-        handed = Math.min(size, offset + UPLOAD_CHUNK_BYTES);
-        publish();
+        const end = Math.min(size, offset + UPLOAD_CHUNK_BYTES);
+        const sent: Promise<void> = host.uploadChunk(uploadId, offset, data).then(() => {
+          handed = Math.max(handed, end);
+          publish();
+        });
+        sent.catch(() => undefined);
+        if (previous) await previous;
+        previous = sent;
       }
+      if (previous) await previous;
       const { status } = await host.uploadFinish(uploadId);
       if (status < 200 || status > 299) return fail("UPLOAD_FAILED", status);
       report(1);
