@@ -50,7 +50,8 @@ std::expected<std::string, std::string> reduceSuggestedName(std::string_view sug
     if (byte >= 0x80 && byte < 0xc0) continue;
     name.push_back('_');
   }
-  if (name.empty()) return std::unexpected(std::string(kInvalid));
+  // Checked again on the result: dropped bytes may have hidden a leading dot ("\x95..").
+  if (name.empty() || name.front() == '.') return std::unexpected(std::string(kInvalid));
   if (name.front() == '-') name.front() = '_';
   if (isDeviceName(name)) return std::unexpected(std::string(kInvalid));
   if (name.size() > kMaxNameBytes) {
