@@ -6,7 +6,7 @@ import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom, NewClassroom, RosterStudent } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
-import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { KeptReadView } from "../KeptReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { currentClasses, currentYearOf, LEVEL_LABEL, studentCounts } from "./years";
@@ -58,7 +58,7 @@ export function ClassesScreen({ deps, schoolId, navigate }: ClassesScreenProps) 
         {t("desktop.admin.classes.lead")}
         {year !== null ? ` · ${year.label}` : null}
       </p>
-      <ScreenReadView state={view.state} reload={view.reload}>
+      <KeptReadView state={view.state} reload={view.reload}>
         {(value) => (
           <>
             <ClassForm deps={deps} schoolId={schoolId} year={value.year} onCreated={view.reload} />
@@ -77,7 +77,7 @@ export function ClassesScreen({ deps, schoolId, navigate }: ClassesScreenProps) 
             )}
           </>
         )}
-      </ScreenReadView>
+      </KeptReadView>
     </section>
   );
 }

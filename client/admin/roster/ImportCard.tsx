@@ -12,16 +12,24 @@ import type { RosterImportDeps } from "./useRosterImport";
 
 export interface ImportCardProps {
   deps: RosterImportDeps;
-  /** The current year's sections; the first is chosen at the start. */
+  /** The current year's sections. */
   classrooms: readonly Classroom[];
+  /** The section chosen at the start: the one the roster shows, else the first. */
+  initialClassroomId: string | null;
   print(): void;
   /** New accounts exist: lists that show students are out of date. */
   onCommitted(): void;
 }
 
-export function ImportCard({ deps, classrooms, print, onCommitted }: ImportCardProps) {
+export function ImportCard({
+  deps,
+  classrooms,
+  initialClassroomId,
+  print,
+  onCommitted,
+}: ImportCardProps) {
   const { t, text } = useI18n();
-  const flow = useRosterImport(deps, classrooms[0]?.id ?? "", onCommitted);
+  const flow = useRosterImport(deps, initialClassroomId ?? classrooms[0]?.id ?? "", onCommitted);
   const { state, readiness, can } = flow;
   const textArea = useRef<HTMLTextAreaElement>(null);
   const titleId = useId();

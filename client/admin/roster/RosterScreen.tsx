@@ -4,7 +4,7 @@ import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom, RosterStudent } from "../../core/service";
 import { matchesSearch } from "../../core/ui/search";
-import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { KeptReadView } from "../KeptReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { currentClasses } from "../classes/years";
 import { StatusChip } from "../StatusChip";
@@ -41,7 +41,7 @@ export function RosterScreen({ deps, schoolId, classroomId }: RosterScreenProps)
     <section className="vx-page vx-stack" data-density="compact" data-testid="admin-roster">
       <h1>{t("desktop.admin.roster.title")}</h1>
       <p className="vx-admin-lead">{t("desktop.admin.roster.lead")}</p>
-      <ScreenReadView state={rooms.state} reload={rooms.reload}>
+      <KeptReadView state={rooms.state} reload={rooms.reload}>
         {({ all, current }) => (
           <RosterBody
             deps={deps}
@@ -51,7 +51,7 @@ export function RosterScreen({ deps, schoolId, classroomId }: RosterScreenProps)
             preset={current.some((room) => room.id === classroomId) ? classroomId : null}
           />
         )}
-      </ScreenReadView>
+      </KeptReadView>
     </section>
   );
 }
@@ -109,6 +109,7 @@ function RosterBody({
         <ImportCard
           deps={deps}
           classrooms={current}
+          initialClassroomId={preset}
           print={deps.print}
           onCommitted={() => setRound((value) => value + 1)}
         />
@@ -127,7 +128,7 @@ function RosterBody({
             onChange={(event) => setQuery(event.target.value)}
           />
         </div>
-        <ScreenReadView state={students.state} reload={students.reload}>
+        <KeptReadView state={students.state} reload={students.reload}>
           {(list) => {
             const kept = list.filter((student) =>
               matchesSearch(query, [student.displayName, student.username], locale),
@@ -159,7 +160,7 @@ function RosterBody({
               </ul>
             );
           }}
-        </ScreenReadView>
+        </KeptReadView>
       </section>
     </>
   );
