@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import { useAppDeps } from "../core/boot/ServicesProvider";
 import { useMember } from "../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
+import { AssessmentsScreen } from "./assessments/AssessmentsScreen";
 import { ClassesScreen } from "./classes/ClassesScreen";
 import type { ClassesDeps } from "./classes/ClassesScreen";
 import { AdminHomeScreen } from "./home/AdminHomeScreen";
@@ -100,4 +101,5 @@ export const adminScreens: ScreenTable = {
   people: PeopleRoute,
   classes: ClassesRoute,
   roster: RosterRoute,
+  assessments: AssessmentsScreen,
 };
