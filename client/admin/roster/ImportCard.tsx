@@ -74,7 +74,7 @@ export function ImportCard({
   return (
     <section className="vx-card vx-stack" aria-labelledby={titleId} data-testid="roster-import">
       <h2 id={titleId}>{t("admin.roster.stage")}</h2>
-      <div className="vx-field">
+      <div className="vx-field vx-admin-narrow">
         <label className="vx-field-label" htmlFor={classId}>
           {t("admin.roster.classroom")}
         </label>

@@ -86,7 +86,7 @@ function RosterBody({
 
   return (
     <>
-      <div className="vx-field">
+      <div className="vx-field vx-admin-narrow">
         <label className="vx-field-label" htmlFor={filterId}>
           {t("desktop.admin.roster.class")}
         </label>
