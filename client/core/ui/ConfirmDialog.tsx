@@ -10,6 +10,10 @@ export interface ConfirmDialogProps {
   /** Danger styling, and the first focus goes to Cancel so Enter cannot destroy by accident. */
   destructive?: boolean;
   busy?: boolean;
+  /** The confirm button's test id where a screen names it; `{testId}-confirm` otherwise. */
+  confirmTestId?: string;
+  /** For an action that cannot be called back once sent. */
+  cancelDisabled?: boolean;
   onConfirm(): void;
   onCancel(): void;
 }
@@ -22,6 +26,8 @@ export function ConfirmDialog({
   confirmLabel,
   destructive = false,
   busy = false,
+  confirmTestId,
+  cancelDisabled = false,
   onConfirm,
   onCancel,
 }: ConfirmDialogProps) {
@@ -43,7 +49,7 @@ export function ConfirmDialog({
     if (event.key === "Escape") {
       event.preventDefault();
       event.stopPropagation();
-      onCancel();
+      if (!cancelDisabled) onCancel();
       return;
     }
     if (event.key === "Tab") {
@@ -86,6 +92,7 @@ export function ConfirmDialog({
             type="button"
             className="vx-button vx-button--secondary"
             data-testid={`${testId}-cancel`}
+            disabled={cancelDisabled}
             onClick={onCancel}
           >
             {t("desktop.common.cancel")}
@@ -94,7 +101,7 @@ export function ConfirmDialog({
             ref={confirmRef}
             type="button"
             className={destructive ? "vx-button vx-button--danger" : "vx-button vx-button--primary"}
-            data-testid={`${testId}-confirm`}
+            data-testid={confirmTestId ?? `${testId}-confirm`}
             disabled={busy}
             aria-busy={busy || undefined}
             onClick={onConfirm}
