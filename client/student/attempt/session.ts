@@ -78,6 +78,7 @@ export class AttemptSession {
   private generation = 0;
   private persistRetryAt = 0;
   private lastTickAt: number | null = null;
+  private clockStale = false;
   private ownAnswers = new Map<number, Answer[]>();
   // Why the service refused each answer set aside, for the student's notice.
   refusalCodes = new Map<number, string>();
@@ -212,7 +213,8 @@ export class AttemptSession {
     const now = this.deps.now();
     const jumped = this.lastTickAt !== null && (now < this.lastTickAt - clockJumpMs || now > this.lastTickAt + clockJumpMs);
     this.lastTickAt = now;
-    if (jumped && this.inProgress) await this.resyncClock();
+    if (jumped) this.clockStale = true;
+    if (this.clockStale && this.inProgress && due(now, this.retryAt, maxBackoffMs)) await this.resyncClock();
     if (!this.active) return;
     if (this.persistenceError && due(now, this.persistRetryAt, persistRetryMs) && this.inProgress) {
       if (!(await this.persistSafely())) this.persistRetryAt = this.deps.now() + persistRetryMs;
@@ -232,7 +234,10 @@ export class AttemptSession {
   // slept): the offset to the service's clock is taken again, so the countdown stays true.
   private async resyncClock(): Promise<void> {
     const read = await this.reread();
-    if (!this.active || !read.ok) return;
+    if (!this.active) return;
+    // Tried again on a later tick until the service answers.
+    if (!read.ok) return this.countFailure();
+    this.clockStale = false;
     this.takeClock(read.value);
     if (read.value.attempt.state !== "in_progress") await this.closedReload();
     if (this.active) this.notify();
@@ -790,8 +795,10 @@ export class AttemptSession {
         continue;
       }
       let kind: FailureKind = Q.failureKindOf(ack.error.code);
-      // There is nothing in an empty batch to set aside; it waits for the backoff instead.
-      if (kind === "rejected" && batch.answers.length === 0 && batch.marks.length === 0) kind = "unknown";
+      // A batch without answers has no answer to set aside: its marks are kept (dropping them
+      // would leave the screen's counted set unsaved while the status says saved) and it waits
+      // for the backoff instead.
+      if (kind === "rejected" && batch.answers.length === 0) kind = "unknown";
       if (kind === "rejected") {
         const single = batch.answers.length === 1 ? batch.answers[0]!.itemIndex : null;
         this.queue = Q.fail(this.queue, "rejected");
