@@ -66,9 +66,11 @@ function PracticeOptionsView({
   const weak = weakChapterSet(options);
   return (
     <div className="vx-stack">
-      <p className="vx-chip">
-        {t("mobile.practice.classLevel", { level: classLevelText(options.classLevel) })}
-      </p>
+      <div>
+        <span className="vx-chip">
+          {t("mobile.practice.classLevel", { level: classLevelText(options.classLevel) })}
+        </span>
+      </div>
       {nothingToPractise(options) ? (
         <p className="vx-notice vx-notice--warning" role="note" data-testid="practice-empty">
           {t("student.practice.nothingYet")}

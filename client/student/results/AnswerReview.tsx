@@ -9,7 +9,7 @@ import { BookmarkButton } from "../practice/bookmarks/BookmarkButton";
 import type { StudentDeps } from "../practice/deps";
 import { codePointLength, cutToCodePoints } from "./codePoints";
 import { marksAllowed, selfCheckOffer } from "./selfCheck";
-import { TextBlock } from "./TextBlock";
+import { TextBlock, textLang } from "./TextBlock";
 
 const REPORT_MAX = 2000;
 const REPORT_COUNT_FROM = 1600;
@@ -158,7 +158,7 @@ export function AnswerReview({
           testId={`review-bookmark-${index}`}
         />
       </div>
-      <p className="vx-player-stem" lang="en">
+      <p className="vx-player-stem" lang={textLang(question.stem)}>
         {question.stem}
       </p>
       <p className="vx-review-mark" data-testid={`review-mark-${index}`}>

@@ -5,7 +5,7 @@ import { useScreenRead } from "../../core/ui/useScreenRead";
 import { feedbackCards, reviewEntry } from "../../shared/model/review";
 import type { ResultItem } from "../../shared/model/types";
 import { useStudentDeps } from "../practice/deps";
-import { TextBlock } from "./TextBlock";
+import { TextBlock, textLang } from "./TextBlock";
 
 function items(result: Released): ResultItem[] {
   return Array.isArray(result.items) ? result.items : [];
@@ -48,6 +48,9 @@ function ReleasedItems({ result }: { result: Released }) {
               data-testid={`review-${card.number}`}
               data-tone={card.tone}
             >
+              <h3 className="vx-review-number">
+                {t("desktop.exam.question", { index: card.number, total: card.total })}
+              </h3>
               <p className="vx-review-mark">
                 {card.counted
                   ? t("classTest.result.item", { awarded: card.awarded, max: card.max })
@@ -91,7 +94,7 @@ function ReleasedItems({ result }: { result: Released }) {
               {review ? (
                 <div className="vx-stack-tight" data-testid="released-review">
                   <p className="vx-field-label">{t("result.review.question")}</p>
-                  <p className="vx-player-stem" lang="en">
+                  <p className="vx-player-stem" lang={textLang(review.stem)}>
                     {review.stem}
                   </p>
                   <p className="vx-field-label">{t("practice.result.yours")}</p>

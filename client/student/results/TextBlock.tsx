@@ -1,3 +1,8 @@
+// Question texts come in English or Marathi; screen readers need to know which.
+export function textLang(text: string): "en" | "mr" {
+  return /[\u0900-\u097f]/.test(text) ? "mr" : "en";
+}
+
 /**
  * Service text shown as text only: answers, keys and model answers may hold HTML, JavaScript,
  * PHP or SQL, which is shown as code and never run or rendered.
@@ -12,11 +17,11 @@ export function TextBlock({
   testId?: string;
 }) {
   return code ? (
-    <pre className="vx-code-block" data-testid={testId} lang="en">
+    <pre className="vx-code-block" data-testid={testId} lang={textLang(text)}>
       <code>{text}</code>
     </pre>
   ) : (
-    <p className="vx-text-block" data-testid={testId} lang="en">
+    <p className="vx-text-block" data-testid={testId} lang={textLang(text)}>
       {text}
     </p>
   );

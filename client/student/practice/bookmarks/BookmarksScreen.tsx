@@ -1,5 +1,6 @@
 import type { Navigate } from "../../../core/frame/routes";
 import { useI18n } from "../../../core/i18n/I18nProvider";
+import { textLang } from "../../results/TextBlock";
 import { labelOf } from "../bookmarkLabels";
 import { BookmarkError } from "./BookmarkButton";
 import { useBookmarks } from "./BookmarksProvider";
@@ -12,7 +13,9 @@ export function BookmarksScreen({ navigate }: { navigate: Navigate }) {
   // The service's own stem first, then the label this device kept, then neutral wording.
   const titleOf = (questionId: string, stem: string | null) => {
     const own = (stem !== null ? labelOf(stem) : "") || bookmarks.labels[questionId];
-    return own ? { text: own, lang: "en" } : { text: t("desktop.student.bookmarks.unknown") };
+    return own
+      ? { text: own, lang: textLang(own) }
+      : { text: t("desktop.student.bookmarks.unknown") };
   };
   return (
     <section className="vx-page vx-stack" data-testid="student-bookmarks">
