@@ -2,8 +2,10 @@ import type { AppDeps } from "../core/boot/appDeps";
 import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
 import { classTestsRouteScreens } from "./classTests/routes";
 import { createLabMonitor } from "./integrity/monitor";
+import { journalRouteScreens } from "./journal/routes";
 import { PlayerExtensionsContext, type PlayerExtensions } from "./player/extensions";
 import { playerRouteScreens } from "./player/routes";
+import { practicalsRouteScreens } from "./practicals/routes";
 import { BookmarkButton, BookmarkError } from "./practice/bookmarks/BookmarkButton";
 import { BookmarksProvider } from "./practice/bookmarks/BookmarksProvider";
 import { practiceRouteScreens } from "./practice/routes";
@@ -50,6 +52,8 @@ function withPractice(table: ScreenTable): ScreenTable {
 /** The student's screens by route name. */
 export const studentScreens: ScreenTable = {
   ...classTestsRouteScreens,
+  ...journalRouteScreens,
+  ...practicalsRouteScreens,
   ...withPractice(playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) })),
   ...practiceRouteScreens,
   ...progressRouteScreens,

@@ -1,4 +1,10 @@
 import { assignmentRoutes } from "../assignments/routes";
+import { bankRoutes } from "../bank/routes";
+import { journalRoutes } from "../journals/routes";
+import { practicalRoutes } from "../practicals/routes";
+import { videoRoutes } from "../videos/routes";
+import { classRoutes } from "../classes/routes";
+import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
 import { practiceRoutes } from "../practice/routes";
 import { resultRoutes } from "../results/routes";
@@ -10,8 +16,14 @@ import { sessionRoutes } from "./session";
 export const areaRoutes: Route[] = [
   ...sessionRoutes,
   ...notificationRoutes,
+  ...peopleRoutes,
+  ...classRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
+  ...bankRoutes,
   ...practiceRoutes,
   ...resultRoutes,
+  ...journalRoutes,
+  ...practicalRoutes,
+  ...videoRoutes,
 ];
