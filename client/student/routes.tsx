@@ -5,6 +5,7 @@ import { createLabMonitor } from "./integrity/monitor";
 import { journalRouteScreens } from "./journal/routes";
 import { playerRouteScreens } from "./player/routes";
 import { practicalsRouteScreens } from "./practicals/routes";
+import { videosRouteScreens } from "./videos/routes";
 
 export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 
@@ -13,5 +14,6 @@ export const studentScreens: ScreenTable = {
   ...classTestsRouteScreens,
   ...journalRouteScreens,
   ...practicalsRouteScreens,
+  ...videosRouteScreens,
   ...playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) }),
 };
