@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the client and the host and starts Veridex. With no service configured it runs on the
 # demo workspace. Settings come from the environment: VERIDEX_SERVICE_URL,
-# VERIDEX_PUBLISHABLE_KEY, VERIDEX_SIGNIN_INFO_LABEL, VERIDEX_SUPPORT_EMAIL.
+# VERIDEX_PUBLISHABLE_KEY, VERIDEX_STORAGE_ORIGINS, VERIDEX_SIGNIN_INFO_LABEL, VERIDEX_SUPPORT_EMAIL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/setup.sh
 
-: "${VERIDEX_SERVICE_URL:=}" "${VERIDEX_PUBLISHABLE_KEY:=}"
+: "${VERIDEX_SERVICE_URL:=}" "${VERIDEX_PUBLISHABLE_KEY:=}" "${VERIDEX_STORAGE_ORIGINS:=}"
 : "${VERIDEX_SIGNIN_INFO_LABEL:=veridex-desktop-signin-v1}" "${VERIDEX_SUPPORT_EMAIL:=support@veridex.app}"
 export VERIDEX_SIGNIN_INFO_LABEL VERIDEX_SUPPORT_EMAIL
 
@@ -17,6 +17,7 @@ export VERIDEX_SIGNIN_INFO_LABEL VERIDEX_SUPPORT_EMAIL
 build="$root/build/release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVERIDEX_BUILD_TESTS=OFF \
   "-DVERIDEX_SERVICE_URL=$VERIDEX_SERVICE_URL" "-DVERIDEX_PUBLISHABLE_KEY=$VERIDEX_PUBLISHABLE_KEY" \
+  "-DVERIDEX_STORAGE_ORIGINS=$VERIDEX_STORAGE_ORIGINS" \
   "-DVERIDEX_SIGNIN_INFO_LABEL=$VERIDEX_SIGNIN_INFO_LABEL" "-DVERIDEX_SUPPORT_EMAIL=$VERIDEX_SUPPORT_EMAIL" \
   >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"

@@ -283,10 +283,12 @@ describe("demo workspace behind the service layer", () => {
       ok: false,
       error: { status: 404 },
     });
-    expect(await api.teacher.assignments("sch_demo")).toMatchObject({
-      ok: true,
-      value: [{ id: "asg_ct1", state: "published" }, { id: "asg_ct2" }, { id: "asg_ct0" }],
-    });
+    const given = await api.teacher.assignments("sch_demo");
+    expect(given.ok && given.value.slice(0, 3)).toMatchObject([
+      { id: "asg_ct1", state: "published" },
+      { id: "asg_ct2" },
+      { id: "asg_ct0" },
+    ]);
   });
 
   it("fails every request as a lost connection while the web view is offline", async () => {

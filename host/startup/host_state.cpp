@@ -2,11 +2,13 @@
 
 #include "net/origin.h"
 #include "startup/build_config.h"
+#include "startup/storage_origins.h"
 
 namespace veridex::startup {
 
 BuildSettings compiledSettings() {
-  return BuildSettings{VERIDEX_BUILD_SERVICE_URL, VERIDEX_BUILD_PUBLISHABLE_KEY};
+  return BuildSettings{VERIDEX_BUILD_SERVICE_URL, VERIDEX_BUILD_PUBLISHABLE_KEY,
+                       VERIDEX_BUILD_STORAGE_ORIGINS};
 }
 
 ServiceConfig serviceConfig(const BuildSettings& settings) {
@@ -63,6 +65,7 @@ std::expected<HostState, StartupError> buildHostState(const BuildSettings& setti
   state.dataDir = *dataDir;
   state.vaultDir = *dataDir / "vault";
   state.http = std::move(*relay);
+  state.storageTargets = storageTargets(state.apiBaseUrl, settings.storageOrigins);
   return state;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/relay.h"
 #include "startup/data_dir.h"
@@ -18,9 +19,10 @@ namespace veridex::startup {
 struct BuildSettings {
   std::string serviceUrl;
   std::string publishableKey;
+  std::string storageOrigins = {};  // comma-separated, besides the service origin
 };
 
-// VERIDEX_SERVICE_URL and VERIDEX_PUBLISHABLE_KEY of the CMake cache.
+// VERIDEX_SERVICE_URL, VERIDEX_PUBLISHABLE_KEY and VERIDEX_STORAGE_ORIGINS of the CMake cache.
 BuildSettings compiledSettings();
 
 // The shared record every command reads; built once at start-up, never changed.
@@ -34,6 +36,9 @@ struct HostState {
   std::filesystem::path dataDir;
   std::filesystem::path vaultDir;
   std::shared_ptr<net::Relay> http;
+  // Where uploads may go and storage images and videos may come from: the service origin and
+  // the configured storage origins; empty in demo mode.
+  std::vector<std::string> storageTargets;
 
   bool demoMode() const { return !apiBaseUrl.has_value(); }
 };

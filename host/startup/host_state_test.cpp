@@ -83,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"badKey", {"https://api.example.com", "pk_test_bm8tZG9sbGFy"}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HostState, StorageTargetsFollowTheServiceOrigin) {
+  TempDir temp;
+  RelaySpy relay;
+  const auto env = fakeEnvironment({{"HOME", temp.path().string()}});
+  const BuildSettings configured{"https://api.example.com/v1", kKey,
+                                 "https://files.example.com/b, https://0x7f.1"};
+  auto state = buildHostState(configured, env, std::chrono::milliseconds{30000}, relay.factory());
+  ASSERT_TRUE(state.has_value()) << failureMessage(state.error());
+  EXPECT_EQ(state->storageTargets,
+            (std::vector<std::string>{"https://api.example.com", "https://files.example.com"}));
+  // The relay's own list does not grow with the storage origins.
+  EXPECT_EQ(relay.options->allowedOrigins,
+            (std::vector<std::string>{"https://api.example.com", "https://clerk.example.com"}));
+
+  auto demo = buildHostState({"", kKey, "https://files.example.com"}, env,
+                             std::chrono::milliseconds{30000}, relay.factory());
+  ASSERT_TRUE(demo.has_value());
+  EXPECT_TRUE(demo->storageTargets.empty());
+}
+
 TEST(HostState, DataDirectoryIsPrivateAndVaultIsNotCreated) {
   TempDir temp;
   RelaySpy relay;

@@ -1,4 +1,8 @@
-import { readActiveAttempt, type ActiveAttemptPointer } from "../../student/attempt/records";
+import {
+  othersRecords,
+  readActiveAttempt,
+  type ActiveAttemptPointer,
+} from "../../student/attempt/records";
 import { readAccount } from "../gates/account";
 import { checkCompatibility, type CompatibilityOutcome } from "../gates/compatibility";
 import { runSignOutProcedure, type SignOutChoice, type SignOutReason } from "../gates/signOut";
@@ -104,6 +108,7 @@ export class SessionController {
   private live = false;
   private signOutTask: Promise<void> | null = null;
   private signOutPending = false;
+  private signingOutMember: string | null = null;
   private keptChoice: SignOutChoice = ENDED;
   private signedOutReached = false;
   private minimum: string | null = null;
@@ -282,6 +287,7 @@ export class SessionController {
 
   async signOut(choice: SignOutChoice): Promise<void> {
     if (!this.signOutTask) {
+      this.signingOutMember = this.currentMember ?? this.signingOutMember;
       this.epoch += 1;
       this.promptTicket += 1;
       // A sign-out the user asked for stays one even when a later retry comes from elsewhere:
@@ -355,9 +361,14 @@ export class SessionController {
         this.tracker.settle(),
         Promise.resolve().then(() => deps.labOutbox.flush()),
       ]);
+      const member = this.signingOutMember;
       const procedure =
         this.options.signOutProcedure ??
-        ((given: SignOutChoice) => runSignOutProcedure(deps, given));
+        ((given: SignOutChoice) =>
+          runSignOutProcedure(
+            { ...deps, keepOthers: () => othersRecords(deps.store, member) },
+            given,
+          ));
       const kept = await procedure(choice);
       this.signOutPending = false;
       this.signedOutReached = true;
@@ -392,9 +403,17 @@ export class SessionController {
     if (!this.signedOutReached || this.signOutTask || this.signOutPending) void this.signOut(ENDED);
   }
 
+  // The member signed in here when a sign-out starts; records of other members stay for them.
+  private get currentMember(): string | null {
+    const state = this.view.state;
+    return state.kind === "ready" ? state.member.membershipId : null;
+  }
+
   private async countUnsent(): Promise<number | null> {
     try {
-      const counter = this.options.unsent?.count ?? (() => countUnsent(this.options.deps.store));
+      const member = this.currentMember;
+      const counter =
+        this.options.unsent?.count ?? (() => countUnsent(this.options.deps.store, member));
       return await this.bounded(counter, this.longMs);
     } catch {
       return null;
@@ -403,7 +422,7 @@ export class SessionController {
 
   private sendUnsent(): Promise<void> {
     const { deps } = this.options;
-    return this.options.unsent?.send() ?? sendUnsentAnswers(deps);
+    return this.options.unsent?.send() ?? sendUnsentAnswers(deps, this.currentMember);
   }
 
   private bounded<T>(task: () => Promise<T>, limitMs: number): Promise<T> {

@@ -28,6 +28,8 @@ export interface SignOutProcedureDeps {
   store: KeyValueStore;
   identity: Pick<Identity, "signOut">;
   webStorage?: WebStorages;
+  /** Keys holding records another member left here (kept answers of an ended session); they stay. */
+  keepOthers?: () => Promise<(key: string) => boolean>;
 }
 
 export const SIGN_OUT_INCOMPLETE = "SIGN_OUT_INCOMPLETE";
@@ -75,15 +77,33 @@ function clearOwnWebKeys(storage: Storage | null) {
   }
 }
 
-function mustGo(reason: SignOutReason) {
-  return (key: string) => reason === "user" || !keptOnInvoluntaryEnd(key);
+function mustGo(reason: SignOutReason, others: (key: string) => boolean) {
+  return (key: string) => !others(key) && (reason === "user" || !keptOnInvoluntaryEnd(key));
 }
 
 // A failed wipe is followed by removing every key one by one; only an empty store (apart from
-// what an involuntary end keeps) counts as signed out.
-async function clearStore(store: KeyValueStore, reason: SignOutReason): Promise<boolean> {
-  const goes = mustGo(reason);
-  if (reason === "user") {
+// what an involuntary end keeps, and what other members left) counts as signed out.
+async function clearStore(
+  store: KeyValueStore,
+  reason: SignOutReason,
+  keepOthers?: () => Promise<(key: string) => boolean>,
+): Promise<boolean> {
+  let others: (key: string) => boolean = () => false;
+  try {
+    others = (await keepOthers?.()) ?? others;
+  } catch {
+    // Nothing is known to belong to anyone else.
+  }
+  const goes = mustGo(reason, others);
+  let anyKept = false;
+  if (keepOthers) {
+    try {
+      anyKept = (await store.keys()).some(others);
+    } catch {
+      anyKept = false;
+    }
+  }
+  if (reason === "user" && !anyKept) {
     try {
       await store.wipe();
       return true;
@@ -137,7 +157,7 @@ export async function runSignOutProcedure(
     // The local wipe goes on whatever the identity provider said.
   }
 
-  const cleared = await clearStore(deps.store, choice.reason);
+  const cleared = await clearStore(deps.store, choice.reason, deps.keepOthers);
 
   clearOwnWebKeys(web.local);
   clearOwnWebKeys(web.session);

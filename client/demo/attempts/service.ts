@@ -82,8 +82,34 @@ export interface NewAttempt {
   membershipId?: string;
 }
 
+// What starting a class test needs to know of it, for one student. The assignments area of the
+// demo world answers it; without one, the seed's own class tests do.
+export interface ClassTestTerms {
+  opensAt: string;
+  // This student's close time: the class's, moved by any extension they were given.
+  closesAt: string;
+  cancelled: boolean;
+  durationMinutes: number;
+  extraMinutes: number;
+  // Attempts allowed, retakes granted included.
+  attemptLimit: number;
+  sections: { sectionId: string; questionIds: string[] }[];
+  choiceGroups: ChoiceGroup[];
+  questions: DemoQuestion[];
+  // A voided attempt no longer uses up one of the allowed attempts.
+  counts(attemptId: string): boolean;
+}
+
+export type ClassTestSource = (
+  schoolId: string,
+  assignmentId: string,
+  membershipId: string,
+) => ClassTestTerms | null;
+
 export class DemoAttemptService {
   readonly attempts = new Map<string, StoredAttempt>();
+  // Where class tests come from; null reads the seed's own list.
+  classTests: ClassTestSource | null = null;
   readonly log: LogEntry[] = [];
   // Sees every save the service receives, before it is checked; for the fault test's oracle.
   onSave: ((attemptId: string, body: unknown) => void) | null = null;
@@ -339,10 +365,24 @@ export class DemoAttemptService {
     return { status: 200, body: clone(a.receipt) };
   }
 
-  start(schoolId: string, assignmentId: string, membershipId: string): DemoReply {
+  private seedTerms(assignmentId: string, membershipId: string): ClassTestTerms | null {
     const asg = this.seed.assignments.find((x) => x.id === assignmentId);
-    if (schoolId !== this.seed.schoolId || !asg || membershipId !== this.seed.membershipId)
-      return refusal(404, "NOT_FOUND");
+    if (!asg || membershipId !== this.seed.membershipId) return null;
+    return {
+      ...asg,
+      questions: asg.sections.flatMap((s) => s.questionIds).map((id) => this.question(id)),
+      counts: () => true,
+    };
+  }
+
+  start(schoolId: string, assignmentId: string, membershipId: string): DemoReply {
+    const asg =
+      schoolId !== this.seed.schoolId
+        ? null
+        : this.classTests
+          ? this.classTests(schoolId, assignmentId, membershipId)
+          : this.seedTerms(assignmentId, membershipId);
+    if (!asg) return refusal(404, "NOT_FOUND");
     const now = this.serverNow();
     if (asg.cancelled || now < Date.parse(asg.opensAt) || now >= Date.parse(asg.closesAt)) {
       return refusal(409, "ASSIGNMENT_NOT_OPEN");
@@ -353,13 +393,14 @@ export class DemoAttemptService {
     mine.forEach((a) => this.expireIfDue(a));
     const open = mine.find((a) => a.record.state === "in_progress");
     if (open) return { status: 200, body: this.view(open, false) };
-    if (mine.length >= asg.attemptLimit) return refusal(409, "ATTEMPT_LIMIT_REACHED");
+    const used = mine.filter((a) => asg.counts(a.record.id)).length;
+    if (used >= asg.attemptLimit) return refusal(409, "ATTEMPT_LIMIT_REACHED");
     const closesAt = Date.parse(asg.closesAt);
     const duration = Math.min((asg.durationMinutes + asg.extraMinutes) * 60000, closesAt - now);
     const record = this.createAttempt({
       purpose: "assignment",
       assignmentId,
-      questions: asg.sections.flatMap((s) => s.questionIds).map((id) => this.question(id)),
+      questions: asg.questions,
       sections: asg.sections,
       choiceGroups: asg.choiceGroups,
       durationMs: duration,

@@ -1,18 +1,12 @@
-import type { Assignment } from "../../core/service/catalogue/records";
-import type { StudentAssignment } from "../../core/service/catalogue/student";
-import type { DemoAssignment } from "../attempts/seed";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
-import type { DemoWorld } from "../world/world";
 import { memberOf, type Route, type RouteContext } from "./route";
 
 type Rule = (m: DemoMembership) => boolean;
 
-const staff: Rule = (m) => m.role === "teacher" || m.role === "school_admin";
 const admin: Rule = (m) => m.role === "school_admin";
 const schoolAdmin: Rule = (m) =>
   m.role === "school_admin" && m.capabilities.includes("school.admin");
-const studentOnly: Rule = (m) => m.role === "student";
 
 // A route that only some members may call; the rest get the service's refusal.
 function allowed(rule: Rule, run: (ctx: RouteContext, member: DemoMembership) => DemoReply) {
@@ -91,83 +85,7 @@ function updateProfile({ world, body }: RouteContext): DemoReply {
   return json(200, structuredClone(profile));
 }
 
-function windowOf(a: DemoAssignment, now: number): StudentAssignment["window"] {
-  if (a.cancelled) return "cancelled";
-  if (now < Date.parse(a.opensAt)) return "not_open";
-  if (now >= Date.parse(a.closesAt)) return "closed";
-  return "open";
-}
-
-// A class test as its student sees it, read from the attempt service's own records.
-function summary(world: DemoWorld, a: DemoAssignment, membershipId: string): StudentAssignment {
-  const service = world.attempts;
-  const now = service.serverNow();
-  const mine = [...service.attempts.values()].filter(
-    (s) => s.record.assignmentId === a.id && s.membershipId === membershipId,
-  );
-  const open = mine.find(
-    (s) =>
-      s.record.state === "in_progress" &&
-      (s.record.expiresAt === null || Date.parse(s.record.expiresAt) > now),
-  );
-  return {
-    id: a.id,
-    title: a.title,
-    instructions: "",
-    opensAt: a.opensAt,
-    closesAt: a.closesAt,
-    durationMinutes: a.durationMinutes,
-    extraMinutes: a.extraMinutes,
-    attemptLimit: a.attemptLimit,
-    attemptsUsed: mine.length,
-    openAttemptId: open?.record.id ?? null,
-    items: a.sections.reduce((n, s) => n + s.questionIds.length, 0),
-    window: windowOf(a, now),
-    boardRehearsal: a.boardRehearsal,
-    heldSolutions: false,
-    serverTime: new Date(now).toISOString(),
-  };
-}
-
-function recipientsOf(world: DemoWorld, a: DemoAssignment): string[] {
-  return world.attempts.seed.assignments.includes(a) ? [world.attempts.seed.membershipId] : [];
-}
-
-function assignmentRecord(world: DemoWorld, a: DemoAssignment): Assignment {
-  const recipient = world.membership(world.attempts.seed.membershipId);
-  return {
-    id: a.id,
-    classroomId: recipient?.classroomIds[0] ?? "",
-    paperId: `pap_${a.id}`,
-    title: a.title,
-    instructions: "",
-    opensAt: a.opensAt,
-    closesAt: a.closesAt,
-    durationMinutes: a.durationMinutes,
-    attemptLimit: a.attemptLimit,
-    heldSolutions: false,
-    boardRehearsal: a.boardRehearsal,
-    state: a.cancelled ? "cancelled" : "published",
-    recipients: recipientsOf(world, a).map((membershipId) => ({
-      membershipId,
-      extraMinutes: a.extraMinutes,
-      approvalRef: null,
-      extensionMinutes: 0,
-    })),
-    revision: 1,
-    publishedAt: a.opensAt,
-    cancelledAt: null,
-  };
-}
-
 export const schoolRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/classrooms",
-    run: allowed(staff, ({ world }) =>
-      json(200, { classrooms: structuredClone(world.data.classrooms) }),
-    ),
-  },
   {
     // Every member reads the settings: the school's default language comes from here.
     method: "GET",
@@ -191,98 +109,9 @@ export const schoolRoutes: Route[] = [
   },
   {
     method: "GET",
-    path: "/api/v1/schools/{schoolId}/members",
-    run: allowed(admin, ({ world }) =>
-      json(200, {
-        members: world.data.memberships.map((m) => {
-          const a = world.accountOf(m);
-          return {
-            membershipId: m.membershipId,
-            appUserId: m.appUserId,
-            displayName: a.displayName,
-            username: a.username,
-            role: m.role,
-            status: m.status,
-            capabilities: [...m.capabilities],
-            mfaRequired: m.mfaRequired,
-            revision: m.revision,
-          };
-        }),
-      }),
-    ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/students",
-    run: allowed(admin, ({ world, query }) => {
-      const classroomId = query.get("classroomId");
-      const list = world.data.memberships
-        .filter(
-          (m) =>
-            m.role === "student" && (classroomId === null || m.classroomIds.includes(classroomId)),
-        )
-        .map((m) => {
-          const a = world.accountOf(m);
-          return {
-            membershipId: m.membershipId,
-            appUserId: m.appUserId,
-            displayName: a.displayName,
-            username: a.username,
-            status: m.status,
-            rollNumber: m.rollNumber,
-            classroomIds: [...m.classroomIds],
-          };
-        });
-      return json(200, { students: list });
-    }),
-  },
-  {
-    method: "GET",
     path: "/api/v1/schools/{schoolId}/academic-years",
     run: allowed(admin, ({ world }) =>
       json(200, { academicYears: structuredClone(world.data.academicYears) }),
     ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/invitations",
-    run: allowed(admin, () => json(200, { invitations: [] })),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/assignments",
-    run: allowed(staff, ({ world }) =>
-      json(200, {
-        assignments: world.attempts.seed.assignments.map((a) => assignmentRecord(world, a)),
-      }),
-    ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}",
-    run: allowed(staff, ({ world, params }) => {
-      const a = world.attempts.seed.assignments.find((x) => x.id === params.assignmentId);
-      return a ? json(200, assignmentRecord(world, a)) : refusal(404, "NOT_FOUND");
-    }),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/me/assignments",
-    run: allowed(studentOnly, ({ world }, member) => {
-      const mine = world.attempts.seed.assignments.filter((a) =>
-        recipientsOf(world, a).includes(member.membershipId),
-      );
-      return json(200, { assignments: mine.map((a) => summary(world, a, member.membershipId)) });
-    }),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/me/assignments/{assignmentId}",
-    run: allowed(studentOnly, ({ world, params }, member) => {
-      const a = world.attempts.seed.assignments.find((x) => x.id === params.assignmentId);
-      if (!a || !recipientsOf(world, a).includes(member.membershipId))
-        return refusal(404, "NOT_FOUND");
-      return json(200, summary(world, a, member.membershipId));
-    }),
   },
 ];

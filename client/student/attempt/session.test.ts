@@ -1,4 +1,5 @@
 import { deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
+import type { AttemptSession } from "./session";
 import { makeWorld, startClassTest, type World } from "./testing/harness";
 
 describe("attempt session over the demo service", () => {
@@ -347,5 +348,90 @@ describe("typing when the lease is lost", () => {
       expect(await reopened.takeOver()).toBe(true);
       expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual(given);
     }
+  });
+});
+
+describe("a restart after saves the device copy could not follow", () => {
+  const older = { kind: "text" as const, text: "a loop repeats" };
+  const newer = { kind: "text" as const, text: "a loop repeats while its condition holds" };
+
+  // The student fills in the blank (the copy keeps it); the store then fails, and the student's
+  // change of the same answer is only in memory when the app goes down.
+  async function changeWhileStoreFails(world: World, session: AttemptSession, blank: number) {
+    const key = deviceCopyKey(session.attemptId);
+    expect(await session.answer(blank, older)).toBe(true);
+    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    expect(await session.answer(blank, newer)).toBe(false);
+    await session.flush();
+    session.dispose();
+    world.store.heal();
+    expect(copiedAnswer(world, session.attemptId, blank)).toEqual(older);
+    return world.open(session.attemptId);
+  }
+
+  it("a class test shows the newer answer this device saved, with no conflict to choose", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    const reopened = await changeWhileStoreFails(world, first, 3);
+    expect(reopened.snapshot().conflicts).toBeNull();
+    expect(reopened.snapshot().answers[3]).toEqual(newer);
+    await reopened.flush();
+    expect(reopened.snapshot().status).toBe("saved");
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(newer);
+  });
+
+  it("practice sends nothing no device copy holds, so the reopened copy is never behind the service", async () => {
+    const world = makeWorld();
+    const first = await world.open("att_p1");
+    const reopened = await changeWhileStoreFails(world, first, 2);
+    expect(world.service.inspect("att_p1")!.record.answers[2]).toBeNull();
+    expect(reopened.snapshot().conflicts).toBeNull();
+    expect(reopened.snapshot().answers[2]).toEqual(older);
+  });
+
+  it("practice still raises the conflict when another device changed the answer meanwhile", async () => {
+    const world = makeWorld();
+    const first = await world.open("att_p1");
+    await first.answer(2, older);
+    first.dispose();
+    world.service.otherDeviceSave("att_p1", [{ itemIndex: 2, answer: newer }]);
+    const reopened = await world.open("att_p1");
+    expect(reopened.snapshot().conflicts?.answers).toEqual([{ itemIndex: 2, deviceAnswer: older, serverAnswer: newer }]);
+  });
+});
+
+describe("an attempt closed elsewhere", () => {
+  it.each([
+    ["the one-second tick", (s: AttemptSession) => s.retryIfDue()],
+    ["pressing Submit", (s: AttemptSession) => s.submit()],
+  ])("locks at once and reaches the receipt through %s after the reload met a network blip", async (_, next) => {
+    let now = 1_000_000;
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now, random: () => 0 });
+    world.service.submit("sch_demo", session.attemptId, "mem_stu_1");
+    const blip = { kind: "drop_before" as const };
+    world.handler.faults.push({ match: { method: "GET", path: "/receipt" }, action: blip }, { match: { method: "GET" }, action: blip });
+    await session.answer(0, { kind: "options", optionIds: ["a"] });
+    await session.flush();
+    expect(session.snapshot()).toMatchObject({ closed: false, failure: "attempt_closed", status: "blocked" });
+    expect(await session.answer(1, { kind: "options", optionIds: ["a", "b"] })).toBe(false);
+    now += 1000;
+    await next(session);
+    expect(session.snapshot()).toMatchObject({ closed: true, receipt: { state: "submitted" } });
+    expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
+  });
+
+  it("saves again when the reload finds the attempt still open", async () => {
+    let now = 1_000_000;
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now, random: () => 0 });
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 409, code: "ATTEMPT_CLOSED" } });
+    await session.answer(0, { kind: "options", optionIds: ["a"] });
+    await session.flush();
+    expect(session.snapshot().closed).toBe(false);
+    now += 1000;
+    await session.retryIfDue();
+    expect(session.snapshot().status).toBe("saved");
+    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
   });
 });

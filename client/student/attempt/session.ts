@@ -8,17 +8,12 @@ import { backoffDelay } from "../sync/backoff";
 import type { ConflictScope, ConflictSet, OwnSends } from "../sync/conflicts";
 import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";
 import { buildDeviceCopy, copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
+import type { DeviceCopy } from "../sync/deviceCopy";
 import * as Q from "../sync/queue";
 import type { AnswerQueue, FailureKind } from "../sync/queue";
 import type { AnswerStore } from "../sync/store";
 import { bounded, storeTimeoutMs } from "../sync/store";
-import type {
-  AttemptGateway,
-  AttemptRecord,
-  AttemptView,
-  Receipt,
-  SaveRequest,
-} from "../sync/wire";
+import type { AttemptGateway, AttemptRecord, AttemptView, Receipt, SaveRequest } from "../sync/wire";
 import { parseAck, parseReceipt, parseSubmitted, parseTime, parseView } from "../sync/wire";
 import { remainingMs } from "./clock";
 import { grantFor, grantMatches, openAttemptKey, writerGrantKey } from "./records";
@@ -75,6 +70,8 @@ export class AttemptSession {
   private generation = 0;
   private persistRetryAt = 0;
   private ownAnswers = new Map<number, Answer[]>();
+  // Why the service refused each answer set aside, for the student's notice.
+  refusalCodes = new Map<number, string>();
   private ownMarks = new Map<number, boolean[]>();
   // Items with keystrokes not yet committed, each with the answer the student last gave before them.
   private typing = new Map<number, Answer>();
@@ -141,15 +138,14 @@ export class AttemptSession {
   stageAnswer(index: number, answer: Answer): void {
     if (!this.canEdit(index)) return;
     if (!this.typing.has(index)) this.typing.set(index, this.answers[index] ?? null);
+    this.refusalCodes.delete(index);
     this.answers[index] = answer;
     this.queue = Q.stageAnswer(this.queue, index, answer);
     const conflict = this.conflicts?.answers.find((c) => c.itemIndex === index);
     if (conflict && this.conflicts) {
       this.conflicts = {
         ...this.conflicts,
-        answers: this.conflicts.answers.map((c) =>
-          c === conflict ? { ...c, deviceAnswer: answer } : c,
-        ),
+        answers: this.conflicts.answers.map((c) => (c === conflict ? { ...c, deviceAnswer: answer } : c)),
       };
     }
     this.notify();
@@ -210,8 +206,19 @@ export class AttemptSession {
       if (!this.active) return;
       this.notify();
     }
+    if (this.closing && now >= this.retryAt) {
+      await this.closedReload();
+      if (this.active) this.notify();
+      return;
+    }
     const status = this.snapshot().status;
     if ((status === "unsaved" || status === "offline") && now >= this.retryAt) await this.flush();
+  }
+
+  // The service said the attempt is closed, but neither the receipt nor the closed attempt could
+  // be read yet: answering stops at once and the reload is tried again until it gets through.
+  get closing(): boolean {
+    return this.inProgress && !this.receipt && this.queue.failure === "attempt_closed";
   }
 
   async resolveConflicts(choice: ResolveChoice): Promise<boolean> {
@@ -232,11 +239,9 @@ export class AttemptSession {
       for (const i of groupItems) marks.delete(i);
       this.queue = { ...this.queue, pending, rejected, marks };
     } else {
-      for (const c of conflicts.answers)
-        this.queue = Q.stageAnswer(this.queue, c.itemIndex, c.deviceAnswer);
+      for (const c of conflicts.answers) this.queue = Q.stageAnswer(this.queue, c.itemIndex, c.deviceAnswer);
       for (const s of conflicts.selections) {
-        for (const i of s.itemIndexes)
-          this.queue = Q.stageMark(this.queue, i, s.deviceMarked.includes(i));
+        for (const i of s.itemIndexes) this.queue = Q.stageMark(this.queue, i, s.deviceMarked.includes(i));
       }
     }
     this.conflicts = null;
@@ -281,8 +286,7 @@ export class AttemptSession {
     this.earlierSavesFenced = true;
     this.takeClock(view.value);
     this.queue = Q.rebase(this.queue, view.value.attempt.revision);
-    if (!(await this.storeGrant(view.value, "takeover")))
-      this.grantToPersist = { view: view.value, source: "takeover" };
+    if (!(await this.storeGrant(view.value, "takeover"))) this.grantToPersist = { view: view.value, source: "takeover" };
     if (!this.active) return false;
     await this.rememberOpen();
     await this.persistSafely();
@@ -296,6 +300,11 @@ export class AttemptSession {
     if (!this.active || (this.inProgress && !this.writerGranted)) return null;
     await this.flush();
     if (!this.active) return null;
+    if (this.closing) {
+      await this.closedReload();
+      if (this.active) this.notify();
+      return this.receipt;
+    }
     if (this.inProgress && (this.conflicts || !this.readyToSubmit())) {
       this.notify();
       return null;
@@ -342,8 +351,7 @@ export class AttemptSession {
     await this.closedReload();
     if (!this.active) return { state: "unreachable" };
     this.notify();
-    if (this.inProgress)
-      return read.ok ? { state: "open", remainingMs: this.remaining() } : { state: "unreachable" };
+    if (this.inProgress) return read.ok ? { state: "open", remainingMs: this.remaining() } : { state: "unreachable" };
     return { state: "closed", receipt: this.receipt };
   }
 
@@ -358,12 +366,7 @@ export class AttemptSession {
       }
       this.grantToPersist = null;
     }
-    if (
-      this.isClassTest &&
-      this.inProgress &&
-      !this.writerGranted &&
-      this.queue.failure !== "lease_lost"
-    ) {
+    if (this.isClassTest && this.inProgress && !this.writerGranted && this.queue.failure !== "lease_lost") {
       const read = await this.storeCall(() => this.deps.store.get(writerGrantKey(this.attemptId)));
       if (!this.active) return false;
       if (!read.ok) {
@@ -371,8 +374,7 @@ export class AttemptSession {
         this.notify();
         return false;
       }
-      if (grantMatches(read.value, this.view.attempt, this.deps.schoolId, this.membershipId))
-        this.writerGranted = true;
+      if (grantMatches(read.value, this.view.attempt, this.deps.schoolId, this.membershipId)) this.writerGranted = true;
     }
     if (!this.inProgress) {
       await this.closeLocally();
@@ -401,9 +403,7 @@ export class AttemptSession {
       this.typing,
     );
     const text = copy === null ? null : JSON.stringify(copy);
-    const done = await this.storeCall(() =>
-      text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text),
-    );
+    const done = await this.storeCall(() => (text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text)));
     return done.ok;
   }
 
@@ -422,8 +422,7 @@ export class AttemptSession {
   private rememberSent(batch: Q.Batch): void {
     for (const a of batch.answers) {
       const list = this.ownAnswers.get(a.itemIndex) ?? [];
-      if (!list.some((x) => answersEqual(x, a.answer)))
-        this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
+      if (!list.some((x) => answersEqual(x, a.answer))) this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
     }
     for (const m of batch.marks) this.rememberOwnMark(m);
   }
@@ -438,6 +437,7 @@ export class AttemptSession {
       this.active &&
       this.inProgress &&
       this.writerGranted &&
+      !this.closing &&
       Number.isInteger(index) &&
       index >= 0 &&
       index < this.view.attempt.items.length
@@ -481,17 +481,11 @@ export class AttemptSession {
     if (this.isClassTest && this.inProgress) {
       if (this.view.writerGranted) {
         this.writerGranted = true;
-        if (!(await this.storeGrant(this.view, "start")))
-          this.grantToPersist = { view: this.view, source: "start" };
+        if (!(await this.storeGrant(this.view, "start"))) this.grantToPersist = { view: this.view, source: "start" };
       } else {
         const read = await this.storeCall(() => this.deps.store.get(writerGrantKey(attempt.id)));
         if (!read.ok) return false;
-        this.writerGranted = grantMatches(
-          read.value,
-          attempt,
-          this.deps.schoolId,
-          this.membershipId,
-        );
+        this.writerGranted = grantMatches(read.value, attempt, this.deps.schoolId, this.membershipId);
       }
     }
     if (this.inProgress && !(await this.restore())) return false;
@@ -505,11 +499,7 @@ export class AttemptSession {
     if (!read.ok) return false;
     if (read.value === null) return true;
     const copy = parseDeviceCopy(read.value);
-    const owner = {
-      schoolId: this.deps.schoolId,
-      attemptId: this.attemptId,
-      membershipId: this.membershipId,
-    };
+    const owner = { schoolId: this.deps.schoolId, attemptId: this.attemptId, membershipId: this.membershipId };
     if (!copy || !copyApplies(copy, owner, this.view.attempt)) {
       await this.storeCall(() => this.deps.store.remove(key));
       return true;
@@ -521,24 +511,23 @@ export class AttemptSession {
     // What the service already holds needs no sending; staged, it would later read as this
     // device's change against anything written over it since.
     const held = this.view.attempt;
+    const overtaken = this.overtakenByOwnSaves(copy);
     const answers = copy.answers.filter(
-      (a) => !answersEqual(a.answer, held.answers[a.itemIndex] ?? null),
+      (a) => !answersEqual(a.answer, held.answers[a.itemIndex] ?? null) && !overtaken.answers.has(a.itemIndex),
     );
-    const marks = copy.marks.filter((m) => held.countMarked.includes(m.itemIndex) !== m.counted);
+    const marks = copy.marks.filter(
+      (m) => held.countMarked.includes(m.itemIndex) !== m.counted && !overtaken.marks.has(m.itemIndex),
+    );
     for (const a of answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
     for (const m of marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
     for (const t of copy.typing ?? []) {
       if (answers.some((a) => a.itemIndex === t.itemIndex)) this.typing.set(t.itemIndex, t.answer);
     }
     const leaseChanged =
-      this.isClassTest &&
-      copy.writerEpoch !== undefined &&
-      copy.writerEpoch !== this.view.attempt.writerEpoch;
+      this.isClassTest && copy.writerEpoch !== undefined && copy.writerEpoch !== this.view.attempt.writerEpoch;
     if (leaseChanged) {
       const base = copy.baseAnswers;
-      this.dropTyping((i) =>
-        base && i < base.length ? base[i]! : (this.view.attempt.answers[i] ?? null),
-      );
+      this.dropTyping((i) => (base && i < base.length ? base[i]! : (this.view.attempt.answers[i] ?? null)));
     }
     this.conflicts = detectConflicts({
       queue: this.queue,
@@ -558,15 +547,44 @@ export class AttemptSession {
     return true;
   }
 
+  // A class test whose epoch is still the copy's has had no other writer since the copy was
+  // written, so a service value that is neither the copy's base nor one of its unconfirmed sends
+  // is a later save of this device's, sent while the copy could not be written: the copy's entry
+  // is stale, not in conflict. Items a conflict left open before the restart stay as they are.
+  private overtakenByOwnSaves(copy: DeviceCopy): { answers: Set<number>; marks: Set<number> } {
+    const stale = { answers: new Set<number>(), marks: new Set<number>() };
+    const server = this.view.attempt;
+    const base = copy.baseAnswers;
+    if (!this.isClassTest || copy.writerEpoch !== server.writerEpoch || !base) return stale;
+    const scope = copy.unresolved;
+    const sent = (i: number) => (copy.unconfirmed ?? []).filter((u) => u.itemIndex === i).map((u) => u.answer);
+    for (const a of copy.answers) {
+      const i = a.itemIndex;
+      const s = server.answers[i] ?? null;
+      if (scope?.answerIndexes.includes(i) || i >= base.length) continue;
+      if (answersEqual(base[i] ?? null, s) || sent(i).some((x) => answersEqual(x, s))) continue;
+      stale.answers.add(i);
+    }
+    const baseMarked = copy.baseMarked ? new Set(copy.baseMarked) : null;
+    if (!baseMarked) return stale;
+    const serverMarked = new Set(server.countMarked);
+    for (const group of server.choiceGroups) {
+      if (scope?.selectionGroups.some((g) => g.sectionId === group.sectionId && g.poolId === group.poolId)) continue;
+      const moved = group.itemIndexes.some(
+        (i) =>
+          serverMarked.has(i) !== baseMarked.has(i) &&
+          !(copy.unconfirmedMarks ?? []).some((m) => m.itemIndex === i && m.counted === serverMarked.has(i)),
+      );
+      if (moved) for (const i of group.itemIndexes) stale.marks.add(i);
+    }
+    return stale;
+  }
+
   private async storeGrant(view: AttemptView, source: GrantSource): Promise<boolean> {
     if (view.attempt.purpose !== "assignment" || view.attempt.state !== "in_progress") return true;
     if (source === "start" && !view.writerGranted) return true;
     const grant = grantFor(view, this.deps.schoolId, this.membershipId);
-    return (
-      await this.storeCall(() =>
-        this.deps.store.set(writerGrantKey(view.attempt.id), JSON.stringify(grant)),
-      )
-    ).ok;
+    return (await this.storeCall(() => this.deps.store.set(writerGrantKey(view.attempt.id), JSON.stringify(grant)))).ok;
   }
 
   private async rememberOpen(): Promise<void> {
@@ -608,9 +626,7 @@ export class AttemptSession {
   // Keystrokes not yet committed belong to the lease they were typed under: once it is lost the
   // commit can no longer happen, so each such item goes back to the answer the student last gave
   // (`held` tells what the service held for it). A takeover then never sends half-typed text.
-  private dropTyping(
-    held: (index: number) => Answer = (i) => this.view.attempt.answers[i] ?? null,
-  ): boolean {
+  private dropTyping(held: (index: number) => Answer = (i) => this.view.attempt.answers[i] ?? null): boolean {
     if (this.typing.size === 0) return false;
     const pending = new Map(this.queue.pending);
     for (const [i, given] of this.typing) {
@@ -657,6 +673,12 @@ export class AttemptSession {
       const attempt = read.value.attempt;
       if (attempt.state === "in_progress" && !this.receipt) {
         this.takeReread(read.value);
+        // Not closed after all: saving goes on, after the backoff so a service that keeps
+        // saying closed cannot spin us.
+        if (this.queue.failure === "attempt_closed") {
+          this.queue = Q.rebase(this.queue, attempt.revision);
+          this.countFailure();
+        }
       } else if (attempt.state !== "in_progress") {
         this.takeClock(read.value);
         this.view = read.value;
@@ -668,6 +690,8 @@ export class AttemptSession {
     if (this.receipt || !this.inProgress) {
       this.queue = Q.fail(this.queue, "attempt_closed");
       await this.closeLocally();
+    } else if (this.closing) {
+      this.countFailure();
     }
   }
 
@@ -694,21 +718,25 @@ export class AttemptSession {
       if (!this.canSave()) return;
       // With nothing queued, a session that may still meet an earlier save sends an empty batch:
       // accepted, it shuts that save out; refused as a conflict, the re-read shows it.
-      const batch =
-        Q.takeBatch(this.queue) ?? (this.earlierSavesFenced ? null : Q.takeEmptyBatch(this.queue));
+      const batch = Q.takeBatch(this.queue) ?? (this.earlierSavesFenced ? null : Q.takeEmptyBatch(this.queue));
       if (!batch) return;
       const generation = this.generation;
       this.queue = batch.queue;
       this.notify();
-      // A copy that cannot be written does not hold the batch back: the service holding the
-      // answer beats nobody holding it. The warning shows and the write is retried meanwhile.
-      await this.persistSafely();
+      // In a class test a copy that cannot be written does not hold the batch back: the service
+      // holding the answer beats nobody holding it, and the writer epoch later tells this
+      // device's own sends from another's. Practice has no epoch, so there nothing leaves that
+      // no copy holds; the warning shows and the write is retried meanwhile.
+      const written = await this.persistSafely();
       if (!this.active) return;
       if (generation !== this.generation) return this.requeue();
-      const request: SaveRequest = {
-        expectedRevision: this.queue.revision,
-        responses: batch.answers,
-      };
+      if (!written && !this.isClassTest && (batch.answers.length > 0 || batch.marks.length > 0)) {
+        this.queue = Q.fail(this.queue, "unknown");
+        this.countFailure();
+        this.notify();
+        return;
+      }
+      const request: SaveRequest = { expectedRevision: this.queue.revision, responses: batch.answers };
       if (this.isClassTest) request.writerEpoch = this.view.attempt.writerEpoch;
       if (batch.marks.length > 0) request.selections = batch.marks;
       this.rememberSent(batch);
@@ -732,10 +760,13 @@ export class AttemptSession {
       }
       let kind: FailureKind = Q.failureKindOf(ack.error.code);
       // There is nothing in an empty batch to set aside; it waits for the backoff instead.
-      if (kind === "rejected" && batch.answers.length === 0 && batch.marks.length === 0)
-        kind = "unknown";
+      if (kind === "rejected" && batch.answers.length === 0 && batch.marks.length === 0) kind = "unknown";
       if (kind === "rejected") {
+        const single = batch.answers.length === 1 ? batch.answers[0]!.itemIndex : null;
         this.queue = Q.fail(this.queue, "rejected");
+        if (single !== null && this.queue.rejected.has(single)) {
+          this.refusalCodes.set(single, ack.error.code ?? "ANSWER_INVALID");
+        }
         await this.persistSafely();
         if (!this.active) return;
         this.notify();
@@ -793,12 +824,7 @@ export class AttemptSession {
     }
     this.view = {
       ...this.view,
-      attempt: {
-        ...attempt,
-        revision,
-        answers: next,
-        countMarked: [...marked].sort((a, b) => a - b),
-      },
+      attempt: { ...attempt, revision, answers: next, countMarked: [...marked].sort((a, b) => a - b) },
     };
   }
 
@@ -892,9 +918,7 @@ export class AttemptSession {
 function namesAttempt(text: string, attemptId: string): boolean {
   try {
     const v = JSON.parse(text) as unknown;
-    return (
-      typeof v === "object" && v !== null && (v as { attemptId?: unknown }).attemptId === attemptId
-    );
+    return typeof v === "object" && v !== null && (v as { attemptId?: unknown }).attemptId === attemptId;
   } catch {
     return false;
   }

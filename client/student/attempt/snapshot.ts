@@ -17,7 +17,11 @@ export interface SessionSnapshot {
   failure: FailureKind | null;
   lastAckAt: string | null;
   closed: boolean;
+  /** Refused as closed; the receipt or the closed attempt is still being fetched. */
+  closing: boolean;
   rejected: number[];
+  /** Each refused answer with the service's reason. */
+  refusals: { itemIndex: number; code: string }[];
   localPersistenceError: boolean;
   unsaved: number[];
   marked: number[];
@@ -34,10 +38,12 @@ export interface SnapshotSource {
   marked: ReadonlySet<number>;
   persistenceError: boolean;
   pointerPersistenceError: boolean;
+  refusalCodes: ReadonlyMap<number, string>;
   grantToPersist: unknown;
   earlierSavesFenced: boolean;
   readonly isClassTest: boolean;
   readonly inProgress: boolean;
+  readonly closing: boolean;
 }
 
 // Saved is shown only when it is true: a refused answer, a device copy that could not be written
@@ -70,7 +76,12 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
     failure: s.queue.failure,
     lastAckAt: s.queue.lastAckAt,
     closed: !s.inProgress,
+    closing: s.closing,
     rejected: rejectedIndexes(s.queue),
+    refusals: rejectedIndexes(s.queue).map((itemIndex) => ({
+      itemIndex,
+      code: s.refusalCodes.get(itemIndex) ?? "ANSWER_INVALID",
+    })),
     localPersistenceError:
       s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
     unsaved,

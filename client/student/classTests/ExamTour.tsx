@@ -1,6 +1,7 @@
-import { useEffect, useId, useRef, useState } from "react";
+import { useId, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { useDialogFocus } from "../../shared/dialog/useDialogFocus";
 
 const steps = [
   "practice.tour.step1",
@@ -16,9 +17,11 @@ export function ExamTour({ onDone }: { onDone(): void }) {
   const [step, setStep] = useState(0);
   const titleId = useId();
   const next = useRef<HTMLButtonElement>(null);
-  useEffect(() => next.current?.focus(), []);
+  const box = useRef<HTMLDivElement>(null);
+  const trapFocus = useDialogFocus(box, next);
   const last = step === steps.length - 1;
   const onKeyDown = (event: KeyboardEvent) => {
+    trapFocus(event);
     if (event.key !== "Escape") return;
     event.preventDefault();
     event.stopPropagation();
@@ -27,6 +30,7 @@ export function ExamTour({ onDone }: { onDone(): void }) {
   return (
     <div className="vx-dialog-backdrop">
       <div
+        ref={box}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}

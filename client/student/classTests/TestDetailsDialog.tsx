@@ -1,6 +1,7 @@
-import { useEffect, useId, useRef } from "react";
+import { useId, useRef } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { useDialogFocus } from "../../shared/dialog/useDialogFocus";
 import type { ClassTestSummary } from "./status";
 import { classTestAction, windowText } from "./status";
 
@@ -29,9 +30,11 @@ export function TestDetailsDialog({
   const { t, formatDateTime } = useI18n();
   const titleId = useId();
   const close = useRef<HTMLButtonElement>(null);
-  useEffect(() => close.current?.focus(), []);
+  const box = useRef<HTMLDivElement>(null);
+  const trapFocus = useDialogFocus(box, close);
   const action = classTestAction(test);
   const onKeyDown = (event: KeyboardEvent) => {
+    trapFocus(event);
     if (event.key !== "Escape") return;
     event.preventDefault();
     onClose();
@@ -39,6 +42,7 @@ export function TestDetailsDialog({
   return (
     <div className="vx-dialog-backdrop">
       <div
+        ref={box}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}

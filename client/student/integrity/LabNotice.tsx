@@ -47,6 +47,11 @@ export function LabWarningDialog({ exits, onReturn }: LabWarningDialogProps) {
       event.preventDefault();
       button.current?.focus();
     }
+    // Escape does what the button does; the warning never holds the student.
+    if (event.key === "Escape") {
+      event.preventDefault();
+      onReturn();
+    }
   }
 
   return (

@@ -124,7 +124,19 @@ describe("lab-event outbox", () => {
     }
 
     expect(await outbox.deliver()).toEqual({ delivered: 0, dropped: 1, storeFailed: false });
-    expect(await stored(store)).toEqual({ items: [], failures: 0, nextAt: 0 });
+    expect(await stored(store)).toEqual({ items: [], failures: 0, refusals: 0, nextAt: 0 });
+  });
+
+  it("never drops a batch for a lost connection, however long it lasts", async () => {
+    const { outbox, service } = outboxOver();
+    await outbox.add([entry(1)]);
+    service.failNext("network", 12);
+    for (let k = 0; k < 12; k++) {
+      await outbox.deliver();
+      vi.setSystemTime(Date.now() + 300000);
+    }
+    expect(await outbox.deliver()).toEqual({ delivered: 1, dropped: 0, storeFailed: false });
+    expect(service.received().map((e) => e.clientEventId)).toEqual(ids(1));
   });
 
   it.each([

@@ -1,6 +1,7 @@
-import { useEffect, useId, useRef } from "react";
+import { useId, useRef } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { useDialogFocus } from "../../shared/dialog/useDialogFocus";
 import { answeredCount, firstUnanswered, sectionSummary } from "../../shared/model/answers";
 import type { Answer, AttemptItem, ChoiceGroup } from "../../shared/model/types";
 
@@ -24,10 +25,12 @@ export function SubmitDialog(props: SubmitDialogProps) {
   const { items, answers, groups, counted, flagged, rejected } = props;
   const titleId = useId();
   const keep = useRef<HTMLButtonElement>(null);
-  useEffect(() => keep.current?.focus(), []);
+  const box = useRef<HTMLDivElement>(null);
+  const trapFocus = useDialogFocus(box, keep);
   const sections = sectionSummary(items, answers);
   const unanswered = firstUnanswered(answers.slice(0, items.length));
   const onKeyDown = (event: KeyboardEvent) => {
+    trapFocus(event);
     if (event.key !== "Escape") return;
     event.preventDefault();
     props.onKeep();
@@ -35,6 +38,7 @@ export function SubmitDialog(props: SubmitDialogProps) {
   return (
     <div className="vx-dialog-backdrop">
       <div
+        ref={box}
         role="alertdialog"
         aria-modal="true"
         aria-labelledby={titleId}

@@ -49,6 +49,8 @@ export interface TestPlayerProps {
   onClosed(): void;
 }
 
+const deadlineRecheckTicks = 5;
+
 function useSnapshot(
   session: AttemptSession,
   onSnapshot: (snap: SessionSnapshot) => void,
@@ -114,17 +116,24 @@ export function TestPlayer(props: TestPlayerProps) {
   const countdown = useMemo(() => createCountdown(session.remaining()), [session]);
   const [notice, setNotice] = useState("");
   const [submitting, setSubmitting] = useState(false);
-  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | null>(null);
+  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | "refused" | null>(null);
   const [resolving, setResolving] = useState(false);
   const [resolveFailed, setResolveFailed] = useState(false);
   const [takingOver, setTakingOver] = useState(false);
   const [retrying, setRetrying] = useState(false);
-  const [lab, setLab] = useState<LabMonitorState>({ active: false, warning: false, exits: 0 });
+  const [lab, setLab] = useState<LabMonitorState>({
+    active: false,
+    warning: false,
+    exits: 0,
+    storageFailed: false,
+  });
   const [labFailed, setLabFailed] = useState(false);
   const [reading, setReading] = useReadingPreferences();
   const monitor = useRef<PlayerLabMonitor | null>(null);
   const left = useRef(false);
   const finishing = useRef(false);
+  const checkAgainIn = useRef(0);
+  const [unconfirmed, setUnconfirmed] = useState(false);
   const body = useRef<HTMLDivElement>(null);
 
   const onClosed = useRef(props.onClosed);
@@ -153,11 +162,20 @@ export function TestPlayer(props: TestPlayerProps) {
   useEffect(() => {
     let stopped = false;
     void session.flush();
+    // Flags the store cannot read yet are read again later; until then nothing is written, so
+    // the stored ones are never replaced by the few made meanwhile.
     void (async () => {
-      const stored = await readReviewFlags(deps.store, attemptId);
-      if (stopped) return;
-      flagsLoaded.current = true;
-      setFlags(mergeFlags(stored, pendingFlags.current));
+      for (let wait = 1000; ; wait = Math.min(wait * 2, 30000)) {
+        const stored = await readReviewFlags(deps.store, attemptId);
+        if (stopped) return;
+        if (stored) {
+          flagsLoaded.current = true;
+          setFlags(mergeFlags(stored, pendingFlags.current));
+          return;
+        }
+        await new Promise((resolve) => setTimeout(resolve, wait));
+        if (stopped) return;
+      }
     })();
     if (session.inProgress && !finishOnly) {
       void (async () => {
@@ -194,14 +212,22 @@ export function TestPlayer(props: TestPlayerProps) {
     if (body.current) applyReading(reading, body.current);
   }, [reading]);
 
+  // Only the service ends the test: when it cannot be asked, the student keeps answering on this
+  // computer and the check is made again a few ticks later.
   const finish = useCallback(async () => {
-    if (finishing.current) return;
+    if (finishing.current || checkAgainIn.current > 0) return;
     finishing.current = true;
     await drafts.commitAll();
     const outcome = await session.finishAtDeadline();
     finishing.current = false;
-    if (outcome.state !== "open") leaveForReceipt();
-    else countdown.set(session.remaining());
+    if (outcome.state === "closed") return leaveForReceipt();
+    if (outcome.state === "unreachable" && session.active && session.inProgress) {
+      checkAgainIn.current = deadlineRecheckTicks;
+      setUnconfirmed(true);
+      return;
+    }
+    setUnconfirmed(false);
+    countdown.set(session.remaining());
   }, [drafts, session, leaveForReceipt, countdown]);
   const finishRef = useRef(finish);
   useEffect(() => {
@@ -218,12 +244,13 @@ export function TestPlayer(props: TestPlayerProps) {
       else if (before !== null && now !== null && before > 0 && now <= 0)
         setNotice(t("player.timer.up"));
       void session.retryIfDue();
+      if (checkAgainIn.current > 0) checkAgainIn.current -= 1;
       if (now !== null && now <= 0 && session.inProgress) void finishRef.current();
     }, 1000);
     return () => clearInterval(timer);
   }, [session, t, countdown]);
 
-  const timeUp = useTimeUp(countdown);
+  const timeUp = useTimeUp(countdown) && !unconfirmed;
   const readOnly = !snap.closed && (snap.failure === "lease_lost" || !snap.writerGranted);
   const rehearsal = useRehearsal(
     props.boardRehearsal && session.isClassTest && !finishOnly,
@@ -234,8 +261,9 @@ export function TestPlayer(props: TestPlayerProps) {
     deps.now,
   );
   const locked = rehearsal.locked;
+  const closed = snap.closed || snap.closing;
   const inputsDisabled =
-    snap.closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
+    closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
 
   const go = useCallback((index: number) => {
     setCurrent(index);
@@ -264,6 +292,14 @@ export function TestPlayer(props: TestPlayerProps) {
   );
 
   const onType = useCallback((index: number, text: string) => drafts.type(index, text), [drafts]);
+  const onCommit = useCallback((index: number) => void drafts.commit(index), [drafts]);
+
+  const onClear = useCallback(
+    (index: number) => {
+      void session.answer(index, null).then(flushIfOnline);
+    },
+    [session, flushIfOnline],
+  );
 
   const onMarkCounted = useCallback(
     async (index: number, counted: boolean) => {
@@ -288,7 +324,9 @@ export function TestPlayer(props: TestPlayerProps) {
     const receipt = await session.submit();
     setSubmitting(false);
     if (receipt) return leaveForReceipt();
-    if (session.inProgress) setSubmitProblem(props.submitFailures.last() ?? "unsaved");
+    if (!session.inProgress) return;
+    if (session.snapshot().rejected.length > 0) setSubmitProblem("refused");
+    else setSubmitProblem(props.submitFailures.last() ?? "unsaved");
   };
 
   const resolve = async (choice: "device" | "server") => {
@@ -350,6 +388,11 @@ export function TestPlayer(props: TestPlayerProps) {
           {t("desktop.lab.active")}
         </p>
       ) : null}
+      {lab.active && lab.storageFailed ? (
+        <p className="vx-notice vx-notice--warning" role="status" data-testid="lab-storage-failed">
+          {t("desktop.lab.storageFailed")}
+        </p>
+      ) : null}
       {labFailed ? (
         <p className="vx-notice vx-notice--danger" role="alert">
           {errorText("INTERNAL_ERROR")}
@@ -376,6 +419,11 @@ export function TestPlayer(props: TestPlayerProps) {
       </header>
       {!online ? (
         <p className="vx-notice vx-notice--warning">{t("desktop.exam.offlineKept")}</p>
+      ) : null}
+      {unconfirmed && !snap.closed ? (
+        <p className="vx-notice vx-notice--warning" data-testid="deadline-unconfirmed">
+          {t("player.timer.unconfirmed")}
+        </p>
       ) : null}
       {readOnly ? (
         <div className="vx-notice vx-notice--warning vx-stack-tight" data-testid="lease-lost">
@@ -411,7 +459,7 @@ export function TestPlayer(props: TestPlayerProps) {
           </button>
         </div>
       ) : null}
-      {snap.conflicts && !snap.closed ? (
+      {snap.conflicts && !closed ? (
         <ConflictPanel
           conflicts={snap.conflicts}
           questions={view.questions}
@@ -421,7 +469,7 @@ export function TestPlayer(props: TestPlayerProps) {
           onResolve={(choice) => void resolve(choice)}
         />
       ) : null}
-      {snap.closed || timeUp ? (
+      {closed || timeUp ? (
         <p className="vx-notice vx-notice--info">{t("desktop.exam.closed")}</p>
       ) : null}
       {locked ? (
@@ -442,8 +490,11 @@ export function TestPlayer(props: TestPlayerProps) {
             groups={snap.choiceGroups}
             marked={snap.marked}
             counted={snap.counted[current] ?? true}
+            refused={snap.refusals.find((r) => r.itemIndex === current)?.code ?? null}
             onAnswer={onAnswer}
+            onClear={onClear}
             onType={onType}
+            onCommit={onCommit}
             onFlag={onFlag}
             onMarkCounted={onMarkCounted}
           />
@@ -467,18 +518,23 @@ export function TestPlayer(props: TestPlayerProps) {
         >
           {t("desktop.exam.next")}
         </button>
-        {submitProblem !== null ? (
+        {submitProblem !== null && (submitProblem !== "refused" || snap.rejected.length > 0) ? (
           <p className="vx-notice vx-notice--danger" role="alert" data-testid="submit-problem">
             {submitProblem === "unsaved"
               ? t("desktop.exam.submitBlocked")
-              : errorText(submitProblem.code)}
+              : submitProblem === "refused"
+                ? t("player.refused.submitBlocked", {
+                    count: snap.rejected.length,
+                    questions: snap.rejected.map((i) => i + 1).join(", "),
+                  })
+                : errorText(submitProblem.code)}
           </p>
         ) : null}
         <button
           type="button"
           className="vx-button vx-button--primary"
           data-testid="submit-exam"
-          disabled={snap.closed || readOnly || snap.conflicts !== null || resolving || submitting}
+          disabled={closed || readOnly || snap.conflicts !== null || resolving || submitting}
           aria-busy={submitting || undefined}
           onClick={() => void openSubmit()}
         >

@@ -27,6 +27,9 @@ export interface Member {
   capabilities: string[];
   mfaRequired: boolean;
   revision: number;
+  // Set by the service for a deactivated member who may come back; an account closed by a
+  // privacy deletion never is.
+  reactivatable?: boolean;
 }
 
 export interface Invitation {

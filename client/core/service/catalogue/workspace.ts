@@ -66,7 +66,8 @@ export interface RosterBatch {
 // Temporary passwords live only in this answer: shown once, never stored.
 export interface CredentialSlips {
   slips: { rowNumber: number; displayName: string; username: string; temporaryPassword: string }[];
-  failedRows: unknown;
+  // Rows of the batch that have no account, with the issue the service gave.
+  failedRows?: { rowNumber: number; displayName: string; issueCode: string | null }[];
 }
 
 export type ConsentState = "pending" | "recorded" | "accepted" | "acceptance_required";

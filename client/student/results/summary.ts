@@ -1,0 +1,66 @@
+import type { ResultSummary } from "../../core/service/catalogue/student";
+
+const num = (v: unknown): number | null => (typeof v === "number" && Number.isFinite(v) ? v : null);
+
+/** A released result with marks out of more than 0; only these carry a score. */
+export function scoreOf(result: ResultSummary): { awarded: number; max: number } | null {
+  const awarded = num(result.awarded);
+  const max = num(result.max);
+  if (result.released !== true || awarded === null || max === null || max <= 0) return null;
+  return { awarded, max };
+}
+
+export interface ResultsSummary {
+  /** Mean percent of the scored results; null when none has a score. */
+  average: number | null;
+  released: number;
+  awaiting: number;
+  /** Highest rounded percent; null when none has a score. */
+  best: number | null;
+}
+
+/**
+ * The summary over a list of results. A released result without marks (absent, void, or out of 0)
+ * still counts as released, but has no place in the average or the best score.
+ */
+export function resultsSummary(results: readonly ResultSummary[]): ResultsSummary | null {
+  const released = results.filter((r) => r.released === true);
+  if (released.length === 0) return null;
+  const percents = results.flatMap((r) => {
+    const score = scoreOf(r);
+    return score ? [(score.awarded / score.max) * 100] : [];
+  });
+  return {
+    average: percents.length === 0 ? null : percents.reduce((a, b) => a + b, 0) / percents.length,
+    released: released.length,
+    awaiting: results.length - released.length,
+    best: percents.length === 0 ? null : Math.round(Math.max(...percents)),
+  };
+}
+
+/** The released result with the highest percent (the first on a tie), for the home screen. */
+export function bestReleased(
+  results: readonly ResultSummary[],
+): { title: string; percent: number } | null {
+  let best: { title: string; percent: number } | null = null;
+  for (const r of results) {
+    const score = scoreOf(r);
+    if (!score) continue;
+    const percent = Math.round((score.awarded / score.max) * 100);
+    if (best === null || percent > best.percent) best = { title: r.title, percent };
+  }
+  return best;
+}
+
+/** Reads the results list, keeping only records with an assignment id. */
+export function readResults(value: unknown): ResultSummary[] {
+  const list =
+    typeof value === "object" && value !== null
+      ? (value as { results?: unknown }).results
+      : undefined;
+  if (!Array.isArray(list)) return [];
+  return list.filter(
+    (r): r is ResultSummary =>
+      typeof r === "object" && r !== null && typeof (r as ResultSummary).assignmentId === "string",
+  );
+}
