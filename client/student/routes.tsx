@@ -1,6 +1,7 @@
 import type { AppDeps } from "../core/boot/appDeps";
 import type { ScreenTable } from "../core/frame/RouteScreen";
 import { classTestsRouteScreens } from "./classTests/routes";
+import { homeRouteScreens } from "./home/routes";
 import { createLabMonitor } from "./integrity/monitor";
 import { journalRouteScreens } from "./journal/routes";
 import { playerRouteScreens } from "./player/routes";
@@ -11,6 +12,7 @@ export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 
 /** The student's screens by route name. */
 export const studentScreens: ScreenTable = {
+  ...homeRouteScreens,
   ...classTestsRouteScreens,
   ...journalRouteScreens,
   ...practicalsRouteScreens,

@@ -4,6 +4,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { VideosDeps } from "./deps";
 import { VideoList } from "./VideoList";
 import { VideoView } from "./VideoView";
+import "../desk.css";
 import "./videos.css";
 
 /** The videos route (`videos`): the school's videos, and one of them once opened. */
