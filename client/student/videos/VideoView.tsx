@@ -5,7 +5,7 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { isPlayableFileAddress } from "./addresses";
+import { isAllowedVideoSource } from "./addresses";
 import type { VideosDeps } from "./deps";
 import { EmbedPlayer } from "./EmbedPlayer";
 import { decideAddress, decideFailure, newExpiryMemory, type FileDecision } from "./filePlayback";
@@ -50,7 +50,7 @@ export function VideoView({
       item,
       playback,
       decision:
-        playback?.kind === "file" && deps.filePlayback === "web"
+        playback?.kind === "file" && deps.fileSource !== null
           ? decideAddress(playback, deps.now(), memory.current)
           : null,
       start: reached.current ?? resumeStart(item.progress, item.durationSeconds),
@@ -101,7 +101,7 @@ export function VideoView({
                 <FileArea
                   video={video}
                   url={video.playback.url}
-                  unavailable={deps.filePlayback === "unavailable"}
+                  fileSource={deps.fileSource}
                   decision={
                     failure !== null && failure.url === video.playback.url
                       ? failure.decision
@@ -134,7 +134,7 @@ export function VideoView({
 function FileArea({
   video,
   url,
-  unavailable,
+  fileSource,
   decision,
   reporter,
   onPosition,
@@ -143,7 +143,7 @@ function FileArea({
 }: {
   video: LoadedVideo;
   url: string;
-  unavailable: boolean;
+  fileSource: VideosDeps["fileSource"];
   decision: FileDecision | "failed" | null;
   reporter: ReturnType<typeof createProgressReporter>;
   onPosition(seconds: number): void;
@@ -151,7 +151,8 @@ function FileArea({
   retry(): void;
 }) {
   const { t } = useI18n();
-  if (unavailable) {
+  const source = useFileSource(decision === "play" ? url : null, fileSource);
+  if (fileSource === null) {
     return (
       <p className="vx-notice vx-notice--info" data-testid="video-unavailable">
         {t("desktop.videos.desktopUnsupported")}
@@ -161,7 +162,7 @@ function FileArea({
   const problem =
     decision === "expired"
       ? "video-expired"
-      : decision === "failed" || !isPlayableFileAddress(url)
+      : decision === "failed" || source === "failed"
         ? "video-failed"
         : null;
   if (problem !== null) {
@@ -174,7 +175,7 @@ function FileArea({
       </div>
     );
   }
-  if (decision !== "play") {
+  if (decision !== "play" || source === null) {
     return (
       <p className="vx-loading" role="status">
         {t("desktop.common.loading")}
@@ -184,8 +185,8 @@ function FileArea({
   const playback = video.playback as { url: string; expiresAt: string };
   return (
     <FilePlayer
-      key={url}
-      src={url}
+      key={source}
+      src={source}
       title={video.item.title}
       start={video.start}
       reporter={reporter}
@@ -193,6 +194,33 @@ function FileArea({
       onFailure={() => onFailure(url, playback.expiresAt)}
     />
   );
+}
+
+// The playable source of a stored file's address: null while it is being had, "failed" when
+// the road refused it or gave something a video element must not load.
+function useFileSource(
+  url: string | null,
+  fileSource: VideosDeps["fileSource"],
+): string | "failed" | null {
+  const [resolved, setResolved] = useState<{ url: string; source: string | "failed" } | null>(null);
+  useEffect(() => {
+    if (url === null || fileSource === null) return;
+    let live = true;
+    fileSource(url).then(
+      (result) => {
+        if (!live) return;
+        const source = result.ok && isAllowedVideoSource(result.value) ? result.value : "failed";
+        setResolved({ url, source });
+      },
+      () => {
+        if (live) setResolved({ url, source: "failed" });
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [url, fileSource]);
+  return resolved !== null && resolved.url === url ? resolved.source : null;
 }
 
 function MarkWatched({ deps, item }: { deps: VideosDeps; item: VideoItem }) {

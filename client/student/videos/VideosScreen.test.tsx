@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { Connectivity, ImageLoader } from "../../core/boot/appDeps";
 import { ok } from "../../core/result";
+import { webFileSource } from "./addresses";
 import type { VideosDeps } from "./deps";
 import { VideosScreen } from "./VideosScreen";
 
@@ -49,7 +50,7 @@ function setUp(
     saveProgress: vi.fn(async () => ok<unknown>({})),
     images,
     connectivity: online,
-    filePlayback: "web",
+    fileSource: webFileSource,
     now: () => NOW,
     ...over,
   };
@@ -179,7 +180,7 @@ describe("an uploaded video", () => {
       source: "upload",
       playback: fileAt("https://media.example/up.mp4", -60),
     });
-    const deps = setUp([item], { up: [item] }, { filePlayback: "unavailable" });
+    const deps = setUp([item], { up: [item] }, { fileSource: null });
     await open("up");
     expect(await screen.findByTestId("video-unavailable")).toHaveTextContent(
       "Uploaded videos can't play in the desktop app yet.",
@@ -266,6 +267,26 @@ describe("an uploaded video", () => {
     mediaEvent(second, "loadedmetadata", 0);
     expect(second.currentTime).toBe(200);
     expect(deps.get).toHaveBeenCalledTimes(2);
+  });
+
+  it.each<[string, string, string | null]>([
+    [
+      "plays what the app's media road gives",
+      "veridex-media://media/9c2e",
+      "veridex-media://media/9c2e",
+    ],
+    ["refuses a source a video element must not load", "http://storage.example/a.mp4", null],
+  ])("%s", async (_, given, shown) => {
+    const item = video("up", {
+      source: "upload",
+      playback: fileAt("https://media.example/a.mp4", 900),
+    });
+    const fileSource = vi.fn(async () => ok(given));
+    setUp([item], { up: [item] }, { fileSource });
+    await open("up");
+    if (shown === null) expect(await screen.findByTestId("video-failed")).toBeInTheDocument();
+    else expect(await screen.findByTestId("video-file")).toHaveAttribute("src", shown);
+    expect(fileSource).toHaveBeenCalledWith("https://media.example/a.mp4");
   });
 
   it("shows a failure with Try again when playback fails away from the expiry", async () => {

@@ -9,7 +9,10 @@ export interface VideosDeps {
   saveProgress(schoolId: string, itemId: string, report: ProgressReport): Promise<Result<unknown>>;
   images: ImageLoader;
   connectivity: Connectivity;
-  /** Whether stored video files can play in this window; the desktop app has no road for them yet. */
-  filePlayback: "web" | "unavailable";
+  /**
+   * Turns a stored video's time-limited address into one the video element may load; null where
+   * this window has no road for stored files.
+   */
+  fileSource: ((url: string) => Promise<Result<string>>) | null;
   now(): number;
 }

@@ -3,6 +3,7 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenTable } from "../../core/frame/RouteScreen";
 import { isInsideHost } from "../../core/host";
+import { webFileSource } from "./addresses";
 import type { VideosDeps } from "./deps";
 import { VideosScreen } from "./VideosScreen";
 
@@ -18,9 +19,9 @@ function VideosRoute() {
         app.media.gallery.saveProgress(schoolId, itemId, report),
       images: app.images,
       connectivity: app.connectivity,
-      // Inside the desktop app the page may reach only the command bridge, so a stored file's
-      // address cannot be fetched by the video element.
-      filePlayback: isInsideHost() ? "unavailable" : "web",
+      // Inside the desktop app the page may reach only the command bridge: a stored file plays
+      // only once the app gives it a road of its own.
+      fileSource: isInsideHost() ? null : webFileSource,
       now: app.now,
     }),
     [app, member],
