@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { ok } from "../../core/result";
+import { fail, ok } from "../../core/result";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
@@ -43,7 +43,8 @@ export function VideoView({
     const res = await deps.get(deps.schoolId, itemId);
     if (!res.ok) return res;
     const item = readVideo(res.value);
-    if (!item) return ok(null);
+    // An answer that names no video is a fault of the service, shown with Try again.
+    if (!item) return fail<LoadedVideo>("INTERNAL_ERROR", 502);
     const playback = readPlayback(res.value);
     setFailure(null);
     return ok<LoadedVideo>({
@@ -91,41 +92,39 @@ export function VideoView({
         </button>
       </div>
       <ScreenReadView state={read.state} reload={read.reload}>
-        {(video) =>
-          video === null ? null : (
-            <article className="vx-stack" data-testid={`video-view-${video.item.id}`}>
-              <h2>{video.item.title}</h2>
-              {video.playback?.kind === "embed" ? (
-                <EmbedPlayer title={video.item.title} playback={video.playback} />
-              ) : video.playback?.kind === "file" ? (
-                <FileArea
-                  video={video}
-                  url={video.playback.url}
-                  fileSource={deps.fileSource}
-                  decision={
-                    failure !== null && failure.url === video.playback.url
-                      ? failure.decision
-                      : video.decision
-                  }
-                  reporter={reporter}
-                  onPosition={(seconds) => {
-                    reached.current = seconds;
-                  }}
-                  onFailure={onFailure}
-                  retry={reload}
-                />
-              ) : null}
-              {video.item.description ? (
-                <p className="vx-prose vx-pre-line">{video.item.description}</p>
-              ) : null}
-              {video.playback?.kind === "embed" ? (
-                <MarkWatched deps={deps} item={video.item} />
-              ) : video.playback?.kind === "file" ? (
-                <p className="vx-muted">{t("desktop.videos.dataNote")}</p>
-              ) : null}
-            </article>
-          )
-        }
+        {(video) => (
+          <article className="vx-stack" data-testid={`video-view-${video.item.id}`}>
+            <h2>{video.item.title}</h2>
+            {video.playback?.kind === "embed" ? (
+              <EmbedPlayer title={video.item.title} playback={video.playback} />
+            ) : video.playback?.kind === "file" ? (
+              <FileArea
+                video={video}
+                url={video.playback.url}
+                fileSource={deps.fileSource}
+                decision={
+                  failure !== null && failure.url === video.playback.url
+                    ? failure.decision
+                    : video.decision
+                }
+                reporter={reporter}
+                onPosition={(seconds) => {
+                  reached.current = seconds;
+                }}
+                onFailure={onFailure}
+                retry={reload}
+              />
+            ) : null}
+            {video.item.description ? (
+              <p className="vx-prose vx-pre-line">{video.item.description}</p>
+            ) : null}
+            {video.playback?.kind === "embed" ? (
+              <MarkWatched deps={deps} item={video.item} />
+            ) : video.playback?.kind === "file" ? (
+              <p className="vx-muted">{t("desktop.videos.dataNote")}</p>
+            ) : null}
+          </article>
+        )}
       </ScreenReadView>
     </div>
   );
