@@ -1,4 +1,7 @@
 import type { ScreenTable } from "../core/frame/RouteScreen";
+import { questionRouteScreens } from "./library/routes";
 
 /** The teacher's screens by route name (the school admin's shared teaching screens too). */
-export const teachingScreens: ScreenTable = {};
+export const teachingScreens: ScreenTable = {
+  ...questionRouteScreens,
+};
