@@ -1,5 +1,6 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { bankRoutes } from "../bank/routes";
+import { importRoutes } from "../imports/routes";
 import { notificationRoutes } from "./notifications";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
@@ -12,4 +13,5 @@ export const areaRoutes: Route[] = [
   ...schoolRoutes,
   ...assignmentRoutes,
   ...bankRoutes,
+  ...importRoutes,
 ];
