@@ -144,7 +144,7 @@ function BankList({ entries, navigate }: { entries: QuestionListEntry[]; navigat
                   }
                 >
                   <span className="vx-list-row__main">
-                    <span className="vx-list-row__title">{entry.stem}</span>
+                    <span className="vx-list-row__title vx-clamp-2">{entry.stem}</span>
                     <span className="vx-muted">
                       {t(kindKey[entry.type] ?? kindKey.single_choice)} ·{" "}
                       {t("mobile.practice.classLevel", { level: levelName(entry.classLevel) })}
