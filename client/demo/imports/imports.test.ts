@@ -304,12 +304,10 @@ describe("question imports in the demo", () => {
     expect(view.import).toMatchObject({ source: "starter_library", state: "committed" });
     expect(view.rows.map((r) => r.outcome)).toEqual(["skipped", "created"]);
     expect(
-      await h
-        .as("meera")
-        .teacherLibrary.copyStarter(SCHOOL, {
-          curriculumId: XI,
-          starterVersionIds: ["stv_12_1_1"],
-        }),
+      await h.as("meera").teacherLibrary.copyStarter(SCHOOL, {
+        curriculumId: XI,
+        starterVersionIds: ["stv_12_1_1"],
+      }),
     ).toMatchObject({ ok: false, error: { code: "VALIDATION_FAILED" } });
   });
 

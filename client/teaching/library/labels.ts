@@ -1,12 +1,9 @@
-import type { ClassLevel } from "../../core/service";
+import type { Tone } from "../ui/ToneChip";
 import type { VersionState } from "../../core/service";
 import type { MessageKey } from "../../core/i18n/catalog";
 import type { QuestionType } from "../../shared/model/types";
 
-/** Class levels are written as Roman numerals in both languages. */
-export function levelName(level: ClassLevel | number): string {
-  return level === 12 ? "XII" : "XI";
-}
+export { levelLabel as levelName } from "../ui/levels";
 
 export const kindKey: Record<QuestionType, MessageKey> = {
   single_choice: "mobile.teacher.kind.single_choice",
@@ -29,7 +26,6 @@ export const stateKey: Record<VersionState, MessageKey> = {
   superseded: "mobile.teacher.author.state.superseded",
 };
 
-export type Tone = "neutral" | "info" | "success" | "warning" | "danger";
 
 export const stateTone: Record<VersionState, Tone> = {
   draft: "neutral",

@@ -4,7 +4,7 @@ import { SEEDED } from "../../demo/bank/seed";
 import { NewQuestionScreen } from "./NewQuestionScreen";
 import { QuestionBankScreen } from "./QuestionBankScreen";
 import { QuestionDetailScreen } from "./QuestionDetailScreen";
-import { libraryWorld, MEERA, ROHAN } from "./testing";
+import { libraryWorld, MEERA, ROHAN } from "./testing/world";
 
 function latestVersion(w: ReturnType<typeof libraryWorld>, questionId: string) {
   const { bank } = bankArea(w.world);

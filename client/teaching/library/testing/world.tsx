@@ -1,10 +1,10 @@
 import { render } from "@testing-library/react";
 import type { ReactElement } from "react";
-import { MemberProvider, type Member } from "../../core/frame/member";
-import type { Route } from "../../core/frame/routes";
-import { I18nProvider } from "../../core/i18n/I18nProvider";
-import type { Locale } from "../../core/i18n/locale";
-import { bankHarness } from "../../demo/bank/testing";
+import { MemberProvider, type Member } from "../../../core/frame/member";
+import type { Route } from "../../../core/frame/routes";
+import { I18nProvider } from "../../../core/i18n/I18nProvider";
+import type { Locale } from "../../../core/i18n/locale";
+import { bankHarness } from "../../../demo/bank/testing";
 
 export const MEERA: Member = {
   membershipId: "mem_tch_1",
