@@ -26,7 +26,6 @@ export const stateKey: Record<VersionState, MessageKey> = {
   superseded: "mobile.teacher.author.state.superseded",
 };
 
-
 export const stateTone: Record<VersionState, Tone> = {
   draft: "neutral",
   in_review: "warning",

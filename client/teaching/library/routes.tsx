@@ -1,6 +1,8 @@
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
+import { ImportDetailScreen } from "../imports/ImportDetailScreen";
+import { LibraryScreen } from "./LibraryScreen";
 import { NewQuestionScreen } from "./NewQuestionScreen";
 import { QuestionBankScreen } from "./QuestionBankScreen";
 import { QuestionDetailScreen } from "./QuestionDetailScreen";
@@ -35,9 +37,35 @@ function QuestionRoute({ route, navigate }: ScreenProps) {
   );
 }
 
-/** The question bank, the new-question form and the question detail. */
+function LibraryRoute({ navigate }: ScreenProps) {
+  return (
+    <LibraryScreen
+      api={useAppDeps().api}
+      member={useMember()}
+      navigate={navigate}
+      newKey={newRequestKey}
+    />
+  );
+}
+
+function ImportDetailRoute({ route, navigate }: ScreenProps) {
+  const importId = route.params?.importId;
+  return (
+    <ImportDetailScreen
+      api={useAppDeps().api}
+      member={useMember()}
+      navigate={navigate}
+      importId={typeof importId === "string" ? importId : ""}
+      checking={route.params?.checking === true}
+    />
+  );
+}
+
+/** The question bank, authoring, the library and its imports. */
 export const questionRouteScreens: ScreenTable = {
   questions: QuestionsRoute,
   newQuestion: NewQuestionRoute,
   question: QuestionRoute,
+  library: LibraryRoute,
+  importDetail: ImportDetailRoute,
 };
