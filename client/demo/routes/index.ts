@@ -1,5 +1,6 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { bankRoutes } from "../bank/routes";
+import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
 import { videoRoutes } from "../videos/routes";
@@ -21,6 +22,7 @@ export const areaRoutes: Route[] = [
   ...schoolRoutes,
   ...assignmentRoutes,
   ...bankRoutes,
+  ...importRoutes,
   ...practiceRoutes,
   ...resultRoutes,
   ...journalRoutes,
