@@ -1,4 +1,6 @@
 import { assignmentRoutes } from "../assignments/routes";
+import { formatRoutes } from "../formats/routes";
+import { paperRoutes } from "../papers/routes";
 import { notificationRoutes } from "./notifications";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
@@ -10,4 +12,6 @@ export const areaRoutes: Route[] = [
   ...notificationRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
+  ...formatRoutes,
+  ...paperRoutes,
 ];
