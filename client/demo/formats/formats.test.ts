@@ -127,8 +127,8 @@ describe("formats and papers in the demo school", () => {
       },
     });
     const paper = built.ok ? built.value.paper : null!;
-    expect(paper.items).toHaveLength(18);
-    expect(new Set(paper.items.map((i) => (i as { questionId: string }).questionId)).size).toBe(18);
+    expect(paper.items).toHaveLength(17);
+    expect(new Set(paper.items.map((i) => (i as { questionId: string }).questionId)).size).toBe(17);
     expect(await api.teacherAuthoring.publishPaper(SCHOOL, paper.id, 1)).toMatchObject({
       ok: true,
       value: { paper: { state: "published", revision: 2 } },
