@@ -1,5 +1,5 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
-import { demoApi, type DemoApi } from "../../teaching/testing/demoApi";
+import { demoApi, type DemoApi } from "../testing/demoApi";
 import { papersOf } from "../papers/state";
 import { XI_CHAPTERS } from "./presets";
 import { formatsOf } from "./state";
