@@ -41,6 +41,13 @@ export function FormatScreen({ route, navigate }: ScreenProps) {
     () => api.teacherFormats.format(member.schoolId, versionId),
     [api, member.schoolId, versionId],
   );
+  // What this visit learnt survives the reload after each action, but not a move to another version.
+  const [visit, setVisit] = useState<{
+    versionId: string;
+    notice: Notice | null;
+    readiness: Readiness | null;
+  }>({ versionId, notice: null, readiness: null });
+  if (visit.versionId !== versionId) setVisit({ versionId, notice: null, readiness: null });
   const heading =
     read.state.kind === "ready"
       ? displayName(read.state.value.version, locale)
@@ -64,6 +71,10 @@ export function FormatScreen({ route, navigate }: ScreenProps) {
           <FormatBody
             view={view}
             reload={read.reload}
+            notice={visit.versionId === versionId ? visit.notice : null}
+            setNotice={(notice) => setVisit((v) => ({ ...v, notice }))}
+            readiness={visit.versionId === versionId ? visit.readiness : null}
+            setReadiness={(readiness) => setVisit((v) => ({ ...v, readiness }))}
             onForked={(id) => navigate({ name: "format", params: { versionId: id } })}
           />
         )}
@@ -75,10 +86,18 @@ export function FormatScreen({ route, navigate }: ScreenProps) {
 function FormatBody({
   view,
   reload,
+  notice,
+  setNotice,
+  readiness,
+  setReadiness,
   onForked,
 }: {
   view: FormatView;
   reload(): void;
+  notice: Notice | null;
+  setNotice(notice: Notice | null): void;
+  readiness: Readiness | null;
+  setReadiness(readiness: Readiness): void;
   onForked(versionId: string): void;
 }) {
   const { t } = useI18n();
@@ -89,8 +108,6 @@ function FormatBody({
     basis: basisOf(view),
     edits: NO_EDITS,
   });
-  const [notice, setNotice] = useState<Notice | null>(null);
-  const [readiness, setReadiness] = useState<Readiness | null>(null);
   const [confirmDefault, setConfirmDefault] = useState(false);
 
   const basis = basisOf(view);
