@@ -17,7 +17,10 @@ describe("the attempt ledger", () => {
   it("shows each student's attempts, extension, retakes and voids", async () => {
     await openLedger();
     expect(screen.getByText("XI Unit test 1")).toBeInTheDocument();
-    expect(card("mem_stu_5").getByRole("heading")).toHaveTextContent("Vedant Kale");
+    // Names come from a read of their own, after the ledger.
+    await waitFor(() =>
+      expect(card("mem_stu_5").getByRole("heading")).toHaveTextContent("Vedant Kale"),
+    );
     expect(card("mem_stu_5").getByText("0 of 1 attempts left · 0 retakes")).toBeInTheDocument();
     expect(card("mem_stu_5").getByTestId("retake-mem_stu_5")).toBeInTheDocument();
     expect(card("mem_stu_6").getByText("0 of 1 attempts left · 1 retake")).toBeInTheDocument();
