@@ -137,10 +137,11 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
     const parsed = parseBody(text);
     if (parsed === null) return refusal(400, "JSON_MALFORMED");
 
+    // A commit names its key in the body; a create sends it as the Idempotency-Key header.
     const key =
       isRecord(parsed.value) && typeof parsed.value.idempotencyKey === "string"
         ? parsed.value.idempotencyKey
-        : null;
+        : request.headers.get("Idempotency-Key");
     const slot = key === null ? null : `${caller.account.appUserId}\u0000${key}`;
     const fingerprint = `${method} ${path} ${text}`;
     if (slot !== null) {

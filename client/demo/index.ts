@@ -7,6 +7,7 @@ import { createDemoStore, type KeyValueStore } from "../core/store";
 import { createDemoFetch } from "./fetch";
 import { createDemoHandler, type DemoHandler } from "./handler";
 import { createDemoIdentity, DEMO_TOKEN, type DemoIdentity } from "./identity";
+import { answerKeyOf, setPracticeScenario } from "./practice/inspector";
 import { createDemoWorld } from "./world/create";
 import type { Persona } from "./world/types";
 import type { DemoWorld } from "./world/world";
@@ -97,6 +98,8 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
     }),
   };
   if ((options.inspector ?? true) && typeof window !== "undefined") {
+    const scenario = new URLSearchParams(window.location.search).get("demo-scenario");
+    if (scenario !== null) setPracticeScenario(world, scenario);
     Object.defineProperty(window, "__veridexDemo", {
       configurable: true,
       value: Object.freeze({
@@ -104,6 +107,8 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
         storeKeys: () => store.keys(),
         labEvents: () =>
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
+        practiceScenario: (name: string) => setPracticeScenario(world, name),
+        answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
       }),
     });
   }

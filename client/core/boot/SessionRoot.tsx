@@ -32,7 +32,9 @@ function scrollToTop() {
 
 export function SessionRoot({ deps, layer, options }: SessionRootProps) {
   const parts = useAppParts();
-  const [controller] = useState(() => new SessionController({ ...options, deps, locale: layer }));
+  const [controller] = useState(
+    () => new SessionController({ device: parts.device, ...options, deps, locale: layer }),
+  );
   const view: SessionView = useSyncExternalStore(
     controller.subscribe,
     controller.getView,
@@ -67,6 +69,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           key={view.epoch}
           minimum={state.minimum}
           deps={deps}
+          readPointer={parts.device.openAttempt}
           onSignOut={requestSignOut}
           onSessionEnded={endSession}
           FinishView={parts.FinishView}

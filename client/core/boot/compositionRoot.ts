@@ -1,5 +1,3 @@
-import { createDemoWorkspace } from "../../demo";
-import { createLabEventOutbox } from "../../student/integrity/outbox";
 import {
   createHostBinding,
   createHostDeepLinks,
@@ -20,6 +18,7 @@ import { cryptoRandom } from "../signin/randomState";
 import { createSignInFlow } from "../signin/signInFlow";
 import { createClientStore } from "../store";
 import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
+import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
 import { createDownloadSaver } from "./files";
@@ -60,7 +59,16 @@ function hasService(config: HostConfig): config is HostConfig & {
   return Boolean(config.apiBaseUrl) && Boolean(config.clerkFrontendApi);
 }
 
-export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): AppDeps {
+/**
+ * The container over the in-memory demo workspace. The demo is fetched only here, so a build
+ * that runs against the service never loads it.
+ */
+export async function createDemoContainer(
+  env: CompositionEnvironment,
+  app: AppInfo,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
+): Promise<AppDeps> {
+  const { createDemoWorkspace } = await import("../../demo");
   const bus = createShellEventBus();
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
@@ -92,7 +100,7 @@ export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): 
     files: createDownloadSaver(),
     store: demo.store,
     newId,
-    labOutbox: createLabEventOutbox({
+    labOutbox: device.createLabOutbox({
       labEvents: api.labEvents,
       store: demo.store,
       now: env.now,
@@ -122,6 +130,7 @@ function createRealContainer(
   binding: HostBinding,
   shell: Shell,
   host: HostConfig & { apiBaseUrl: string; clerkFrontendApi: string },
+  device: DeviceRecords,
 ): AppDeps {
   const bus = createShellEventBus();
   const store = createClientStore(binding);
@@ -158,7 +167,7 @@ function createRealContainer(
     files: createDownloadSaver(),
     store,
     newId,
-    labOutbox: createLabEventOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
+    labOutbox: device.createLabOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
     identity,
     shell,
     window: env.hostWindow(),
@@ -177,21 +186,23 @@ function createRealContainer(
   };
 }
 
+/** `device` is the roles' answer for what they keep on this device (the lab outbox among it). */
 export function createCompositionRoot(
   env: CompositionEnvironment = browserEnvironment,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
 ): CompositionRoot {
   return {
     async create() {
-      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP);
+      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP, device);
       const binding = env.binding();
       const shell = createShell(binding);
       const host = await shell.config();
       // Inside the host the demo still speaks as this machine's client, so headers, shortcut
       // labels and the title-bar rule match it.
       if (!hasService(host)) {
-        return createDemoContainer(env, { platform: host.platform, version: host.version });
+        return createDemoContainer(env, { platform: host.platform, version: host.version }, device);
       }
-      return createRealContainer(env, binding, shell, host);
+      return createRealContainer(env, binding, shell, host, device);
     },
   };
 }

@@ -1,16 +1,21 @@
-import { readActiveAttempt, type ActiveAttemptPointer } from "../../student/attempt/records";
 import { readAccount } from "../gates/account";
 import { checkCompatibility, type CompatibilityOutcome } from "../gates/compatibility";
 import { runSignOutProcedure, type SignOutChoice, type SignOutReason } from "../gates/signOut";
-import { countUnsent, sendUnsentAnswers } from "../gates/unsentAnswers";
+import type { ActiveAttemptPointer } from "../gates/openAttempt";
 import type { Locale } from "../i18n/locale";
 import type { LocaleController } from "../i18n/localeController";
-import { createTaskTracker, type TaskTracker } from "../i18n/localeController";
 import type { Result } from "../result";
 import type { Account, AccountMembership } from "../service";
 import { HOME, type Route } from "../frame/routes";
 import type { AppDeps } from "./appDeps";
-import { QUICK_BOUND_MS, STARTUP_BOUND_MS, withinStartupBound } from "./bounds";
+import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
+import {
+  createTaskTracker,
+  QUICK_BOUND_MS,
+  STARTUP_BOUND_MS,
+  withinStartupBound,
+  type TaskTracker,
+} from "./bounds";
 
 export const MEMBERSHIP_KEY = "vx.membership";
 export const OUTBOX_INTERVAL_MS = 15000;
@@ -64,6 +69,8 @@ export interface SessionDeps {
     | "now"
   >;
   locale: SessionLocale;
+  /** What the roles keep on this device: open tests, unsent answers, lab records. */
+  device?: DeviceRecords;
   signOutProcedure?: (choice: SignOutChoice) => Promise<Locale | null>;
   readPointer?: (membershipId: string) => Promise<ActiveAttemptPointer | null>;
   unsent?: { count(): Promise<number | null>; send(): Promise<void> };
@@ -77,8 +84,9 @@ const ENDS_SESSION = new Set(["UNAUTHENTICATED", "ACCOUNT_INACTIVE"]);
 const USER_SIGN_OUT: SignOutChoice = { keepPublic: false, reason: "user" };
 const ENDED: SignOutChoice = { keepPublic: false, reason: "session_ended" };
 
-function pickByStored(
-  usable: AccountMembership[],
+/** The stored membership when it is still usable, else the only one; null means ask. */
+export function pickMembership(
+  usable: readonly AccountMembership[],
   stored: string | null,
 ): AccountMembership | null {
   const named = stored === null ? undefined : usable.find((entry) => entry.membershipId === stored);
@@ -104,6 +112,7 @@ export class SessionController {
   private live = false;
   private signOutTask: Promise<void> | null = null;
   private signOutPending = false;
+  private signingOutMember: string | null = null;
   private keptChoice: SignOutChoice = ENDED;
   private signedOutReached = false;
   private minimum: string | null = null;
@@ -113,11 +122,13 @@ export class SessionController {
   private readonly tracker: TaskTracker;
   private readonly quickMs: number;
   private readonly longMs: number;
+  private readonly device: DeviceRecords;
 
   constructor(private readonly options: SessionDeps) {
     this.tracker = options.tracker ?? createTaskTracker();
     this.quickMs = options.quickBoundMs ?? QUICK_BOUND_MS;
     this.longMs = options.longBoundMs ?? STARTUP_BOUND_MS;
+    this.device = options.device ?? NO_DEVICE_RECORDS;
   }
 
   readonly subscribe = (listener: () => void): (() => void) => {
@@ -235,7 +246,7 @@ export class SessionController {
       } else {
         const stored = await this.bounded(() => deps.store.get(MEMBERSHIP_KEY), this.longMs);
         if (!current()) return;
-        member = pickByStored(usable, stored);
+        member = pickMembership(usable, stored);
       }
       if (!member) {
         this.setState({ kind: "choose", memberships: usable });
@@ -265,7 +276,7 @@ export class SessionController {
 
       const readPointer =
         this.options.readPointer ??
-        ((membershipId: string) => readActiveAttempt(deps.store, membershipId));
+        ((membershipId: string) => this.device.resumeAttempt(deps.store, membershipId));
       const pointer = await this.bounded(() => readPointer(member.membershipId), this.longMs);
       if (!current()) return;
       const resumes =
@@ -282,6 +293,7 @@ export class SessionController {
 
   async signOut(choice: SignOutChoice): Promise<void> {
     if (!this.signOutTask) {
+      this.signingOutMember = this.currentMember ?? this.signingOutMember;
       this.epoch += 1;
       this.promptTicket += 1;
       // A sign-out the user asked for stays one even when a later retry comes from elsewhere:
@@ -355,9 +367,18 @@ export class SessionController {
         this.tracker.settle(),
         Promise.resolve().then(() => deps.labOutbox.flush()),
       ]);
+      const member = this.signingOutMember;
       const procedure =
         this.options.signOutProcedure ??
-        ((given: SignOutChoice) => runSignOutProcedure(deps, given));
+        ((given: SignOutChoice) =>
+          runSignOutProcedure(
+            {
+              ...deps,
+              keptOnInvoluntaryEnd: (key) => this.device.keptOnInvoluntaryEnd(key),
+              keepOthers: () => this.device.othersRecords(deps.store, member),
+            },
+            given,
+          ));
       const kept = await procedure(choice);
       this.signOutPending = false;
       this.signedOutReached = true;
@@ -392,9 +413,18 @@ export class SessionController {
     if (!this.signedOutReached || this.signOutTask || this.signOutPending) void this.signOut(ENDED);
   }
 
+  // The member signed in here when a sign-out starts; records of other members stay for them.
+  private get currentMember(): string | null {
+    const state = this.view.state;
+    return state.kind === "ready" ? state.member.membershipId : null;
+  }
+
   private async countUnsent(): Promise<number | null> {
     try {
-      const counter = this.options.unsent?.count ?? (() => countUnsent(this.options.deps.store));
+      const member = this.currentMember;
+      const counter =
+        this.options.unsent?.count ??
+        (() => this.device.countUnsent(this.options.deps.store, member));
       return await this.bounded(counter, this.longMs);
     } catch {
       return null;
@@ -403,7 +433,7 @@ export class SessionController {
 
   private sendUnsent(): Promise<void> {
     const { deps } = this.options;
-    return this.options.unsent?.send() ?? sendUnsentAnswers(deps);
+    return this.options.unsent?.send() ?? this.device.sendUnsent(deps, this.currentMember);
   }
 
   private bounded<T>(task: () => Promise<T>, limitMs: number): Promise<T> {

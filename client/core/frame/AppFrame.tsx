@@ -3,8 +3,9 @@ import { useI18n } from "../i18n/I18nProvider";
 import type { Locale } from "../i18n/locale";
 import { commandsFor } from "./commands";
 import type { FrameDeps } from "./deps";
-import { DemoMark } from "./DemoMark";
+import { DemoMark } from "../ui/DemoMark";
 import { FrameContext } from "./frameContext";
+import { useLeaveGuards } from "./leaveGuard";
 import type { FrameControls } from "./frameContext";
 import { MemberProvider } from "./member";
 import type { Member } from "./member";
@@ -19,11 +20,11 @@ import { SchoolBrandProvider } from "./schoolBrand";
 import { isTypingTarget, modKeyOf, shortcutFor } from "./shortcuts";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { Sidebar } from "./Sidebar";
-import { applyTitlebarRule } from "./titlebar";
 import { TopBar } from "./TopBar";
 import { useAccount } from "./useAccount";
 import { useUnreadCount } from "./useUnreadCount";
 import { CommandPalette } from "./CommandPalette";
+import { modalIsOpen } from "../ui/Dialog";
 import { memberScopeOf } from "../ui/memberScope";
 import "./frame.css";
 
@@ -100,11 +101,11 @@ function FrameBody(props: AppFrameProps) {
   const unread = useUnreadCount(deps, member.schoolId, route.name, hasBell);
   const examMode = isExamMode(route);
 
-  const navigate = useCallback<Navigate>((next) => setRoute(next), [setRoute]);
-
-  useEffect(() => {
-    applyTitlebarRule(deps.app.platform);
-  }, [deps.app.platform]);
+  // A screen holding something that leaving would lose (printed passwords, a running commit)
+  // asks first.
+  const leave = useLeaveGuards();
+  const { guard } = leave;
+  const navigate = useCallback<Navigate>((next) => guard(() => setRoute(next)), [guard, setRoute]);
 
   useEffect(() => {
     if (content.current) content.current.scrollTop = 0;
@@ -125,15 +126,25 @@ function FrameBody(props: AppFrameProps) {
           setDialog("shortcuts");
           return;
         case "switchSchool":
-          onSwitchSchool();
+          guard(onSwitchSchool);
           return;
         case "signOut":
-          onSignOut();
+          guard(onSignOut);
           return;
       }
       if (command.nav) navigate({ name: command.nav });
     },
-    [commands, locale, onChooseLocale, setLocale, onSwitchSchool, onSignOut, navigate, setDialog],
+    [
+      commands,
+      locale,
+      onChooseLocale,
+      setLocale,
+      onSwitchSchool,
+      onSignOut,
+      navigate,
+      guard,
+      setDialog,
+    ],
   );
 
   useEffect(() => {
@@ -141,7 +152,7 @@ function FrameBody(props: AppFrameProps) {
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented) return;
       // Dialogs of the screens own the keyboard too while they are open.
-      if (document.querySelector('[aria-modal="true"]')) return;
+      if (modalIsOpen()) return;
       const outcome = shortcutFor(event, commands, mod, isTypingTarget(event.target));
       if (outcome.kind === "none") return;
       event.preventDefault();
@@ -163,8 +174,8 @@ function FrameBody(props: AppFrameProps) {
     storeSidebarForm(next);
   };
 
-  const screen = (
-    <RouteScreen member={member} route={route} navigate={navigate} screens={screens} />
+  const screen = leave.wrap(
+    <RouteScreen member={member} route={route} navigate={navigate} screens={screens} />,
   );
 
   if (examMode) {
@@ -173,7 +184,7 @@ function FrameBody(props: AppFrameProps) {
         <div className="vx-frame vx-frame--exam">
           {deps.demo ? (
             <div className="vx-frame__demo-corner">
-              <DemoMark demo />
+              <DemoMark />
             </div>
           ) : null}
           <main className="vx-frame__content" ref={content}>

@@ -4,7 +4,6 @@ import { isLocale, type Locale } from "../i18n/locale";
 import { LOCALE_STORE_KEY } from "../i18n/localeController";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
-import { keptOnInvoluntaryEnd } from "../../student/attempt/records";
 
 /**
  * "user": the person at the keyboard signed out; everything this app stored goes.
@@ -27,7 +26,11 @@ export interface SignOutProcedureDeps {
   api: Pick<Api, "session">;
   store: KeyValueStore;
   identity: Pick<Identity, "signOut">;
+  /** Keys an involuntary end leaves in place; the roles that wrote them decide. */
+  keptOnInvoluntaryEnd(key: string): boolean;
   webStorage?: WebStorages;
+  /** Keys holding records another member left here (kept answers of an ended session); they stay. */
+  keepOthers?: () => Promise<(key: string) => boolean>;
 }
 
 export const SIGN_OUT_INCOMPLETE = "SIGN_OUT_INCOMPLETE";
@@ -75,15 +78,30 @@ function clearOwnWebKeys(storage: Storage | null) {
   }
 }
 
-function mustGo(reason: SignOutReason) {
-  return (key: string) => reason === "user" || !keptOnInvoluntaryEnd(key);
-}
-
 // A failed wipe is followed by removing every key one by one; only an empty store (apart from
-// what an involuntary end keeps) counts as signed out.
-async function clearStore(store: KeyValueStore, reason: SignOutReason): Promise<boolean> {
-  const goes = mustGo(reason);
-  if (reason === "user") {
+// what an involuntary end keeps, and what other members left) counts as signed out.
+async function clearStore(
+  store: KeyValueStore,
+  reason: SignOutReason,
+  keptOnInvoluntaryEnd: (key: string) => boolean,
+  keepOthers?: () => Promise<(key: string) => boolean>,
+): Promise<boolean> {
+  let others: (key: string) => boolean = () => false;
+  try {
+    others = (await keepOthers?.()) ?? others;
+  } catch {
+    // Nothing is known to belong to anyone else.
+  }
+  const goes = (key: string) => !others(key) && (reason === "user" || !keptOnInvoluntaryEnd(key));
+  let anyKept = false;
+  if (keepOthers) {
+    try {
+      anyKept = (await store.keys()).some(others);
+    } catch {
+      anyKept = false;
+    }
+  }
+  if (reason === "user" && !anyKept) {
     try {
       await store.wipe();
       return true;
@@ -137,7 +155,12 @@ export async function runSignOutProcedure(
     // The local wipe goes on whatever the identity provider said.
   }
 
-  const cleared = await clearStore(deps.store, choice.reason);
+  const cleared = await clearStore(
+    deps.store,
+    choice.reason,
+    deps.keptOnInvoluntaryEnd,
+    deps.keepOthers,
+  );
 
   clearOwnWebKeys(web.local);
   clearOwnWebKeys(web.session);

@@ -25,6 +25,9 @@ export interface OperationEntry<F extends AnyFunction> {
   // the rare body that is not a plain pick.
   readonly body?: string | Picked | ((args: NamedArgs) => unknown);
   readonly headers?: Record<string, string>;
+  // Headers taken from arguments (header name to argument name); an absent or empty value sends
+  // no header.
+  readonly headerArgs?: Readonly<Record<string, string>>;
   readonly value: Mapping<ReturnType<F>>;
   readonly signature?: F;
 }
@@ -74,6 +77,19 @@ function bodyOf(spec: OperationEntry<AnyFunction>["body"], args: NamedArgs): unk
   return pick(spec, args);
 }
 
+function headersOf(
+  entry: OperationEntry<AnyFunction>,
+  args: NamedArgs,
+): Record<string, string> | undefined {
+  if (!entry.headerArgs) return entry.headers;
+  const headers = { ...entry.headers };
+  for (const [name, arg] of Object.entries(entry.headerArgs)) {
+    const value = args[arg];
+    if (typeof value === "string" && value !== "") headers[name] = value;
+  }
+  return headers;
+}
+
 export function bindOperation<F extends AnyFunction>(
   config: ServiceConfig,
   entry: OperationEntry<F>,
@@ -95,7 +111,7 @@ export function bindOperation<F extends AnyFunction>(
         params: args,
         query: queryOf(entry.query, args),
         body,
-        headers: entry.headers,
+        headers: headersOf(entry, args),
       },
       entry.value,
     );

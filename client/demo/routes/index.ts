@@ -1,7 +1,15 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { formatRoutes } from "../formats/routes";
 import { paperRoutes } from "../papers/routes";
+import { bankRoutes } from "../bank/routes";
+import { journalRoutes } from "../journals/routes";
+import { practicalRoutes } from "../practicals/routes";
+import { videoRoutes } from "../videos/routes";
+import { classRoutes } from "../classes/routes";
+import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
+import { practiceRoutes } from "../practice/routes";
+import { resultRoutes } from "../results/routes";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
 import { sessionRoutes } from "./session";
@@ -10,8 +18,16 @@ import { sessionRoutes } from "./session";
 export const areaRoutes: Route[] = [
   ...sessionRoutes,
   ...notificationRoutes,
+  ...peopleRoutes,
+  ...classRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
   ...formatRoutes,
   ...paperRoutes,
+  ...bankRoutes,
+  ...practiceRoutes,
+  ...resultRoutes,
+  ...journalRoutes,
+  ...practicalRoutes,
+  ...videoRoutes,
 ];

@@ -14,7 +14,11 @@ const firstSeed = Number(process.env.VX_ROAD_SEED ?? 1);
 // Another device saving and taking over runs in every other scenario; VX_ROAD_OTHERS=1 puts it
 // into every scenario, VX_ROAD_OTHERS=0 into none.
 const othersIn = (seed: number): boolean =>
-  process.env.VX_ROAD_OTHERS === "1" ? true : process.env.VX_ROAD_OTHERS === "0" ? false : seed % 2 === 0;
+  process.env.VX_ROAD_OTHERS === "1"
+    ? true
+    : process.env.VX_ROAD_OTHERS === "0"
+      ? false
+      : seed % 2 === 0;
 
 type Rng = () => number;
 const pick = <T>(rng: Rng, list: readonly T[]): T => list[Math.floor(rng() * list.length)]!;
@@ -31,7 +35,10 @@ function randomAnswer(rng: Rng, body: QuestionBody): Answer {
     case "true_false":
       return { kind: "boolean", value: rng() < 0.5 };
     case "matching_set":
-      return { kind: "pairs", pairs: [{ leftId: pick(rng, body.left).id, rightId: pick(rng, body.right).id }] };
+      return {
+        kind: "pairs",
+        pairs: [{ leftId: pick(rng, body.left).id, rightId: pick(rng, body.right).id }],
+      };
     default:
       return { kind: "text", text: `answer ${Math.floor(rng() * 1000)}` };
   }
@@ -83,14 +90,24 @@ class Run {
 
   watch(session: AttemptSession): void {
     session.subscribe((snap) => {
-      if (!this.sc.others) this.check(snap.conflicts === null, "a conflict panel appeared with only transport, store and restart faults");
+      if (!this.sc.others)
+        this.check(
+          snap.conflicts === null,
+          "a conflict panel appeared with only transport, store and restart faults",
+        );
       if (snap.status !== "saved" || snap.closed) return;
-      this.check(snap.rejected.length === 0 && snap.conflicts === null, "saved shown while something is refused or in conflict");
+      this.check(
+        snap.rejected.length === 0 && snap.conflicts === null,
+        "saved shown while something is refused or in conflict",
+      );
       if (this.sc.others) return;
       const record = this.serverRecord();
       const same = snap.answers.every((a, i) => answersEqual(a, record.answers[i] ?? null));
       this.check(same, "saved shown while a local answer differs from the service's");
-      this.check(snap.marked.join() === record.countMarked.join(), "saved shown while the counted set differs");
+      this.check(
+        snap.marked.join() === record.countMarked.join(),
+        "saved shown while the counted set differs",
+      );
     });
   }
 
@@ -106,7 +123,8 @@ class Run {
         // was failing when they were given (the storage warning was showing then).
         for (const [i, want] of this.intent) {
           const shown = session.answers[i] ?? null;
-          if (answersEqual(shown, want.answer) || want.also?.some((a) => answersEqual(shown, a))) continue;
+          if (answersEqual(shown, want.answer) || want.also?.some((a) => answersEqual(shown, a)))
+            continue;
           const record = this.serverRecord();
           // A reopened device brings back the last written copy's answer for the item, or else
           // the service's; a copy older than the intent means a later write of it failed.
@@ -117,8 +135,14 @@ class Run {
           if (!restorable) {
             // Its save may still land (it went out while the copy could not be written); the
             // service may then hold it, and the screen must come round to it.
-            this.note(`answer ${i} not durable before restart (store failing), intent follows the screen`);
-            this.intent.set(i, { answer: shown, at: want.at, also: [want.answer, ...(want.also ?? [])] });
+            this.note(
+              `answer ${i} not durable before restart (store failing), intent follows the screen`,
+            );
+            this.intent.set(i, {
+              answer: shown,
+              at: want.at,
+              also: [want.answer, ...(want.also ?? [])],
+            });
           } else if (!otherChanged && !session.conflicts) {
             this.check(false, `restart lost answer ${i}`);
           }
@@ -158,9 +182,13 @@ class Run {
     if (!s || !s.active || !s.inProgress || !s.writerGranted) return;
     const record = this.serverRecord();
     const i = Math.floor(this.rng() * record.items.length);
-    const body = this.world.service.seed.questions.find((q) => q.questionId === record.items[i]!.questionId)!.body;
+    const body = this.world.service.seed.questions.find(
+      (q) => q.questionId === record.items[i]!.questionId,
+    )!.body;
     const answer = randomAnswer(this.rng, body);
-    const safe = record.expiresAt === null || Date.parse(record.expiresAt) - this.world.service.serverNow() > 60000;
+    const safe =
+      record.expiresAt === null ||
+      Date.parse(record.expiresAt) - this.world.service.serverNow() > 60000;
     if (!safe) return;
     if (answer?.kind === "text" && this.rng() < 0.5) {
       s.stageAnswer(i, { kind: "text", text: answer.text.slice(0, 3) });
@@ -205,12 +233,19 @@ async function runScenario(sc: Scenario): Promise<Run> {
     // The deadline falls after the faults heal, so a minute before it the road is clear.
     const end = world.service.serverNow() + actions * 2500 + 90000 + Math.floor(rng() * 60000);
     world.service.attempts.get(attemptId)!.record.expiresAt = new Date(end).toISOString();
-    (started.body as { attempt: { expiresAt: string } }).attempt.expiresAt = new Date(end).toISOString();
+    (started.body as { attempt: { expiresAt: string } }).attempt.expiresAt = new Date(
+      end,
+    ).toISOString();
   }
 
   world.store.onWrite = (key, value) => {
     if (key !== deviceCopyKey(attemptId)) return;
-    run.lastCopy = new Map((value === null ? [] : (parseDeviceCopy(value)?.answers ?? [])).map((a) => [a.itemIndex, a.answer]));
+    run.lastCopy = new Map(
+      (value === null ? [] : (parseDeviceCopy(value)?.answers ?? [])).map((a) => [
+        a.itemIndex,
+        a.answer,
+      ]),
+    );
     if (value === null) return;
     for (const a of parseDeviceCopy(value)?.answers ?? []) {
       run.durable.set(a.itemIndex, [...(run.durable.get(a.itemIndex) ?? []), a.answer].slice(-20));
@@ -230,7 +265,14 @@ async function runScenario(sc: Scenario): Promise<Run> {
 
   // Opened from the start answer, as the class-tests list does: this device receives the lease.
   const first = await AttemptSession.open(
-    { gateway: world.gateway, store: world.store, schoolId: "sch_demo", membershipId: "mem_stu_1", now: Date.now, random: rng },
+    {
+      gateway: world.gateway,
+      store: world.store,
+      schoolId: "sch_demo",
+      membershipId: "mem_stu_1",
+      now: Date.now,
+      random: rng,
+    },
     structuredClone(started.body),
   );
   if (!first.ok) throw new Error("the first open failed");
@@ -257,7 +299,12 @@ async function runScenario(sc: Scenario): Promise<Run> {
       run.note(`transport fault ${JSON.stringify(action)}`);
     } else if (r < 0.7) {
       const kind = pick(rng, ["fail_set", "fail_set", "fail_get", "fail_remove", "hang"] as const);
-      world.store.faults.push({ prefix: "vx.", kind, times: 1 + Math.floor(rng() * 3), hangMs: 1000 + Math.floor(rng() * 6000) });
+      world.store.faults.push({
+        prefix: "vx.",
+        kind,
+        times: 1 + Math.floor(rng() * 3),
+        hangMs: 1000 + Math.floor(rng() * 6000),
+      });
       run.note(`store fault ${kind}`);
     } else if (r < 0.76) {
       run.note("restart");
@@ -267,8 +314,12 @@ async function runScenario(sc: Scenario): Promise<Run> {
       await run.open();
     } else if (r < 0.8 && sc.others) {
       const i = Math.floor(rng() * record.items.length);
-      const q = world.service.seed.questions.find((x) => x.questionId === record.items[i]!.questionId)!;
-      const reply = world.service.otherDeviceSave(attemptId, [{ itemIndex: i, answer: randomAnswer(rng, q.body) }]);
+      const q = world.service.seed.questions.find(
+        (x) => x.questionId === record.items[i]!.questionId,
+      )!;
+      const reply = world.service.otherDeviceSave(attemptId, [
+        { itemIndex: i, answer: randomAnswer(rng, q.body) },
+      ]);
       if (reply.status === 200) {
         run.otherTouched.set(i, world.service.serverNow());
         run.otherRevision = (reply.body as { revision: number }).revision;
@@ -280,7 +331,13 @@ async function runScenario(sc: Scenario): Promise<Run> {
     } else if (r < 0.86 && sc.others) {
       world.service.extend(attemptId, 5);
       run.note("teacher extended by 5 minutes");
-    } else if (s && s.active && s.inProgress && s.snapshot().status === "blocked" && !s.snapshot().conflicts) {
+    } else if (
+      s &&
+      s.active &&
+      s.inProgress &&
+      s.snapshot().status === "blocked" &&
+      !s.snapshot().conflicts
+    ) {
       if (sc.others && rng() < 0.3) run.leaseGivenUp = true;
       else if (!run.leaseGivenUp) {
         run.note(`take over -> ${await s.takeOver()}`);
@@ -300,11 +357,15 @@ async function runScenario(sc: Scenario): Promise<Run> {
     if (!run.leaseGivenUp && !s.writerGranted) run.note(`take over -> ${await s.takeOver()}`);
     if (s.conflicts && s.writerGranted) {
       for (const c of s.conflicts.answers) {
-        run.check(sc.others && run.otherTouched.has(c.itemIndex), `conflict on ${c.itemIndex} that no other device caused`);
+        run.check(
+          sc.others && run.otherTouched.has(c.itemIndex),
+          `conflict on ${c.itemIndex} that no other device caused`,
+        );
       }
       run.note(`resolve -> ${await s.resolveConflicts("device")}`);
     }
-    if (s.persistenceError || s.pointerPersistenceError || s.grantToPersist) await s.retryPersistence();
+    if (s.persistenceError || s.pointerPersistenceError || s.grantToPersist)
+      await s.retryPersistence();
     await s.flush();
   }
   await wait(65000);
@@ -312,8 +373,15 @@ async function runScenario(sc: Scenario): Promise<Run> {
     const receipt = await run.session.submit();
     run.note(`submit -> ${receipt?.code ?? "none"}`);
     const after = world.service.inspect(attemptId)!;
-    run.check(!receipt || after.record.state === "submitted", "a receipt while the service's attempt is not submitted");
-    if (receipt) run.check(receipt.answered === answeredCount(after.record.answers), "receipt answered count differs");
+    run.check(
+      !receipt || after.record.state === "submitted",
+      "a receipt while the service's attempt is not submitted",
+    );
+    if (receipt)
+      run.check(
+        receipt.answered === answeredCount(after.record.answers),
+        "receipt answered count differs",
+      );
   }
   if (sc.deadline) await wait(4 * 60000);
   if (run.tick) clearInterval(run.tick);
@@ -329,7 +397,9 @@ function verify(run: Run): void {
   if (process.env.VX_ROAD_SEED) {
     for (const l of log) {
       const op = l.path.slice(l.path.indexOf(attemptId) + attemptId.length) || "/";
-      run.note(`service ${l.at.slice(11, 23)} ${l.method} ${op} ${l.status} ${l.code ?? ""} rev ${l.revisionBefore}->${l.revisionAfter} ${JSON.stringify(l.body)}`);
+      run.note(
+        `service ${l.at.slice(11, 23)} ${l.method} ${op} ${l.status} ${l.code ?? ""} rev ${l.revisionBefore}->${l.revisionAfter} ${JSON.stringify(l.body)}`,
+      );
     }
   }
   const s = run.session;
@@ -338,7 +408,9 @@ function verify(run: Run): void {
   const copy = copyText === null ? null : parseDeviceCopy(copyText);
   const end = record.expiresAt === null ? Infinity : Date.parse(record.expiresAt);
 
-  run.note(`end: status=${snap?.status} failure=${snap?.failure} granted=${snap?.writerGranted} givenUp=${run.leaseGivenUp} copy=${copy ? copy.answers.map((a) => a.itemIndex).join(",") : "none"} conflicts=${JSON.stringify(s?.conflicts?.answers.map((c) => c.itemIndex))}`);
+  run.note(
+    `end: status=${snap?.status} failure=${snap?.failure} granted=${snap?.writerGranted} givenUp=${run.leaseGivenUp} copy=${copy ? copy.answers.map((a) => a.itemIndex).join(",") : "none"} conflicts=${JSON.stringify(s?.conflicts?.answers.map((c) => c.itemIndex))}`,
+  );
   for (const [i, want] of run.intent) {
     if (want.at > end - 60000) continue;
     if (answersEqual(record.answers[i] ?? null, want.answer)) continue;
@@ -351,7 +423,10 @@ function verify(run: Run): void {
         !!s.conflicts ||
         (run.otherTouched.get(i) ?? -1) >= want.at ||
         answersEqual(s.answers[i] ?? null, record.answers[i] ?? null);
-      run.check(following, `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(s?.answers[i])}`);
+      run.check(
+        following,
+        `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(s?.answers[i])}`,
+      );
       continue;
     }
     if ((run.otherTouched.get(i) ?? -1) >= want.at) continue;
@@ -360,21 +435,38 @@ function verify(run: Run): void {
     // device copy, and only until the attempt closes.
     const keptForLease =
       run.leaseGivenUp &&
-      (record.state !== "in_progress" || !!copy?.answers.some((a) => a.itemIndex === i && answersEqual(a.answer, want.answer)));
-    run.check(!!refused || keptForLease, `${run.trace[run.trace.length - 1]} lost answer ${i}: service holds ${JSON.stringify(record.answers[i])}, student gave ${JSON.stringify(want.answer)}`);
+      (record.state !== "in_progress" ||
+        !!copy?.answers.some((a) => a.itemIndex === i && answersEqual(a.answer, want.answer)));
+    run.check(
+      !!refused || keptForLease,
+      `${run.trace[run.trace.length - 1]} lost answer ${i}: service holds ${JSON.stringify(record.answers[i])}, student gave ${JSON.stringify(want.answer)}`,
+    );
   }
 
   const accepted = log.filter((l) => l.method === "PATCH" && l.status === 200);
   accepted.forEach((l, k) => {
-    run.check(l.revisionAfter === (l.revisionBefore ?? -2) + 1, "an accepted save did not advance the revision by one");
-    if (k > 0) run.check(l.revisionAfter! > accepted[k - 1]!.revisionAfter!, "accepted revisions did not increase");
+    run.check(
+      l.revisionAfter === (l.revisionBefore ?? -2) + 1,
+      "an accepted save did not advance the revision by one",
+    );
+    if (k > 0)
+      run.check(
+        l.revisionAfter! > accepted[k - 1]!.revisionAfter!,
+        "accepted revisions did not increase",
+      );
     run.check(Date.parse(l.at) < end, "a save was accepted after the deadline");
   });
 
   if (record.state !== "in_progress") {
-    run.check(!!snap?.closed || !s?.active, "the service closed the attempt but the player stayed open");
+    run.check(
+      !!snap?.closed || !s?.active,
+      "the service closed the attempt but the player stayed open",
+    );
     run.check(copyText === null, "the device copy outlived the closed attempt");
-    run.check(!world.store.data.has(`vx.writerGrant.${attemptId}`), "the writer grant outlived the closed attempt");
+    run.check(
+      !world.store.data.has(`vx.writerGrant.${attemptId}`),
+      "the writer grant outlived the closed attempt",
+    );
     return;
   }
   if (!snap) return;
@@ -383,23 +475,47 @@ function verify(run: Run): void {
     // Another device's save after this device last heard from the service stays unknown here
     // until this device saves or reads again; its own answers must still all be the service's.
     const unseen = s!.queue.revision < run.otherRevision;
-    const agrees = snap.answers.every((a, i) => (unseen && run.otherTouched.has(i)) || answersEqual(a, record.answers[i] ?? null));
+    const agrees = snap.answers.every(
+      (a, i) => (unseen && run.otherTouched.has(i)) || answersEqual(a, record.answers[i] ?? null),
+    );
     run.check(agrees, "saved but answers differ at the end");
     if (!unseen) run.check(s!.queue.revision === record.revision, "revisions differ at the end");
   } else {
-    run.check(!!copy || s!.unsentCount() === 0, `status ${snap.status} at the end and no device copy`);
+    run.check(
+      !!copy || s!.unsentCount() === 0,
+      `status ${snap.status} at the end and no device copy`,
+    );
     for (const [i, a] of s!.queue.pending) {
-      run.check(!!copy?.answers.some((c) => c.itemIndex === i && answersEqual(c.answer, a)), `pending answer ${i} missing from the device copy`);
+      run.check(
+        !!copy?.answers.some((c) => c.itemIndex === i && answersEqual(c.answer, a)),
+        `pending answer ${i} missing from the device copy`,
+      );
     }
-    if (copy) run.check(copy.attemptId === attemptId && copy?.schoolId === "sch_demo" && copy?.membershipId === "mem_stu_1", "device copy names the wrong owner");
-    if (copy) run.check(copy.versionIds?.join() === record.items.map((x) => x.versionId).join(), "device copy names other versions");
+    if (copy)
+      run.check(
+        copy.attemptId === attemptId &&
+          copy?.schoolId === "sch_demo" &&
+          copy?.membershipId === "mem_stu_1",
+        "device copy names the wrong owner",
+      );
+    if (copy)
+      run.check(
+        copy.versionIds?.join() === record.items.map((x) => x.versionId).join(),
+        "device copy names other versions",
+      );
   }
-  if (!run.sc.others) run.check(snap.status === "saved", `status ${snap.status} (${snap.failure}) after healing with only transport, store and restart faults`);
+  if (!run.sc.others)
+    run.check(
+      snap.status === "saved",
+      `status ${snap.status} (${snap.failure}) after healing with only transport, store and restart faults`,
+    );
 }
 
 describe("the road of one answer under faults", () => {
   beforeEach(() => {
-    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });
+    vi.useFakeTimers({
+      toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"],
+    });
   });
   afterEach(() => {
     vi.useRealTimers();
@@ -408,7 +524,12 @@ describe("the road of one answer under faults", () => {
   it(`holds for ${scenarios} seeded scenarios`, async () => {
     const failures: string[] = [];
     for (let seed = firstSeed; seed < firstSeed + scenarios; seed++) {
-      const sc: Scenario = { seed, others: othersIn(seed), deadline: seed % 5 === 0, submit: seed % 4 === 1 };
+      const sc: Scenario = {
+        seed,
+        others: othersIn(seed),
+        deadline: seed % 5 === 0,
+        submit: seed % 4 === 1,
+      };
       const promise = runScenario(sc);
       let done = false;
       let result: Run | null = null;
@@ -422,7 +543,9 @@ describe("the road of one answer under faults", () => {
       if (!done) failures.push(`seed ${seed}: did not finish`);
       else if (error) failures.push(`seed ${seed}: threw ${String(error)}`);
       else if (r && r.problems.length > 0) {
-        failures.push(`seed ${seed} (others=${sc.others} deadline=${sc.deadline}): ${r.problems.slice(0, 3).join("; ")}\n  trace: ${r.trace.slice(process.env.VX_ROAD_SEED ? 0 : -25).join("\n    ")}`);
+        failures.push(
+          `seed ${seed} (others=${sc.others} deadline=${sc.deadline}): ${r.problems.slice(0, 3).join("; ")}\n  trace: ${r.trace.slice(process.env.VX_ROAD_SEED ? 0 : -25).join("\n    ")}`,
+        );
       }
       vi.clearAllTimers();
       if (failures.length >= 3) break;

@@ -14,7 +14,9 @@ describe("attempt session over the demo service", () => {
     expect(record.revision).toBe(1);
     expect(session.snapshot().status).toBe("saved");
     expect(world.store.data.has(`vx.answers.${session.attemptId}`)).toBe(false);
-    expect(world.store.data.get(`vx.writerGrant.${session.attemptId}`)).toContain('"writerEpoch":1');
+    expect(world.store.data.get(`vx.writerGrant.${session.attemptId}`)).toContain(
+      '"writerEpoch":1',
+    );
   });
 });
 
@@ -26,7 +28,8 @@ describe("save refusals", () => {
     const session = await startClassTest(world, { now: () => 1_000_000, random: () => 0 });
     const saves = vi.spyOn(world.gateway, "save");
     const reads = vi.spyOn(world.gateway, "get");
-    for (let k = 0; k < 4; k++) world.handler.faults.push({ match: { method: "PATCH" }, action: conflict });
+    for (let k = 0; k < 4; k++)
+      world.handler.faults.push({ match: { method: "PATCH" }, action: conflict });
     await session.answer(0, { kind: "options", optionIds: ["a"] });
     await session.flush();
     expect(saves).toHaveBeenCalledTimes(4);
@@ -55,15 +58,24 @@ describe("save refusals", () => {
   it("sets a refused answer aside, saves the rest and never says saved", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 422, code: "ANSWER_INVALID" } });
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 422, code: "ANSWER_INVALID" } });
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 422, code: "ANSWER_INVALID" },
+    });
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 422, code: "ANSWER_INVALID" },
+    });
     await session.answer(0, { kind: "options", optionIds: ["a"] });
     await session.answer(2, { kind: "boolean", value: true });
     await session.flush();
     const snap = session.snapshot();
     expect(snap.rejected).toEqual([0]);
     expect(snap.status).toBe("unsaved");
-    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual({ kind: "boolean", value: true });
+    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual({
+      kind: "boolean",
+      value: true,
+    });
     expect(await session.submit()).toBeNull();
   });
 
@@ -92,7 +104,10 @@ describe("save refusals", () => {
     expect(session.snapshot().failure).toBe("lease_lost");
     expect(world.store.data.get(`vx.answers.${session.attemptId}`)).toContain("where");
     expect(await session.takeOver()).toBe(true);
-    expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual({ kind: "text", text: "where" });
+    expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual({
+      kind: "text",
+      text: "where",
+    });
     expect(session.snapshot().status).toBe("saved");
   });
 
@@ -135,7 +150,13 @@ describe("deadline on the service's clock", () => {
 
 describe("device copy on open", () => {
   it("ignores a damaged copy and a copy of another membership", async () => {
-    for (const text of ["{not json", JSON.stringify({ answers: [{ itemIndex: 0, answer: { kind: "boolean", value: true } }], membershipId: "mem_other" })]) {
+    for (const text of [
+      "{not json",
+      JSON.stringify({
+        answers: [{ itemIndex: 0, answer: { kind: "boolean", value: true } }],
+        membershipId: "mem_other",
+      }),
+    ]) {
       const world = makeWorld();
       const first = await startClassTest(world);
       const key = `vx.answers.${first.attemptId}`;
@@ -151,31 +172,43 @@ describe("device copy on open", () => {
   it.each([
     ["cannot be written", [{ kind: "fail_set" }, { kind: "fail_remove" }]],
     ["does not answer in time", [{ kind: "hang" }]],
-  ] as const)("sends the answer even when the device copy %s, and says saved only once the copy is right", async (_, kinds) => {
-    let now = 1_000_000;
-    const world = makeWorld();
-    const session = await startClassTest(world, { now: () => now, random: () => 0, storeTimeoutMs: 20 });
-    const key = deviceCopyKey(session.attemptId);
-    world.store.faults.push(...kinds.map(({ kind }) => ({ prefix: key, kind })));
-    expect(await session.answer(0, { kind: "options", optionIds: ["d"] })).toBe(false);
-    await session.flush();
-    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["d"] });
-    // The copy could not be removed after the save either, so it is stale until written again.
-    expect(session.snapshot()).toMatchObject({ localPersistenceError: true, status: "unsaved" });
-    world.store.heal();
-    await session.retryIfDue();
-    expect(session.snapshot().status).toBe("unsaved");
-    now += 1000;
-    await session.retryIfDue();
-    expect(session.snapshot()).toMatchObject({ localPersistenceError: false, status: "saved" });
-    expect(world.store.data.has(key)).toBe(false);
-  });
+  ] as const)(
+    "sends the answer even when the device copy %s, and says saved only once the copy is right",
+    async (_, kinds) => {
+      let now = 1_000_000;
+      const world = makeWorld();
+      const session = await startClassTest(world, {
+        now: () => now,
+        random: () => 0,
+        storeTimeoutMs: 20,
+      });
+      const key = deviceCopyKey(session.attemptId);
+      world.store.faults.push(...kinds.map(({ kind }) => ({ prefix: key, kind })));
+      expect(await session.answer(0, { kind: "options", optionIds: ["d"] })).toBe(false);
+      await session.flush();
+      expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({
+        kind: "options",
+        optionIds: ["d"],
+      });
+      // The copy could not be removed after the save either, so it is stale until written again.
+      expect(session.snapshot()).toMatchObject({ localPersistenceError: true, status: "unsaved" });
+      world.store.heal();
+      await session.retryIfDue();
+      expect(session.snapshot().status).toBe("unsaved");
+      now += 1000;
+      await session.retryIfDue();
+      expect(session.snapshot()).toMatchObject({ localPersistenceError: false, status: "saved" });
+      expect(world.store.data.has(key)).toBe(false);
+    },
+  );
 });
 
 // The answer the device copy keeps for an item, or undefined when it keeps none.
 function copiedAnswer(world: World, attemptId: string, index: number) {
   const text = world.store.data.get(deviceCopyKey(attemptId));
-  return text === undefined ? undefined : parseDeviceCopy(text)?.answers.find((a) => a.itemIndex === index)?.answer;
+  return text === undefined
+    ? undefined
+    : parseDeviceCopy(text)?.answers.find((a) => a.itemIndex === index)?.answer;
 }
 
 describe("a restart while a save sent without a device copy is still out", () => {
@@ -194,7 +227,10 @@ describe("a restart while a save sent without a device copy is still out", () =>
     await first.answer(2, older);
     await first.flush();
     expect(copiedAnswer(world, first.attemptId, 2)).toEqual(copyKeepsOlder ? older : undefined);
-    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
     let land = () => {};
     const inTransit = new Promise<void>((resolve) => (land = resolve));
     let left = () => {};
@@ -227,20 +263,23 @@ describe("a restart while a save sent without a device copy is still out", () =>
     ["holds nothing for the item", "after", false, older],
     ["still holds the older answer the service has", "before", true, newer],
     ["still holds the older answer the service has", "after", true, older],
-  ] as const)("with a copy that %s, a save landing %s the reopened session's first save ends on the screen", async (_, lands, copyKeepsOlder, expected) => {
-    const { world, reopened, land } = await restartWithSaveOut(copyKeepsOlder);
-    expect(reopened.snapshot().answers[2]).toEqual(older);
-    // The earlier save may still land, so the reopened session does not claim saved yet.
-    expect(reopened.snapshot().status).toBe("unsaved");
-    if (lands === "before") await land();
-    await reopened.flush();
-    if (lands === "after") await land();
-    const snap = reopened.snapshot();
-    expect(snap.conflicts).toBeNull();
-    expect(snap.status).toBe("saved");
-    expect(snap.answers[2]).toEqual(expected);
-    expect(world.service.inspect(reopened.attemptId)!.record.answers[2]).toEqual(expected);
-  });
+  ] as const)(
+    "with a copy that %s, a save landing %s the reopened session's first save ends on the screen",
+    async (_, lands, copyKeepsOlder, expected) => {
+      const { world, reopened, land } = await restartWithSaveOut(copyKeepsOlder);
+      expect(reopened.snapshot().answers[2]).toEqual(older);
+      // The earlier save may still land, so the reopened session does not claim saved yet.
+      expect(reopened.snapshot().status).toBe("unsaved");
+      if (lands === "before") await land();
+      await reopened.flush();
+      if (lands === "after") await land();
+      const snap = reopened.snapshot();
+      expect(snap.conflicts).toBeNull();
+      expect(snap.status).toBe("saved");
+      expect(snap.answers[2]).toEqual(expected);
+      expect(world.service.inspect(reopened.attemptId)!.record.answers[2]).toEqual(expected);
+    },
+  );
 });
 
 describe("typing when the lease is lost", () => {
@@ -267,16 +306,19 @@ describe("typing when the lease is lost", () => {
   it.each([
     ["refused with the old epoch", false],
     ["saved before the lease was lost", true],
-  ])("a takeover restores the last committed answer when the keystroke was %s", async (_, keystrokeSaved) => {
-    const { world, session } = await typeThenLoseLease(keystrokeSaved);
-    expect(session.snapshot().answers[5]).toEqual(given);
-    expect(copiedAnswer(world, session.attemptId, 5)).not.toEqual(typed);
-    expect(await session.takeOver()).toBe(true);
-    const record = world.service.inspect(session.attemptId)!.record;
-    expect(record.answers[5]).toEqual(given);
-    expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
-    expect(session.snapshot().status).toBe("saved");
-  });
+  ])(
+    "a takeover restores the last committed answer when the keystroke was %s",
+    async (_, keystrokeSaved) => {
+      const { world, session } = await typeThenLoseLease(keystrokeSaved);
+      expect(session.snapshot().answers[5]).toEqual(given);
+      expect(copiedAnswer(world, session.attemptId, 5)).not.toEqual(typed);
+      expect(await session.takeOver()).toBe(true);
+      const record = world.service.inspect(session.attemptId)!.record;
+      expect(record.answers[5]).toEqual(given);
+      expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
+      expect(session.snapshot().status).toBe("saved");
+    },
+  );
 
   it("a restart after the loss shows the committed answer, even when the last copy could not be written", async () => {
     for (const copyFails of [false, true]) {
@@ -287,8 +329,12 @@ describe("typing when the lease is lost", () => {
       const key = `vx.answers.${session.attemptId}`;
       // The copy written just before the keystroke goes out is the last one that reaches the store.
       world.store.onWrite = (k) => {
-        if (!copyFails || k !== key || copiedAnswer(world, session.attemptId, 3) === undefined) return;
-        world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+        if (!copyFails || k !== key || copiedAnswer(world, session.attemptId, 3) === undefined)
+          return;
+        world.store.faults.push(
+          { prefix: key, kind: "fail_set" },
+          { prefix: key, kind: "fail_remove" },
+        );
       };
       session.stageAnswer(3, typed);
       world.service.otherDeviceTakeOver(session.attemptId);

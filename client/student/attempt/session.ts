@@ -70,6 +70,8 @@ export class AttemptSession {
   private generation = 0;
   private persistRetryAt = 0;
   private ownAnswers = new Map<number, Answer[]>();
+  // Why the service refused each answer set aside, for the student's notice.
+  refusalCodes = new Map<number, string>();
   private ownMarks = new Map<number, boolean[]>();
   // Items with keystrokes not yet committed, each with the answer the student last gave before them.
   private typing = new Map<number, Answer>();
@@ -136,6 +138,7 @@ export class AttemptSession {
   stageAnswer(index: number, answer: Answer): void {
     if (!this.canEdit(index)) return;
     if (!this.typing.has(index)) this.typing.set(index, this.answers[index] ?? null);
+    this.refusalCodes.delete(index);
     this.answers[index] = answer;
     this.queue = Q.stageAnswer(this.queue, index, answer);
     const conflict = this.conflicts?.answers.find((c) => c.itemIndex === index);
@@ -759,7 +762,11 @@ export class AttemptSession {
       // There is nothing in an empty batch to set aside; it waits for the backoff instead.
       if (kind === "rejected" && batch.answers.length === 0 && batch.marks.length === 0) kind = "unknown";
       if (kind === "rejected") {
+        const single = batch.answers.length === 1 ? batch.answers[0]!.itemIndex : null;
         this.queue = Q.fail(this.queue, "rejected");
+        if (single !== null && this.queue.rejected.has(single)) {
+          this.refusalCodes.set(single, ack.error.code ?? "ANSWER_INVALID");
+        }
         await this.persistSafely();
         if (!this.active) return;
         this.notify();

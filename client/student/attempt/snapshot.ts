@@ -20,6 +20,8 @@ export interface SessionSnapshot {
   /** Refused as closed; the receipt or the closed attempt is still being fetched. */
   closing: boolean;
   rejected: number[];
+  /** Each refused answer with the service's reason. */
+  refusals: { itemIndex: number; code: string }[];
   localPersistenceError: boolean;
   unsaved: number[];
   marked: number[];
@@ -36,6 +38,7 @@ export interface SnapshotSource {
   marked: ReadonlySet<number>;
   persistenceError: boolean;
   pointerPersistenceError: boolean;
+  refusalCodes: ReadonlyMap<number, string>;
   grantToPersist: unknown;
   earlierSavesFenced: boolean;
   readonly isClassTest: boolean;
@@ -75,6 +78,10 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
     closed: !s.inProgress,
     closing: s.closing,
     rejected: rejectedIndexes(s.queue),
+    refusals: rejectedIndexes(s.queue).map((itemIndex) => ({
+      itemIndex,
+      code: s.refusalCodes.get(itemIndex) ?? "ANSWER_INVALID",
+    })),
     localPersistenceError:
       s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
     unsaved,

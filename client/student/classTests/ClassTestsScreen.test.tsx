@@ -148,6 +148,25 @@ describe("class tests list", () => {
     expect(world.store.data.get(`vx.writerGrant.${attemptId}`)).toContain(attemptId);
   });
 
+  it("counts the time from the start when the player opens with the start's view", async () => {
+    const world = playerWorld();
+    const navigate = vi.fn();
+    world.store.faults.push({ prefix: "vx.writerGrant.", kind: "fail_set", times: 2 });
+    render(<ClassTestsScreen deps={listDeps(world, [summary({})])} navigate={navigate} />);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Start" }));
+    fireEvent.click(screen.getByTestId("details-start"));
+    await settle();
+    const attemptId = navigate.mock.calls[0]![0].params.attemptId as string;
+    await settle(10 * 60000);
+    world.refuse("get", { status: 0, code: null });
+    render(
+      <TestPlayerScreen deps={world.deps} attemptId={attemptId} examMode navigate={vi.fn()} />,
+    );
+    await settle();
+    expect(screen.getByTestId("exam-timer")).toHaveTextContent(/Time left: (50:00|49:5\d)/);
+  });
+
   it("shows a failed start's error on the list", async () => {
     const world = playerWorld();
     const deps = listDeps(world, [summary({})], {
@@ -162,6 +181,37 @@ describe("class tests list", () => {
     fireEvent.click(screen.getByTestId("details-start"));
     await settle();
     expect(screen.getByRole("alert")).toBeInTheDocument();
+  });
+
+  it("keeps keyboard focus in the details dialog and the tour, and gives it back on Escape", async () => {
+    const world = playerWorld();
+    render(<ClassTestsScreen deps={listDeps(world, [summary({})])} navigate={vi.fn()} />);
+    await settle();
+    const opener = screen.getByRole("button", { name: "Start" });
+    opener.focus();
+    fireEvent.click(opener);
+    const details = screen.getByTestId("test-details");
+    const close = within(details).getByRole("button", { name: "Close" });
+    expect(close).toHaveFocus();
+    fireEvent.keyDown(close, { key: "Tab" });
+    expect(
+      within(details).getByRole("button", { name: "Replay the exam player tour" }),
+    ).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: true });
+    expect(close).toHaveFocus();
+    fireEvent.click(within(details).getByRole("button", { name: "Replay the exam player tour" }));
+    const tour = screen.getByTestId("exam-tour");
+    expect(within(tour).getByRole("button", { name: "Next" })).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab" });
+    expect(within(tour).getByRole("button", { name: "Skip tour" })).toHaveFocus();
+    fireEvent.keyDown(tour, { key: "Escape" });
+    await settle();
+    expect(screen.getByTestId("test-details")).toContainElement(
+      document.activeElement as HTMLElement,
+    );
+    fireEvent.keyDown(screen.getByTestId("test-details"), { key: "Escape" });
+    expect(screen.queryByTestId("test-details")).toBeNull();
+    expect(opener).toHaveFocus();
   });
 
   it("walks the tour and records its completion", async () => {

@@ -71,20 +71,41 @@ export function readEvent(
 
 /** The device log of an attempt: unreadable text gives an empty list, unreadable events are skipped. */
 export function parseDeviceLog(text: string | null, newId: () => string): LabEvent[] {
-  if (text === null) return [];
+  return readDeviceLog(text, newId).events;
+}
+
+/**
+ * The device log with the events it marks as not yet taken by the outbox (`"unsent": true`):
+ * those were recorded while the outbox could not be written, and are offered to it again.
+ */
+export function readDeviceLog(
+  text: string | null,
+  newId: () => string,
+): { events: LabEvent[]; unsent: LabEvent[] } {
+  const empty = { events: [], unsent: [] };
+  if (text === null) return empty;
   let value: unknown;
   try {
     value = JSON.parse(text);
   } catch {
-    return [];
+    return empty;
   }
-  if (!Array.isArray(value)) return [];
+  if (!Array.isArray(value)) return empty;
   const events: LabEvent[] = [];
+  const unsent: LabEvent[] = [];
   for (const item of value) {
     const read = readEvent(item, newId);
-    if (read) events.push(read.event);
+    if (!read) continue;
+    events.push(read.event);
+    if (isRecord(item) && item.unsent === true) unsent.push(read.event);
   }
-  return keepLast(events, deviceLogLimit);
+  const kept = keepLast(events, deviceLogLimit);
+  return { events: kept, unsent: unsent.filter((event) => kept.includes(event)) };
+}
+
+export function writeDeviceLog(events: readonly LabEvent[], unsent: readonly LabEvent[]): string {
+  const marked = new Set(unsent.map((event) => event.id));
+  return JSON.stringify(events.map((event) => (marked.has(event.id) ? { ...event, unsent: true } : event)));
 }
 
 export function exitsIn(log: readonly LabEvent[]): number {

@@ -22,11 +22,18 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function setup(options: { store?: KeyValueStore; window?: FakeWindow } = {}) {
+function setup(
+  options: {
+    store?: KeyValueStore;
+    window?: FakeWindow;
+    lab?: ReturnType<typeof labService>;
+    newId?: () => string;
+  } = {},
+) {
   const store = options.store ?? createDemoStore();
   const window = options.window ?? fakeWindow();
-  const { service, api } = labService();
-  const newId = sequentialIds();
+  const { service, api } = options.lab ?? labService();
+  const newId = options.newId ?? sequentialIds();
   const outbox = createLabEventOutbox({
     labEvents: api.labEvents,
     store,
@@ -188,6 +195,76 @@ describe("lab monitor", () => {
     await settle(monitor);
     expect(monitor.snapshot().storageFailed).toBe(true);
     expect(store.peek(labOutboxKey)).not.toContain("window_blurred");
+  });
+
+  // The outbox record refuses writes while `down.on`; the device log goes on being written.
+  function outboxDown(down: { on: boolean }): KeyValueStore {
+    const store = createDemoStore();
+    return {
+      ...store,
+      set: (key, value) =>
+        down.on && key === labOutboxKey
+          ? Promise.reject(new Error("vault: write failed"))
+          : store.set(key, value),
+    };
+  }
+
+  it("queues an event the outbox could not take once it can, and says so meanwhile", async () => {
+    const down = { on: false };
+    const { window, monitor, service } = setup({ store: outboxDown(down) });
+    await monitor.enter("sch_1", "att_1");
+    await settle(monitor);
+    down.on = true;
+    window.emit("blurred");
+    await settle(monitor);
+    expect(monitor.snapshot().storageFailed).toBe(true);
+    expect(kinds(service.received())).toEqual(["entered"]);
+    down.on = false;
+    await vi.advanceTimersByTimeAsync(10000);
+    await settle(monitor);
+    expect(monitor.snapshot().storageFailed).toBe(false);
+    expect(kinds(service.received())).toEqual(["entered", "window_blurred"]);
+  });
+
+  it("queues after a restart an event the outbox never took, and sends every event once", async () => {
+    const down = { on: false };
+    const store = outboxDown(down);
+    const lab = labService();
+    const first = setup({ store, lab });
+    await first.monitor.enter("sch_1", "att_1");
+    await settle(first.monitor);
+    down.on = true;
+    first.window.emit("blurred");
+    await settle(first.monitor);
+    down.on = false;
+
+    const again = setup({ store, lab, newId: sequentialIds(100) });
+    await again.monitor.enter("sch_1", "att_1");
+    await settle(again.monitor);
+    await vi.advanceTimersByTimeAsync(10000);
+    expect(kinds(first.service.received()).sort()).toEqual(["entered", "entered", "window_blurred"]);
+  });
+
+  it("lets the student go on when the window refuses full screen, noting nothing twice", async () => {
+    const window = fakeWindow();
+    const { monitor } = setup({ window });
+    await monitor.enter("sch_1", "att_1");
+    window.leave("resized");
+    await settle(monitor);
+    window.setFullscreen = async (on) => {
+      window.sets.push(on);
+    };
+    await monitor.resume();
+    expect(monitor.snapshot()).toMatchObject({ warning: false, exits: 1 });
+    window.emit("resized");
+    await settle(monitor);
+    expect(monitor.snapshot()).toMatchObject({ warning: false, exits: 1 });
+    window.fullscreen = true;
+    window.emit("resized");
+    window.leave("resized");
+    await settle(monitor);
+    expect(monitor.snapshot()).toMatchObject({ warning: true, exits: 2 });
+    expect(kinds(monitor.events())).toEqual(["entered", "left_fullscreen", "left_fullscreen"]);
   });
 
   it("stops watching on exit and leaves full screen", async () => {

@@ -4,7 +4,8 @@ import {
   exitsIn,
   keepLast,
   labLogKey,
-  parseDeviceLog,
+  readDeviceLog,
+  writeDeviceLog,
   type LabEntry,
   type LabEvent,
   type LabEventKind,
@@ -48,7 +49,16 @@ interface Run {
   membershipId: string | undefined;
   log: LabEvent[];
   warning: boolean;
+  /** Out of full screen since the last `left_fullscreen`; the next exit counts only after a return. */
+  out: boolean;
+  /** Events the outbox has not taken yet; marked in the device log so a restart offers them again. */
+  unqueued: LabEvent[];
+  /** Bumped by every change to the log; the store holds the log as of `logWritten`. */
+  logVersion: number;
+  logWritten: number;
 }
+
+const storageRetryMs = 5000;
 
 const idle: LabMonitorState = { active: false, warning: false, exits: 0, storageFailed: false };
 
@@ -63,6 +73,7 @@ export class LabMonitor {
   private readonly listeners = new Set<(state: LabMonitorState) => void>();
   private readonly writes = createLock();
   private readonly calls: StoreCalls;
+  private retry: ReturnType<typeof setTimeout> | null = null;
 
   constructor(private readonly deps: LabMonitorDeps) {
     this.calls = storeCalls(deps.store, deps.storeTimeoutMs);
@@ -91,7 +102,17 @@ export class LabMonitor {
    */
   async enter(schoolId: string, attemptId: string, membershipId?: string): Promise<Result<void>> {
     this.endWatching();
-    const run: Run = { schoolId, attemptId, membershipId, log: [], warning: false };
+    const run: Run = {
+      schoolId,
+      attemptId,
+      membershipId,
+      log: [],
+      warning: false,
+      out: false,
+      unqueued: [],
+      logVersion: 0,
+      logWritten: 0,
+    };
     this.run = run;
     claimWindow(this.deps.window, run);
     if (membershipId !== undefined) this.deps.outbox.setMember?.(membershipId);
@@ -102,7 +123,9 @@ export class LabMonitor {
       await this.exit();
       return fail("INTERNAL_ERROR", null);
     }
-    run.log = parseDeviceLog(read.value, this.deps.newId);
+    const stored = readDeviceLog(read.value, this.deps.newId);
+    run.log = stored.events;
+    run.unqueued = stored.unsent;
     await converge(this.deps.window, true);
     if (!this.isCurrent(run)) return ok(undefined);
     void this.record(run, "entered");
@@ -111,7 +134,10 @@ export class LabMonitor {
     return ok(undefined);
   }
 
-  /** The "Return to full screen" action. */
+  /**
+   * The "Return to full screen" action. The warning closes even when the window stays out of
+   * full screen (the window manager refused it): the monitor notes, it never blocks.
+   */
   async resume(): Promise<void> {
     const run = this.run;
     if (!run || !this.isCurrent(run)) return;
@@ -119,9 +145,12 @@ export class LabMonitor {
     if (!this.isCurrent(run)) return;
     const full = await askFullscreen(this.deps.window, false);
     // A second press while the first is still on its way finds the warning gone.
-    if (!this.isCurrent(run) || !full || !run.warning) return;
+    if (!this.isCurrent(run) || !run.warning) return;
     run.warning = false;
-    void this.record(run, "returned");
+    if (full) {
+      run.out = false;
+      void this.record(run, "returned");
+    }
     this.publish({ warning: false });
   }
 
@@ -155,15 +184,21 @@ export class LabMonitor {
       return;
     }
     const full = await askFullscreen(this.deps.window, true);
+    if (!this.isCurrent(run)) return;
+    if (full) {
+      run.out = false;
+      return;
+    }
     // Resize and blur arrive together and checks overlap: only the first one raises the warning.
-    if (!this.isCurrent(run) || full || run.warning) return;
+    if (run.warning || run.out) return;
     run.warning = true;
+    run.out = true;
     void this.record(run, "left_fullscreen");
     this.publish({ warning: true, exits: exitsIn(run.log) });
   }
 
   // The event joins the log at once, so counts and later records see it; the writes follow in
-  // order under one lock, each carrying the log as it was when the event was recorded.
+  // order under one lock.
   private record(run: Run, kind: LabEventKind): Promise<void> {
     const event: LabEvent = {
       id: this.deps.newId(),
@@ -171,21 +206,57 @@ export class LabMonitor {
       at: new Date(this.deps.now()).toISOString(),
     };
     run.log = keepLast([...run.log, event], deviceLogLimit);
-    const log = JSON.stringify(run.log);
-    const entry: LabEntry = { schoolId: run.schoolId, attemptId: run.attemptId, event };
-    if (run.membershipId !== undefined) entry.membershipId = run.membershipId;
+    run.unqueued.push(event);
+    run.logVersion += 1;
+    return this.keep(run);
+  }
+
+  // Writes the log, then hands the outbox every event it has not taken yet. An event the outbox
+  // could not take stays marked in the log and is offered again a little later, on the next
+  // event, or after a restart: none is left only in the log. Offering one twice is harmless,
+  // as the outbox and the service both keep an event once by its id.
+  private keep(run: Run): Promise<void> {
     return this.writes.run(async () => {
-      const logged = await this.calls.write(labLogKey(run.attemptId), log);
-      let queued = true;
-      try {
-        await this.deps.outbox.add([entry]);
-      } catch {
-        queued = false;
+      if (run.logWritten < run.logVersion) {
+        const version = run.logVersion;
+        const log = writeDeviceLog(run.log, run.unqueued);
+        if (await this.calls.write(labLogKey(run.attemptId), log))
+          run.logWritten = Math.max(run.logWritten, version);
       }
-      if (this.state.storageFailed !== (!logged || !queued))
-        this.publish({ storageFailed: !logged || !queued });
+      const offered = run.unqueued.slice();
+      if (offered.length > 0) {
+        try {
+          await this.deps.outbox.add(offered.map((event) => this.entryOf(run, event)));
+          run.unqueued = run.unqueued.filter((event) => !offered.includes(event));
+          // The log on the store still marks them; clear the marks so a restart does not offer them again.
+          run.logVersion += 1;
+          const version = run.logVersion;
+          if (await this.calls.write(labLogKey(run.attemptId), writeDeviceLog(run.log, run.unqueued)))
+            run.logWritten = Math.max(run.logWritten, version);
+        } catch {
+          // Still marked; offered again below.
+        }
+      }
+      const failed = run.logWritten < run.logVersion || run.unqueued.length > 0;
+      if (this.state.storageFailed !== failed && this.run === run) this.publish({ storageFailed: failed });
+      if (failed) this.retryLater(run);
       void this.deps.outbox.flush().catch(() => undefined);
     });
+  }
+
+  private retryLater(run: Run) {
+    if (this.retry !== null) return;
+    this.retry = setTimeout(() => {
+      this.retry = null;
+      // A retry goes on after the player has gone: the events are still this device's to deliver.
+      if (run.logWritten < run.logVersion || run.unqueued.length > 0) void this.keep(run);
+    }, storageRetryMs);
+  }
+
+  private entryOf(run: Run, event: LabEvent): LabEntry {
+    const entry: LabEntry = { schoolId: run.schoolId, attemptId: run.attemptId, event };
+    if (run.membershipId !== undefined) entry.membershipId = run.membershipId;
+    return entry;
   }
 
   private publish(change: Partial<LabMonitorState>) {

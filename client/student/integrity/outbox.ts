@@ -67,7 +67,10 @@ const setAsideLimit = 100;
 
 interface OutboxRecord {
   items: LabEntry[];
+  /** Retryable failures in a row; they set the backoff. */
   failures: number;
+  /** Of those, the ones the service answered: only these count towards dropping the batch. */
+  refusals?: number;
   nextAt: number;
 }
 
@@ -79,7 +82,9 @@ interface Loaded {
   changed: boolean;
 }
 
-type Outcome = "delivered" | "refused" | "retry" | "held";
+// "unreachable": no answer at all. It waits like a retryable refusal but never counts towards
+// dropping the batch, so events outlive an outage of any length.
+type Outcome = "delivered" | "refused" | "retry" | "unreachable" | "held";
 
 export function backoffMs(failures: number): number {
   return Math.min(firstBackoffMs * 2 ** (failures - 1), maxBackoffMs);
@@ -137,7 +142,12 @@ function parseRecord(text: string | null, newId: () => string): Loaded {
     }
   }
   return {
-    record: { items, failures: count(value.failures), nextAt: count(value.nextAt) },
+    record: {
+      items,
+      failures: count(value.failures),
+      refusals: value.refusals === undefined ? count(value.failures) : count(value.refusals),
+      nextAt: count(value.nextAt),
+    },
     aside,
     changed,
   };
@@ -155,7 +165,8 @@ function classify(result: Result<unknown>): Outcome {
   if (result.ok) return "delivered";
   const { code, status } = result.error;
   if (sessionEnded(code, status)) return "held";
-  if (status === null || status === 408 || status === 429 || status >= 500) return "retry";
+  if (status === null) return "unreachable";
+  if (status === 408 || status === 429 || status >= 500) return "retry";
   return "refused";
 }
 
@@ -235,7 +246,7 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     try {
       return classify(await deps.labEvents.record(first.schoolId, first.attemptId, events));
     } catch {
-      return "retry";
+      return "unreachable";
     }
   }
 
@@ -248,10 +259,12 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
       if (!loaded) return "store_failed";
       const { record } = loaded;
       let verdict: "removed" | "dropped" = outcome === "delivered" ? "removed" : "dropped";
-      if (outcome === "retry") {
+      if (outcome === "retry" || outcome === "unreachable") {
         const failures = record.failures + 1;
-        if (failures < retryLimit) {
-          const waiting = { ...record, failures, nextAt: deps.now() + backoffMs(failures) };
+        const refusals = (record.refusals ?? 0) + (outcome === "retry" ? 1 : 0);
+        if (refusals < retryLimit) {
+          const nextAt = deps.now() + backoffMs(failures);
+          const waiting = { ...record, failures, refusals, nextAt };
           return (await save(loaded, waiting)) ? "waiting" : "store_failed";
         }
         verdict = "dropped";
@@ -260,6 +273,7 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
       const rest = {
         items: record.items.filter((entry) => !ids.has(entry.event.id)),
         failures: 0,
+        refusals: 0,
         nextAt: 0,
       };
       return (await save(loaded, rest)) ? verdict : "store_failed";
@@ -304,10 +318,12 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
         if (!loaded) throw new Error(LAB_OUTBOX_STORE_FAILED);
         const items = [...loaded.record.items];
         const aside = [...loaded.aside];
+        const held = new Set(items.map((entry) => entry.event.id));
         for (const input of entries) {
           const read = readEntry(input, deps.newId);
-          if (read) items.push(read.entry);
-          else aside.push(input);
+          // The monitor offers again what it could not confirm was queued; one copy is enough.
+          if (read && !held.has(read.entry.event.id)) items.push(read.entry);
+          else if (!read) aside.push(input);
         }
         const record = { ...loaded.record, items: keepLast(items, outboxLimit) };
         if (!(await save({ ...loaded, aside }, record))) throw new Error(LAB_OUTBOX_STORE_FAILED);

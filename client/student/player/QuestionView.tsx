@@ -15,8 +15,13 @@ export interface QuestionViewProps {
   groups: readonly ChoiceGroup[];
   marked: readonly number[];
   counted: boolean;
+  /** The service's code when it refused this question's answer; null otherwise. */
+  refused: string | null;
   onAnswer(index: number, answer: Answer): void;
+  /** Takes a refused answer back, so the student is never stuck on a choice that cannot be unpicked. */
+  onClear(index: number): void;
   onType(index: number, text: string): void;
+  onCommit(index: number): void;
   onFlag(index: number): void;
   /** Answers whether the mark was refused because the group is full. */
   onMarkCounted(index: number, counted: boolean): Promise<"too_many" | null>;
@@ -94,6 +99,20 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
       <p className="vx-player-stem" lang="en">
         {question.stem}
       </p>
+      {props.refused !== null ? (
+        <div className="vx-notice vx-notice--warning vx-stack-tight" data-testid="answer-refused">
+          <p>{t("player.refused.notice", { reason: props.refused, question: index + 1 })}</p>
+          <button
+            type="button"
+            className="vx-button vx-button--secondary"
+            data-testid="clear-refused"
+            disabled={disabled}
+            onClick={() => props.onClear(index)}
+          >
+            {t("player.refused.clear")}
+          </button>
+        </div>
+      ) : null}
       <AnswerInput
         index={index}
         question={question}
@@ -102,6 +121,7 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
         disabled={disabled}
         onAnswer={(a) => props.onAnswer(index, a)}
         onType={(text) => props.onType(index, text)}
+        onCommit={() => props.onCommit(index)}
       />
       <ChoiceGroupBox {...props} />
     </article>

@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import type { LabMonitorState } from "../integrity/monitor";
 import { startClassTest } from "../classTests/startTest";
 import type { Answer } from "../../shared/model/types";
 import { reviewKey } from "./reviewFlags";
@@ -154,6 +155,18 @@ describe("typed answers", () => {
     expect(saved(world, id, 3)).toEqual({ kind: "text", text: "whe" });
   });
 
+  it("are committed as soon as the field loses focus", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(4);
+    const field = screen.getByTestId("answer-blank");
+    fireEvent.change(field, { target: { value: "where" } });
+    fireEvent.blur(field);
+    await settle(100);
+    expect(saved(world, id, 3)).toEqual({ kind: "text", text: "where" });
+  });
+
   it("are committed to the device copy when the player is left before the pause ends", async () => {
     const world = playerWorld();
     const id = await start(world);
@@ -236,6 +249,42 @@ describe("the deadline check", () => {
   });
 });
 
+describe("lab mode", () => {
+  function fakeMonitor() {
+    let listener: (state: LabMonitorState) => void = () => {};
+    const monitor = {
+      state: { active: true, warning: false, exits: 0, storageFailed: false } as LabMonitorState,
+      subscribe(l: (state: LabMonitorState) => void) {
+        listener = l;
+        l(monitor.state);
+        return () => {};
+      },
+      enter: async () => ({ ok: true }),
+      resume: vi.fn(),
+      exit: vi.fn(),
+      publish(change: Partial<LabMonitorState>) {
+        monitor.state = { ...monitor.state, ...change };
+        act(() => listener(monitor.state));
+      },
+    };
+    return monitor;
+  }
+
+  it("tells the student when the monitor could not keep its note on this computer", async () => {
+    const world = playerWorld();
+    const monitor = fakeMonitor();
+    world.deps.labMonitor = () => monitor;
+    const id = await start(world);
+    await openPlayer(world, id);
+    expect(screen.getByTestId("lab-mode")).toBeInTheDocument();
+    expect(screen.queryByTestId("lab-storage-failed")).toBeNull();
+    monitor.publish({ storageFailed: true });
+    expect(screen.getByTestId("lab-storage-failed")).toBeInTheDocument();
+    monitor.publish({ storageFailed: false });
+    expect(screen.queryByTestId("lab-storage-failed")).toBeNull();
+  });
+});
+
 describe("review flags", () => {
   it("are kept on the device and come back with the attempt", async () => {
     const world = playerWorld();
@@ -254,6 +303,25 @@ describe("review flags", () => {
     expect(screen.getByTestId("nav-q-3")).toHaveAccessibleName("Question 3, flagged for review");
     expect(screen.getByTestId("nav-q-1")).toHaveAccessibleName("Question 1, seen but not answered");
     expect(screen.getByTestId("nav-q-2")).toHaveAccessibleName("Question 2, not answered");
+  });
+  it("are not written over when the store cannot read them at first", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    world.store.data.set(reviewKey(id), JSON.stringify({ flagged: [2], visited: [0, 2] }));
+    world.store.faults.push({ prefix: reviewKey(id), kind: "fail_get", times: 1 });
+    await openPlayer(world, id);
+    go(2);
+    await settle();
+    expect(JSON.parse(world.store.data.get(reviewKey(id))!)).toEqual({
+      flagged: [2],
+      visited: [0, 2],
+    });
+    await settle(3000);
+    expect(screen.getByTestId("nav-q-3")).toHaveAccessibleName("Question 3, flagged for review");
+    expect(JSON.parse(world.store.data.get(reviewKey(id))!)).toEqual({
+      flagged: [2],
+      visited: [0, 1, 2],
+    });
   });
 });
 
@@ -297,7 +365,9 @@ describe("closed elsewhere", () => {
     fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
     await settle();
     expect(screen.getByRole("radio", { name: /Option B/ })).toBeDisabled();
-    expect(screen.getByText("This test is closed. No more answers can be saved.")).toBeInTheDocument();
+    expect(
+      screen.getByText("This test is closed. No more answers can be saved."),
+    ).toBeInTheDocument();
     expect(screen.getByTestId("submit-exam")).toBeDisabled();
     expect(navigate).not.toHaveBeenCalled();
     await settle(5000);
@@ -354,6 +424,54 @@ describe("submitting", () => {
     const problem = screen.getByTestId("submit-problem");
     expect(problem).not.toHaveTextContent("Some answers are not saved yet");
     expect(problem).toHaveTextContent("The service is busy. Try again shortly.");
+  });
+
+  it.each([
+    ["a single choice", 1, /Option A/],
+    ["true or false", 3, "True"],
+  ])("a refused %s says which question and why, and can be cleared", async (_, n, option) => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    go(n);
+    world.refuse("save", { status: 422, code: "ANSWER_INVALID" });
+    fireEvent.click(screen.getByRole("radio", { name: option }));
+    await settle();
+    expect(screen.getByTestId("answer-refused")).toHaveTextContent(
+      `did not accept your answer to question ${n}`,
+    );
+    fireEvent.click(screen.getByTestId("submit-exam"));
+    await settle();
+    fireEvent.click(screen.getByTestId("submit-final"));
+    await settle();
+    const problem = screen.getByTestId("submit-problem");
+    expect(problem).toHaveTextContent(`did not accept the answer to question ${n}`);
+    expect(problem).not.toHaveTextContent("reconnect");
+    fireEvent.click(screen.getByTestId("clear-refused"));
+    await settle();
+    expect(screen.queryByTestId("answer-refused")).toBeNull();
+    expect(screen.getByRole("radio", { name: option })).not.toBeChecked();
+    expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "saved");
+    expect(saved(world, id, n - 1)).toBeNull();
+  });
+
+  it("keeps keyboard focus in the dialog and gives it back to Submit on Escape", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    const opener = screen.getByTestId("submit-exam");
+    opener.focus();
+    fireEvent.click(opener);
+    await settle();
+    const dialog = screen.getByTestId("submit-confirm");
+    expect(screen.getByTestId("keep-working")).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab" });
+    expect(screen.getByTestId("submit-final")).toHaveFocus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: true });
+    expect(screen.getByTestId("keep-working")).toHaveFocus();
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    expect(screen.queryByTestId("submit-confirm")).toBeNull();
+    expect(opener).toHaveFocus();
   });
 
   it("submits, clears the pointer and flags, and goes to the receipt", async () => {

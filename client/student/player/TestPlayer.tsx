@@ -116,12 +116,17 @@ export function TestPlayer(props: TestPlayerProps) {
   const countdown = useMemo(() => createCountdown(session.remaining()), [session]);
   const [notice, setNotice] = useState("");
   const [submitting, setSubmitting] = useState(false);
-  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | null>(null);
+  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | "refused" | null>(null);
   const [resolving, setResolving] = useState(false);
   const [resolveFailed, setResolveFailed] = useState(false);
   const [takingOver, setTakingOver] = useState(false);
   const [retrying, setRetrying] = useState(false);
-  const [lab, setLab] = useState<LabMonitorState>({ active: false, warning: false, exits: 0 });
+  const [lab, setLab] = useState<LabMonitorState>({
+    active: false,
+    warning: false,
+    exits: 0,
+    storageFailed: false,
+  });
   const [labFailed, setLabFailed] = useState(false);
   const [reading, setReading] = useReadingPreferences();
   const monitor = useRef<PlayerLabMonitor | null>(null);
@@ -157,11 +162,20 @@ export function TestPlayer(props: TestPlayerProps) {
   useEffect(() => {
     let stopped = false;
     void session.flush();
+    // Flags the store cannot read yet are read again later; until then nothing is written, so
+    // the stored ones are never replaced by the few made meanwhile.
     void (async () => {
-      const stored = await readReviewFlags(deps.store, attemptId);
-      if (stopped) return;
-      flagsLoaded.current = true;
-      setFlags(mergeFlags(stored, pendingFlags.current));
+      for (let wait = 1000; ; wait = Math.min(wait * 2, 30000)) {
+        const stored = await readReviewFlags(deps.store, attemptId);
+        if (stopped) return;
+        if (stored) {
+          flagsLoaded.current = true;
+          setFlags(mergeFlags(stored, pendingFlags.current));
+          return;
+        }
+        await new Promise((resolve) => setTimeout(resolve, wait));
+        if (stopped) return;
+      }
     })();
     if (session.inProgress && !finishOnly) {
       void (async () => {
@@ -278,6 +292,14 @@ export function TestPlayer(props: TestPlayerProps) {
   );
 
   const onType = useCallback((index: number, text: string) => drafts.type(index, text), [drafts]);
+  const onCommit = useCallback((index: number) => void drafts.commit(index), [drafts]);
+
+  const onClear = useCallback(
+    (index: number) => {
+      void session.answer(index, null).then(flushIfOnline);
+    },
+    [session, flushIfOnline],
+  );
 
   const onMarkCounted = useCallback(
     async (index: number, counted: boolean) => {
@@ -302,7 +324,9 @@ export function TestPlayer(props: TestPlayerProps) {
     const receipt = await session.submit();
     setSubmitting(false);
     if (receipt) return leaveForReceipt();
-    if (session.inProgress) setSubmitProblem(props.submitFailures.last() ?? "unsaved");
+    if (!session.inProgress) return;
+    if (session.snapshot().rejected.length > 0) setSubmitProblem("refused");
+    else setSubmitProblem(props.submitFailures.last() ?? "unsaved");
   };
 
   const resolve = async (choice: "device" | "server") => {
@@ -362,6 +386,11 @@ export function TestPlayer(props: TestPlayerProps) {
       {lab.active ? (
         <p className="vx-notice vx-notice--info" data-testid="lab-mode">
           {t("desktop.lab.active")}
+        </p>
+      ) : null}
+      {lab.active && lab.storageFailed ? (
+        <p className="vx-notice vx-notice--warning" role="status" data-testid="lab-storage-failed">
+          {t("desktop.lab.storageFailed")}
         </p>
       ) : null}
       {labFailed ? (
@@ -461,8 +490,11 @@ export function TestPlayer(props: TestPlayerProps) {
             groups={snap.choiceGroups}
             marked={snap.marked}
             counted={snap.counted[current] ?? true}
+            refused={snap.refusals.find((r) => r.itemIndex === current)?.code ?? null}
             onAnswer={onAnswer}
+            onClear={onClear}
             onType={onType}
+            onCommit={onCommit}
             onFlag={onFlag}
             onMarkCounted={onMarkCounted}
           />
@@ -486,11 +518,16 @@ export function TestPlayer(props: TestPlayerProps) {
         >
           {t("desktop.exam.next")}
         </button>
-        {submitProblem !== null ? (
+        {submitProblem !== null && (submitProblem !== "refused" || snap.rejected.length > 0) ? (
           <p className="vx-notice vx-notice--danger" role="alert" data-testid="submit-problem">
             {submitProblem === "unsaved"
               ? t("desktop.exam.submitBlocked")
-              : errorText(submitProblem.code)}
+              : submitProblem === "refused"
+                ? t("player.refused.submitBlocked", {
+                    count: snap.rejected.length,
+                    questions: snap.rejected.map((i) => i + 1).join(", "),
+                  })
+                : errorText(submitProblem.code)}
           </p>
         ) : null}
         <button

@@ -88,7 +88,7 @@ export function TestPlayerScreen({
       if (!current) return;
       const parsed = read.ok ? parseView(read.value) : null;
       if (parsed && !parsed.ok) return setStage({ kind: "failed", error: parsed.error });
-      const start = startedView(deps.schoolId, deps.membershipId, attemptId);
+      const start = startedView(deps.schoolId, deps.membershipId, attemptId, deps.now());
       const view = withStartedGrant(parsed?.ok ? parsed.value : null, start);
       if (!view)
         return setStage({

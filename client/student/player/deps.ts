@@ -3,12 +3,10 @@ import type { Result } from "../../core/result";
 import type { AnswerStore } from "../sync/store";
 import type { AttemptGateway } from "../sync/wire";
 
-/** What the integrity monitor tells the player. */
-export interface LabMonitorState {
-  active: boolean;
-  warning: boolean;
-  exits: number;
-}
+import type { LabMonitorState } from "../integrity/monitor";
+
+/** What the integrity monitor tells the player: the monitor's own state, every field of it. */
+export type { LabMonitorState };
 
 /**
  * The part of the integrity monitor the player drives: one per player, entered once the session

@@ -21,6 +21,8 @@ export interface AnswerInputProps {
   onAnswer(answer: Answer): void;
   /** A keystroke in a text field: committed after a pause. */
   onType(text: string): void;
+  /** The text field lost focus: what was typed is committed at once. */
+  onCommit(): void;
 }
 
 const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -36,7 +38,15 @@ function CharCount({ used }: { used: number }) {
   return <p className="vx-field-hint">{t("common.charCount", { used, max: maxTextLength })}</p>;
 }
 
-function TextInput({ index, question, answer, draft, disabled, onType }: AnswerInputProps) {
+function TextInput({
+  index,
+  question,
+  answer,
+  draft,
+  disabled,
+  onType,
+  onCommit,
+}: AnswerInputProps) {
   const { t } = useI18n();
   const id = useId();
   const body = question.body;
@@ -61,6 +71,7 @@ function TextInput({ index, question, answer, draft, disabled, onType }: AnswerI
           value={value}
           disabled={disabled}
           onChange={(e) => change(e.target.value)}
+          onBlur={onCommit}
         />
         <CharCount used={value.length} />
       </div>
@@ -85,6 +96,7 @@ function TextInput({ index, question, answer, draft, disabled, onType }: AnswerI
         value={value}
         disabled={disabled}
         onChange={(e) => change(e.target.value)}
+        onBlur={onCommit}
       />
       <CharCount used={value.length} />
     </div>

@@ -46,9 +46,13 @@ export function mergeFlags(stored: ReviewFlags, local: ReviewFlags): ReviewFlags
   return { flagged, visited };
 }
 
-export async function readReviewFlags(store: AnswerStore, attemptId: string): Promise<ReviewFlags> {
+/** The stored flags; null when the store could not be read (not the same as none stored). */
+export async function readReviewFlags(
+  store: AnswerStore,
+  attemptId: string,
+): Promise<ReviewFlags | null> {
   const read = await bounded(() => store.get(reviewKey(attemptId)));
-  return read.ok ? parseReviewFlags(read.value) : { flagged: [], visited: [] };
+  return read.ok ? parseReviewFlags(read.value) : null;
 }
 
 export async function writeReviewFlags(

@@ -3,7 +3,9 @@ import type { AttemptView } from "../sync/wire";
 // A class test started on this device whose writer grant could not be stored (or whose start
 // finished after the student left the list) is remembered here for the rest of the run, so that
 // opening it still hands this device the lease it was given instead of leaving it read-only.
-const started = new Map<string, AttemptView>();
+// Each view is kept with the service's clock offset at the start, so a view opened later
+// carries the service time of its opening rather than the start's.
+const started = new Map<string, { view: AttemptView; offsetMs: number }>();
 
 const keyOf = (schoolId: string, membershipId: string | null, attemptId: string) =>
   JSON.stringify([schoolId, membershipId, attemptId]);
@@ -12,16 +14,24 @@ export function keepStartedView(
   schoolId: string,
   membershipId: string | null,
   view: AttemptView,
+  now: number = Date.now(),
 ): void {
-  started.set(keyOf(schoolId, membershipId, view.attempt.id), view);
+  const offsetMs = Date.parse(view.serverTime) - now;
+  started.set(keyOf(schoolId, membershipId, view.attempt.id), {
+    view,
+    offsetMs: Number.isFinite(offsetMs) ? offsetMs : 0,
+  });
 }
 
 export function startedView(
   schoolId: string,
   membershipId: string | null,
   attemptId: string,
+  now: number = Date.now(),
 ): AttemptView | null {
-  return started.get(keyOf(schoolId, membershipId, attemptId)) ?? null;
+  const kept = started.get(keyOf(schoolId, membershipId, attemptId));
+  if (!kept) return null;
+  return { ...kept.view, serverTime: new Date(now + kept.offsetMs).toISOString() };
 }
 
 export function forgetStartedView(

@@ -9,6 +9,8 @@ export interface Drafts {
   /** The text to show for a text question, while it still is what the session holds. */
   textOf(index: number, answer: Answer): string | undefined;
   type(index: number, text: string): void;
+  /** Commits one question's text now, if it waits for its pause (the field lost focus). */
+  commit(index: number): Promise<void>;
   /** Commits every text still waiting for its pause. */
   commitAll(): Promise<void>;
   /** Forgets the shown texts, so the inputs show the session's answers again. */
@@ -69,5 +71,8 @@ export function useDrafts(session: AttemptSession, afterCommit: () => void): Dra
   }, []);
 
   // One object for the player's lifetime, so callbacks built on it stay put across renders.
-  return useMemo(() => ({ textOf, type, commitAll, reset }), [textOf, type, commitAll, reset]);
+  return useMemo(
+    () => ({ textOf, type, commit, commitAll, reset }),
+    [textOf, type, commit, commitAll, reset],
+  );
 }

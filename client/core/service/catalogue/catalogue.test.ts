@@ -35,6 +35,7 @@ describe("catalogue declarations", () => {
           ...placeholdersOf(entry.path),
           ...pickedNames(entry.query),
           ...bodyNames,
+          ...Object.values(entry.headerArgs ?? {}),
         ]);
         for (const name of args) expect(used).toContain(name);
       }
@@ -247,6 +248,20 @@ describe("catalogue operations end to end", () => {
       ({ media }) => media.profile.grantLogoUpload("s1", request),
     );
     expect(sent[0]?.body).toBe('{"contentType":"image/png","contentLength":10}');
+  });
+
+  it.each([
+    ["a key", "k-1f3a", "k-1f3a"],
+    ["no key", undefined, undefined],
+    ["an empty key", "", undefined],
+  ])("sends a create's Idempotency-Key header from its argument: %s", async (_, key, sentKey) => {
+    const request = { curriculumId: "c1", starterVersionIds: ["v1"] };
+    const { sent } = await call(
+      () => jsonResponse(200, {}),
+      ({ api }) => api.teacherLibrary.copyStarter("s1", request, key),
+    );
+    expect(sent[0]?.headers["idempotency-key"]).toBe(sentKey);
+    expect(sent[0]?.body).toBe(JSON.stringify(request));
   });
 
   it("uploads import bytes through the configured transport without token or client headers", async () => {

@@ -149,11 +149,14 @@ export const teacherAuthoring = {
     args: ["schoolId", "versionId"],
     value: "body",
   }),
-  createQuestion: op<(schoolId: Id, request: NewQuestion) => QuestionView>({
+  createQuestion: op<
+    (schoolId: Id, request: NewQuestion, idempotencyKey?: string | null) => QuestionView
+  >({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/questions",
-    args: ["schoolId", "request"],
+    args: ["schoolId", "request", "idempotencyKey"],
     body: "request",
+    headerArgs: { "Idempotency-Key": "idempotencyKey" },
     value: "body",
   }),
   submitQuestion: op<(schoolId: Id, versionId: Id, expectedRevision: number) => QuestionView>({

@@ -51,11 +51,14 @@ export const teacherImports = {
     args: ["schoolId", "importId"],
     value: "body",
   }),
-  createFileImport: op<(schoolId: Id, request: NewFileImport) => CreatedFileImport>({
+  createFileImport: op<
+    (schoolId: Id, request: NewFileImport, idempotencyKey?: string | null) => CreatedFileImport
+  >({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/question-imports",
-    args: ["schoolId", "request"],
+    args: ["schoolId", "request", "idempotencyKey"],
     body: "request",
+    headerArgs: { "Idempotency-Key": "idempotencyKey" },
     value: "body",
   }),
   confirmUpload: op<(schoolId: Id, importId: Id) => ImportView>({

@@ -32,11 +32,14 @@ export const teacherLibrary = {
     query: ["classLevel"],
     value: member("entries"),
   }),
-  copyStarter: op<(schoolId: Id, request: StarterCopyRequest) => ImportView>({
+  copyStarter: op<
+    (schoolId: Id, request: StarterCopyRequest, idempotencyKey?: string | null) => ImportView
+  >({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/starter-copies",
-    args: ["schoolId", "request"],
+    args: ["schoolId", "request", "idempotencyKey"],
     body: "request",
+    headerArgs: { "Idempotency-Key": "idempotencyKey" },
     value: "body",
   }),
 };

@@ -1,0 +1,193 @@
+import { isRecord, json, refusal, type DemoReply } from "../http";
+import { memberOf, type Route, type RouteContext } from "../routes/route";
+import type { DemoMembership } from "../world/types";
+import { BankRefusal } from "./bank";
+import { starterEntry } from "./starters";
+import { bankArea } from "./state";
+import type { QuestionContent } from "./types";
+import { contentIssues, normalContent } from "./validate";
+
+const S = "/api/v1/schools/{schoolId}";
+
+export type Gate = "staff" | "content.author" | "content.review" | "content.publish";
+
+export function passes(member: DemoMembership, gate: Gate): boolean {
+  const staff = member.role === "teacher" || member.role === "school_admin";
+  if (gate === "staff") return staff;
+  return staff && member.capabilities.includes(gate);
+}
+
+// A route behind a capability; the operation's own refusals become the service's envelope.
+export function gated(
+  gate: Gate,
+  run: (ctx: RouteContext, member: DemoMembership) => DemoReply,
+): (ctx: RouteContext) => DemoReply {
+  return (ctx) => {
+    const member = memberOf(ctx);
+    if (!passes(member, gate)) return refusal(403, "PERMISSION_DENIED");
+    try {
+      return run(ctx, member);
+    } catch (error) {
+      if (error instanceof BankRefusal) return refusal(error.status, error.code, error.fields);
+      throw error;
+    }
+  };
+}
+
+const revision = (body: unknown): number | null =>
+  isRecord(body) &&
+  Number.isInteger(body.expectedRevision) &&
+  (body.expectedRevision as number) >= 0
+    ? (body.expectedRevision as number)
+    : null;
+
+const PAGE_DEFAULT = 100;
+const PAGE_MAX = 500;
+
+// The list pages by position; the cursor is the index of the next entry, as text.
+function listQuestions({ world, query }: RouteContext): DemoReply {
+  const { bank } = bankArea(world);
+  const all = bank.list();
+  const limitText = query.get("limit");
+  const limit = limitText === null ? PAGE_DEFAULT : Number(limitText);
+  if (!Number.isInteger(limit) || limit < 1 || limit > PAGE_MAX)
+    return refusal(400, "VALIDATION_FAILED", ["limit"]);
+  const afterText = query.get("after");
+  const start = afterText === null || afterText === "" ? 0 : Number(afterText);
+  if (!Number.isInteger(start) || start < 0 || start > all.length)
+    return refusal(400, "VALIDATION_FAILED", ["after"]);
+  const page = all.slice(start, start + limit);
+  const next = start + page.length;
+  return json(200, {
+    questions: page,
+    nextAfter: next < all.length ? String(next) : null,
+    totals: {
+      policy: world.data.settings.reviewPolicy,
+      eligibleQuestions: all.filter((q) => !q.retired && q.currentVersionId !== null).length,
+      publishedVersions: [...bank.versions.values()].filter((v) => v.state === "published").length,
+      retiredQuestions: all.filter((q) => q.retired).length,
+      draftQuestions: all.filter((q) => q.latestState === "draft").length,
+    },
+  });
+}
+
+function createQuestion({ world, body }: RouteContext, member: DemoMembership): DemoReply {
+  const { bank } = bankArea(world);
+  if (!isRecord(body) || typeof body.curriculumId !== "string")
+    return refusal(400, "VALIDATION_FAILED", ["curriculumId"]);
+  const curriculum = bank.curriculum(body.curriculumId);
+  if (!curriculum) return refusal(404, "NOT_FOUND");
+  const issues = contentIssues(body.content, curriculum);
+  if (issues.length > 0) {
+    const first = issues[0]!;
+    const status = first.code === "VALIDATION_FAILED" ? 400 : 422;
+    const fields = issues.filter((i) => i.code === first.code).map((i) => i.field);
+    return refusal(status, first.code, fields);
+  }
+  const version = bank.create(
+    curriculum.version.id,
+    normalContent(body.content as QuestionContent),
+    member.membershipId,
+  );
+  return json(201, bank.view(version.id, member.membershipId));
+}
+
+function reviewQuestion({ world, params, body }: RouteContext, member: DemoMembership): DemoReply {
+  const { bank } = bankArea(world);
+  if (
+    !isRecord(body) ||
+    typeof body.contentHash !== "string" ||
+    (body.decision !== "approved" && body.decision !== "changes_requested") ||
+    !(body.comment === undefined || body.comment === null || typeof body.comment === "string")
+  )
+    return refusal(400, "VALIDATION_FAILED", ["decision"]);
+  if (typeof body.comment === "string" && body.comment.length > 2000)
+    return refusal(400, "VALIDATION_FAILED", ["comment"]);
+  const version = bank.review(
+    params.versionId!,
+    member.membershipId,
+    body.contentHash,
+    body.decision,
+    (body.comment as string | undefined) ?? null,
+  );
+  return json(200, bank.view(version.id, member.membershipId));
+}
+
+export const bankRoutes: Route[] = [
+  {
+    method: "GET",
+    path: `${S}/questions`,
+    run: gated("staff", (ctx) => listQuestions(ctx)),
+  },
+  {
+    method: "POST",
+    path: `${S}/questions`,
+    run: gated("content.author", createQuestion),
+  },
+  {
+    method: "GET",
+    path: `${S}/question-versions/{versionId}`,
+    run: gated("staff", ({ world, params }, m) =>
+      json(200, bankArea(world).bank.view(params.versionId!, m.membershipId)),
+    ),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-versions/{versionId}/submit-review`,
+    run: gated("content.author", ({ world, params, body }, m) => {
+      const expected = revision(body);
+      if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+      const { bank } = bankArea(world);
+      const version = bank.submit(params.versionId!, expected);
+      return json(200, bank.view(version.id, m.membershipId));
+    }),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-versions/{versionId}/reviews`,
+    run: gated("content.review", reviewQuestion),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-versions/{versionId}/publish`,
+    run: gated("content.publish", ({ world, params, body }, m) => {
+      const expected = revision(body);
+      if (expected === null || !isRecord(body) || typeof body.contentHash !== "string")
+        return refusal(400, "VALIDATION_FAILED", ["expectedRevision", "contentHash"]);
+      const { bank } = bankArea(world);
+      const version = bank.publish(params.versionId!, expected, body.contentHash);
+      return json(200, bank.view(version.id, m.membershipId));
+    }),
+  },
+  {
+    method: "GET",
+    path: `${S}/curricula`,
+    run: ({ world }) =>
+      json(200, {
+        curricula: bankArea(world).bank.curricula.map((c) => ({
+          version: structuredClone(c.version),
+        })),
+      }),
+  },
+  {
+    method: "GET",
+    path: `${S}/curricula/{curriculumId}`,
+    run: ({ world, params }) => {
+      const curriculum = bankArea(world).bank.curriculum(params.curriculumId!);
+      return curriculum ? json(200, structuredClone(curriculum)) : refusal(404, "NOT_FOUND");
+    },
+  },
+  {
+    method: "GET",
+    path: `${S}/starter-questions`,
+    run: gated("staff", ({ world, query }) => {
+      const level = query.get("classLevel");
+      if (level !== null && level !== "11" && level !== "12")
+        return refusal(400, "VALIDATION_FAILED", ["classLevel"]);
+      const entries = bankArea(world)
+        .starters.filter((s) => level === null || s.classLevel === Number(level))
+        .map(starterEntry);
+      return json(200, { entries });
+    }),
+  },
+];

@@ -1,0 +1,66 @@
+import { fail, ok, type Result } from "../../core/result";
+
+export type FileKind = "xlsx" | "csv" | "json";
+
+export const MAX_IMPORT_BYTES = 10485760;
+
+const kinds: Readonly<Record<string, { fileKind: FileKind; contentType: string }>> = {
+  xlsx: {
+    fileKind: "xlsx",
+    contentType: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+  },
+  csv: { fileKind: "csv", contentType: "text/csv" },
+  json: { fileKind: "json", contentType: "application/json" },
+};
+
+/** The kind of an import file by the text after its last dot, in any letter case. */
+export function kindOf(name: string): { fileKind: FileKind; contentType: string } | null {
+  const dot = name.lastIndexOf(".");
+  if (dot < 0) return null;
+  const extension = name.slice(dot + 1).toLowerCase();
+  return Object.prototype.hasOwnProperty.call(kinds, extension) ? kinds[extension]! : null;
+}
+
+export type FileProblem = "empty" | "unsupported" | "too_large";
+
+/** The first thing wrong with a chosen file, checked before anything is read or sent. */
+export function fileProblem(file: { name: string; size: number }): FileProblem | null {
+  if (file.size <= 0) return "empty";
+  if (kindOf(file.name) === null) return "unsupported";
+  if (file.size > MAX_IMPORT_BYTES) return "too_large";
+  return null;
+}
+
+export interface PreparedFile {
+  fileKind: FileKind;
+  contentType: string;
+  bytes: Uint8Array<ArrayBuffer>;
+}
+
+const BOM = [0xef, 0xbb, 0xbf];
+
+/**
+ * The bytes to upload. Text files must be UTF-8 (a leading byte-order mark is dropped, so the
+ * size sent is the size of what follows it); spreadsheets go as they are.
+ */
+export async function prepareFile(file: Blob & { name: string }): Promise<Result<PreparedFile>> {
+  const problem = fileProblem(file);
+  const kind = kindOf(file.name);
+  if (problem !== null || kind === null) return fail("VALIDATION_FAILED", null);
+  let bytes: Uint8Array<ArrayBuffer>;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch {
+    return fail("INTERNAL_ERROR", null);
+  }
+  if (kind.fileKind !== "xlsx") {
+    if (BOM.every((b, i) => bytes[i] === b)) bytes = bytes.slice(3);
+    try {
+      new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    } catch {
+      return fail("FILE_ENCODING_INVALID", null);
+    }
+  }
+  if (bytes.length === 0) return fail("FILE_TOO_LARGE", null);
+  return ok({ ...kind, bytes });
+}

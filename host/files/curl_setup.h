@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <curl/curl.h>
+
+namespace veridex::files {
+
+// How long a transfer may take: a bound on the whole of it, or on a stretch without progress.
+struct TransferBounds {
+  std::chrono::milliseconds total{0};  // 0: none
+  std::chrono::seconds idle{0};        // 0: none
+  std::chrono::seconds connect{30};
+};
+
+// The options every file-road request shares with the relay: the request is made from the checked
+// URL handle itself, only http and https, no redirect followed, no proxy from the environment, no
+// netrc, peer and host verified. False when libcurl refuses one of them; nothing is sent then.
+bool configureSafely(CURL* easy, CURLU* url, const TransferBounds& bounds);
+
+// The request's header lines: the given ones, and empty overrides for what libcurl would add of
+// its own (Accept, Expect, and the form content type of a POST without one).
+struct curl_slist* headerLines(const std::vector<std::pair<std::string, std::string>>& headers);
+
+}  // namespace veridex::files

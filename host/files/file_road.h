@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command_result.h"
+#include "files/media_streams.h"
+#include "files/uploads.h"
+#include "platform/save_dialog.h"
+
+namespace veridex::files {
+
+struct FileRoadOptions {
+  std::vector<std::string> storageTargets;  // HostState::storageTargets
+  std::filesystem::path dataDir;            // uploads are spooled below it
+  std::chrono::seconds uploadIdle{60};
+  std::chrono::milliseconds mediaBound{30000};
+  // Test builds only: save_file writes here, under the reduced name, without asking anyone.
+  std::optional<std::filesystem::path> saveDirectory;
+};
+
+// The file commands: uploads (upload_begin, upload_chunk, upload_finish, upload_abort), storage
+// images (media_fetch), storage videos (media_stream) and saving (save_file). Disk work runs on
+// its own thread and HTTP on its own worker, never on the window's thread.
+class FileRoad {
+ public:
+  static std::expected<std::unique_ptr<FileRoad>, std::string> create(
+      FileRoadOptions options, std::shared_ptr<platform::SaveDialog> dialog, EventSink events);
+  ~FileRoad();
+  FileRoad(const FileRoad&) = delete;
+  FileRoad& operator=(const FileRoad&) = delete;
+
+  // Called on the main thread after the permission list and the argument check passed; reply
+  // is called once, from any thread.
+  void run(std::string_view command, Json args, Reply reply);
+
+  // What the window shell's media scheme serves.
+  std::shared_ptr<platform::MediaSource> mediaSource() const { return media_; }
+
+ private:
+  FileRoad() = default;
+  void saveFile(const Json& args, Reply reply);
+
+  FileRoadOptions options_;
+  std::shared_ptr<platform::SaveDialog> dialog_;
+  std::shared_ptr<MediaStreams> media_;
+  bool dialogOpen_ = false;
+  // Torn down in this order: HTTP first (its endings post to the queue), then the queue, then
+  // what the queue's tasks use.
+  std::unique_ptr<Uploads> uploads_;
+  std::unique_ptr<TaskQueue> queue_;
+  std::unique_ptr<HttpWorker> worker_;
+};
+
+inline constexpr std::size_t kMaxSavedBytes = 32u * 1024 * 1024;
+
+}  // namespace veridex::files

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace veridex::files {
+
+// One upload's bytes on disk while they arrive: a file private to the user (0600) in a private
+// directory, removed when the spool goes, whatever the outcome.
+class Spool {
+ public:
+  // Creates dir (0700) when needed and a fresh file in it.
+  static std::expected<std::unique_ptr<Spool>, std::string> create(const std::filesystem::path& dir);
+  ~Spool();
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  std::expected<void, std::string> append(std::string_view bytes);
+  std::uint64_t size() const { return size_; }
+  // Reads up to `size` bytes at `offset`; the number read, or -1.
+  long read(std::uint64_t offset, char* into, std::size_t size) const;
+  const std::filesystem::path& path() const { return path_; }
+
+  // Spool files a killed process left behind; called once at start-up.
+  static void removeLeftovers(const std::filesystem::path& dir);
+
+ private:
+  Spool(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::filesystem::path path_;
+  std::uint64_t size_ = 0;
+};
+
+// The errno text the file commands put after their prefix.
+std::string describeErrno(int err);
+
+}  // namespace veridex::files
