@@ -109,6 +109,8 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
         practiceScenario: (name: string) => setPracticeScenario(world, name),
         answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
+        // Moves the demo service's clock on, so a class test set to open "now" is open.
+        advanceClock: (ms: number) => world.attempts.advanceClock(ms),
       }),
     });
   }
