@@ -16,9 +16,16 @@ export interface Mounted extends DemoApi {
 /** Renders a teaching screen over a fresh demo school, signed in as one of its personas. */
 export async function mountOnDemo(
   ui: (demo: DemoApi) => ReactElement,
-  options: { persona?: Persona; locale?: Locale; now?: () => number } = {},
+  options: {
+    persona?: Persona;
+    locale?: Locale;
+    now?: () => number;
+    // Changes the school before the persona's membership is read.
+    prepare?: (demo: DemoApi) => void;
+  } = {},
 ): Promise<Mounted> {
   const demo = await demoApi(options.persona ?? "teacher");
+  options.prepare?.(demo);
   const me = await demo.api.session.me();
   if (!me.ok) throw new Error("the demo persona did not sign in");
   const m = me.value.memberships[0]!;
