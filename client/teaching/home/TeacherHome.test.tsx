@@ -26,9 +26,10 @@ describe("the teacher home", () => {
   });
 
   it("keeps the authoring buttons from a teacher who does not author", async () => {
-    await mountOnDemo((demo) => {
-      demo.ws.world.membership("mem_tch_1")!.capabilities = ["grades.release"];
-      return <TeacherHome route={{ name: "home" }} navigate={vi.fn()} />;
+    await mountOnDemo(() => <TeacherHome route={{ name: "home" }} navigate={vi.fn()} />, {
+      prepare: (demo) => {
+        demo.ws.world.membership("mem_tch_1")!.capabilities = ["grades.release"];
+      },
     });
     await screen.findByTestId("class-cls_11a");
     expect(screen.queryByTestId("home-new-question")).toBeNull();
