@@ -1,6 +1,6 @@
 import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { mountOnDemo } from "../../teaching/testing/mount";
+import { mountOnDemo } from "../../demo/testing/mount";
 import { AssessmentsScreen } from "./AssessmentsScreen";
 
 describe("the administrators' assessments list", () => {

@@ -2,7 +2,7 @@ import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { assignmentsOf } from "../../demo/assignments/state";
 import type { DemoApi } from "../../demo/testing/demoApi";
-import { mountOnDemo, type Mounted } from "../testing/mount";
+import { mountOnDemo, type Mounted } from "../../demo/testing/mount";
 import { ClassTestsScreen } from "./ClassTestsScreen";
 
 const CREATE = "POST /api/v1/schools/sch_demo/assignments";

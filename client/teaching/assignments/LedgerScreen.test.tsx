@@ -1,6 +1,6 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { mountOnDemo } from "../testing/mount";
+import { mountOnDemo } from "../../demo/testing/mount";
 import { LedgerScreen } from "./LedgerScreen";
 
 async function openLedger(assignmentId = "asg_11b_db") {

@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { formatsOf } from "../../demo/formats/state";
-import { mountOnDemo } from "../testing/mount";
+import { mountOnDemo } from "../../demo/testing/mount";
 import { FormatScreen } from "./FormatScreen";
 
 const DRAFT = "fmt_school_11_edit";

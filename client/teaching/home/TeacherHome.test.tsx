@@ -1,6 +1,6 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { mountOnDemo } from "../testing/mount";
+import { mountOnDemo } from "../../demo/testing/mount";
 import { TeacherHome } from "./TeacherHome";
 
 describe("the teacher home", () => {

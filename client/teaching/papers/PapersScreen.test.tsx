@@ -1,6 +1,6 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { mountOnDemo } from "../testing/mount";
+import { mountOnDemo } from "../../demo/testing/mount";
 import { PapersScreen } from "./PapersScreen";
 
 const NOW = Date.parse("2026-12-11T06:00:00Z");

@@ -5,8 +5,8 @@ import { ServicesProvider } from "../../core/boot/ServicesProvider";
 import { MemberProvider, type Member } from "../../core/frame/member";
 import { I18nProvider } from "../../core/i18n/I18nProvider";
 import type { Locale } from "../../core/i18n/locale";
-import type { Persona } from "../../demo";
-import { demoApi, type DemoApi } from "../../demo/testing/demoApi";
+import type { Persona } from "../index";
+import { demoApi, type DemoApi } from "./demoApi";
 
 export interface Mounted extends DemoApi {
   member: Member;
