@@ -7,6 +7,8 @@ import { createDemoStore, type KeyValueStore } from "../core/store";
 import { createDemoFetch } from "./fetch";
 import { createDemoHandler, type DemoHandler } from "./handler";
 import { createDemoIdentity, DEMO_TOKEN, type DemoIdentity } from "./identity";
+import { answerKeyOf, setPracticeScenario } from "./practice/inspector";
+import { journalCsvOf } from "./journals/routes";
 import { createDemoWorld } from "./world/create";
 import type { Persona } from "./world/types";
 import type { DemoWorld } from "./world/world";
@@ -97,13 +99,25 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
     }),
   };
   if ((options.inspector ?? true) && typeof window !== "undefined") {
+    const scenario = new URLSearchParams(window.location.search).get("demo-scenario");
+    if (scenario !== null) setPracticeScenario(world, scenario);
     Object.defineProperty(window, "__veridexDemo", {
       configurable: true,
       value: Object.freeze({
         persona: () => identity.persona(),
         storeKeys: () => store.keys(),
+        // Whether any key or value holds the text; the values themselves are not handed out.
+        storeHolds: async (text: string) => {
+          for (const key of await store.keys()) {
+            if (key.includes(text) || ((await store.get(key)) ?? "").includes(text)) return true;
+          }
+          return false;
+        },
         labEvents: () =>
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
+        practiceScenario: (name: string) => setPracticeScenario(world, name),
+        answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
+        journalCsv: (classroomId: string) => journalCsvOf(world, identity.persona(), classroomId),
       }),
     });
   }

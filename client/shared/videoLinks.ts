@@ -48,7 +48,13 @@ const YOUTUBE_ID = /^[A-Za-z0-9_-]{11}$/;
 const VIMEO_ID = /^[0-9]{1,12}$/;
 const VIMEO_HASH = /^[0-9a-f]{6,32}$/;
 // A pasted link has no spaces or control characters; the URL parser would silently drop some.
-const UNPRINTABLE = /[\u0000-\u0020\u007f]/;
+function hasUnprintable(text: string): boolean {
+  for (let i = 0; i < text.length; i += 1) {
+    const code = text.charCodeAt(i);
+    if (code <= 0x20 || code === 0x7f) return true;
+  }
+  return false;
+}
 
 const refuse = (problem: VideoLinkProblem): VideoLinkResult => ({ ok: false, problem });
 
@@ -120,7 +126,7 @@ function vimeo(url: URL): VideoLinkResult {
 /** A YouTube or Vimeo link as the player may show it, or why the text is not one. */
 export function recogniseVideoLink(text: string): VideoLinkResult {
   const trimmed = typeof text === "string" ? text.trim() : "";
-  if (trimmed === "" || UNPRINTABLE.test(trimmed)) return refuse("not_a_url");
+  if (trimmed === "" || hasUnprintable(trimmed)) return refuse("not_a_url");
   let url: URL;
   try {
     url = new URL(trimmed);

@@ -60,7 +60,8 @@ export function memberActions(member: Member, ownMembershipId: string): MemberAc
   if (member.membershipId === ownMembershipId) return NO_ACTIONS;
   const active = member.status === "active";
   const reactivatable =
-    member.status === "suspended" || (member.status === "deactivated" && member.reactivatable === true);
+    member.status === "suspended" ||
+    (member.status === "deactivated" && member.reactivatable === true);
   return {
     status: active ? "suspend" : reactivatable ? "reactivate" : null,
     roleTarget: !active

@@ -68,19 +68,17 @@ describe("pasted roster", () => {
         { rollNumber: 7, displayName: "C D", dateOfBirth: "2009-01-01" },
       ],
     ],
-    [
-      "a lone roll number",
-      "8",
-      [{ rollNumber: 8, displayName: "", dateOfBirth: null }],
-    ],
+    ["a lone roll number", "8", [{ rollNumber: 8, displayName: "", dateOfBirth: null }]],
     ["only blank lines", "\n \r\n\t\n", []],
   ])("%s", (_, text, rows) => {
     expect(parseRoster(text)).toEqual(rows);
   });
 
   it("keeps a thousand rows in order", () => {
-    const text = Array.from({ length: 1000 }, (_, i) => `${i + 1}, Student ${i + 1}, 2009-01-01`)
-      .join("\r\n");
+    const text = Array.from(
+      { length: 1000 },
+      (_, i) => `${i + 1}, Student ${i + 1}, 2009-01-01`,
+    ).join("\r\n");
     const rows = parseRoster(text);
     expect(rows).toHaveLength(1000);
     expect(rows[999]).toEqual({

@@ -5,6 +5,7 @@ import { commandsFor } from "./commands";
 import type { FrameDeps } from "./deps";
 import { DemoMark } from "../ui/DemoMark";
 import { FrameContext } from "./frameContext";
+import { useLeaveGuards } from "./leaveGuard";
 import type { FrameControls } from "./frameContext";
 import { MemberProvider } from "./member";
 import type { Member } from "./member";
@@ -100,7 +101,11 @@ function FrameBody(props: AppFrameProps) {
   const unread = useUnreadCount(deps, member.schoolId, route.name, hasBell);
   const examMode = isExamMode(route);
 
-  const navigate = useCallback<Navigate>((next) => setRoute(next), [setRoute]);
+  // A screen holding something that leaving would lose (printed passwords, a running commit)
+  // asks first.
+  const leave = useLeaveGuards();
+  const { guard } = leave;
+  const navigate = useCallback<Navigate>((next) => guard(() => setRoute(next)), [guard, setRoute]);
 
   useEffect(() => {
     if (content.current) content.current.scrollTop = 0;
@@ -121,15 +126,25 @@ function FrameBody(props: AppFrameProps) {
           setDialog("shortcuts");
           return;
         case "switchSchool":
-          onSwitchSchool();
+          guard(onSwitchSchool);
           return;
         case "signOut":
-          onSignOut();
+          guard(onSignOut);
           return;
       }
       if (command.nav) navigate({ name: command.nav });
     },
-    [commands, locale, onChooseLocale, setLocale, onSwitchSchool, onSignOut, navigate, setDialog],
+    [
+      commands,
+      locale,
+      onChooseLocale,
+      setLocale,
+      onSwitchSchool,
+      onSignOut,
+      navigate,
+      guard,
+      setDialog,
+    ],
   );
 
   useEffect(() => {
@@ -159,8 +174,8 @@ function FrameBody(props: AppFrameProps) {
     storeSidebarForm(next);
   };
 
-  const screen = (
-    <RouteScreen member={member} route={route} navigate={navigate} screens={screens} />
+  const screen = leave.wrap(
+    <RouteScreen member={member} route={route} navigate={navigate} screens={screens} />,
   );
 
   if (examMode) {

@@ -65,7 +65,13 @@ export async function perform<T>(
           if (response.status >= 200 && response.status <= 299) {
             return {
               ok: true,
-              body: mapping === "none" ? undefined : await readSuccessBody(response),
+              body:
+                mapping === "none"
+                  ? undefined
+                  : await readSuccessBody(
+                      response,
+                      typeof mapping === "object" && "text" in mapping ? mapping.text : undefined,
+                    ),
             };
           }
           return { ok: false, status: response.status, ...(await readEnvelope(response)) };

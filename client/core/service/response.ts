@@ -23,11 +23,15 @@ function isJsonType(type: string): boolean {
   return type === "application/json" || type.endsWith("+json");
 }
 
-// NO_BODY stands for "there is no body object": unparsable JSON, or an empty answer that did not
-// say it was JSON.
-export async function readSuccessBody(response: Response): Promise<SuccessBody> {
+// NO_BODY stands for "there is no body object": unparsable JSON, an empty answer that did not
+// say it was JSON, or an answer of another type than the text the caller expects.
+export async function readSuccessBody(
+  response: Response,
+  expectedText?: string,
+): Promise<SuccessBody> {
   const type = mediaType(response);
   try {
+    if (expectedText !== undefined) return type === expectedText ? await response.text() : NO_BODY;
     if (isJsonType(type)) {
       if (response.status === 204 || response.headers.get("content-length") === "0") return {};
       const text = await response.text();

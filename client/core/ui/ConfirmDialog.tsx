@@ -11,6 +11,10 @@ export interface ConfirmDialogProps {
   /** Danger styling, and the first focus goes to Cancel so Enter cannot destroy by accident. */
   destructive?: boolean;
   busy?: boolean;
+  /** The confirm button's test id where a screen names it; `{testId}-confirm` otherwise. */
+  confirmTestId?: string;
+  /** For an action that cannot be called back once sent. */
+  cancelDisabled?: boolean;
   onConfirm(): void;
   onCancel(): void;
 }
@@ -23,6 +27,8 @@ export function ConfirmDialog({
   confirmLabel,
   destructive = false,
   busy = false,
+  confirmTestId,
+  cancelDisabled = false,
   onConfirm,
   onCancel,
 }: ConfirmDialogProps) {
@@ -38,7 +44,7 @@ export function ConfirmDialog({
       role="alertdialog"
       labelledBy={titleId}
       describedBy={bodyId}
-      onCancel={onCancel}
+      onCancel={cancelDisabled ? undefined : onCancel}
       initialFocus={destructive ? cancelRef : confirmRef}
     >
       <h2 id={titleId} className="vx-dialog__title">
@@ -53,6 +59,7 @@ export function ConfirmDialog({
           type="button"
           className="vx-button vx-button--secondary"
           data-testid={`${testId}-cancel`}
+          disabled={cancelDisabled}
           onClick={onCancel}
         >
           {t("desktop.common.cancel")}
@@ -61,7 +68,7 @@ export function ConfirmDialog({
           ref={confirmRef}
           type="button"
           className={destructive ? "vx-button vx-button--danger" : "vx-button vx-button--primary"}
-          data-testid={`${testId}-confirm`}
+          data-testid={confirmTestId ?? `${testId}-confirm`}
           disabled={busy}
           aria-busy={busy || undefined}
           onClick={onConfirm}

@@ -1,6 +1,14 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { bankRoutes } from "../bank/routes";
+import { importRoutes } from "../imports/routes";
+import { journalRoutes } from "../journals/routes";
+import { practicalRoutes } from "../practicals/routes";
+import { videoRoutes } from "../videos/routes";
+import { classRoutes } from "../classes/routes";
+import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
+import { practiceRoutes } from "../practice/routes";
+import { resultRoutes } from "../results/routes";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
 import { sessionRoutes } from "./session";
@@ -9,7 +17,15 @@ import { sessionRoutes } from "./session";
 export const areaRoutes: Route[] = [
   ...sessionRoutes,
   ...notificationRoutes,
+  ...peopleRoutes,
+  ...classRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
   ...bankRoutes,
+  ...importRoutes,
+  ...practiceRoutes,
+  ...resultRoutes,
+  ...journalRoutes,
+  ...practicalRoutes,
+  ...videoRoutes,
 ];

@@ -4,7 +4,6 @@ import { memberOf, type Route, type RouteContext } from "./route";
 
 type Rule = (m: DemoMembership) => boolean;
 
-const staff: Rule = (m) => m.role === "teacher" || m.role === "school_admin";
 const admin: Rule = (m) => m.role === "school_admin";
 const schoolAdmin: Rule = (m) =>
   m.role === "school_admin" && m.capabilities.includes("school.admin");
@@ -88,13 +87,6 @@ function updateProfile({ world, body }: RouteContext): DemoReply {
 
 export const schoolRoutes: Route[] = [
   {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/classrooms",
-    run: allowed(staff, ({ world }) =>
-      json(200, { classrooms: structuredClone(world.data.classrooms) }),
-    ),
-  },
-  {
     // Every member reads the settings: the school's default language comes from here.
     method: "GET",
     path: "/api/v1/schools/{schoolId}/settings",
@@ -117,71 +109,9 @@ export const schoolRoutes: Route[] = [
   },
   {
     method: "GET",
-    path: "/api/v1/schools/{schoolId}/members",
-    run: allowed(admin, ({ world }) =>
-      json(200, {
-        members: world.data.memberships.map((m) => {
-          const a = world.accountOf(m);
-          return {
-            membershipId: m.membershipId,
-            appUserId: m.appUserId,
-            displayName: a.displayName,
-            username: a.username,
-            role: m.role,
-            status: m.status,
-            capabilities: [...m.capabilities],
-            mfaRequired: m.mfaRequired,
-            revision: m.revision,
-          };
-        }),
-      }),
-    ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/students",
-    run: (ctx) => {
-      const { world, query } = ctx;
-      const classroomId = query.get("classroomId");
-      // A teacher reads the roster of a class she teaches, to choose who gets a class test.
-      const member = memberOf(ctx);
-      const teachesIt =
-        member.role === "teacher" &&
-        classroomId !== null &&
-        world.data.classrooms.some(
-          (c) => c.id === classroomId && c.teacherMembershipIds.includes(member.membershipId),
-        );
-      if (!admin(member) && !teachesIt) return refusal(403, "PERMISSION_DENIED");
-      const list = world.data.memberships
-        .filter(
-          (m) =>
-            m.role === "student" && (classroomId === null || m.classroomIds.includes(classroomId)),
-        )
-        .map((m) => {
-          const a = world.accountOf(m);
-          return {
-            membershipId: m.membershipId,
-            appUserId: m.appUserId,
-            displayName: a.displayName,
-            username: a.username,
-            status: m.status,
-            rollNumber: m.rollNumber,
-            classroomIds: [...m.classroomIds],
-          };
-        });
-      return json(200, { students: list });
-    },
-  },
-  {
-    method: "GET",
     path: "/api/v1/schools/{schoolId}/academic-years",
     run: allowed(admin, ({ world }) =>
       json(200, { academicYears: structuredClone(world.data.academicYears) }),
     ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/invitations",
-    run: allowed(admin, () => json(200, { invitations: [] })),
   },
 ];

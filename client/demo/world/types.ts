@@ -44,6 +44,8 @@ export interface DemoMembership {
   // For students: the classes they sit in.
   classroomIds: Id[];
   revision: number;
+  // Why a deactivated membership ended: a completed privacy deletion closes it for good.
+  deactivatedBy?: "privacy_deletion" | "school";
 }
 
 export interface DemoNotice {

@@ -1,5 +1,7 @@
 import type { Account } from "../../core/service/catalogue/session";
 import type { DemoAttemptService } from "../attempts/service";
+import { seedClasses } from "../classes/seed";
+import { seedPeople } from "../people/seed";
 import { createDemoSchool } from "./seed";
 import { createDemoLabEvents, type DemoLabEvents } from "../labEvents";
 import type { DemoAccount, DemoMembership, DemoSchoolData, Persona } from "./types";
@@ -35,6 +37,8 @@ export class DemoWorld {
   ) {
     this.now = options.now ?? Date.now;
     this.data = createDemoSchool(options.seedTime ?? this.now());
+    seedPeople(this.data);
+    seedClasses(this.data);
   }
 
   /** The state of one area of the school (questions, grading, people…), made once per world. */

@@ -11,7 +11,10 @@ export function countdownText(ms: number): string {
   return h > 0 ? `${h}:${mm}:${ss}` : `${mm}:${ss}`;
 }
 
-export function deadlineWarning(previous: number | null, current: number | null): 30 | 10 | 5 | null {
+export function deadlineWarning(
+  previous: number | null,
+  current: number | null,
+): 30 | 10 | 5 | null {
   if (previous === null || current === null) return null;
   for (const n of [30, 10, 5] as const) {
     if (previous > n * 60000 && current <= n * 60000) return n;
@@ -19,12 +22,20 @@ export function deadlineWarning(previous: number | null, current: number | null)
   return null;
 }
 
-export function isExamMode(attempt: Pick<AttemptRecord, "purpose" | "mode" | "expiresAt">): boolean {
-  return attempt.purpose === "assignment" || (attempt.mode === "full" && attempt.expiresAt !== null);
+export function isExamMode(
+  attempt: Pick<AttemptRecord, "purpose" | "mode" | "expiresAt">,
+): boolean {
+  return (
+    attempt.purpose === "assignment" || (attempt.mode === "full" && attempt.expiresAt !== null)
+  );
 }
 
 // Milliseconds left on the service's clock: the local clock is only used through the offset.
-export function remainingMs(expiresAt: string | null, localNow: number, offsetMs: number): number | null {
+export function remainingMs(
+  expiresAt: string | null,
+  localNow: number,
+  offsetMs: number,
+): number | null {
   const end = parseTime(expiresAt);
   if (end === null) return null;
   return Math.max(0, end - (localNow + offsetMs));

@@ -14,7 +14,9 @@ describe("attempt session over the demo service", () => {
     expect(record.revision).toBe(1);
     expect(session.snapshot().status).toBe("saved");
     expect(world.store.data.has(`vx.answers.${session.attemptId}`)).toBe(false);
-    expect(world.store.data.get(`vx.writerGrant.${session.attemptId}`)).toContain('"writerEpoch":1');
+    expect(world.store.data.get(`vx.writerGrant.${session.attemptId}`)).toContain(
+      '"writerEpoch":1',
+    );
   });
 });
 
@@ -26,7 +28,8 @@ describe("save refusals", () => {
     const session = await startClassTest(world, { now: () => 1_000_000, random: () => 0 });
     const saves = vi.spyOn(world.gateway, "save");
     const reads = vi.spyOn(world.gateway, "get");
-    for (let k = 0; k < 4; k++) world.handler.faults.push({ match: { method: "PATCH" }, action: conflict });
+    for (let k = 0; k < 4; k++)
+      world.handler.faults.push({ match: { method: "PATCH" }, action: conflict });
     await session.answer(0, { kind: "options", optionIds: ["a"] });
     await session.flush();
     expect(saves).toHaveBeenCalledTimes(4);
@@ -55,15 +58,24 @@ describe("save refusals", () => {
   it("sets a refused answer aside, saves the rest and never says saved", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 422, code: "ANSWER_INVALID" } });
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 422, code: "ANSWER_INVALID" } });
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 422, code: "ANSWER_INVALID" },
+    });
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 422, code: "ANSWER_INVALID" },
+    });
     await session.answer(0, { kind: "options", optionIds: ["a"] });
     await session.answer(2, { kind: "boolean", value: true });
     await session.flush();
     const snap = session.snapshot();
     expect(snap.rejected).toEqual([0]);
     expect(snap.status).toBe("unsaved");
-    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual({ kind: "boolean", value: true });
+    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual({
+      kind: "boolean",
+      value: true,
+    });
     expect(await session.submit()).toBeNull();
   });
 
@@ -92,7 +104,10 @@ describe("save refusals", () => {
     expect(session.snapshot().failure).toBe("lease_lost");
     expect(world.store.data.get(`vx.answers.${session.attemptId}`)).toContain("where");
     expect(await session.takeOver()).toBe(true);
-    expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual({ kind: "text", text: "where" });
+    expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual({
+      kind: "text",
+      text: "where",
+    });
     expect(session.snapshot().status).toBe("saved");
   });
 
@@ -135,7 +150,13 @@ describe("deadline on the service's clock", () => {
 
 describe("device copy on open", () => {
   it("ignores a damaged copy and a copy of another membership", async () => {
-    for (const text of ["{not json", JSON.stringify({ answers: [{ itemIndex: 0, answer: { kind: "boolean", value: true } }], membershipId: "mem_other" })]) {
+    for (const text of [
+      "{not json",
+      JSON.stringify({
+        answers: [{ itemIndex: 0, answer: { kind: "boolean", value: true } }],
+        membershipId: "mem_other",
+      }),
+    ]) {
       const world = makeWorld();
       const first = await startClassTest(world);
       const key = `vx.answers.${first.attemptId}`;
@@ -151,31 +172,43 @@ describe("device copy on open", () => {
   it.each([
     ["cannot be written", [{ kind: "fail_set" }, { kind: "fail_remove" }]],
     ["does not answer in time", [{ kind: "hang" }]],
-  ] as const)("sends the answer even when the device copy %s, and says saved only once the copy is right", async (_, kinds) => {
-    let now = 1_000_000;
-    const world = makeWorld();
-    const session = await startClassTest(world, { now: () => now, random: () => 0, storeTimeoutMs: 20 });
-    const key = deviceCopyKey(session.attemptId);
-    world.store.faults.push(...kinds.map(({ kind }) => ({ prefix: key, kind })));
-    expect(await session.answer(0, { kind: "options", optionIds: ["d"] })).toBe(false);
-    await session.flush();
-    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["d"] });
-    // The copy could not be removed after the save either, so it is stale until written again.
-    expect(session.snapshot()).toMatchObject({ localPersistenceError: true, status: "unsaved" });
-    world.store.heal();
-    await session.retryIfDue();
-    expect(session.snapshot().status).toBe("unsaved");
-    now += 1000;
-    await session.retryIfDue();
-    expect(session.snapshot()).toMatchObject({ localPersistenceError: false, status: "saved" });
-    expect(world.store.data.has(key)).toBe(false);
-  });
+  ] as const)(
+    "sends the answer even when the device copy %s, and says saved only once the copy is right",
+    async (_, kinds) => {
+      let now = 1_000_000;
+      const world = makeWorld();
+      const session = await startClassTest(world, {
+        now: () => now,
+        random: () => 0,
+        storeTimeoutMs: 20,
+      });
+      const key = deviceCopyKey(session.attemptId);
+      world.store.faults.push(...kinds.map(({ kind }) => ({ prefix: key, kind })));
+      expect(await session.answer(0, { kind: "options", optionIds: ["d"] })).toBe(false);
+      await session.flush();
+      expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({
+        kind: "options",
+        optionIds: ["d"],
+      });
+      // The copy could not be removed after the save either, so it is stale until written again.
+      expect(session.snapshot()).toMatchObject({ localPersistenceError: true, status: "unsaved" });
+      world.store.heal();
+      await session.retryIfDue();
+      expect(session.snapshot().status).toBe("unsaved");
+      now += 1000;
+      await session.retryIfDue();
+      expect(session.snapshot()).toMatchObject({ localPersistenceError: false, status: "saved" });
+      expect(world.store.data.has(key)).toBe(false);
+    },
+  );
 });
 
 // The answer the device copy keeps for an item, or undefined when it keeps none.
 function copiedAnswer(world: World, attemptId: string, index: number) {
   const text = world.store.data.get(deviceCopyKey(attemptId));
-  return text === undefined ? undefined : parseDeviceCopy(text)?.answers.find((a) => a.itemIndex === index)?.answer;
+  return text === undefined
+    ? undefined
+    : parseDeviceCopy(text)?.answers.find((a) => a.itemIndex === index)?.answer;
 }
 
 describe("a restart while a save sent without a device copy is still out", () => {
@@ -194,7 +227,10 @@ describe("a restart while a save sent without a device copy is still out", () =>
     await first.answer(2, older);
     await first.flush();
     expect(copiedAnswer(world, first.attemptId, 2)).toEqual(copyKeepsOlder ? older : undefined);
-    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
     let land = () => {};
     const inTransit = new Promise<void>((resolve) => (land = resolve));
     let left = () => {};
@@ -227,20 +263,23 @@ describe("a restart while a save sent without a device copy is still out", () =>
     ["holds nothing for the item", "after", false, older],
     ["still holds the older answer the service has", "before", true, newer],
     ["still holds the older answer the service has", "after", true, older],
-  ] as const)("with a copy that %s, a save landing %s the reopened session's first save ends on the screen", async (_, lands, copyKeepsOlder, expected) => {
-    const { world, reopened, land } = await restartWithSaveOut(copyKeepsOlder);
-    expect(reopened.snapshot().answers[2]).toEqual(older);
-    // The earlier save may still land, so the reopened session does not claim saved yet.
-    expect(reopened.snapshot().status).toBe("unsaved");
-    if (lands === "before") await land();
-    await reopened.flush();
-    if (lands === "after") await land();
-    const snap = reopened.snapshot();
-    expect(snap.conflicts).toBeNull();
-    expect(snap.status).toBe("saved");
-    expect(snap.answers[2]).toEqual(expected);
-    expect(world.service.inspect(reopened.attemptId)!.record.answers[2]).toEqual(expected);
-  });
+  ] as const)(
+    "with a copy that %s, a save landing %s the reopened session's first save ends on the screen",
+    async (_, lands, copyKeepsOlder, expected) => {
+      const { world, reopened, land } = await restartWithSaveOut(copyKeepsOlder);
+      expect(reopened.snapshot().answers[2]).toEqual(older);
+      // The earlier save may still land, so the reopened session does not claim saved yet.
+      expect(reopened.snapshot().status).toBe("unsaved");
+      if (lands === "before") await land();
+      await reopened.flush();
+      if (lands === "after") await land();
+      const snap = reopened.snapshot();
+      expect(snap.conflicts).toBeNull();
+      expect(snap.status).toBe("saved");
+      expect(snap.answers[2]).toEqual(expected);
+      expect(world.service.inspect(reopened.attemptId)!.record.answers[2]).toEqual(expected);
+    },
+  );
 });
 
 describe("typing when the lease is lost", () => {
@@ -267,16 +306,19 @@ describe("typing when the lease is lost", () => {
   it.each([
     ["refused with the old epoch", false],
     ["saved before the lease was lost", true],
-  ])("a takeover restores the last committed answer when the keystroke was %s", async (_, keystrokeSaved) => {
-    const { world, session } = await typeThenLoseLease(keystrokeSaved);
-    expect(session.snapshot().answers[5]).toEqual(given);
-    expect(copiedAnswer(world, session.attemptId, 5)).not.toEqual(typed);
-    expect(await session.takeOver()).toBe(true);
-    const record = world.service.inspect(session.attemptId)!.record;
-    expect(record.answers[5]).toEqual(given);
-    expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
-    expect(session.snapshot().status).toBe("saved");
-  });
+  ])(
+    "a takeover restores the last committed answer when the keystroke was %s",
+    async (_, keystrokeSaved) => {
+      const { world, session } = await typeThenLoseLease(keystrokeSaved);
+      expect(session.snapshot().answers[5]).toEqual(given);
+      expect(copiedAnswer(world, session.attemptId, 5)).not.toEqual(typed);
+      expect(await session.takeOver()).toBe(true);
+      const record = world.service.inspect(session.attemptId)!.record;
+      expect(record.answers[5]).toEqual(given);
+      expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
+      expect(session.snapshot().status).toBe("saved");
+    },
+  );
 
   it("a restart after the loss shows the committed answer, even when the last copy could not be written", async () => {
     for (const copyFails of [false, true]) {
@@ -287,8 +329,12 @@ describe("typing when the lease is lost", () => {
       const key = `vx.answers.${session.attemptId}`;
       // The copy written just before the keystroke goes out is the last one that reaches the store.
       world.store.onWrite = (k) => {
-        if (!copyFails || k !== key || copiedAnswer(world, session.attemptId, 3) === undefined) return;
-        world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+        if (!copyFails || k !== key || copiedAnswer(world, session.attemptId, 3) === undefined)
+          return;
+        world.store.faults.push(
+          { prefix: key, kind: "fail_set" },
+          { prefix: key, kind: "fail_remove" },
+        );
       };
       session.stageAnswer(3, typed);
       world.service.otherDeviceTakeOver(session.attemptId);
@@ -314,7 +360,10 @@ describe("a restart after saves the device copy could not follow", () => {
   async function changeWhileStoreFails(world: World, session: AttemptSession, blank: number) {
     const key = deviceCopyKey(session.attemptId);
     expect(await session.answer(blank, older)).toBe(true);
-    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
     expect(await session.answer(blank, newer)).toBe(false);
     await session.flush();
     session.dispose();
@@ -350,7 +399,9 @@ describe("a restart after saves the device copy could not follow", () => {
     first.dispose();
     world.service.otherDeviceSave("att_p1", [{ itemIndex: 2, answer: newer }]);
     const reopened = await world.open("att_p1");
-    expect(reopened.snapshot().conflicts?.answers).toEqual([{ itemIndex: 2, deviceAnswer: older, serverAnswer: newer }]);
+    expect(reopened.snapshot().conflicts?.answers).toEqual([
+      { itemIndex: 2, deviceAnswer: older, serverAnswer: newer },
+    ]);
   });
 });
 
@@ -358,34 +409,115 @@ describe("an attempt closed elsewhere", () => {
   it.each([
     ["the one-second tick", (s: AttemptSession) => s.retryIfDue()],
     ["pressing Submit", (s: AttemptSession) => s.submit()],
-  ])("locks at once and reaches the receipt through %s after the reload met a network blip", async (_, next) => {
-    let now = 1_000_000;
-    const world = makeWorld();
-    const session = await startClassTest(world, { now: () => now, random: () => 0 });
-    world.service.submit("sch_demo", session.attemptId, "mem_stu_1");
-    const blip = { kind: "drop_before" as const };
-    world.handler.faults.push({ match: { method: "GET", path: "/receipt" }, action: blip }, { match: { method: "GET" }, action: blip });
-    await session.answer(0, { kind: "options", optionIds: ["a"] });
-    await session.flush();
-    expect(session.snapshot()).toMatchObject({ closed: false, failure: "attempt_closed", status: "blocked" });
-    expect(await session.answer(1, { kind: "options", optionIds: ["a", "b"] })).toBe(false);
-    now += 1000;
-    await next(session);
-    expect(session.snapshot()).toMatchObject({ closed: true, receipt: { state: "submitted" } });
-    expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
-  });
+  ])(
+    "locks at once and reaches the receipt through %s after the reload met a network blip",
+    async (_, next) => {
+      let now = 1_000_000;
+      const world = makeWorld();
+      const session = await startClassTest(world, { now: () => now, random: () => 0 });
+      world.service.submit("sch_demo", session.attemptId, "mem_stu_1");
+      const blip = { kind: "drop_before" as const };
+      world.handler.faults.push(
+        { match: { method: "GET", path: "/receipt" }, action: blip },
+        { match: { method: "GET" }, action: blip },
+      );
+      await session.answer(0, { kind: "options", optionIds: ["a"] });
+      await session.flush();
+      expect(session.snapshot()).toMatchObject({
+        closed: false,
+        failure: "attempt_closed",
+        status: "blocked",
+      });
+      expect(await session.answer(1, { kind: "options", optionIds: ["a", "b"] })).toBe(false);
+      now += 1000;
+      await next(session);
+      expect(session.snapshot()).toMatchObject({ closed: true, receipt: { state: "submitted" } });
+      expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
+    },
+  );
 
   it("saves again when the reload finds the attempt still open", async () => {
     let now = 1_000_000;
     const world = makeWorld();
     const session = await startClassTest(world, { now: () => now, random: () => 0 });
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 409, code: "ATTEMPT_CLOSED" } });
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 409, code: "ATTEMPT_CLOSED" },
+    });
     await session.answer(0, { kind: "options", optionIds: ["a"] });
     await session.flush();
     expect(session.snapshot().closed).toBe(false);
     now += 1000;
     await session.retryIfDue();
     expect(session.snapshot().status).toBe("saved");
-    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
+    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({
+      kind: "options",
+      optionIds: ["a"],
+    });
+  });
+});
+
+describe("a save from before a restart landing late", () => {
+  it("is this device's own under the same lease: no conflict, and the reopened screen's answer is saved", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    const key = deviceCopyKey(first.attemptId);
+    const shown = { kind: "text" as const, text: "primary key" };
+    const later = { kind: "text" as const, text: "foreign key" };
+    // The copy keeps the first answer, unsent; the change is sent while no copy can be written,
+    // and the app goes down the moment it leaves.
+    expect(await first.answer(3, shown)).toBe(true);
+    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    let land = () => {};
+    const inTransit = new Promise<void>((resolve) => (land = resolve));
+    let left = () => {};
+    const leaving = new Promise<void>((resolve) => (left = resolve));
+    const save = world.gateway.save;
+    world.gateway.save = async (...args) => {
+      world.gateway.save = save;
+      first.dispose();
+      left();
+      await inTransit;
+      return save(...args);
+    };
+    expect(await first.answer(3, later)).toBe(false);
+    const out = first.flush();
+    await leaving;
+    world.store.heal();
+    const reopened = await world.open(first.attemptId);
+    expect(reopened.snapshot().answers[3]).toEqual(shown);
+    land();
+    await out;
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(later);
+    await reopened.flush();
+    expect(reopened.snapshot().conflicts).toBeNull();
+    expect(reopened.snapshot().status).toBe("saved");
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(shown);
+  });
+});
+
+describe("the computer's clock changing during a test", () => {
+  it("a clock set back hours does not hold a retry back", async () => {
+    let now = 1_000_000_000;
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now, random: () => 0 });
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    await session.answer(0, { kind: "options", optionIds: ["b"] });
+    await session.flush();
+    expect(session.snapshot().status).toBe("offline");
+    now -= 3 * 3600000;
+    await session.retryIfDue();
+    expect(session.snapshot().status).toBe("saved");
+  });
+
+  it("takes the service's clock again when the computer's clock jumps", async () => {
+    let now = Date.now();
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now });
+    await session.retryIfDue();
+    now += 5 * 3600000;
+    expect(session.remaining()).toBe(0);
+    await session.retryIfDue();
+    expect(session.remaining()!).toBeGreaterThan(59 * 60000);
   });
 });

@@ -3,29 +3,15 @@ import type {
   StudentJournal,
   StudentPractical,
 } from "../../core/service/catalogue/student";
+import { referenceSops } from "../../shared/journal/reference";
 
-// The practical journal's reference list: tracks and their number of SOPs, per standard.
-const REFERENCE: Readonly<Record<11 | 12, Readonly<Record<string, number>>>> = {
-  11: {
-    "xi-sop-daily-computing": 4,
-    "xi-sop-web-designing": 4,
-    "xi-sop-client-side-scripting": 4,
-    "xi-sop-accounting-package": 2,
-    "xi-sop-digital-content-creation": 6,
-    "xi-sop-dbms": 3,
-  },
-  12: {
-    "xii-sop-web-designing": 8,
-    "xii-sop-javascript": 7,
-    "xii-sop-php": 7,
-  },
+const referenceKeys = {
+  11: new Set(referenceSops(11).map((s) => `${s.trackKey}\u0000${s.sopKey}`)),
+  12: new Set(referenceSops(12).map((s) => `${s.trackKey}\u0000${s.sopKey}`)),
 };
 
 function inReference(standard: 11 | 12, trackKey: string, sopKey: string): boolean {
-  const count = REFERENCE[standard][trackKey];
-  if (count === undefined || !sopKey.startsWith(`${trackKey}-sop`)) return false;
-  const n = sopKey.slice(trackKey.length + 4);
-  return /^[1-9]\d*$/.test(n) && Number(n) <= count;
+  return referenceKeys[standard].has(`${trackKey}\u0000${sopKey}`);
 }
 
 /** A list with each id once: a later record takes the place of the first. */

@@ -32,7 +32,10 @@ export function conflictScope(conflicts: ConflictSet | null): ConflictScope | nu
   if (!conflicts) return null;
   return {
     answerIndexes: conflicts.answers.map((c) => c.itemIndex),
-    selectionGroups: conflicts.selections.map((s) => ({ sectionId: s.sectionId, poolId: s.poolId })),
+    selectionGroups: conflicts.selections.map((s) => ({
+      sectionId: s.sectionId,
+      poolId: s.poolId,
+    })),
   };
 }
 
@@ -41,7 +44,9 @@ function sameList(a: readonly number[], b: readonly number[]): boolean {
 }
 
 function inScope(scope: ConflictScope | null, group: ChoiceGroup): boolean {
-  return !!scope?.selectionGroups.some((g) => g.sectionId === group.sectionId && g.poolId === group.poolId);
+  return !!scope?.selectionGroups.some(
+    (g) => g.sectionId === group.sectionId && g.poolId === group.poolId,
+  );
 }
 
 // What this device sent without learning the outcome (a lost acknowledgement). A service value
@@ -60,14 +65,26 @@ export interface DetectInput {
   baseMarked: readonly number[] | null;
   scope: ConflictScope | null;
   own?: OwnSends;
+  // The service's changes can only be this device's own: a class test read under the writer
+  // epoch this device holds (nobody else can write under it). Only conflicts already open stay.
+  onlyWriter?: boolean;
 }
 
-export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope, own = noOwnSends }: DetectInput): ConflictSet | null {
+export function detectConflicts({
+  queue,
+  server,
+  baseAnswers,
+  baseMarked,
+  scope,
+  own = noOwnSends,
+  onlyWriter = false,
+}: DetectInput): ConflictSet | null {
   const answers: AnswerConflict[] = [];
   const scoped = new Set(scope?.answerIndexes ?? []);
   for (const [i, device] of [...localAnswers(queue)].sort((a, b) => a[0] - b[0])) {
     const s = server.answers[i] ?? null;
     const unchangedOnServer =
+      onlyWriter ||
       (baseAnswers !== null && i < baseAnswers.length && answersEqual(baseAnswers[i], s)) ||
       (own.answers.get(i) ?? []).some((a) => answersEqual(a, s));
     if ((!scoped.has(i) && unchangedOnServer) || answersEqual(device, s)) continue;
@@ -84,8 +101,13 @@ export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope,
     // Unchanged when each item is as the base had it or as one of this device's unconfirmed
     // sends left it; sends of different values may each have landed, so items count one by one.
     const unchangedOnServer =
-      base !== null &&
-      group.itemIndexes.every((i) => serverMarked.has(i) === base.has(i) || (own.marks.get(i) ?? []).includes(serverMarked.has(i)));
+      onlyWriter ||
+      (base !== null &&
+        group.itemIndexes.every(
+          (i) =>
+            serverMarked.has(i) === base.has(i) ||
+            (own.marks.get(i) ?? []).includes(serverMarked.has(i)),
+        ));
     if ((!inScope(scope, group) && unchangedOnServer) || sameList(deviceSide, serverSide)) continue;
     selections.push({
       sectionId: group.sectionId,
@@ -99,7 +121,10 @@ export function detectConflicts({ queue, server, baseAnswers, baseMarked, scope,
 }
 
 // The marked list with every conflicting group replaced by the device's choice.
-export function markedWithConflicts(marked: Iterable<number>, conflicts: ConflictSet | null): number[] {
+export function markedWithConflicts(
+  marked: Iterable<number>,
+  conflicts: ConflictSet | null,
+): number[] {
   const set = new Set(marked);
   for (const s of conflicts?.selections ?? []) {
     for (const i of s.itemIndexes) set.delete(i);

@@ -46,8 +46,12 @@ export function buildDeviceCopy(
   own?: OwnSends,
   typing?: ReadonlyMap<number, Answer>,
 ): DeviceCopy | null {
-  const answers = [...localAnswers(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
-  const marks = [...localMarks(queue)].sort((a, b) => a[0] - b[0]).map(([itemIndex, counted]) => ({ itemIndex, counted }));
+  const answers = [...localAnswers(queue)]
+    .sort((a, b) => a[0] - b[0])
+    .map(([itemIndex, answer]) => ({ itemIndex, answer }));
+  const marks = [...localMarks(queue)]
+    .sort((a, b) => a[0] - b[0])
+    .map(([itemIndex, counted]) => ({ itemIndex, counted }));
   if (answers.length === 0 && marks.length === 0) return null;
   const copy: DeviceCopy = { answers, marks, schoolId: owner.schoolId, attemptId: owner.attemptId };
   if (owner.membershipId !== null) copy.membershipId = owner.membershipId;
@@ -57,18 +61,26 @@ export function buildDeviceCopy(
   copy.baseMarked = markedWithConflicts(view.countMarked, conflicts);
   copy.unresolved = scope;
   // The batch out counts as sent: it may land whatever becomes of this copy's later writes.
-  const unconfirmed = [...(own?.answers ?? [])].flatMap(([itemIndex, list]) => list.map((answer) => ({ itemIndex, answer })));
+  const unconfirmed = [...(own?.answers ?? [])].flatMap(([itemIndex, list]) =>
+    list.map((answer) => ({ itemIndex, answer })),
+  );
   for (const a of queue.inFlight ?? []) {
-    if (!unconfirmed.some((u) => u.itemIndex === a.itemIndex && answersEqual(u.answer, a.answer))) unconfirmed.push(a);
+    if (!unconfirmed.some((u) => u.itemIndex === a.itemIndex && answersEqual(u.answer, a.answer)))
+      unconfirmed.push(a);
   }
   if (unconfirmed.length > 0) copy.unconfirmed = unconfirmed;
-  const unconfirmedMarks = [...(own?.marks ?? [])].flatMap(([itemIndex, values]) => values.map((counted) => ({ itemIndex, counted })));
+  const unconfirmedMarks = [...(own?.marks ?? [])].flatMap(([itemIndex, values]) =>
+    values.map((counted) => ({ itemIndex, counted })),
+  );
   for (const m of queue.inFlightMarks ?? []) {
-    if (!unconfirmedMarks.some((u) => u.itemIndex === m.itemIndex && u.counted === m.counted)) unconfirmedMarks.push(m);
+    if (!unconfirmedMarks.some((u) => u.itemIndex === m.itemIndex && u.counted === m.counted))
+      unconfirmedMarks.push(m);
   }
   if (unconfirmedMarks.length > 0) copy.unconfirmedMarks = unconfirmedMarks;
   if (typing && typing.size > 0) {
-    copy.typing = [...typing].sort((a, b) => a[0] - b[0]).map(([itemIndex, answer]) => ({ itemIndex, answer }));
+    copy.typing = [...typing]
+      .sort((a, b) => a[0] - b[0])
+      .map(([itemIndex, answer]) => ({ itemIndex, answer }));
   }
   return copy;
 }
@@ -94,12 +106,18 @@ function readScope(v: unknown): ConflictScope | null | undefined {
   if (v === null || v === undefined) return null;
   if (typeof v !== "object") return undefined;
   const { answerIndexes, selectionGroups } = v as Record<string, unknown>;
-  if (!Array.isArray(answerIndexes) || !answerIndexes.every(isIndex) || !Array.isArray(selectionGroups)) return undefined;
+  if (
+    !Array.isArray(answerIndexes) ||
+    !answerIndexes.every(isIndex) ||
+    !Array.isArray(selectionGroups)
+  )
+    return undefined;
   const groups: ConflictScope["selectionGroups"] = [];
   for (const g of selectionGroups) {
     if (typeof g !== "object" || g === null) return undefined;
     const { sectionId, poolId } = g as Record<string, unknown>;
-    if (typeof sectionId !== "string" || (poolId !== null && typeof poolId !== "string")) return undefined;
+    if (typeof sectionId !== "string" || (poolId !== null && typeof poolId !== "string"))
+      return undefined;
     groups.push({ sectionId, poolId });
   }
   return { answerIndexes, selectionGroups: groups };
@@ -142,7 +160,8 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
     copy.writerEpoch = v.writerEpoch as number;
   }
   if (v.versionIds !== undefined && v.versionIds !== null) {
-    if (!Array.isArray(v.versionIds) || !v.versionIds.every((id) => typeof id === "string")) return null;
+    if (!Array.isArray(v.versionIds) || !v.versionIds.every((id) => typeof id === "string"))
+      return null;
     copy.versionIds = v.versionIds as string[];
   }
   if (v.baseAnswers !== undefined && v.baseAnswers !== null) {
@@ -190,7 +209,8 @@ export function copyApplies(copy: DeviceCopy, owner: CopyOwner, view: AttemptRec
   if (copy.membershipId !== undefined && copy.membershipId !== owner.membershipId) return false;
   if (copy.versionIds !== undefined) {
     const ids = view.items.map((i) => i.versionId);
-    if (copy.versionIds.length !== ids.length || copy.versionIds.some((id, i) => id !== ids[i])) return false;
+    if (copy.versionIds.length !== ids.length || copy.versionIds.some((id, i) => id !== ids[i]))
+      return false;
   }
   const n = view.items.length;
   return copy.answers.every((a) => a.itemIndex < n) && copy.marks.every((m) => m.itemIndex < n);

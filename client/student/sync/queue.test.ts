@@ -1,5 +1,13 @@
 import { backoffDelay } from "./backoff";
-import { fail, newQueue, stageAnswer, stageMark, takeBatch, acknowledge, saveStatus } from "./queue";
+import {
+  fail,
+  newQueue,
+  stageAnswer,
+  stageMark,
+  takeBatch,
+  acknowledge,
+  saveStatus,
+} from "./queue";
 import { recordKey } from "./store";
 
 describe("retry schedule", () => {

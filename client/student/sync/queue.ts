@@ -116,7 +116,11 @@ export function takeBatch(q: AnswerQueue): Batch | null {
       .map(([itemIndex, counted]) => ({ itemIndex, counted }));
     for (const m of marks) markMap.delete(m.itemIndex);
   }
-  return { queue: { ...q, pending, marks: markMap, inFlight: answers, inFlightMarks: marks }, answers, marks };
+  return {
+    queue: { ...q, pending, marks: markMap, inFlight: answers, inFlightMarks: marks },
+    answers,
+    marks,
+  };
 }
 
 // A batch of nothing: accepted, it moves the revision on, so any save still out with an older
@@ -164,7 +168,8 @@ export function fail(q: AnswerQueue, kind: FailureKind): AnswerQueue {
     return { ...cleared, rejected, marks, failure: null, isolating: q.pending.size > 0 };
   }
   const pending = putBack(q, batch);
-  if (kind === "rejected") return { ...cleared, pending, marks, failure: null, isolating: pending.size > 0 };
+  if (kind === "rejected")
+    return { ...cleared, pending, marks, failure: null, isolating: pending.size > 0 };
   return { ...cleared, pending, marks, failure: kind };
 }
 

@@ -7,18 +7,34 @@ const attemptPath = "/api/v1/schools/{schoolId}/attempts/{attemptId}";
 
 // The attempt operations over the service layer, for use until the operations catalogue offers them.
 export function serviceGateway(config: ServiceConfig): AttemptGateway {
-  const call = (method: Method, suffix: string, schoolId: string, attemptId: string, body?: SaveRequest) =>
-    perform<unknown>(config, { method, path: attemptPath + suffix, params: { schoolId, attemptId }, body }, "body");
+  const call = (
+    method: Method,
+    suffix: string,
+    schoolId: string,
+    attemptId: string,
+    body?: SaveRequest,
+  ) =>
+    perform<unknown>(
+      config,
+      { method, path: attemptPath + suffix, params: { schoolId, attemptId }, body },
+      "body",
+    );
   return {
     get: (schoolId, attemptId) => call("GET", "", schoolId, attemptId),
-    save: (schoolId, attemptId, request) => call("PATCH", "/responses", schoolId, attemptId, request),
+    save: (schoolId, attemptId, request) =>
+      call("PATCH", "/responses", schoolId, attemptId, request),
     submit: (schoolId, attemptId) => call("POST", "/submit", schoolId, attemptId),
     takeOver: (schoolId, attemptId) => call("POST", "/takeover", schoolId, attemptId),
     receipt: (schoolId, attemptId) => call("GET", "/receipt", schoolId, attemptId),
   };
 }
 
-type Op<A extends unknown[]> = (...args: A) => Promise<{ ok: true; value: unknown } | { ok: false; error: { code: string | null; status: number | null; fields?: string[] } }>;
+type Op<A extends unknown[]> = (
+  ...args: A
+) => Promise<
+  | { ok: true; value: unknown }
+  | { ok: false; error: { code: string | null; status: number | null; fields?: string[] } }
+>;
 
 // The catalogue's `attempts` group already has the gateway's shape; the engine reads every value
 // through its own checks, so the catalogue's value types do not matter here.

@@ -10,7 +10,10 @@ export type StoreOutcome<T> = { ok: true; value: T } | { ok: false };
 export const storeTimeoutMs = 2000;
 
 // A store call that hangs must not hang the test: past the bound it counts as failed.
-export function bounded<T>(call: () => Promise<T>, timeoutMs: number = storeTimeoutMs): Promise<StoreOutcome<T>> {
+export function bounded<T>(
+  call: () => Promise<T>,
+  timeoutMs: number = storeTimeoutMs,
+): Promise<StoreOutcome<T>> {
   return new Promise((resolve) => {
     let done = false;
     const timer = setTimeout(() => {
@@ -40,7 +43,9 @@ const hexMark = "_x";
 const hashMark = "_h";
 
 function utf8Hex(text: string): string {
-  return Array.from(new TextEncoder().encode(text), (b) => b.toString(16).padStart(2, "0")).join("");
+  return Array.from(new TextEncoder().encode(text), (b) => b.toString(16).padStart(2, "0")).join(
+    "",
+  );
 }
 
 // Two independent 64-bit FNV-1a runs; a collision only costs a copy that is then ignored,
@@ -74,5 +79,7 @@ export function recordKey(prefix: string, id: string): string {
 }
 
 export function isValidStoreKey(key: string): boolean {
-  return key.length >= 3 && key.length <= maxKeyBytes && key.startsWith("vx.") && keyPattern.test(key);
+  return (
+    key.length >= 3 && key.length <= maxKeyBytes && key.startsWith("vx.") && keyPattern.test(key)
+  );
 }

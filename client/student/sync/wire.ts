@@ -93,7 +93,8 @@ export function parseAttemptRecord(v: unknown): AttemptRecord | null {
   const { id, purpose, state, revision, writerEpoch, items } = v;
   if (typeof id !== "string" || (purpose !== "assignment" && purpose !== "practice")) return null;
   if (state !== "in_progress" && state !== "submitted" && state !== "expired") return null;
-  if (!Number.isInteger(revision) || !Number.isInteger(writerEpoch) || !Array.isArray(items)) return null;
+  if (!Number.isInteger(revision) || !Number.isInteger(writerEpoch) || !Array.isArray(items))
+    return null;
   const expiresAt = v.expiresAt ?? null;
   if (expiresAt !== null && parseTime(expiresAt) === null) return null;
   const rawAnswers = Array.isArray(v.answers) ? v.answers : [];
@@ -135,11 +136,18 @@ export function parseView(v: unknown): Result<AttemptView> {
 
 export function parseAck(v: unknown): Result<SaveAck> {
   if (!isRecord(v) || !Number.isInteger(v.revision)) return unreadable();
-  return ok({ revision: v.revision as number, acceptedAt: typeof v.acceptedAt === "string" ? v.acceptedAt : "" });
+  return ok({
+    revision: v.revision as number,
+    acceptedAt: typeof v.acceptedAt === "string" ? v.acceptedAt : "",
+  });
 }
 
 export function parseReceipt(v: unknown): Result<Receipt> {
-  if (!isRecord(v) || typeof v.attemptId !== "string" || (v.state !== "submitted" && v.state !== "expired")) {
+  if (
+    !isRecord(v) ||
+    typeof v.attemptId !== "string" ||
+    (v.state !== "submitted" && v.state !== "expired")
+  ) {
     return unreadable();
   }
   return ok(v as unknown as Receipt);

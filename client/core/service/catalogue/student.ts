@@ -1,4 +1,4 @@
-import { computedFromBody, member } from "../mapping";
+import { computedFromBody, member, textOf } from "../mapping";
 import { op } from "../operation";
 import type {
   AttemptPurpose,
@@ -264,7 +264,7 @@ export const student = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/journal/export",
     args: ["schoolId", "classroomId"],
-    value: "body",
+    value: textOf("text/csv"),
   }),
   reportQuestion: op<(schoolId: Id, request: QuestionReport) => Record<string, unknown>>({
     method: "POST",

@@ -30,7 +30,9 @@ export interface World {
   open(attemptId: string, extra?: Partial<SessionDeps>): Promise<AttemptSession>;
 }
 
-export function makeWorld(options: { random?: () => number; handler?: HandlerOptions; clientNow?: () => number } = {}): World {
+export function makeWorld(
+  options: { random?: () => number; handler?: HandlerOptions; clientNow?: () => number } = {},
+): World {
   const random = options.random ?? seededRandom(1);
   const service = new DemoAttemptService(defaultAttemptSeed(Date.now()), Date.now, random);
   const handler = new DemoAttemptHandler(service, options.handler);
@@ -75,7 +77,9 @@ export function makeWorld(options: { random?: () => number; handler?: HandlerOpt
 export function classTest(world: World, shape: Partial<NewAttempt> = {}): string {
   const seed = world.service.seed;
   const asg = seed.assignments[0]!;
-  const questions = asg.sections.flatMap((s) => s.questionIds).map((id) => seed.questions.find((q) => q.questionId === id)!);
+  const questions = asg.sections
+    .flatMap((s) => s.questionIds)
+    .map((id) => seed.questions.find((q) => q.questionId === id)!);
   return world.service.createAttempt({
     purpose: "assignment",
     assignmentId: asg.id,
@@ -88,11 +92,21 @@ export function classTest(world: World, shape: Partial<NewAttempt> = {}): string
 }
 
 // Starts the seeded class test the way the class-tests list does and opens it with the lease.
-export async function startClassTest(world: World, extra: Partial<SessionDeps> = {}): Promise<AttemptSession> {
+export async function startClassTest(
+  world: World,
+  extra: Partial<SessionDeps> = {},
+): Promise<AttemptSession> {
   const reply = world.service.start("sch_demo", "asg_ct1", "mem_stu_1");
   if (reply.status !== 201) throw new Error(`could not start: ${reply.status}`);
   const opened = await AttemptSession.open(
-    { gateway: world.gateway, store: world.store, schoolId: "sch_demo", membershipId: "mem_stu_1", now: Date.now, ...extra },
+    {
+      gateway: world.gateway,
+      store: world.store,
+      schoolId: "sch_demo",
+      membershipId: "mem_stu_1",
+      now: Date.now,
+      ...extra,
+    },
     structuredClone(reply.body),
   );
   if (!opened.ok) throw new Error("could not open");

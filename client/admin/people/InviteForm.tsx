@@ -1,0 +1,110 @@
+import { useId, useState } from "react";
+import type { FormEvent } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import type { Result } from "../../core/result";
+import type { Invitation, NewInvitation } from "../../core/service/catalogue/schoolAdmin";
+import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { useActionRunner } from "../../core/ui/useActionRunner";
+import { isValidEmail } from "./rules";
+
+export interface InviteFormProps {
+  issue(request: NewInvitation): Promise<Result<Invitation>>;
+  /** The invitation went out to this address. */
+  onSent(email: string): void;
+}
+
+export function InviteForm({ issue, onSent }: InviteFormProps) {
+  const { t } = useI18n();
+  const runner = useActionRunner();
+  const [name, setName] = useState("");
+  const [email, setEmail] = useState("");
+  const [role, setRole] = useState<NewInvitation["role"]>("teacher");
+  const headingId = useId();
+  const nameId = useId();
+  const emailId = useId();
+  const roleId = useId();
+  const valid = name.trim() !== "" && isValidEmail(email);
+
+  const send = async (event: FormEvent) => {
+    event.preventDefault();
+    if (!valid) return;
+    const request = { recipientEmail: email.trim(), displayName: name.trim(), role };
+    const outcome = await runner.run(() => issue(request));
+    if (!outcome?.ok) return;
+    setName("");
+    setEmail("");
+    onSent(outcome.value.recipientEmail);
+  };
+
+  const edit = (set: (value: string) => void) => (value: string) => {
+    if (!runner.busy) set(value);
+  };
+
+  return (
+    <form
+      className="vx-card vx-stack"
+      aria-labelledby={headingId}
+      data-testid="invite-form"
+      onSubmit={send}
+      noValidate
+    >
+      <h2 id={headingId}>{t("desktop.admin.invites.new")}</h2>
+      <div className="vx-admin-form">
+        <div className="vx-field">
+          <label className="vx-field-label" htmlFor={nameId}>
+            {t("desktop.admin.invites.name")}
+          </label>
+          <input
+            id={nameId}
+            className="vx-field-control"
+            data-testid="invite-name"
+            autoComplete="off"
+            value={name}
+            onChange={(event) => edit(setName)(event.target.value)}
+          />
+        </div>
+        <div className="vx-field">
+          <label className="vx-field-label" htmlFor={emailId}>
+            {t("desktop.admin.invites.email")}
+          </label>
+          <input
+            id={emailId}
+            type="email"
+            className="vx-field-control"
+            data-testid="invite-email"
+            autoComplete="off"
+            value={email}
+            onChange={(event) => edit(setEmail)(event.target.value)}
+          />
+        </div>
+        <div className="vx-field">
+          <label className="vx-field-label" htmlFor={roleId}>
+            {t("desktop.admin.invites.role")}
+          </label>
+          <select
+            id={roleId}
+            className="vx-field-control"
+            data-testid="invite-role"
+            value={role}
+            onChange={(event) =>
+              !runner.busy && setRole(event.target.value as NewInvitation["role"])
+            }
+          >
+            <option value="teacher">{t("admin.role.teacher")}</option>
+            <option value="school_admin">{t("admin.role.school_admin")}</option>
+          </select>
+        </div>
+        <button
+          type="submit"
+          className="vx-button vx-button--primary"
+          data-testid="invite-send"
+          disabled={!valid || runner.busy}
+          aria-busy={runner.busy || undefined}
+        >
+          {t("desktop.admin.invites.send")}
+        </button>
+      </div>
+      <ActionErrorNotice error={runner.error} />
+    </form>
+  );
+}

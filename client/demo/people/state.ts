@@ -1,0 +1,72 @@
+import type { Invitation, Member } from "../../core/service/catalogue/schoolAdmin";
+import type { DemoMembership } from "../world/types";
+import type { DemoWorld } from "../world/world";
+import { seedInvitations } from "./seed";
+
+export interface AuditEntry {
+  at: string;
+  byMembershipId: string;
+  membershipId: string;
+  action: "suspend" | "reactivate" | "role" | "capabilities";
+  reason: string;
+}
+
+export interface PeopleState {
+  invitations: Invitation[];
+  // What the reasons are for: every status, role and capability change with who made it.
+  audit: AuditEntry[];
+}
+
+export function peopleOf(world: DemoWorld): PeopleState {
+  return world.area("people", (w) => ({ invitations: seedInvitations(w.now()), audit: [] }));
+}
+
+export const CAPABILITY_NAMES: readonly string[] = [
+  "school.admin",
+  "members.manage",
+  "students.manage",
+  "content.author",
+  "content.review",
+  "content.publish",
+  "grades.release",
+];
+
+const NEEDS_MFA = new Set(["school.admin", "content.review", "content.publish", "grades.release"]);
+
+export function mfaRequiredFor(world: DemoWorld, membership: DemoMembership): boolean {
+  if (membership.role === "student") return false;
+  return (
+    world.data.settings.staffMfaPolicy === "all_staff" ||
+    membership.capabilities.some((name) => NEEDS_MFA.has(name))
+  );
+}
+
+/** A membership as the members list shows it. */
+export function memberRecord(world: DemoWorld, membership: DemoMembership): Member {
+  const account = world.accountOf(membership);
+  return {
+    membershipId: membership.membershipId,
+    appUserId: membership.appUserId,
+    displayName: account.displayName,
+    username: account.username,
+    role: membership.role,
+    status: membership.status,
+    capabilities: [...membership.capabilities],
+    mfaRequired: membership.mfaRequired,
+    revision: membership.revision,
+    reactivatable:
+      membership.status === "deactivated" && membership.deactivatedBy !== "privacy_deletion",
+  };
+}
+
+// The school must keep someone active who can administer it.
+export function keepsAnAdmin(world: DemoWorld, without: DemoMembership): boolean {
+  return world.data.memberships.some(
+    (m) =>
+      m !== without &&
+      m.schoolId === without.schoolId &&
+      m.role === "school_admin" &&
+      m.status === "active" &&
+      m.capabilities.includes("school.admin"),
+  );
+}

@@ -1,0 +1,45 @@
+import type { Answer } from "../../shared/model/types";
+import type { DemoWorld } from "../world/world";
+import { rightAnswer } from "./answers";
+import { practiceOf } from "./area";
+import type { PracticeScenario } from "./service";
+
+const scenarios = new WeakMap<DemoWorld, { value: PracticeScenario }>();
+
+/** The world's practice story, shared by the practice area and the switch below. */
+export function scenarioOf(world: DemoWorld): { value: PracticeScenario } {
+  let box = scenarios.get(world);
+  if (!box) scenarios.set(world, (box = { value: "normal" }));
+  return box;
+}
+
+const NAMES: Readonly<Record<string, PracticeScenario>> = {
+  normal: "normal",
+  "nothing-to-practise": "nothing_to_practise",
+};
+
+/**
+ * Switches the demo between the usual student and one whose class has nothing to practise yet.
+ * The page takes it from its address (`?demo-scenario=nothing-to-practise`) or from the inspector.
+ */
+export function setPracticeScenario(world: DemoWorld, name: string): boolean {
+  const scenario = NAMES[name];
+  if (!scenario) return false;
+  scenarioOf(world).value = scenario;
+  return true;
+}
+
+/**
+ * For browser tests: the right answer to every item of one of the sample student's attempts, so
+ * a flow can answer with a known mix of right and wrong. Demo data only; the service never sends
+ * keys before a result is read.
+ */
+export function answerKeyOf(world: DemoWorld, attemptId: string): Answer[] | null {
+  const record = world.attempts.inspect(attemptId)?.record;
+  if (!record) return null;
+  const keys = practiceOf(world).keys;
+  return record.items.map((item) => {
+    const key = keys(item);
+    return key ? rightAnswer(key.body) : null;
+  });
+}

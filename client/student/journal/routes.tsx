@@ -1,0 +1,25 @@
+import { useMemo } from "react";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import type { ScreenTable } from "../../core/frame/RouteScreen";
+import { JournalScreen, type JournalDeps } from "./JournalScreen";
+
+function JournalRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<JournalDeps>(
+    () => ({
+      schoolId: member.schoolId,
+      journals: (schoolId) => app.api.student.journals(schoolId),
+      submitEntry: (schoolId, classroomId, entry) =>
+        app.api.student.submitJournalEntry(schoolId, classroomId, entry),
+      journalCsv: (schoolId, classroomId) => app.api.student.journalCsv(schoolId, classroomId),
+      files: app.files,
+    }),
+    [app, member],
+  );
+  return <JournalScreen deps={deps} />;
+}
+
+/** The `journal` route for the frame's student table. */
+export const journalRouteScreens: ScreenTable = { journal: JournalRoute };

@@ -1,0 +1,47 @@
+import { ok, type Result } from "../../core/result";
+import type { Practical } from "./model";
+
+export interface SubmitDeps {
+  schoolId: string;
+  submitPractical(
+    schoolId: string,
+    assignmentId: string,
+    evidence: string,
+  ): Promise<Result<unknown>>;
+  /** Reads the practicals again and shows them; null when the read failed. */
+  reread(): Promise<Practical[] | null>;
+}
+
+export interface Submitted {
+  late: boolean;
+  /** The evidence had reached the service before this submission. */
+  already: boolean;
+}
+
+function lateOf(value: unknown): boolean {
+  return typeof value === "object" && value !== null && (value as { late?: unknown }).late === true;
+}
+
+/**
+ * Sends the evidence once and reads the practicals again whatever happens. An answer lost on the
+ * way (time-out, offline, a server fault) may hide a submission that landed: the re-read tells,
+ * and a landed one counts as sent.
+ */
+export async function submitEvidence(
+  deps: SubmitDeps,
+  assignmentId: string,
+  evidence: string,
+): Promise<Result<Submitted>> {
+  const sent = await deps.submitPractical(deps.schoolId, assignmentId, evidence);
+  const fresh = await deps.reread();
+  if (sent.ok) return ok({ late: lateOf(sent.value), already: false });
+  const landed = fresh?.find((p) => p.id === assignmentId)?.submittedAt != null;
+  if (sent.error.code === "PRACTICAL_ALREADY_SUBMITTED" || landed) {
+    const practical = fresh?.find((p) => p.id === assignmentId);
+    return ok({
+      late: practical?.late ?? false,
+      already: sent.error.code === "PRACTICAL_ALREADY_SUBMITTED",
+    });
+  }
+  return sent;
+}
