@@ -592,6 +592,10 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     );
   }
   await wait(sc.deadline ? 6 * 60000 : 5 * 60000);
+  // A deadline the teacher moved into the last seconds: the player's tick gets a moment to see it.
+  const expiresAt = oracle.record().expiresAt;
+  const left = expiresAt === null ? Infinity : Date.parse(expiresAt) - world.service.serverNow();
+  if (left > -10000 && left < 15 * 60000) await wait(Math.max(0, left) + 10000);
   await run.receiptScreen();
   run.stop();
   oracle.verify(run.lab.service.received());
