@@ -3,6 +3,34 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
 
+// The layers, top to bottom: app → roles (student, teaching, admin) → shared → core → host
+// binding (core/host). Imports point down only, and a role never imports another role; see
+// README.md. Sources are relative, so a layer is named by climbing out and into its folder.
+const into = (...folders) => `^(\\.\\./)+(${folders.join("|")})(/|$)`;
+const ROLES = ["student", "teaching", "admin"];
+
+// Tests and their fixtures may drive the demo service as a fake; the layers hold for them too.
+const TESTS = ["**/*.test.{ts,tsx}", "**/testing/**"];
+
+function layer(files, patterns) {
+  const rule = (list) => ({
+    "@typescript-eslint/no-restricted-imports": ["error", { patterns: list }],
+  });
+  return [
+    { files, ignores: TESTS, rules: rule(patterns) },
+    {
+      files: files.flatMap((glob) => TESTS.map((test) => glob.replace("**/*.{ts,tsx}", test))),
+      rules: rule(patterns.filter((pattern) => pattern.message !== NO_DEMO)),
+    },
+  ];
+}
+
+const forbid = (folders, message, extra = {}) => ({ regex: into(...folders), message, ...extra });
+const NOT_UP = "Imports point down only: app → roles → shared → core → host binding.";
+const NO_ROLE = "A role never imports another role; what several roles use lives in shared/.";
+const NO_DEMO =
+  "The demo workspace is loaded only in demo mode, through the composition root's import().";
+
 export default tseslint.config(
   { ignores: ["dist/**", "node_modules/**"] },
   js.configs.recommended,
@@ -21,4 +49,53 @@ export default tseslint.config(
       ],
     },
   },
+  ...layer(
+    ["core/**/*.{ts,tsx}"],
+    [
+      forbid(["app", ...ROLES], `Core knows no role. ${NOT_UP}`),
+      {
+        // The question and answer model is the one part of shared/ that core reads.
+        regex: "^(\\.\\./)+shared(/(?!model/)|$)",
+        message: `Core may read only shared/model. ${NOT_UP}`,
+      },
+      forbid(["demo"], NO_DEMO),
+    ],
+  ),
+  ...layer(
+    ["shared/**/*.{ts,tsx}"],
+    [forbid(["app", ...ROLES], NOT_UP), forbid(["demo"], NO_DEMO)],
+  ),
+  ...layer(
+    ["shared/model/**/*.{ts,tsx}"],
+    [
+      {
+        regex: "^(?!\\./)",
+        message: "The question and answer model is pure: it imports nothing but its own files.",
+      },
+    ],
+  ),
+  ...ROLES.flatMap((role) =>
+    layer(
+      [`${role}/**/*.{ts,tsx}`],
+      [
+        forbid(["app"], NOT_UP),
+        forbid(
+          ROLES.filter((other) => other !== role),
+          NO_ROLE,
+        ),
+        forbid(["demo"], NO_DEMO),
+      ],
+    ),
+  ),
+  ...layer(
+    ["demo/**/*.{ts,tsx}"],
+    [
+      forbid(["app"], "The demo workspace stands in for the service; it knows no screen."),
+      // The demo answers in the service's shapes; it may borrow a role's types, never its code.
+      forbid(ROLES, "The demo workspace may import only types from a role.", {
+        allowTypeImports: true,
+      }),
+    ],
+  ),
+  ...layer(["app/**/*.{ts,tsx}"], [forbid(["demo"], NO_DEMO)]),
 );

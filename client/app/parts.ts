@@ -1,4 +1,5 @@
 import type { AppParts } from "../core/boot/appParts";
+import { studentDeviceRecords } from "../student/deviceRecords";
 import { FinishOpenAttempt } from "../student/routes";
 import { appScreens } from "./screens";
 
@@ -6,4 +7,6 @@ import { appScreens } from "./screens";
 export const appParts: AppParts = {
   screens: appScreens,
   FinishView: FinishOpenAttempt,
+  // Only students leave tests, answers and lab records on a device.
+  device: studentDeviceRecords,
 };

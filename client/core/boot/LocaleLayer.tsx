@@ -5,7 +5,7 @@ import type { Locale } from "../i18n/locale";
 import { createLocaleController, type LocaleController } from "../i18n/localeController";
 import { createLocaleSource, type LocaleSource } from "../i18n/localeSource";
 import type { Result } from "../result";
-import { setAppearance } from "../frame/preferences";
+import { setAppearance } from "../settings/appearance";
 import type { AppDeps } from "./appDeps";
 import type { SessionLocale } from "./sessionController";
 

@@ -1,5 +1,6 @@
 import { useI18n } from "../i18n/I18nProvider";
 import { ConfirmDialog } from "../ui/ConfirmDialog";
+import { Dialog } from "../ui/Dialog";
 import type { SignOutPrompt } from "./sessionController";
 
 export interface SignOutPromptViewProps {
@@ -11,13 +12,15 @@ export interface SignOutPromptViewProps {
 export function SignOutPromptView({ prompt, onConfirm, onCancel }: SignOutPromptViewProps) {
   const { t } = useI18n();
   if (prompt.phase === "sending") {
+    // Modal, so no shortcut moves the screen underneath while the answers go out; Escape
+    // gives up the sign-out and leaves everything as it was.
     return (
-      <div className="vx-dialog-backdrop">
-        <div className="vx-dialog" role="status" aria-live="polite" data-testid="sign-out-sending">
+      <Dialog testId="sign-out-sending" label={t("desktop.common.signOut")} onCancel={onCancel}>
+        <div role="status" aria-live="polite">
           <span className="vx-spinner" aria-hidden="true" />
           <p>{t("desktop.signOut.sending")}</p>
         </div>
-      </div>
+      </Dialog>
     );
   }
   return (

@@ -1,7 +1,10 @@
 import { createRoot } from "react-dom/client";
-import { readAppearance } from "../frame/preferences";
+import { browserPlatform } from "../frame/platform";
+import { applyTitlebarRule } from "../frame/titlebar";
+import { runSignOutProcedure } from "../gates/signOut";
 import { isInsideHost } from "../host";
-import { applyAppearance, ensureTokenStyle } from "../theme";
+import { applyStoredPreferences } from "../settings/boot";
+import { ensureTokenStyle } from "../theme";
 import type { AppDeps } from "./appDeps";
 import { AppPartsProvider, EMPTY_PARTS } from "./appParts";
 import type { AppParts } from "./appParts";
@@ -10,10 +13,6 @@ import { LocaleLayer } from "./LocaleLayer";
 import { RenderRoot } from "./RenderRoot";
 import { ServicesProvider } from "./ServicesProvider";
 import { SessionRoot } from "./SessionRoot";
-
-function isMac(): boolean {
-  return /Mac|iPhone|iPad/.test(typeof navigator === "undefined" ? "" : navigator.platform);
-}
 
 export function renderApp(deps: AppDeps, parts: AppParts = EMPTY_PARTS) {
   return (
@@ -31,18 +30,23 @@ export function renderApp(deps: AppDeps, parts: AppParts = EMPTY_PARTS) {
 export function bootstrap(
   parts: AppParts,
   doc: Document = document,
-  root: CompositionRoot = createCompositionRoot(),
+  root: CompositionRoot = createCompositionRoot(undefined, parts.device),
 ) {
   ensureTokenStyle(doc);
-  try {
-    applyAppearance(readAppearance());
-  } catch {
-    applyAppearance("light");
-  }
-  if (isInsideHost() && isMac()) doc.documentElement.setAttribute("data-titlebar", "overlay");
+  applyStoredPreferences();
+  applyTitlebarRule(browserPlatform(), isInsideHost(), doc.documentElement);
   const element = doc.getElementById("root");
   if (!element) return;
   createRoot(element).render(
-    <RenderRoot create={root.create} renderApp={(deps) => renderApp(deps, parts)} />,
+    <RenderRoot
+      create={root.create}
+      renderApp={(deps) => renderApp(deps, parts)}
+      endSession={(deps) =>
+        runSignOutProcedure(
+          { ...deps, keptOnInvoluntaryEnd: parts.device.keptOnInvoluntaryEnd },
+          { keepPublic: false, reason: "session_ended" },
+        )
+      }
+    />,
   );
 }

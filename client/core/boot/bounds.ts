@@ -55,3 +55,26 @@ export function createSingleFlight<T>(): SingleFlight<T> {
     },
   };
 }
+
+/** Remembers started tasks so that sign-out can wait for them to settle. */
+export interface TaskTracker {
+  run<T>(task: () => Promise<T>): Promise<T>;
+  /** Waits until every remembered task has settled, successes and failures alike. */
+  settle(): Promise<void>;
+}
+
+export function createTaskTracker(): TaskTracker {
+  const running = new Set<Promise<unknown>>();
+  return {
+    run(task) {
+      const promise = task();
+      running.add(promise);
+      const forget = () => running.delete(promise);
+      promise.then(forget, forget);
+      return promise;
+    },
+    async settle() {
+      while (running.size > 0) await Promise.allSettled([...running]);
+    },
+  };
+}

@@ -1,5 +1,3 @@
-import { createDemoWorkspace } from "../../demo";
-import { createLabEventOutbox } from "../../student/integrity/outbox";
 import {
   createHostBinding,
   createHostDeepLinks,
@@ -13,18 +11,27 @@ import {
 import { createIdentityClient } from "../identity";
 import { createRelayFetch } from "../net/relayFetch";
 import { ok } from "../result";
-import { createApi, createMedia, createUploader, createWorkspace } from "../service";
+import {
+  createApi,
+  createMedia,
+  createUploader,
+  createWorkspace,
+  hostUploadRoad,
+  uploaderOver,
+} from "../service";
 import type { AppInfo, ServiceConfig } from "../service/config";
 import { createSealedBoxFactory } from "../signin/sealedBox";
 import { cryptoRandom } from "../signin/randomState";
 import { createSignInFlow } from "../signin/signInFlow";
 import { createClientStore } from "../store";
 import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
+import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
-import { createDownloadSaver } from "./files";
-import { createImageLoader, passThroughImages } from "./images";
+import { createDownloadSaver, createHostSaver } from "./files";
+import { createHostImageLoader, createImageLoader } from "./images";
 import { newLabEventId } from "./newId";
+import { createPageVideos, desktopVideos } from "./videos";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
 
 export interface CompositionRoot {
@@ -60,7 +67,18 @@ function hasService(config: HostConfig): config is HostConfig & {
   return Boolean(config.apiBaseUrl) && Boolean(config.clerkFrontendApi);
 }
 
-export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): AppDeps {
+/**
+ * The container over the in-memory demo workspace. The demo is fetched only here, so a build
+ * that runs against the service never loads it. host: the binding when the demo runs inside the
+ * host, where a blob download has nowhere to go and exports go through its save dialog.
+ */
+export async function createDemoContainer(
+  env: CompositionEnvironment,
+  app: AppInfo,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
+  host?: HostBinding,
+): Promise<AppDeps> {
+  const { createDemoWorkspace } = await import("../../demo");
   const bus = createShellEventBus();
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
@@ -86,13 +104,15 @@ export function createDemoContainer(env: CompositionEnvironment, app: AppInfo): 
     demo: true,
     api,
     workspace: createWorkspace(config),
+    // Uploads, images and videos of the demo's storage stay in the page with the demo service.
     media: createMedia(config, createUploader(config.fetch)),
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
-    images: passThroughImages,
-    files: createDownloadSaver(),
+    images: createImageLoader((url) => config.fetch(url)),
+    files: host ? createHostSaver(host) : createDownloadSaver(),
+    videos: host ? desktopVideos : createPageVideos((url) => config.fetch(url)),
     store: demo.store,
     newId,
-    labOutbox: createLabEventOutbox({
+    labOutbox: device.createLabOutbox({
       labEvents: api.labEvents,
       store: demo.store,
       now: env.now,
@@ -122,6 +142,7 @@ function createRealContainer(
   binding: HostBinding,
   shell: Shell,
   host: HostConfig & { apiBaseUrl: string; clerkFrontendApi: string },
+  device: DeviceRecords,
 ): AppDeps {
   const bus = createShellEventBus();
   const store = createClientStore(binding);
@@ -133,6 +154,8 @@ function createRealContainer(
     now: env.now,
   });
   const app: AppInfo = { platform: host.platform, version: host.version };
+  // Storage is reached through the host's file commands: the page's policy admits no connection.
+  const uploads = hostUploadRoad(binding);
   const config: ServiceConfig = {
     baseUrl: host.apiBaseUrl,
     tokens: identity.tokens,
@@ -140,6 +163,7 @@ function createRealContainer(
     fetch,
     onUpdateRequired: () => bus.emit("update_required"),
     onUnauthenticated: () => bus.emit("unauthenticated"),
+    uploads,
   };
   const api = createApi(config);
   const newId = () => newLabEventId();
@@ -147,18 +171,19 @@ function createRealContainer(
     demo: false,
     api,
     workspace: createWorkspace(config),
-    media: createMedia(config, createUploader(fetch)),
+    media: createMedia(config, uploaderOver(uploads)),
     schoolLocale: {
       get: async (schoolId) => {
         const settings = await api.schoolAdmin.settings(schoolId);
         return settings.ok ? ok<string>(settings.value.defaultLocale) : settings;
       },
     },
-    images: createImageLoader(),
-    files: createDownloadSaver(),
+    images: createHostImageLoader(binding),
+    files: createHostSaver(binding),
+    videos: desktopVideos,
     store,
     newId,
-    labOutbox: createLabEventOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
+    labOutbox: device.createLabOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
     identity,
     shell,
     window: env.hostWindow(),
@@ -177,21 +202,28 @@ function createRealContainer(
   };
 }
 
+/** `device` is the roles' answer for what they keep on this device (the lab outbox among it). */
 export function createCompositionRoot(
   env: CompositionEnvironment = browserEnvironment,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
 ): CompositionRoot {
   return {
     async create() {
-      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP);
+      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP, device);
       const binding = env.binding();
       const shell = createShell(binding);
       const host = await shell.config();
       // Inside the host the demo still speaks as this machine's client, so headers, shortcut
       // labels and the title-bar rule match it.
       if (!hasService(host)) {
-        return createDemoContainer(env, { platform: host.platform, version: host.version });
+        return createDemoContainer(
+          env,
+          { platform: host.platform, version: host.version },
+          device,
+          binding,
+        );
       }
-      return createRealContainer(env, binding, shell, host);
+      return createRealContainer(env, binding, shell, host, device);
     },
   };
 }

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fail, ok } from "../result";
 import { deferred } from "../ui/testing/deferred";
-import { SessionController, type SessionView } from "./sessionController";
+import { pickMembership, SessionController, type SessionView } from "./sessionController";
 import { account, fakeSession, membership } from "./testing/fakeSession";
 
 type Fake = ReturnType<typeof fakeSession>;
@@ -27,6 +27,19 @@ async function settled(controller: SessionController, kind: SessionView["state"]
 
 afterEach(() => {
   vi.useRealTimers();
+});
+
+describe("picking a membership without asking", () => {
+  const [one, other] = [membership("m1"), membership("m2")];
+  it.each<[string, ReturnType<typeof membership>[], string | null, string | null]>([
+    ["the stored one", [one, other], "m2", "m2"],
+    ["none stored, two: ask", [one, other], null, null],
+    ["stale stored id, two: ask", [one, other], "gone", null],
+    ["stale stored id, one: that one", [one], "gone", "m1"],
+    ["no memberships", [], "m1", null],
+  ])("%s", (_name, usable, stored, picked) => {
+    expect(pickMembership(usable, stored)?.membershipId ?? null).toBe(picked);
+  });
 });
 
 describe("session checks", () => {

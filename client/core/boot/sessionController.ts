@@ -1,20 +1,21 @@
-import {
-  othersRecords,
-  readActiveAttempt,
-  type ActiveAttemptPointer,
-} from "../../student/attempt/records";
 import { readAccount } from "../gates/account";
 import { checkCompatibility, type CompatibilityOutcome } from "../gates/compatibility";
 import { runSignOutProcedure, type SignOutChoice, type SignOutReason } from "../gates/signOut";
-import { countUnsent, sendUnsentAnswers } from "../gates/unsentAnswers";
+import type { ActiveAttemptPointer } from "../gates/openAttempt";
 import type { Locale } from "../i18n/locale";
 import type { LocaleController } from "../i18n/localeController";
-import { createTaskTracker, type TaskTracker } from "../i18n/localeController";
 import type { Result } from "../result";
 import type { Account, AccountMembership } from "../service";
 import { HOME, type Route } from "../frame/routes";
 import type { AppDeps } from "./appDeps";
-import { QUICK_BOUND_MS, STARTUP_BOUND_MS, withinStartupBound } from "./bounds";
+import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
+import {
+  createTaskTracker,
+  QUICK_BOUND_MS,
+  STARTUP_BOUND_MS,
+  withinStartupBound,
+  type TaskTracker,
+} from "./bounds";
 
 export const MEMBERSHIP_KEY = "vx.membership";
 export const OUTBOX_INTERVAL_MS = 15000;
@@ -68,6 +69,8 @@ export interface SessionDeps {
     | "now"
   >;
   locale: SessionLocale;
+  /** What the roles keep on this device: open tests, unsent answers, lab records. */
+  device?: DeviceRecords;
   signOutProcedure?: (choice: SignOutChoice) => Promise<Locale | null>;
   readPointer?: (membershipId: string) => Promise<ActiveAttemptPointer | null>;
   unsent?: { count(): Promise<number | null>; send(): Promise<void> };
@@ -81,8 +84,9 @@ const ENDS_SESSION = new Set(["UNAUTHENTICATED", "ACCOUNT_INACTIVE"]);
 const USER_SIGN_OUT: SignOutChoice = { keepPublic: false, reason: "user" };
 const ENDED: SignOutChoice = { keepPublic: false, reason: "session_ended" };
 
-function pickByStored(
-  usable: AccountMembership[],
+/** The stored membership when it is still usable, else the only one; null means ask. */
+export function pickMembership(
+  usable: readonly AccountMembership[],
   stored: string | null,
 ): AccountMembership | null {
   const named = stored === null ? undefined : usable.find((entry) => entry.membershipId === stored);
@@ -118,11 +122,13 @@ export class SessionController {
   private readonly tracker: TaskTracker;
   private readonly quickMs: number;
   private readonly longMs: number;
+  private readonly device: DeviceRecords;
 
   constructor(private readonly options: SessionDeps) {
     this.tracker = options.tracker ?? createTaskTracker();
     this.quickMs = options.quickBoundMs ?? QUICK_BOUND_MS;
     this.longMs = options.longBoundMs ?? STARTUP_BOUND_MS;
+    this.device = options.device ?? NO_DEVICE_RECORDS;
   }
 
   readonly subscribe = (listener: () => void): (() => void) => {
@@ -240,7 +246,7 @@ export class SessionController {
       } else {
         const stored = await this.bounded(() => deps.store.get(MEMBERSHIP_KEY), this.longMs);
         if (!current()) return;
-        member = pickByStored(usable, stored);
+        member = pickMembership(usable, stored);
       }
       if (!member) {
         this.setState({ kind: "choose", memberships: usable });
@@ -270,7 +276,7 @@ export class SessionController {
 
       const readPointer =
         this.options.readPointer ??
-        ((membershipId: string) => readActiveAttempt(deps.store, membershipId));
+        ((membershipId: string) => this.device.resumeAttempt(deps.store, membershipId));
       const pointer = await this.bounded(() => readPointer(member.membershipId), this.longMs);
       if (!current()) return;
       const resumes =
@@ -366,7 +372,11 @@ export class SessionController {
         this.options.signOutProcedure ??
         ((given: SignOutChoice) =>
           runSignOutProcedure(
-            { ...deps, keepOthers: () => othersRecords(deps.store, member) },
+            {
+              ...deps,
+              keptOnInvoluntaryEnd: (key) => this.device.keptOnInvoluntaryEnd(key),
+              keepOthers: () => this.device.othersRecords(deps.store, member),
+            },
             given,
           ));
       const kept = await procedure(choice);
@@ -413,7 +423,8 @@ export class SessionController {
     try {
       const member = this.currentMember;
       const counter =
-        this.options.unsent?.count ?? (() => countUnsent(this.options.deps.store, member));
+        this.options.unsent?.count ??
+        (() => this.device.countUnsent(this.options.deps.store, member));
       return await this.bounded(counter, this.longMs);
     } catch {
       return null;
@@ -422,7 +433,7 @@ export class SessionController {
 
   private sendUnsent(): Promise<void> {
     const { deps } = this.options;
-    return this.options.unsent?.send() ?? sendUnsentAnswers(deps, this.currentMember);
+    return this.options.unsent?.send() ?? this.device.sendUnsent(deps, this.currentMember);
   }
 
   private bounded<T>(task: () => Promise<T>, limitMs: number): Promise<T> {

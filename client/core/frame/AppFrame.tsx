@@ -3,7 +3,7 @@ import { useI18n } from "../i18n/I18nProvider";
 import type { Locale } from "../i18n/locale";
 import { commandsFor } from "./commands";
 import type { FrameDeps } from "./deps";
-import { DemoMark } from "./DemoMark";
+import { DemoMark } from "../ui/DemoMark";
 import { FrameContext } from "./frameContext";
 import { useLeaveGuards } from "./leaveGuard";
 import type { FrameControls } from "./frameContext";
@@ -20,11 +20,11 @@ import { SchoolBrandProvider } from "./schoolBrand";
 import { isTypingTarget, modKeyOf, shortcutFor } from "./shortcuts";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { Sidebar } from "./Sidebar";
-import { applyTitlebarRule } from "./titlebar";
 import { TopBar } from "./TopBar";
 import { useAccount } from "./useAccount";
 import { useUnreadCount } from "./useUnreadCount";
 import { CommandPalette } from "./CommandPalette";
+import { modalIsOpen } from "../ui/Dialog";
 import { memberScopeOf } from "../ui/memberScope";
 import "./frame.css";
 
@@ -108,10 +108,6 @@ function FrameBody(props: AppFrameProps) {
   const navigate = useCallback<Navigate>((next) => guard(() => setRoute(next)), [guard, setRoute]);
 
   useEffect(() => {
-    applyTitlebarRule(deps.app.platform);
-  }, [deps.app.platform]);
-
-  useEffect(() => {
     if (content.current) content.current.scrollTop = 0;
   }, [route]);
 
@@ -156,7 +152,7 @@ function FrameBody(props: AppFrameProps) {
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented) return;
       // Dialogs of the screens own the keyboard too while they are open.
-      if (document.querySelector('[aria-modal="true"]')) return;
+      if (modalIsOpen()) return;
       const outcome = shortcutFor(event, commands, mod, isTypingTarget(event.target));
       if (outcome.kind === "none") return;
       event.preventDefault();
@@ -188,7 +184,7 @@ function FrameBody(props: AppFrameProps) {
         <div className="vx-frame vx-frame--exam">
           {deps.demo ? (
             <div className="vx-frame__demo-corner">
-              <DemoMark demo />
+              <DemoMark />
             </div>
           ) : null}
           <main className="vx-frame__content" ref={content}>

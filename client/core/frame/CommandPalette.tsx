@@ -1,7 +1,8 @@
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useId, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../i18n/I18nProvider";
 import { formattingLocale } from "../i18n/locale";
+import { Dialog } from "../ui/Dialog";
 import type { Command } from "./commands";
 import { Icon } from "./Icon";
 import { displayShortcut } from "./shortcuts";
@@ -40,19 +41,13 @@ export function CommandPalette({ commands, mod, onRun, onClose }: CommandPalette
   );
   const current = shown[Math.min(selected, shown.length - 1)];
 
-  useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    input.current?.focus();
-    return () => previous?.focus();
-  }, []);
-
   function run(command: Command | undefined) {
     if (!command) return;
     onClose();
     onRun(command.id);
   }
 
-  function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
+  function onKeyDown(event: KeyboardEvent<HTMLDialogElement>) {
     switch (event.key) {
       case "ArrowDown":
         event.preventDefault();
@@ -66,11 +61,6 @@ export function CommandPalette({ commands, mod, onRun, onClose }: CommandPalette
         event.preventDefault();
         run(current);
         break;
-      case "Escape":
-        event.preventDefault();
-        event.stopPropagation();
-        onClose();
-        break;
       case "Tab":
         // The field is the dialog's only stop; options are reached with the arrows.
         event.preventDefault();
@@ -82,71 +72,64 @@ export function CommandPalette({ commands, mod, onRun, onClose }: CommandPalette
   const optionId = (command: Command) => `${listId}-${command.id}`;
 
   return (
-    <div
-      className="vx-dialog-backdrop vx-palette-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
+    <Dialog
+      testId="command-palette"
+      label={t("desktop.palette.title")}
+      className="vx-palette"
+      placement="top"
+      onCancel={onClose}
+      dismissOnBackdrop
+      initialFocus={input}
+      onKeyDown={onKeyDown}
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={t("desktop.palette.title")}
-        className="vx-dialog vx-palette"
-        data-testid="command-palette"
-        onKeyDown={onKeyDown}
-      >
-        <input
-          ref={input}
-          type="text"
-          className="vx-field-control vx-palette__search"
-          role="combobox"
-          aria-expanded={shown.length > 0}
-          aria-controls={shown.length > 0 ? listId : undefined}
-          aria-autocomplete="list"
-          aria-activedescendant={current ? optionId(current) : undefined}
-          aria-label={t("desktop.palette.open")}
-          placeholder={t("desktop.palette.placeholder")}
-          value={query}
-          onChange={(event) => {
-            setQuery(event.target.value);
-            setSelected(0);
-          }}
-        />
-        {shown.length > 0 ? (
-          <ul
-            id={listId}
-            role="listbox"
-            className="vx-palette__list"
-            aria-label={t("desktop.palette.title")}
-          >
-            {shown.map((command, index) => (
-              <li
-                key={command.id}
-                id={optionId(command)}
-                role="option"
-                aria-selected={command === current}
-                className="vx-palette__option"
-                data-testid={`cmd-${command.id}`}
-                onMouseEnter={() => setSelected(index)}
-                onClick={() => run(command)}
-              >
-                <Icon name={command.id} />
-                <span className="vx-palette__label">{t(command.labelKey)}</span>
-                {command.shortcut ? (
-                  <kbd className="vx-palette__shortcut">
-                    {displayShortcut(command.shortcut, mod)}
-                  </kbd>
-                ) : null}
-              </li>
-            ))}
-          </ul>
-        ) : (
-          <p className="vx-muted vx-palette__empty" role="status">
-            {t("desktop.palette.empty")}
-          </p>
-        )}
-      </div>
-    </div>
+      <input
+        ref={input}
+        type="text"
+        className="vx-field-control vx-palette__search"
+        role="combobox"
+        aria-expanded={shown.length > 0}
+        aria-controls={shown.length > 0 ? listId : undefined}
+        aria-autocomplete="list"
+        aria-activedescendant={current ? optionId(current) : undefined}
+        aria-label={t("desktop.palette.open")}
+        placeholder={t("desktop.palette.placeholder")}
+        value={query}
+        onChange={(event) => {
+          setQuery(event.target.value);
+          setSelected(0);
+        }}
+      />
+      {shown.length > 0 ? (
+        <ul
+          id={listId}
+          role="listbox"
+          className="vx-palette__list"
+          aria-label={t("desktop.palette.title")}
+        >
+          {shown.map((command, index) => (
+            <li
+              key={command.id}
+              id={optionId(command)}
+              role="option"
+              aria-selected={command === current}
+              className="vx-palette__option"
+              data-testid={`cmd-${command.id}`}
+              onMouseEnter={() => setSelected(index)}
+              onClick={() => run(command)}
+            >
+              <Icon name={command.id} />
+              <span className="vx-palette__label">{t(command.labelKey)}</span>
+              {command.shortcut ? (
+                <kbd className="vx-palette__shortcut">{displayShortcut(command.shortcut, mod)}</kbd>
+              ) : null}
+            </li>
+          ))}
+        </ul>
+      ) : (
+        <p className="vx-muted vx-palette__empty" role="status">
+          {t("desktop.palette.empty")}
+        </p>
+      )}
+    </Dialog>
   );
 }

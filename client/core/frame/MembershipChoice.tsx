@@ -1,8 +1,8 @@
 import { useEffect, useRef } from "react";
 import { useI18n } from "../i18n/I18nProvider";
-import { DemoMark } from "./DemoMark";
+import { DemoMark } from "../ui/DemoMark";
+import { ProductMark } from "../ui/ProductMark";
 import type { Member } from "./member";
-import { ProductMark } from "./schoolBrand";
 import "./frame.css";
 
 export interface MembershipChoiceProps {
@@ -28,7 +28,7 @@ export function MembershipChoice({ memberships, onChoose, demo = false }: Member
       <div className="vx-card vx-stack vx-choose-school__card">
         <div className="vx-row">
           <ProductMark size={32} />
-          <DemoMark demo={demo} />
+          {demo ? <DemoMark /> : null}
         </div>
         <h1 ref={heading} tabIndex={-1} className="vx-choose-school__title">
           {t("desktop.chooseSchool.title")}

@@ -1,14 +1,8 @@
-import { createContext, useContext, useEffect, useState } from "react";
+import { createContext, useContext } from "react";
 import type { ReactNode } from "react";
 import type { Connectivity } from "../boot/appDeps";
 import { useI18n } from "../i18n/I18nProvider";
-
-/** The web view's online state, then following its online and offline events. */
-export function useOnline(connectivity: Connectivity): boolean {
-  const [online, setOnline] = useState(() => connectivity.isOnline());
-  useEffect(() => connectivity.subscribe(setOnline), [connectivity]);
-  return online;
-}
+import { useOnline } from "../ui/useOnline";
 
 export function OfflineBanner({ connectivity }: { connectivity: Connectivity }) {
   const { t } = useI18n();

@@ -1,5 +1,6 @@
-import { useEffect, useId, useRef } from "react";
+import { useId, useRef } from "react";
 import { useI18n } from "../i18n/I18nProvider";
+import { Dialog } from "../ui/Dialog";
 import type { Command } from "./commands";
 import { displayShortcut, PALETTE_SHORTCUT } from "./shortcuts";
 import type { ModKey } from "./shortcuts";
@@ -15,12 +16,6 @@ export function ShortcutsDialog({ commands, mod, onClose }: ShortcutsDialogProps
   const titleId = useId();
   const close = useRef<HTMLButtonElement>(null);
 
-  useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    close.current?.focus();
-    return () => previous?.focus();
-  }, []);
-
   const rows = [
     { id: "palette", label: t("desktop.palette.open"), shortcut: PALETTE_SHORTCUT },
     ...commands.flatMap((command) =>
@@ -31,50 +26,37 @@ export function ShortcutsDialog({ commands, mod, onClose }: ShortcutsDialogProps
   ];
 
   return (
-    <div
-      className="vx-dialog-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
+    <Dialog
+      testId="shortcuts-help"
+      labelledBy={titleId}
+      className="vx-shortcuts"
+      onCancel={onClose}
+      dismissOnBackdrop
+      initialFocus={close}
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        className="vx-dialog vx-shortcuts"
-        data-testid="shortcuts-help"
-        onKeyDown={(event) => {
-          if (event.key === "Escape" || event.key === "Tab") {
-            event.preventDefault();
-            event.stopPropagation();
-            if (event.key === "Escape") onClose();
-          }
-        }}
-      >
-        <h2 id={titleId} className="vx-dialog-title">
-          {t("desktop.shortcuts.title")}
-        </h2>
-        <dl className="vx-shortcuts__list">
-          {rows.map((row) => (
-            <div key={row.id} className="vx-shortcuts__row">
-              <dt>{row.label}</dt>
-              <dd>
-                <kbd>{displayShortcut(row.shortcut, mod)}</kbd>
-              </dd>
-            </div>
-          ))}
-        </dl>
-        <div className="vx-dialog-actions">
-          <button
-            ref={close}
-            type="button"
-            className="vx-button vx-button--secondary"
-            onClick={onClose}
-          >
-            {t("desktop.common.close")}
-          </button>
-        </div>
+      <h2 id={titleId} className="vx-dialog-title">
+        {t("desktop.shortcuts.title")}
+      </h2>
+      <dl className="vx-shortcuts__list">
+        {rows.map((row) => (
+          <div key={row.id} className="vx-shortcuts__row">
+            <dt>{row.label}</dt>
+            <dd>
+              <kbd>{displayShortcut(row.shortcut, mod)}</kbd>
+            </dd>
+          </div>
+        ))}
+      </dl>
+      <div className="vx-dialog-actions">
+        <button
+          ref={close}
+          type="button"
+          className="vx-button vx-button--secondary"
+          onClick={onClose}
+        >
+          {t("desktop.common.close")}
+        </button>
       </div>
-    </div>
+    </Dialog>
   );
 }

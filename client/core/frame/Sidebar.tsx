@@ -9,7 +9,8 @@ import type { Member } from "./member";
 import type { SidebarForm } from "./preferences";
 import { entryRouteOf } from "./routes";
 import type { Route } from "./routes";
-import { ProductMark, SchoolBrand } from "./schoolBrand";
+import { ProductMark } from "../ui/ProductMark";
+import { SchoolBrand } from "./schoolBrand";
 
 export interface SidebarProps {
   member: Member;

@@ -1,11 +1,9 @@
-import { useEffect, useState } from "react";
 import { useI18n } from "../i18n/I18nProvider";
 import { LanguageSwitch } from "../i18n/LanguageSwitch";
 import type { Locale } from "../i18n/locale";
-import type { Appearance } from "../theme";
-import { DemoMark } from "./DemoMark";
+import { DemoMark } from "../ui/DemoMark";
 import { Icon } from "./Icon";
-import { APPEARANCE_EVENT, nextAppearance, readAppearance, setAppearance } from "./preferences";
+import { nextAppearance, setAppearance, useAppearance } from "../settings/appearance";
 import { displayShortcut, PALETTE_SHORTCUT } from "./shortcuts";
 import type { ModKey } from "./shortcuts";
 
@@ -24,19 +22,6 @@ const THEME_NAME = {
   dark: "desktop.settings.theme.dark",
   system: "desktop.settings.theme.system",
 } as const;
-
-function useAppearance(): Appearance {
-  const [mode, setMode] = useState<Appearance>(() => readAppearance());
-  useEffect(() => {
-    const onChange = (event: Event) => {
-      const detail = (event as CustomEvent<unknown>).detail;
-      if (detail === "light" || detail === "dark" || detail === "system") setMode(detail);
-    };
-    window.addEventListener(APPEARANCE_EVENT, onChange);
-    return () => window.removeEventListener(APPEARANCE_EVENT, onChange);
-  }, []);
-  return mode;
-}
 
 export function TopBar({
   mod,
@@ -65,7 +50,7 @@ export function TopBar({
         <kbd aria-hidden="true">{paletteKeys}</kbd>
       </button>
       <div className="vx-appbar__tools">
-        <DemoMark demo={demo} />
+        {demo ? <DemoMark /> : null}
         <LanguageSwitch testId="appbar-lang" onChoose={onChooseLocale} />
         <button
           type="button"

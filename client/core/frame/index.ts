@@ -20,28 +20,11 @@ export {
 } from "./routes";
 export { commandsFor, roleCommands, NAV_GROUPS, type Command, type NavGroup } from "./commands";
 export { useFrame, useNavigate } from "./frameContext";
-export {
-  MEMBERSHIP_KEY,
-  pickMembership,
-  readStoredMembership,
-  storeMembership,
-  forgetMembership,
-  decideMembership,
-  type MembershipDecision,
-  type MembershipRequest,
-} from "./membership";
-export { OfflineBanner, WithOfflineBanner, useOnline } from "./OfflineBanner";
-export { DemoMark } from "./DemoMark";
+export { OfflineBanner, WithOfflineBanner } from "./OfflineBanner";
+export { useOnline } from "../ui/useOnline";
+export { DemoMark } from "../ui/DemoMark";
 export { BrandHeader, SchoolBrand, useSchoolBrand, type BrandForm } from "./schoolBrand";
-export {
-  APPEARANCE_KEY,
-  APPEARANCE_EVENT,
-  SIDEBAR_KEY,
-  readAppearance,
-  setAppearance,
-  readSidebarForm,
-  storeSidebarForm,
-} from "./preferences";
+export { SIDEBAR_KEY, readSidebarForm, storeSidebarForm } from "./preferences";
 export { applyTitlebarRule } from "./titlebar";
 export {
   RoutePlaceholder,

@@ -1,13 +1,5 @@
-import {
-  APPEARANCE_EVENT,
-  APPEARANCE_KEY,
-  readAppearance,
-  readSidebarForm,
-  setAppearance,
-  SIDEBAR_KEY,
-  storeSidebarForm,
-} from "./preferences";
-import type { PreferenceStorage } from "./preferences";
+import type { PreferenceStorage } from "../store/webStorage";
+import { readSidebarForm, SIDEBAR_KEY, storeSidebarForm } from "./preferences";
 
 function memoryStorage(initial: Record<string, string> = {}): PreferenceStorage {
   const values = new Map(Object.entries(initial));
@@ -48,30 +40,5 @@ describe("the sidebar form", () => {
     storeSidebarForm("rail", storage);
     expect(storage.getItem(SIDEBAR_KEY)).toBe("rail");
     expect(() => storeSidebarForm("rail", refusing)).not.toThrow();
-  });
-});
-
-describe("the appearance", () => {
-  it.each([
-    ["dark", "dark"],
-    ["system", "system"],
-    ["light", "light"],
-    ["blue", "light"],
-  ])("stored %j reads as %s", (stored, mode) => {
-    expect(readAppearance(memoryStorage({ [APPEARANCE_KEY]: stored }))).toBe(mode);
-  });
-
-  it("is stored, applied and announced; a refused write still applies it", () => {
-    const apply = vi.fn();
-    const heard = vi.fn();
-    window.addEventListener(APPEARANCE_EVENT, (event) => heard((event as CustomEvent).detail));
-    const storage = memoryStorage();
-
-    expect(setAppearance("dark", storage, apply)).toBe(true);
-    expect(storage.getItem(APPEARANCE_KEY)).toBe("dark");
-    expect(setAppearance("system", refusing, apply)).toBe(false);
-
-    expect(apply.mock.calls).toEqual([["dark"], ["system"]]);
-    expect(heard.mock.calls).toEqual([["dark"], ["system"]]);
   });
 });

@@ -1,5 +1,6 @@
 import { createContext, useContext, useEffect, useState } from "react";
 import type { ReactNode } from "react";
+import { ProductMark } from "../ui/ProductMark";
 import { useI18n } from "../i18n/I18nProvider";
 import type { SchoolProfile } from "../service";
 import { initialsOf, logoRefreshDelay } from "./brand";
@@ -148,28 +149,5 @@ export function BrandHeader({ form = "print" }: { form?: BrandForm }) {
       <span className="vx-brand-header__divider" aria-hidden="true" />
       <SchoolBrand form={form} />
     </div>
-  );
-}
-
-export function ProductMark({ size = 24 }: { size?: number }) {
-  return (
-    <svg
-      className="vx-product-mark"
-      width={size}
-      height={size}
-      viewBox="0 0 32 32"
-      aria-hidden="true"
-      focusable="false"
-    >
-      <rect width="32" height="32" rx="8" fill="currentColor" />
-      <path
-        d="M9 10l7 13 7-13"
-        fill="none"
-        stroke="var(--vx-color-surface, #fff)"
-        strokeWidth="3"
-        strokeLinecap="round"
-        strokeLinejoin="round"
-      />
-    </svg>
   );
 }

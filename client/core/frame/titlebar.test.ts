@@ -5,6 +5,8 @@ describe("the title bar rule", () => {
     ["macos", true, true],
     ["macos", false, false],
     ["linux", true, false],
+    ["MacIntel", true, true],
+    ["Linux x86_64", true, false],
     ["darwin", true, false],
   ])("platform %s, inside the host %s → overlay %s", (platform, inside, overlay) => {
     const root = document.createElement("html");

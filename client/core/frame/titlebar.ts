@@ -1,4 +1,5 @@
 import { isInsideHost } from "../host";
+import { isMacPlatform } from "./platform";
 
 /**
  * On a Mac the host lays its title bar over the page; the page then makes room for the window
@@ -9,7 +10,7 @@ export function applyTitlebarRule(
   insideHost: boolean = isInsideHost(),
   root: HTMLElement = document.documentElement,
 ): boolean {
-  const overlay = insideHost && platform === "macos";
+  const overlay = insideHost && isMacPlatform(platform);
   if (overlay) root.setAttribute("data-titlebar", "overlay");
   else root.removeAttribute("data-titlebar");
   return overlay;

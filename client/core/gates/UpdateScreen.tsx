@@ -1,10 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { ComponentType } from "react";
 import { useI18n } from "../i18n/I18nProvider";
+import { ErrorBoundary, ScreenFailure } from "../ui/ErrorBoundary";
 import type { Identity } from "../identity/types";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
-import { checkOpenAttempt, type OpenAttemptCheck } from "./openAttempt";
+import { checkOpenAttempt, type OpenAttemptDeps, type OpenAttemptCheck } from "./openAttempt";
 import "./gates.css";
 
 export const DOWNLOAD_PATH = "/";
@@ -21,6 +22,8 @@ export interface UpdateScreenProps {
     identity: Pick<Identity, "isSignedIn" | "tokens">;
     shell: { openWeb(path: string): Promise<void> };
   };
+  /** How the role that opened a test finds its pointer on this device. */
+  readPointer: OpenAttemptDeps["readPointer"];
   onSignOut(): void;
   /** The check found the session over: sign out without asking. */
   onSessionEnded(): void;
@@ -33,6 +36,7 @@ type CheckState = { kind: "loading" } | OpenAttemptCheck;
 export function UpdateScreen({
   minimum,
   deps,
+  readPointer,
   onSignOut,
   onSessionEnded,
   FinishView,
@@ -44,15 +48,19 @@ export function UpdateScreen({
   const live = useRef(true);
   const run = useRef(0);
   // The screen is built once per update signal; new props never restart its check.
-  const latest = useRef({ deps, onSessionEnded });
+  const latest = useRef({ deps, readPointer, onSessionEnded });
   useEffect(() => {
-    latest.current = { deps, onSessionEnded };
+    latest.current = { deps, readPointer, onSessionEnded };
   });
 
   const runCheck = useCallback(async (): Promise<OpenAttemptCheck | null> => {
     const mine = ++run.current;
     const isLive = () => live.current && run.current === mine;
-    const outcome = await checkOpenAttempt({ ...latest.current.deps, isLive });
+    const outcome = await checkOpenAttempt({
+      ...latest.current.deps,
+      readPointer: latest.current.readPointer,
+      isLive,
+    });
     if (!isLive()) return null;
     if (outcome.kind === "error" && outcome.code !== null && ENDS_SESSION.has(outcome.code)) {
       latest.current.onSessionEnded();
@@ -95,7 +103,22 @@ export function UpdateScreen({
     else setCheck(outcome);
   }
 
-  if (finishing && FinishView) return <FinishView found={finishing} onLeave={leaveFinish} />;
+  if (finishing && FinishView) {
+    // The answers are on the device already; "Try again" opens the test again from there.
+    return (
+      <ErrorBoundary
+        fallback={(retry) => (
+          <ScreenFailure
+            onRetry={retry}
+            message={t("desktop.player.failed")}
+            testId="player-error"
+          />
+        )}
+      >
+        <FinishView found={finishing} onLeave={leaveFinish} />
+      </ErrorBoundary>
+    );
+  }
 
   return (
     <section className="vx-gate" data-testid="update-required" aria-labelledby="vx-update-title">

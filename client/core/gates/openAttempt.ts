@@ -1,12 +1,14 @@
-import {
-  activeAttemptKey,
-  parseActiveAttempt,
-  type ActiveAttemptPointer,
-} from "../../student/attempt/records";
 import { QUICK_BOUND_MS, STARTUP_BOUND_MS, withinStartupBound } from "../boot/bounds";
 import type { Identity } from "../identity/types";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
+
+/** Which test a device was sitting, as the role that opened it wrote it down. */
+export interface ActiveAttemptPointer {
+  schoolId: string;
+  attemptId: string;
+  membershipId?: string;
+}
 
 export type OpenAttemptCheck =
   | { kind: "none" }
@@ -17,6 +19,8 @@ export interface OpenAttemptDeps {
   api: Pick<Api, "attempts">;
   store: Pick<KeyValueStore, "get">;
   identity: Pick<Identity, "isSignedIn" | "tokens">;
+  /** Reads the device's pointer to an open test; rejects when the store cannot be read. */
+  readPointer(store: Pick<KeyValueStore, "get">): Promise<ActiveAttemptPointer | null>;
   isLive(): boolean;
   quickBoundMs?: number;
   boundMs?: number;
@@ -43,8 +47,7 @@ function attemptIdOf(view: unknown): unknown {
 
 async function check(deps: OpenAttemptDeps): Promise<OpenAttemptCheck> {
   const quick = deps.quickBoundMs ?? QUICK_BOUND_MS;
-  const readPointer = async () =>
-    parseActiveAttempt(await withinStartupBound(() => deps.store.get(activeAttemptKey), quick));
+  const readPointer = () => withinStartupBound(() => deps.readPointer(deps.store), quick);
 
   if (!(await deps.identity.isSignedIn()) || !deps.isLive()) return NONE;
   const token = await deps.identity.tokens.getToken();

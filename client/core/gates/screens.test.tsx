@@ -37,10 +37,24 @@ function updateDeps(
   };
 }
 
+// The role's pointer format is not the update screen's business: here it is plain JSON.
+const readPointer = async (store: { get(key: string): Promise<string | null> }) => {
+  const text = await store.get("pointer");
+  return text === null ? null : (JSON.parse(text) as { schoolId: string; attemptId: string });
+};
+
 describe("update screen", () => {
   it("shows a dash for an unknown minimum and nothing to finish without a pointer", async () => {
     const deps = updateDeps(async () => ok({}), null);
-    render(<UpdateScreen minimum="" deps={deps} onSignOut={vi.fn()} onSessionEnded={vi.fn()} />);
+    render(
+      <UpdateScreen
+        minimum=""
+        deps={deps}
+        readPointer={readPointer}
+        onSignOut={vi.fn()}
+        onSessionEnded={vi.fn()}
+      />,
+    );
     expect(screen.getByTestId("update-required")).toHaveTextContent("Install version — or later.");
     await vi.waitFor(() => expect(screen.queryByRole("status")).toBeNull());
     expect(screen.queryByTestId("finish-open-attempt")).toBeNull();
@@ -57,6 +71,7 @@ describe("update screen", () => {
       <UpdateScreen
         minimum="2.0.0"
         deps={deps}
+        readPointer={readPointer}
         onSignOut={vi.fn()}
         onSessionEnded={vi.fn()}
         FinishView={FinishView}
@@ -80,6 +95,7 @@ describe("update screen", () => {
       <UpdateScreen
         minimum="2.0.0"
         deps={deps}
+        readPointer={readPointer}
         onSignOut={vi.fn()}
         onSessionEnded={onSessionEnded}
       />,
@@ -91,7 +107,13 @@ describe("update screen", () => {
   it("an attempt other than the pointer's is not offered", async () => {
     const deps = updateDeps(async () => ok({ attempt: { id: "other" } }));
     render(
-      <UpdateScreen minimum="2.0.0" deps={deps} onSignOut={vi.fn()} onSessionEnded={vi.fn()} />,
+      <UpdateScreen
+        minimum="2.0.0"
+        deps={deps}
+        readPointer={readPointer}
+        onSignOut={vi.fn()}
+        onSessionEnded={vi.fn()}
+      />,
     );
     expect(await screen.findByTestId("retry-open-attempt")).toBeInTheDocument();
     expect(screen.queryByTestId("finish-open-attempt")).toBeNull();

@@ -32,6 +32,10 @@ async function seeded(extra: Partial<KeyValueStore> = {}) {
   return Object.assign(store, extra);
 }
 
+// What the roles keep on an involuntary end, as far as this procedure needs to know.
+const keepsWork = (key: string) =>
+  key.startsWith("vx.answers.") || key.startsWith("vx.desktop.lab");
+
 function run(store: KeyValueStore, choice: SignOutChoice, local = memoryStorage()) {
   const identity = { signOut: vi.fn(async () => undefined) };
   const api = { session: { signOut: vi.fn(async () => ok(undefined)) } };
@@ -40,6 +44,7 @@ function run(store: KeyValueStore, choice: SignOutChoice, local = memoryStorage(
       api: api as never,
       store,
       identity,
+      keptOnInvoluntaryEnd: keepsWork,
       webStorage: { local, session: memoryStorage({ "vx.x": "1" }) },
     },
     choice,
@@ -120,6 +125,7 @@ describe("sign-out procedure", () => {
         api: { session: { signOut: async () => Promise.reject(new Error("offline")) } } as never,
         store,
         identity: { signOut: async () => Promise.reject(new Error("offline")) },
+        keptOnInvoluntaryEnd: keepsWork,
         webStorage: { local: null, session: null },
       },
       USER,

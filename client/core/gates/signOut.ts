@@ -4,7 +4,6 @@ import { isLocale, type Locale } from "../i18n/locale";
 import { LOCALE_STORE_KEY } from "../i18n/localeController";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
-import { keptOnInvoluntaryEnd } from "../../student/attempt/records";
 
 /**
  * "user": the person at the keyboard signed out; everything this app stored goes.
@@ -27,6 +26,8 @@ export interface SignOutProcedureDeps {
   api: Pick<Api, "session">;
   store: KeyValueStore;
   identity: Pick<Identity, "signOut">;
+  /** Keys an involuntary end leaves in place; the roles that wrote them decide. */
+  keptOnInvoluntaryEnd(key: string): boolean;
   webStorage?: WebStorages;
   /** Keys holding records another member left here (kept answers of an ended session); they stay. */
   keepOthers?: () => Promise<(key: string) => boolean>;
@@ -77,15 +78,12 @@ function clearOwnWebKeys(storage: Storage | null) {
   }
 }
 
-function mustGo(reason: SignOutReason, others: (key: string) => boolean) {
-  return (key: string) => !others(key) && (reason === "user" || !keptOnInvoluntaryEnd(key));
-}
-
 // A failed wipe is followed by removing every key one by one; only an empty store (apart from
 // what an involuntary end keeps, and what other members left) counts as signed out.
 async function clearStore(
   store: KeyValueStore,
   reason: SignOutReason,
+  keptOnInvoluntaryEnd: (key: string) => boolean,
   keepOthers?: () => Promise<(key: string) => boolean>,
 ): Promise<boolean> {
   let others: (key: string) => boolean = () => false;
@@ -94,7 +92,7 @@ async function clearStore(
   } catch {
     // Nothing is known to belong to anyone else.
   }
-  const goes = mustGo(reason, others);
+  const goes = (key: string) => !others(key) && (reason === "user" || !keptOnInvoluntaryEnd(key));
   let anyKept = false;
   if (keepOthers) {
     try {
@@ -157,7 +155,12 @@ export async function runSignOutProcedure(
     // The local wipe goes on whatever the identity provider said.
   }
 
-  const cleared = await clearStore(deps.store, choice.reason, deps.keepOthers);
+  const cleared = await clearStore(
+    deps.store,
+    choice.reason,
+    deps.keptOnInvoluntaryEnd,
+    deps.keepOthers,
+  );
 
   clearOwnWebKeys(web.local);
   clearOwnWebKeys(web.session);

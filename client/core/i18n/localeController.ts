@@ -1,20 +1,15 @@
+import { createTaskTracker, QUICK_BOUND_MS, withinStartupBound } from "../boot/bounds";
+import type { TaskTracker } from "../boot/bounds";
 import type { Result } from "../result";
 import { isLocale } from "./locale";
 import type { Locale } from "./locale";
 
 export const LOCALE_STORE_KEY = "vx.locale";
-const DEVICE_READ_LIMIT_MS = 2000;
 
 /** The part of the secure store that the controller needs. */
 export interface LocaleStore {
   get(key: string): Promise<string | null>;
   set(key: string, value: string): Promise<void>;
-}
-
-/** Remembers started tasks so that sign-out can wait for them to settle. */
-export interface TaskTracker {
-  run<T>(task: () => Promise<T>): Promise<T>;
-  settle(): Promise<void>;
 }
 
 export interface AccountLocale {
@@ -55,38 +50,6 @@ export interface LocaleController {
   reset(locale: Locale): void;
 }
 
-export function createTaskTracker(): TaskTracker {
-  const running = new Set<Promise<unknown>>();
-  return {
-    run(task) {
-      const promise = task();
-      running.add(promise);
-      const forget = () => running.delete(promise);
-      promise.then(forget, forget);
-      return promise;
-    },
-    async settle() {
-      while (running.size > 0) await Promise.allSettled([...running]);
-    },
-  };
-}
-
-function withinLimit<T>(promise: Promise<T>, limitMs: number): Promise<T> {
-  return new Promise<T>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("STARTUP_TIMEOUT")), limitMs);
-    promise.then(
-      (value) => {
-        clearTimeout(timer);
-        resolve(value);
-      },
-      (error: unknown) => {
-        clearTimeout(timer);
-        reject(error);
-      },
-    );
-  });
-}
-
 interface ChoiceNote {
   epoch: number;
   choice: number;
@@ -97,7 +60,7 @@ interface ChoiceNote {
 export function createLocaleController(options: LocaleControllerOptions): LocaleController {
   const { store, saveAccountLocale, publish } = options;
   const tracker = options.tracker ?? createTaskTracker();
-  const deviceReadLimitMs = options.deviceReadLimitMs ?? DEVICE_READ_LIMIT_MS;
+  const deviceReadLimitMs = options.deviceReadLimitMs ?? QUICK_BOUND_MS;
 
   let live = false;
   let locked = false;
@@ -156,7 +119,7 @@ export function createLocaleController(options: LocaleControllerOptions): Locale
       const startedAt = hydration;
       let stored: string | null;
       try {
-        stored = await withinLimit(store.get(LOCALE_STORE_KEY), deviceReadLimitMs);
+        stored = await withinStartupBound(() => store.get(LOCALE_STORE_KEY), deviceReadLimitMs);
       } catch {
         return;
       }

@@ -1,19 +1,38 @@
 import { useEffect, useState } from "react";
-import { APPEARANCE_EVENT, readAppearance } from "../frame/preferences";
+import { defaultStorage, readItem, writeItem } from "../store/webStorage";
+import { applyAppearance } from "../theme";
 import type { Appearance } from "../theme";
 
-// The top bar cycles the same stored value, so both read and write it through one place.
-export {
-  APPEARANCE_EVENT,
-  APPEARANCE_KEY,
-  readAppearance,
-  setAppearance,
-} from "../frame/preferences";
+export const APPEARANCE_KEY = "vx-desktop-appearance";
+/** Announced on the window whenever any view sets the appearance, so every control follows. */
+export const APPEARANCE_EVENT = "vx:appearance";
 
 export const APPEARANCES: readonly Appearance[] = ["light", "dark", "system"];
 
 export function isAppearance(value: unknown): value is Appearance {
   return APPEARANCES.includes(value as Appearance);
+}
+
+export function readAppearance(storage = defaultStorage()): Appearance {
+  const stored = readItem(storage, APPEARANCE_KEY);
+  return isAppearance(stored) ? stored : "light";
+}
+
+/** Stores, applies and announces an appearance; tells whether it could be stored. */
+export function setAppearance(
+  mode: Appearance,
+  storage = defaultStorage(),
+  apply: (mode: Appearance) => unknown = applyAppearance,
+): boolean {
+  const stored = writeItem(storage, APPEARANCE_KEY, mode);
+  apply(mode);
+  window.dispatchEvent(new CustomEvent<Appearance>(APPEARANCE_EVENT, { detail: mode }));
+  return stored;
+}
+
+/** The top bar's cycle: light, dark, match system, light. */
+export function nextAppearance(mode: Appearance): Appearance {
+  return mode === "light" ? "dark" : mode === "dark" ? "system" : "light";
 }
 
 /** The appearance in force, following changes announced by any view. */

@@ -2,8 +2,8 @@ import { applyAppearance } from "../theme";
 import type { Appearance, ReadingPreferences } from "../theme";
 import { readAppearance } from "./appearance";
 import { readReading } from "./reading";
-import { defaultStorage } from "./webStorage";
-import type { PreferenceStorage } from "./webStorage";
+import { defaultStorage } from "../store/webStorage";
+import type { PreferenceStorage } from "../store/webStorage";
 
 export interface StoredPreferences {
   appearance: Appearance;

@@ -1,6 +1,6 @@
 import { addNote, deleteNote, FEEDBACK_KEY, notesText, readNotes } from "./feedback";
 import type { FeedbackNote } from "./feedback";
-import type { PreferenceStorage } from "./webStorage";
+import type { PreferenceStorage } from "../store/webStorage";
 
 function memoryStorage() {
   const values = new Map<string, string>();

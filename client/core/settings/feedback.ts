@@ -1,5 +1,5 @@
-import { defaultStorage, parseJson, readItem, writeItem } from "./webStorage";
-import type { PreferenceStorage } from "./webStorage";
+import { defaultStorage, parseJson, readItem, writeItem } from "../store/webStorage";
+import type { PreferenceStorage } from "../store/webStorage";
 
 export const FEEDBACK_KEY = "vx.feedback.notes.v1";
 export const NOTE_MAX = 2000;

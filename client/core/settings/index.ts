@@ -4,6 +4,7 @@ export {
   APPEARANCE_EVENT,
   APPEARANCE_KEY,
   isAppearance,
+  nextAppearance,
   readAppearance,
   setAppearance,
   useAppearance,
@@ -35,4 +36,4 @@ export { HelpScreen, type HelpScreenProps } from "./HelpScreen";
 export { FeedbackNotes, type ClipboardWriter } from "./FeedbackNotes";
 export { WhatsNewScreen } from "./WhatsNewScreen";
 export { settingsRouteScreens } from "./routes";
-export type { PreferenceStorage } from "./webStorage";
+export type { PreferenceStorage } from "../store/webStorage";

@@ -1,8 +1,8 @@
 import { applyStoredPreferences } from "./boot";
-import { APPEARANCE_KEY, readAppearance } from "./appearance";
+import { APPEARANCE_EVENT, APPEARANCE_KEY, readAppearance, setAppearance } from "./appearance";
 import { FEEDBACK_KEY, readNotes } from "./feedback";
 import { READING_KEY, readReading, writeReading } from "./reading";
-import type { PreferenceStorage } from "./webStorage";
+import type { PreferenceStorage } from "../store/webStorage";
 
 function memoryStorage(initial: Record<string, string> = {}) {
   const values = new Map(Object.entries(initial));
@@ -115,5 +115,21 @@ describe("applying the stored preferences at start-up", () => {
     const apply = vi.fn();
     expect(applyStoredPreferences(refusing, apply).appearance).toBe("light");
     expect(apply).toHaveBeenCalledWith("light");
+  });
+});
+
+describe("setting the appearance", () => {
+  it("is stored, applied and announced; a refused write still applies it", () => {
+    const apply = vi.fn();
+    const heard = vi.fn();
+    window.addEventListener(APPEARANCE_EVENT, (event) => heard((event as CustomEvent).detail));
+    const { storage } = memoryStorage();
+
+    expect(setAppearance("dark", storage, apply)).toBe(true);
+    expect(storage.getItem(APPEARANCE_KEY)).toBe("dark");
+    expect(setAppearance("system", refusing, apply)).toBe(false);
+
+    expect(apply.mock.calls).toEqual([["dark"], ["system"]]);
+    expect(heard.mock.calls).toEqual([["dark"], ["system"]]);
   });
 });

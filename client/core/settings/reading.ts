@@ -1,5 +1,5 @@
 import type { ReadingPreferences, TextSize } from "../theme";
-import { defaultStorage, parseJson, readItem, writeItem } from "./webStorage";
+import { defaultStorage, parseJson, readItem, writeItem } from "../store/webStorage";
 
 export const READING_KEY = "vx.reading.v1";
 

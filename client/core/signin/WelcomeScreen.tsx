@@ -2,7 +2,9 @@ import { useEffect, useRef, useState } from "react";
 import { useI18n } from "../i18n/I18nProvider";
 import { LanguageSwitch } from "../i18n/LanguageSwitch";
 import type { Locale } from "../i18n/locale";
-import { DemoMark } from "./DemoMark";
+import { DemoMark } from "../ui/DemoMark";
+import { ProductMark } from "../ui/ProductMark";
+import { useOnline } from "../ui/useOnline";
 import type { LaunchLinkGate } from "./launchLinks";
 import { SignInScreen, type SignInDeps } from "./SignInScreen";
 import "./signin.css";
@@ -22,29 +24,6 @@ export interface WelcomeScreenProps {
   /** The locale controller's choose; without it the switch sets the locale directly. */
   onChooseLocale?: (locale: Locale) => unknown;
   launchLinks?: LaunchLinkGate;
-}
-
-function useOnline(connectivity: WelcomeDeps["connectivity"]): boolean {
-  const [online, setOnline] = useState(() => connectivity.isOnline());
-  useEffect(() => connectivity.subscribe(setOnline), [connectivity]);
-  return online;
-}
-
-function ProductMark() {
-  return (
-    <svg className="vx-welcome__logo" viewBox="0 0 160 160" aria-hidden="true" focusable="false">
-      <rect x="12" y="12" width="136" height="136" rx="36" fill="#0a1f1b" />
-      <path
-        d="M50 58 L80 110 L110 58"
-        fill="none"
-        stroke="#ff6b3d"
-        strokeWidth="15"
-        strokeLinecap="round"
-        strokeLinejoin="round"
-      />
-      <circle cx="114" cy="36" r="7" fill="#f6f3ec" />
-    </svg>
-  );
 }
 
 function InviteExplainer({ onBack }: { onBack(): void }) {
@@ -110,7 +89,7 @@ export function WelcomeScreen({
     <div className="vx-welcome" data-testid="welcome">
       <header className="vx-welcome__brand">
         <div className="vx-welcome__brand-top">
-          <ProductMark />
+          <ProductMark size={64} />
           {deps.demo && <DemoMark />}
         </div>
         <div className="vx-welcome__language">

@@ -22,7 +22,7 @@ export {
   type DeepLinkSource,
   type LaunchLinkGate,
 } from "./launchLinks";
-export { DemoMark } from "./DemoMark";
+export { DemoMark } from "../ui/DemoMark";
 export {
   PERSONAS,
   SignInScreen,

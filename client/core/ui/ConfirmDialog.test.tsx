@@ -62,13 +62,13 @@ describe("confirmation dialog", () => {
     expect(onConfirm).not.toHaveBeenCalled();
   });
 
-  it("keeps Tab on its own buttons and confirms with the confirm button", async () => {
+  it("opens modally, so the page behind it is inert, and confirms with the confirm button", async () => {
+    const showModal = vi.spyOn(HTMLDialogElement.prototype, "showModal");
     const { user, onConfirm } = await open(true);
-    await user.tab();
-    expect(screen.getByTestId("remove-logo-confirm")).toHaveFocus();
-    await user.tab();
-    expect(screen.getByTestId("remove-logo-cancel")).toHaveFocus();
+    expect(showModal).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole("alertdialog")).toHaveAttribute("open");
     await user.click(screen.getByTestId("remove-logo-confirm"));
     expect(onConfirm).toHaveBeenCalledTimes(1);
+    showModal.mockRestore();
   });
 });

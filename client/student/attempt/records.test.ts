@@ -5,6 +5,7 @@ import { labLogKey } from "../integrity/events";
 import { deviceCopyKey } from "../sync/deviceCopy";
 import {
   activeAttemptKey,
+  keptOnInvoluntaryEnd,
   openAttemptKey,
   othersRecords,
   readActiveAttempt,
@@ -50,6 +51,7 @@ function signOut(store: KeyValueStore, reason: SignOutReason, membershipId: stri
       store,
       identity: { signOut: async () => undefined },
       webStorage: { local: null, session: null },
+      keptOnInvoluntaryEnd,
       keepOthers: () => othersRecords(store, membershipId),
     },
     { keepPublic: false, reason },

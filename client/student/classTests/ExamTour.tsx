@@ -1,7 +1,6 @@
 import { useId, useRef, useState } from "react";
-import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { useDialogFocus } from "../../shared/dialog/useDialogFocus";
+import { Dialog } from "../../core/ui/Dialog";
 
 const steps = [
   "practice.tour.step1",
@@ -17,50 +16,31 @@ export function ExamTour({ onDone }: { onDone(): void }) {
   const [step, setStep] = useState(0);
   const titleId = useId();
   const next = useRef<HTMLButtonElement>(null);
-  const box = useRef<HTMLDivElement>(null);
-  const trapFocus = useDialogFocus(box, next);
   const last = step === steps.length - 1;
-  const onKeyDown = (event: KeyboardEvent) => {
-    trapFocus(event);
-    if (event.key !== "Escape") return;
-    event.preventDefault();
-    event.stopPropagation();
-    onDone();
-  };
   return (
-    <div className="vx-dialog-backdrop">
-      <div
-        ref={box}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        className="vx-dialog"
-        data-testid="exam-tour"
-        onKeyDown={onKeyDown}
-      >
-        <h2 id={titleId} className="vx-dialog-title">
-          {t("practice.tour.title")}
-        </h2>
-        <div className="vx-dialog-body vx-stack-tight">
-          <p className="vx-muted">
-            {t("practice.tour.progress", { step: step + 1, total: steps.length })}
-          </p>
-          <p>{t(steps[step]!)}</p>
-        </div>
-        <div className="vx-dialog-actions">
-          <button type="button" className="vx-button vx-button--ghost" onClick={onDone}>
-            {t("practice.tour.skip")}
-          </button>
-          <button
-            ref={next}
-            type="button"
-            className="vx-button vx-button--primary"
-            onClick={() => (last ? onDone() : setStep((s) => s + 1))}
-          >
-            {t(last ? "practice.tour.finish" : "practice.tour.next")}
-          </button>
-        </div>
+    <Dialog testId="exam-tour" labelledBy={titleId} onCancel={onDone} initialFocus={next}>
+      <h2 id={titleId} className="vx-dialog-title">
+        {t("practice.tour.title")}
+      </h2>
+      <div className="vx-dialog-body vx-stack-tight">
+        <p className="vx-muted">
+          {t("practice.tour.progress", { step: step + 1, total: steps.length })}
+        </p>
+        <p>{t(steps[step]!)}</p>
       </div>
-    </div>
+      <div className="vx-dialog-actions">
+        <button type="button" className="vx-button vx-button--ghost" onClick={onDone}>
+          {t("practice.tour.skip")}
+        </button>
+        <button
+          ref={next}
+          type="button"
+          className="vx-button vx-button--primary"
+          onClick={() => (last ? onDone() : setStep((s) => s + 1))}
+        >
+          {t(last ? "practice.tour.finish" : "practice.tour.next")}
+        </button>
+      </div>
+    </Dialog>
   );
 }

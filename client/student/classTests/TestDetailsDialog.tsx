@@ -1,7 +1,6 @@
 import { useId, useRef } from "react";
-import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { useDialogFocus } from "../../shared/dialog/useDialogFocus";
+import { Dialog } from "../../core/ui/Dialog";
 import type { ClassTestSummary } from "./status";
 import { classTestAction, windowText } from "./status";
 
@@ -30,75 +29,57 @@ export function TestDetailsDialog({
   const { t, formatDateTime } = useI18n();
   const titleId = useId();
   const close = useRef<HTMLButtonElement>(null);
-  const box = useRef<HTMLDivElement>(null);
-  const trapFocus = useDialogFocus(box, close);
   const action = classTestAction(test);
-  const onKeyDown = (event: KeyboardEvent) => {
-    trapFocus(event);
-    if (event.key !== "Escape") return;
-    event.preventDefault();
-    onClose();
-  };
   return (
-    <div className="vx-dialog-backdrop">
-      <div
-        ref={box}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        className="vx-dialog"
-        data-testid="test-details"
-        onKeyDown={onKeyDown}
-      >
-        <h2 id={titleId} className="vx-dialog-title">
-          {test.title}
-        </h2>
-        <dl className="vx-dialog-body vx-stack-tight">
-          <dt>{t("desktop.table.window")}</dt>
-          <dd>{windowText(test, t, formatDateTime)}</dd>
-          <dt>{t("desktop.table.duration")}</dt>
-          <dd>{durationText(test, t)}</dd>
-          <dt>{t("desktop.table.questions")}</dt>
-          <dd>{test.items}</dd>
-          <dt>{t("desktop.home.details.instructions")}</dt>
-          <dd className="vx-prose">
-            {test.instructions.trim() === "" ? t("desktop.tests.none") : test.instructions}
-          </dd>
-        </dl>
-        <p>
-          {t("desktop.home.details.attempts", {
-            used: test.attemptsUsed,
-            limit: test.attemptLimit,
-          })}
-        </p>
-        <p className="vx-muted">{t("mobile.tests.timerNote")}</p>
-        <p className="vx-muted">{t("classTest.instructions.noFeedback")}</p>
-        <div className="vx-dialog-actions">
-          <button type="button" className="vx-button vx-button--ghost" onClick={onTour}>
-            {t("practice.tour.replay")}
-          </button>
-          {action ? (
-            <button
-              type="button"
-              className="vx-button vx-button--primary"
-              data-testid="details-start"
-              disabled={busy}
-              aria-busy={busy || undefined}
-              onClick={onStart}
-            >
-              {t(action === "resume" ? "desktop.tests.resume" : "desktop.tests.start")}
-            </button>
-          ) : null}
+    <Dialog testId="test-details" labelledBy={titleId} onCancel={onClose} initialFocus={close}>
+      <h2 id={titleId} className="vx-dialog-title">
+        {test.title}
+      </h2>
+      <dl className="vx-dialog-body vx-stack-tight">
+        <dt>{t("desktop.table.window")}</dt>
+        <dd>{windowText(test, t, formatDateTime)}</dd>
+        <dt>{t("desktop.table.duration")}</dt>
+        <dd>{durationText(test, t)}</dd>
+        <dt>{t("desktop.table.questions")}</dt>
+        <dd>{test.items}</dd>
+        <dt>{t("desktop.home.details.instructions")}</dt>
+        <dd className="vx-prose">
+          {test.instructions.trim() === "" ? t("desktop.tests.none") : test.instructions}
+        </dd>
+      </dl>
+      <p>
+        {t("desktop.home.details.attempts", {
+          used: test.attemptsUsed,
+          limit: test.attemptLimit,
+        })}
+      </p>
+      <p className="vx-muted">{t("mobile.tests.timerNote")}</p>
+      <p className="vx-muted">{t("classTest.instructions.noFeedback")}</p>
+      <div className="vx-dialog-actions">
+        <button type="button" className="vx-button vx-button--ghost" onClick={onTour}>
+          {t("practice.tour.replay")}
+        </button>
+        {action ? (
           <button
-            ref={close}
             type="button"
-            className="vx-button vx-button--secondary"
-            onClick={onClose}
+            className="vx-button vx-button--primary"
+            data-testid="details-start"
+            disabled={busy}
+            aria-busy={busy || undefined}
+            onClick={onStart}
           >
-            {t("desktop.common.close")}
+            {t(action === "resume" ? "desktop.tests.resume" : "desktop.tests.start")}
           </button>
-        </div>
+        ) : null}
+        <button
+          ref={close}
+          type="button"
+          className="vx-button vx-button--secondary"
+          onClick={onClose}
+        >
+          {t("desktop.common.close")}
+        </button>
       </div>
-    </div>
+    </Dialog>
   );
 }

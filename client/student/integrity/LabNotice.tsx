@@ -1,6 +1,6 @@
-import { useEffect, useId, useRef, useSyncExternalStore } from "react";
-import type { KeyboardEvent } from "react";
+import { useId, useRef, useSyncExternalStore } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Dialog } from "../../core/ui/Dialog";
 import type { LabMonitor, LabMonitorState } from "./monitor";
 
 const inactive: LabMonitorState = { active: false, warning: false, exits: 0, storageFailed: false };
@@ -37,52 +37,33 @@ export function LabWarningDialog({ exits, onReturn }: LabWarningDialogProps) {
   const titleId = useId();
   const bodyId = useId();
 
-  useEffect(() => {
-    button.current?.focus();
-  }, []);
-
-  function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
-    // One button: Tab stays on it rather than wandering behind the dialog.
-    if (event.key === "Tab") {
-      event.preventDefault();
-      button.current?.focus();
-    }
-    // Escape does what the button does; the warning never holds the student.
-    if (event.key === "Escape") {
-      event.preventDefault();
-      onReturn();
-    }
-  }
-
+  // Escape does what the button does; the warning never holds the student.
   return (
-    <div className="vx-dialog-backdrop">
-      <div
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        aria-describedby={bodyId}
-        className="vx-dialog"
-        data-testid="lab-warning"
-        onKeyDown={onKeyDown}
-      >
-        <h2 id={titleId} className="vx-dialog-title">
-          {t("desktop.lab.leftTitle")}
-        </h2>
-        <div id={bodyId} className="vx-dialog-body">
-          <p>{t("desktop.lab.leftBody", { count: exits })}</p>
-          <p>{t("desktop.lab.notProctoring")}</p>
-        </div>
-        <div className="vx-dialog-actions">
-          <button
-            ref={button}
-            type="button"
-            className="vx-button vx-button--primary"
-            onClick={onReturn}
-          >
-            {t("desktop.lab.return")}
-          </button>
-        </div>
+    <Dialog
+      testId="lab-warning"
+      role="alertdialog"
+      labelledBy={titleId}
+      describedBy={bodyId}
+      onCancel={onReturn}
+      initialFocus={button}
+    >
+      <h2 id={titleId} className="vx-dialog-title">
+        {t("desktop.lab.leftTitle")}
+      </h2>
+      <div id={bodyId} className="vx-dialog-body">
+        <p>{t("desktop.lab.leftBody", { count: exits })}</p>
+        <p>{t("desktop.lab.notProctoring")}</p>
       </div>
-    </div>
+      <div className="vx-dialog-actions">
+        <button
+          ref={button}
+          type="button"
+          className="vx-button vx-button--primary"
+          onClick={onReturn}
+        >
+          {t("desktop.lab.return")}
+        </button>
+      </div>
+    </Dialog>
   );
 }

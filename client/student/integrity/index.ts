@@ -8,7 +8,6 @@ export {
   type LabEventsApi,
   type LabFlushReport,
 } from "./outbox";
-export { scheduleLabDelivery, labDeliveryIntervalMs, type LabDeliverySchedule } from "./schedule";
 export {
   LabModeNotice,
   LabWarningDialog,

@@ -3,7 +3,6 @@ import { fail } from "../../core/result";
 import { createDemoStore } from "../../core/store";
 import { labOutboxKey, labSetAsideKey } from "./events";
 import { createLabEventOutbox, type LabEventOutboxDeps, type LabEventsApi } from "./outbox";
-import { scheduleLabDelivery } from "./schedule";
 import { entry, labService, sequentialIds, slowStore } from "./testing/fixtures";
 
 const start = Date.UTC(2026, 5, 1, 9, 0, 0);
@@ -200,36 +199,6 @@ describe("lab-event outbox", () => {
     expect(record?.items).toHaveLength(500);
     expect(record?.items[0]?.event.id).toBe(entry(2).event.id);
     expect(record?.items.at(-1)?.event.id).toBe(entry(1001).event.id);
-  });
-
-  it("delivers on the 15-second beat and when the device comes online, whether or not a test is open", async () => {
-    const { outbox, service } = outboxOver();
-    let online: (up: boolean) => void = () => undefined;
-    const stop = scheduleLabDelivery({
-      outbox,
-      connectivity: {
-        subscribe: (listener) => {
-          online = listener;
-          return () => undefined;
-        },
-      },
-    });
-    await vi.advanceTimersByTimeAsync(0);
-    await outbox.add([entry(1)]);
-    await vi.advanceTimersByTimeAsync(14999);
-    expect(service.received()).toEqual([]);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(service.received()).toHaveLength(1);
-
-    await outbox.add([entry(2)]);
-    online(true);
-    await vi.advanceTimersByTimeAsync(0);
-    expect(service.received()).toHaveLength(2);
-
-    stop();
-    await outbox.add([entry(3)]);
-    await vi.advanceTimersByTimeAsync(60000);
-    expect(service.received()).toHaveLength(2);
   });
 
   it("keeps both of two changes made at once over a slow store", async () => {
