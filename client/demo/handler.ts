@@ -1,5 +1,6 @@
 import { DemoAttemptHandler } from "./attempts/handler";
 import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
+import { isImportStorage, receiveImportUpload } from "./imports/storage";
 import { areaRoutes } from "./routes/index";
 import { compile, match, type CompiledRoute } from "./routes/route";
 import { compatibility } from "./routes/session";
@@ -172,12 +173,15 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
   return async (request) => {
     await sleep(Math.max(0, latency()), request.signal);
     const url = new URL(request.url);
-    // Storage answers its own signed addresses, without a bearer token, as a bucket does.
+    // Storage answers its own signed addresses, without a bearer token, as a bucket does; an
+    // import's upload target is the imports' own.
     const outcome = url.pathname.startsWith("/api/v1/")
       ? await answer(request, url)
-      : url.pathname.startsWith(STORAGE_PATH)
+      : url.pathname.startsWith(STORAGE_PATH) && demoStorage(world).owns(url)
         ? await demoStorage(world).handle(request, url)
-        : refusal(404, "NOT_FOUND");
+        : isImportStorage(url.pathname)
+          ? await receiveImportUpload(world, request, url.pathname)
+          : refusal(404, "NOT_FOUND");
     if (request.signal.aborted) throw failedToFetch();
     return outcome instanceof Response ? outcome : toResponse(outcome);
   };

@@ -8,6 +8,7 @@ import { createDemoFetch } from "./fetch";
 import { createDemoHandler, type DemoHandler } from "./handler";
 import { createDemoIdentity, DEMO_TOKEN, type DemoIdentity } from "./identity";
 import { answerKeyOf, setPracticeScenario } from "./practice/inspector";
+import { journalCsvOf } from "./journals/routes";
 import { createDemoWorld } from "./world/create";
 import type { Persona } from "./world/types";
 import type { DemoWorld } from "./world/world";
@@ -105,10 +106,20 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
       value: Object.freeze({
         persona: () => identity.persona(),
         storeKeys: () => store.keys(),
+        // Whether any key or value holds the text; the values themselves are not handed out.
+        storeHolds: async (text: string) => {
+          for (const key of await store.keys()) {
+            if (key.includes(text) || ((await store.get(key)) ?? "").includes(text)) return true;
+          }
+          return false;
+        },
         labEvents: () =>
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
         practiceScenario: (name: string) => setPracticeScenario(world, name),
         answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
+        journalCsv: (classroomId: string) => journalCsvOf(world, identity.persona(), classroomId),
+        // Moves the demo service's clock on, so a class test set to open "now" is open.
+        advanceClock: (ms: number) => world.attempts.advanceClock(ms),
       }),
     });
   }

@@ -8,6 +8,7 @@ import {
   type HostConfig,
   type Shell,
 } from "../host";
+import type { DemoWorkspace } from "../../demo";
 import { createIdentityClient } from "../identity";
 import { createRelayFetch } from "../net/relayFetch";
 import { ok } from "../result";
@@ -79,9 +80,20 @@ export async function createDemoContainer(
   host?: HostBinding,
 ): Promise<AppDeps> {
   const { createDemoWorkspace } = await import("../../demo");
-  const bus = createShellEventBus();
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
+  return demoContainerOver(demo, { ...env, connectivity: () => connectivity }, app, device);
+}
+
+/** The demo container over a workspace already made (tests hand in one they can steer). */
+export function demoContainerOver(
+  demo: DemoWorkspace,
+  env: CompositionEnvironment,
+  app: AppInfo,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
+): AppDeps {
+  const bus = createShellEventBus();
+  const connectivity = env.connectivity();
   const config = demo.serviceConfig({
     app,
     onUpdateRequired: () => bus.emit("update_required"),
