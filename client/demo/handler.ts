@@ -174,13 +174,13 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
     await sleep(Math.max(0, latency()), request.signal);
     const url = new URL(request.url);
     // Storage answers its own signed addresses, without a bearer token, as a bucket does; an
-    // import's upload target is the imports' own.
+    // import's upload target (a bare PUT, no signature) is the imports' own.
     const outcome = url.pathname.startsWith("/api/v1/")
       ? await answer(request, url)
-      : url.pathname.startsWith(STORAGE_PATH) && demoStorage(world).owns(url)
-        ? await demoStorage(world).handle(request, url)
-        : isImportStorage(url.pathname)
-          ? await receiveImportUpload(world, request, url.pathname)
+      : isImportStorage(url.pathname) && url.search === "" && request.method === "PUT"
+        ? await receiveImportUpload(world, request, url.pathname)
+        : url.pathname.startsWith(STORAGE_PATH)
+          ? await demoStorage(world).handle(request, url)
           : refusal(404, "NOT_FOUND");
     if (request.signal.aborted) throw failedToFetch();
     return outcome instanceof Response ? outcome : toResponse(outcome);

@@ -120,15 +120,6 @@ export class DemoStorage {
     return [...this.objects.values()];
   }
 
-  /** Whether the address is one this storage handed out (a grant's or a read address). */
-  owns(url: URL): boolean {
-    const upload = url.searchParams.get("upload");
-    const sig = url.searchParams.get("sig");
-    return (
-      (upload !== null && this.grants.has(upload)) || (sig !== null && this.addresses.has(sig))
-    );
-  }
-
   /** Answers a request to a storage path: a PUT to a grant, or a GET at a signed address. */
   async handle(request: Request, url: URL): Promise<DemoReply> {
     const key = decodeURIComponent(url.pathname.slice(STORAGE_PATH.length));
