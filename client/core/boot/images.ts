@@ -78,8 +78,3 @@ export function createHostImageLoader(host: Pick<HostBinding, "mediaFetch">): Im
     return `data:${contentType};base64,${bodyBase64}`;
   });
 }
-
-export const passThroughImages: ImageLoader = {
-  src: async (url) => url,
-  release: () => undefined,
-};
