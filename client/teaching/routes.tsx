@@ -1,5 +1,6 @@
 import type { ScreenTable } from "../core/frame/RouteScreen";
 import { assignmentRouteScreens } from "./assignments/routes";
+import { paperRouteScreens } from "./papers/routes";
 import { TeacherHome } from "./home/TeacherHome";
 import { questionRouteScreens } from "./library/routes";
 
@@ -8,4 +9,5 @@ export const teachingScreens: ScreenTable = {
   home: TeacherHome,
   ...assignmentRouteScreens,
   ...questionRouteScreens,
+  ...paperRouteScreens,
 };

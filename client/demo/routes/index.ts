@@ -1,4 +1,6 @@
 import { assignmentRoutes } from "../assignments/routes";
+import { formatRoutes } from "../formats/routes";
+import { paperRoutes } from "../papers/routes";
 import { bankRoutes } from "../bank/routes";
 import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
@@ -21,6 +23,8 @@ export const areaRoutes: Route[] = [
   ...classRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
+  ...formatRoutes,
+  ...paperRoutes,
   ...bankRoutes,
   ...importRoutes,
   ...practiceRoutes,
