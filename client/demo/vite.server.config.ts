@@ -7,6 +7,9 @@ export default defineConfig({
   root: resolve(import.meta.dirname, ".."),
   publicDir: false,
   logLevel: "warn",
+  // Everything goes into the bundle: it runs from the build tree, where no node_modules is at hand
+  // for the libraries the demo's areas import (the import parsers, say).
+  ssr: { noExternal: true },
   build: {
     ssr: resolve(import.meta.dirname, "cli.ts"),
     outDir: resolve(import.meta.dirname, "../../build/demo-server"),

@@ -174,15 +174,15 @@ def png(width, height):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-# As the client's image loader does: the host's bytes become a data: URL (the web view loads no
-# blob: image under the app's own scheme).
+# As the client's image loader does: the host's bytes become a blob: URL the page shows.
 SHOW_IMAGE = """
 const [url, done] = arguments;
 window.veridexHost.invoke('media_fetch', { url }).then(({ contentType, bodyBase64 }) => {
+  const bytes = Uint8Array.from(atob(bodyBase64), (c) => c.charCodeAt(0));
   const img = new Image();
   img.onload = () => done({ ok: { type: contentType, width: img.naturalWidth, height: img.naturalHeight } });
   img.onerror = () => done({ error: 'the image did not load' });
-  img.src = `data:${contentType};base64,${bodyBase64}`;
+  img.src = URL.createObjectURL(new Blob([bytes], { type: contentType }));
 }, (error) => done({ error: String(error) }));
 """
 
@@ -229,7 +229,8 @@ def case_save_and_print(ctx):
 
 
 def case_logo_shows_in_frame(ctx):
-    """The school logo, stored as a PNG, shows in the signed-in frame through the image loader."""
+    """The school logo, stored as a PNG, shows in the signed-in frame through the app's image loader
+    (media_fetch, then a blob: URL)."""
     storage = Storage(ctx["demo_port"])
     address = storage.put("profile/sch_demo/logo.png", "image/png", png(64, 64))
     with urllib.request.urlopen(urllib.request.Request(
@@ -238,7 +239,7 @@ def case_logo_shows_in_frame(ctx):
         pass
     driver = ctx["sign_in"](ctx)
     logo = wait_until(lambda: driver.execute(
-        "const img = [...document.querySelectorAll('img')].find((i) => i.src.startsWith('data:image/png')"
+        "const img = [...document.querySelectorAll('img')].find((i) => i.src.startsWith('blob:')"
         " && i.complete && i.naturalWidth > 0); return img ? { alt: img.alt, width: img.naturalWidth } : null;"),
         30, "the school logo to show")
     check(logo["width"] == 64 and "logo" in logo["alt"], f"the logo is not the stored image: {logo}")
@@ -246,9 +247,71 @@ def case_logo_shows_in_frame(ctx):
           "the storage address reached the page's markup")
 
 
+def element(driver, css):
+    answer = driver._call("POST", f"/session/{driver.session}/element", {"using": "css selector", "value": css})
+    return next(iter(answer["value"].values()))
+
+
+def click(driver, css):
+    driver._call("POST", f"/session/{driver.session}/element/{element(driver, css)}/click", {})
+
+
+CHOOSE_FILE = """
+const [css, name, type, base64] = arguments;
+const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+const chosen = new DataTransfer();
+chosen.items.add(new File([bytes], name, { type }));
+const input = document.querySelector(css);
+input.files = chosen.files;
+input.dispatchEvent(new Event('change', { bubbles: true }));
+"""
+
+
+def choose_file(driver, css, name, content_type, data):
+    """Gives an <input type=file> a file, as choosing it in the file dialog does. WebDriver's own
+    send-keys sets a file this web view then cannot read (NotReadableError), so the page is handed
+    the same bytes as a File instead."""
+    driver.execute(CHOOSE_FILE, css, name, content_type, base64.b64encode(data).decode())
+
+
+def present(driver, css):
+    return driver.execute("return !!document.querySelector(arguments[0]);", css)
+
+
+def case_import_screen_sends_workbook(ctx):
+    """A teacher uploads a real .xlsx on the library screen: it reaches storage byte for byte through
+    the app's own uploader, and the import reads its sheet."""
+    data = workbook(ctx["home"])
+    storage = Storage(ctx["demo_port"])
+    driver = ctx["sign_in"](ctx)
+    wait_until(lambda: present(driver, '[data-testid="nav-library"]'), 20, "the library entry")
+    # The entry may sit in a collapsed sidebar group; the route is what matters here.
+    driver.execute("document.querySelector('[data-testid=\"nav-library\"]').click();")
+    wait_until(lambda: present(driver, '[data-testid="import-file"]'), 20, "the upload form")
+    choose_file(driver, '[data-testid="import-file"]', "questions.xlsx", XLSX, data)
+    wait_until(lambda: driver.execute(
+        "const b = document.querySelector('[data-testid=\"upload-submit\"]'); return !!b && !b.disabled;"),
+        10, "the upload button to be enabled")
+    click(driver, '[data-testid="upload-submit"]')
+    try:
+        wait_until(lambda: present(driver, '[data-testid="import-detail"]'), 30, "the import detail screen")
+    except CaseFailed as failure:
+        form = driver.execute("const f = document.querySelector('[data-testid=\"upload-import\"]');"
+                              " return f ? f.innerText : document.body.innerText.slice(0, 800);")
+        raise CaseFailed(f"{failure}; the form says: {form!r}; storage holds {storage.files()}")
+    wait_until(lambda: storage.holds(data), 20, "the workbook to arrive at storage byte for byte")
+    wait_until(lambda: present(driver, '[data-testid="mapping-Questions"]'), 30,
+               "the import to read the workbook's sheet")
+    check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
+
+
+# Who signs in for a case that signs in at all; the others run as the student.
+PERSONAS = {"file_road_import_screen_sends_workbook": "teacher"}
+
 CASES = {
     "file_road_uploads_arrive_byte_exact": case_uploads_arrive_byte_exact,
     "file_road_storage_image_shows": case_storage_image_shows,
     "file_road_save_and_print": case_save_and_print,
     "file_road_logo_shows_in_frame": case_logo_shows_in_frame,
+    "file_road_import_screen_sends_workbook": case_import_screen_sends_workbook,
 }

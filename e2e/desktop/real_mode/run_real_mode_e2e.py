@@ -90,12 +90,12 @@ def captured_urls(path):
         return []
 
 
-def start_demo_server(bundle, jwt, env, public_origin):
-    """The demo workspace on plain loopback HTTP; the session token stands for the student. Storage
+def start_demo_server(bundle, jwt, env, public_origin, persona="student"):
+    """The demo workspace on plain loopback HTTP; the session token stands for the persona. Storage
     addresses it hands out are on the service's public origin, behind the TLS front."""
     check(os.path.isfile(bundle), f"demo server bundle missing: {bundle}")
     proc = subprocess.Popen(
-        ["node", bundle, "--port", "0", "--token", f"{jwt}=student", "--inspect", "--origin", public_origin],
+        ["node", bundle, "--port", "0", "--token", f"{jwt}={persona}", "--inspect", "--origin", public_origin],
         env=env,
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
@@ -218,7 +218,7 @@ def screen(driver):
     return driver.execute(SCREEN)
 
 
-def wait_for_frame(driver, what, forbid_welcome=False):
+def wait_for_frame(driver, what, forbid_welcome=False, role="student"):
     def reached():
         now = screen(driver)
         if now["error"]:
@@ -228,7 +228,7 @@ def wait_for_frame(driver, what, forbid_welcome=False):
         return now if now["frame"] else None
 
     now = wait_until(reached, 45, what)
-    check(now["frame"] == "student", f"{what}: the frame is not the student's: {now}")
+    check(now["frame"] == role, f"{what}: the frame is not the {role}'s: {now}")
 
 
 def vault_files(env):
@@ -303,7 +303,7 @@ def sign_in(ctx):
     second = subprocess.run([binary, link], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
     check(second.returncode == 0, "the deep-link launch failed: " + second.stderr.decode(errors="replace"))
 
-    wait_for_frame(driver, "signing in")
+    wait_for_frame(driver, "signing in", role=ctx.get("persona", "student"))
 
     sign_ins = calls(idp, "/v1/client/sign_ins")
     check(len(sign_ins) == 1, f"expected one ticket redemption: {sign_ins}")
@@ -621,8 +621,9 @@ def run_case(options, home):
     jwt = session_jwt(session_id)
     started = []
     try:
+        ctx["persona"] = file_road.PERSONAS.get(options.case, "student")
         demo, demo_port = start_demo_server(options.demo_server, jwt, env,
-                                            f"https://localhost:{options.service_port}")
+                                            f"https://localhost:{options.service_port}", ctx["persona"])
         started.append(lambda: stop_group(demo))
         ctx["demo_port"] = demo_port
         ctx["idp"] = listen(

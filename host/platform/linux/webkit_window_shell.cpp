@@ -98,7 +98,8 @@ class WebKitWindowShell final : public WindowShell {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-    webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
+    // Not registered as local: WebKitGTK then fails every read of a Blob or File the page holds
+    // (NotReadableError) and every blob: image, which uploads and storage images need.
 
     bool automation = false;
 #ifdef VERIDEX_AUTOMATION
