@@ -256,22 +256,10 @@ def click(driver, css):
     driver._call("POST", f"/session/{driver.session}/element/{element(driver, css)}/click", {})
 
 
-CHOOSE_FILE = """
-const [css, name, type, base64] = arguments;
-const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-const chosen = new DataTransfer();
-chosen.items.add(new File([bytes], name, { type }));
-const input = document.querySelector(css);
-input.files = chosen.files;
-input.dispatchEvent(new Event('change', { bubbles: true }));
-"""
-
-
-def choose_file(driver, css, name, content_type, data):
-    """Gives an <input type=file> a file, as choosing it in the file dialog does. WebDriver's own
-    send-keys sets a file this web view then cannot read (NotReadableError), so the page is handed
-    the same bytes as a File instead."""
-    driver.execute(CHOOSE_FILE, css, name, content_type, base64.b64encode(data).decode())
+def choose_file(driver, css, path):
+    """What choosing a file in the dialog of an <input type=file> does: WebDriver's send-keys of
+    its path gives the page a File backed by that file on disk."""
+    driver._call("POST", f"/session/{driver.session}/element/{element(driver, css)}/value", {"text": path})
 
 
 def present(driver, css):
@@ -288,7 +276,7 @@ def case_import_screen_sends_workbook(ctx):
     # The entry may sit in a collapsed sidebar group; the route is what matters here.
     driver.execute("document.querySelector('[data-testid=\"nav-library\"]').click();")
     wait_until(lambda: present(driver, '[data-testid="import-file"]'), 20, "the upload form")
-    choose_file(driver, '[data-testid="import-file"]', "questions.xlsx", XLSX, data)
+    choose_file(driver, '[data-testid="import-file"]', os.path.join(ctx["home"], "questions.xlsx"))
     wait_until(lambda: driver.execute(
         "const b = document.querySelector('[data-testid=\"upload-submit\"]'); return !!b && !b.disabled;"),
         10, "the upload button to be enabled")
