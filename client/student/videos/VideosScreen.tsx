@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { useOnline } from "../../core/frame/OfflineBanner";
+import { useOnline } from "../../core/ui/useOnline";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { VideosDeps } from "./deps";
 import { VideoList } from "./VideoList";
