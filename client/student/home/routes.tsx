@@ -3,6 +3,9 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
 import type { ClassTestsDeps } from "../classTests/ClassTestsScreen";
+import { ContinuePracticeCard } from "../practice/ContinuePracticeCard";
+import { RevisitCard } from "../progress/RevisitCard";
+import { WeeklyCard } from "../progress/WeeklyCard";
 import { HomeScreen } from "./HomeScreen";
 
 function HomeRoute({ navigate }: ScreenProps) {
@@ -20,7 +23,19 @@ function HomeRoute({ navigate }: ScreenProps) {
     }),
     [app, member],
   );
-  return <HomeScreen deps={deps} navigate={navigate} />;
+  return (
+    <HomeScreen
+      deps={deps}
+      navigate={navigate}
+      cards={
+        <div className="vx-home-cards">
+          <ContinuePracticeCard navigate={navigate} />
+          <WeeklyCard />
+          <RevisitCard navigate={navigate} />
+        </div>
+      }
+    />
+  );
 }
 
 /** The student's `home` route for the frame's student table. */

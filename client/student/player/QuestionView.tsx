@@ -1,8 +1,8 @@
-import { memo, useState } from "react";
+import { memo, useState, type ComponentType } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { chosenCount, groupOfItem } from "../../shared/model/choiceGroups";
-import type { Answer, ChoiceGroup, Question } from "../../shared/model/types";
-import { AnswerInput } from "./inputs";
+import type { Answer, AttemptItem, ChoiceGroup, Question } from "../../shared/model/types";
+import { AnswerInput, canShow } from "./inputs";
 
 export interface QuestionViewProps {
   index: number;
@@ -25,6 +25,9 @@ export interface QuestionViewProps {
   onFlag(index: number): void;
   /** Answers whether the mark was refused because the group is full. */
   onMarkCounted(index: number, counted: boolean): Promise<"too_many" | null>;
+  /** Extra tools for this question (practice bookmarks), with the item they act on. */
+  tools?: ComponentType<{ item: AttemptItem; index: number; stem: string }>;
+  item?: AttemptItem;
 }
 
 function ChoiceGroupBox({
@@ -95,6 +98,9 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
             {t(flagged ? "player.flag.remove" : "player.flag.add")}
           </button>
         ) : null}
+        {props.tools && props.item ? (
+          <props.tools item={props.item} index={index} stem={question.stem} />
+        ) : null}
       </header>
       <p className="vx-player-stem" lang="en">
         {question.stem}
@@ -113,16 +119,22 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
           </button>
         </div>
       ) : null}
-      <AnswerInput
-        index={index}
-        question={question}
-        answer={answer}
-        draft={draft}
-        disabled={disabled}
-        onAnswer={(a) => props.onAnswer(index, a)}
-        onType={(text) => props.onType(index, text)}
-        onCommit={() => props.onCommit(index)}
-      />
+      {!canShow(question) ? (
+        <p className="vx-notice vx-notice--warning" role="status" data-testid="question-unreadable">
+          {t("player.question.unreadable")}
+        </p>
+      ) : (
+        <AnswerInput
+          index={index}
+          question={question}
+          answer={answer}
+          draft={draft}
+          disabled={disabled}
+          onAnswer={(a) => props.onAnswer(index, a)}
+          onType={(text) => props.onType(index, text)}
+          onCommit={() => props.onCommit(index)}
+        />
+      )}
       <ChoiceGroupBox {...props} />
     </article>
   );

@@ -1,14 +1,16 @@
-import { useEffect, useState } from "react";
+import { useContext, useEffect, useState } from "react";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { parseReceipt } from "../sync/wire";
 import type { Receipt } from "../sync/wire";
 import type { PlayerDeps } from "./deps";
+import { clearClosedAttempt } from "./localRecords";
+import { PlayerExtensionsContext } from "./extensions";
 
 export interface ReceiptScreenProps {
-  /** Only `attempts.receipt` and `schoolId` are used. */
-  deps: Pick<PlayerDeps, "attempts" | "schoolId">;
+  /** Only `attempts.receipt`, `store` and `schoolId` are used. */
+  deps: Pick<PlayerDeps, "attempts" | "schoolId" | "store">;
   attemptId: string;
   /** The attempt's purpose, "assignment" or "practice". */
   purpose: string;
@@ -36,6 +38,7 @@ export function ReceiptScreen({
   onBack,
 }: ReceiptScreenProps) {
   const { t, errorText, formatDateTime } = useI18n();
+  const { PracticeReview } = useContext(PlayerExtensionsContext);
   const [stage, setStage] = useState<Stage>({ kind: "loading" });
   const [load, setLoad] = useState(0);
 
@@ -48,7 +51,12 @@ export function ReceiptScreen({
       const res = await deps.attempts.receipt(deps.schoolId, attemptId);
       if (!current) return;
       const parsed = res.ok ? parseReceipt(res.value) : res;
-      if (parsed.ok) return setStage({ kind: "ready", receipt: parsed.value });
+      if (parsed.ok) {
+        // The attempt is closed for good: whatever this computer still keeps of it (a store that
+        // failed when the player closed it) only stands in the way now.
+        void clearClosedAttempt(deps.store, attemptId);
+        return setStage({ kind: "ready", receipt: parsed.value });
+      }
       if (parsed.error.code === "NOT_READY") {
         setStage({ kind: "closing" });
         const wait = Math.min(maxClosingRetryMs, closingRetryMs * 2 ** Math.min(attempt, 4));
@@ -109,6 +117,9 @@ export function ReceiptScreen({
         <ReceiptCard receipt={stage.receipt} formatDateTime={formatDateTime} />
       ) : null}
       {back}
+      {stage.kind === "ready" && !finishOnly && purpose === "practice" && PracticeReview ? (
+        <PracticeReview attemptId={attemptId} navigate={navigate} />
+      ) : null}
       {stage.kind === "ready" && !finishOnly && purpose === "assignment" ? (
         <div className="vx-stack-tight">
           <p>{t("student.receipt.pending")}</p>
