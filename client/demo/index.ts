@@ -118,6 +118,8 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
         practiceScenario: (name: string) => setPracticeScenario(world, name),
         answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
         journalCsv: (classroomId: string) => journalCsvOf(world, identity.persona(), classroomId),
+        // Moves the demo service's clock on, so a class test set to open "now" is open.
+        advanceClock: (ms: number) => world.attempts.advanceClock(ms),
       }),
     });
   }

@@ -57,8 +57,8 @@ export const studentScreens: ScreenTable = {
   ...classTestsRouteScreens,
   ...journalRouteScreens,
   ...practicalsRouteScreens,
-  ...videosRouteScreens,
   ...withPractice(playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) })),
   ...practiceRouteScreens,
   ...progressRouteScreens,
+  ...videosRouteScreens,
 };
