@@ -1,5 +1,6 @@
 import { assignmentRoutes } from "../assignments/routes";
 import { bankRoutes } from "../bank/routes";
+import { gradingRoutes } from "../grading/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
 import { videoRoutes } from "../videos/routes";
@@ -26,4 +27,5 @@ export const areaRoutes: Route[] = [
   ...journalRoutes,
   ...practicalRoutes,
   ...videoRoutes,
+  ...gradingRoutes,
 ];
