@@ -1,17 +1,60 @@
 import type { AppDeps } from "../core/boot/appDeps";
-import type { ScreenTable } from "../core/frame/RouteScreen";
+import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
 import { classTestsRouteScreens } from "./classTests/routes";
 import { createLabMonitor } from "./integrity/monitor";
 import { journalRouteScreens } from "./journal/routes";
+import { PlayerExtensionsContext, type PlayerExtensions } from "./player/extensions";
 import { playerRouteScreens } from "./player/routes";
 import { practicalsRouteScreens } from "./practicals/routes";
+import { BookmarkButton, BookmarkError } from "./practice/bookmarks/BookmarkButton";
+import { BookmarksProvider } from "./practice/bookmarks/BookmarksProvider";
+import { practiceRouteScreens } from "./practice/routes";
+import { progressRouteScreens } from "./progress/routes";
+import { PracticeResultReview } from "./results/PracticeResultReview";
 
 export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
+
+// Practice adds its bookmark button to the player and its review under the receipt.
+const practiceInPlayer: PlayerExtensions = {
+  QuestionTools: ({ item, index, stem }) => (
+    <>
+      <BookmarkError />
+      <BookmarkButton
+        questionId={item.questionId}
+        number={index + 1}
+        stem={stem}
+        testId="bookmark-question"
+      />
+    </>
+  ),
+  PracticeReview: PracticeResultReview,
+};
+
+function withPractice(table: ScreenTable): ScreenTable {
+  return Object.fromEntries(
+    Object.entries(table).map(([name, Screen]) => [
+      name,
+      Screen
+        ? function PracticeAware(props: ScreenProps) {
+            return (
+              <PlayerExtensionsContext.Provider value={practiceInPlayer}>
+                <BookmarksProvider>
+                  <Screen {...props} />
+                </BookmarksProvider>
+              </PlayerExtensionsContext.Provider>
+            );
+          }
+        : Screen,
+    ]),
+  );
+}
 
 /** The student's screens by route name. */
 export const studentScreens: ScreenTable = {
   ...classTestsRouteScreens,
   ...journalRouteScreens,
   ...practicalsRouteScreens,
-  ...playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) }),
+  ...withPractice(playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) })),
+  ...practiceRouteScreens,
+  ...progressRouteScreens,
 };

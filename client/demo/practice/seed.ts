@@ -103,7 +103,7 @@ export function seedPractice(
   PLAN.forEach((s, n) => {
     const versions =
       s.mode === "full"
-        ? drill(pool, n).concat(pool.filter((v) => v.body.type === "matching_set").slice(0, 1))
+        ? (practice.fullPaper(level, n) ?? [])
         : s.mode === "chapter"
           ? drill(
               pool.filter((v) => v.chapterKey === s.chapterKey),

@@ -115,16 +115,24 @@ export class DemoPractice {
       .filter((v) => v.exposureClass === "practice_enabled");
   }
 
-  // A Board-style paper needs every objective type in section A and a written question in B.
-  private fullPaper(level: ClassLevel): PracticeVersion[] | null {
+  /**
+   * A Board-style paper: two questions of every objective type in section A and a written one of
+   * each kind in B; null when the bank cannot fill it. `turn` draws a different set each time.
+   */
+  fullPaper(level: ClassLevel, turn = 0): PracticeVersion[] | null {
     const pool = this.pool(level);
+    const take = (type: QuestionType, n: number) => {
+      const of = pool.filter((v) => v.body.type === type);
+      const from = of.length === 0 ? 0 : (turn * n) % of.length;
+      return [...of.slice(from), ...of.slice(0, from)].slice(0, n);
+    };
     const picked: PracticeVersion[] = [];
     for (const type of OBJECTIVE) {
-      const of = pool.filter((v) => v.body.type === type);
+      const of = take(type, 2);
       if (of.length === 0) return null;
-      picked.push(...of.slice(0, 2));
+      picked.push(...of);
     }
-    const written = WRITTEN.flatMap((type) => pool.filter((v) => v.body.type === type).slice(0, 1));
+    const written = WRITTEN.flatMap((type) => take(type, 1));
     return written.length > 0 ? [...picked, ...written] : null;
   }
 

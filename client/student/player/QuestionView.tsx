@@ -1,7 +1,7 @@
-import { memo, useState } from "react";
+import { memo, useState, type ComponentType } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { chosenCount, groupOfItem } from "../../shared/model/choiceGroups";
-import type { Answer, ChoiceGroup, Question } from "../../shared/model/types";
+import type { Answer, AttemptItem, ChoiceGroup, Question } from "../../shared/model/types";
 import { AnswerInput, canShow } from "./inputs";
 
 export interface QuestionViewProps {
@@ -25,6 +25,9 @@ export interface QuestionViewProps {
   onFlag(index: number): void;
   /** Answers whether the mark was refused because the group is full. */
   onMarkCounted(index: number, counted: boolean): Promise<"too_many" | null>;
+  /** Extra tools for this question (practice bookmarks), with the item they act on. */
+  tools?: ComponentType<{ item: AttemptItem; index: number; stem: string }>;
+  item?: AttemptItem;
 }
 
 function ChoiceGroupBox({
@@ -94,6 +97,9 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
           >
             {t(flagged ? "player.flag.remove" : "player.flag.add")}
           </button>
+        ) : null}
+        {props.tools && props.item ? (
+          <props.tools item={props.item} index={index} stem={question.stem} />
         ) : null}
       </header>
       <p className="vx-player-stem" lang="en">

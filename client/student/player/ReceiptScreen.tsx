@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useContext, useEffect, useState } from "react";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -6,6 +6,7 @@ import { parseReceipt } from "../sync/wire";
 import type { Receipt } from "../sync/wire";
 import type { PlayerDeps } from "./deps";
 import { clearClosedAttempt } from "./localRecords";
+import { PlayerExtensionsContext } from "./extensions";
 
 export interface ReceiptScreenProps {
   /** Only `attempts.receipt`, `store` and `schoolId` are used. */
@@ -37,6 +38,7 @@ export function ReceiptScreen({
   onBack,
 }: ReceiptScreenProps) {
   const { t, errorText, formatDateTime } = useI18n();
+  const { PracticeReview } = useContext(PlayerExtensionsContext);
   const [stage, setStage] = useState<Stage>({ kind: "loading" });
   const [load, setLoad] = useState(0);
 
@@ -115,6 +117,9 @@ export function ReceiptScreen({
         <ReceiptCard receipt={stage.receipt} formatDateTime={formatDateTime} />
       ) : null}
       {back}
+      {stage.kind === "ready" && !finishOnly && purpose === "practice" && PracticeReview ? (
+        <PracticeReview attemptId={attemptId} navigate={navigate} />
+      ) : null}
       {stage.kind === "ready" && !finishOnly && purpose === "assignment" ? (
         <div className="vx-stack-tight">
           <p>{t("student.receipt.pending")}</p>

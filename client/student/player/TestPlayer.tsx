@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure } from "../../core/result";
 import { ReadingControls, useReadingPreferences } from "../../core/settings/ReadingControls";
@@ -14,6 +14,7 @@ import { ConflictPanel } from "./ConflictPanel";
 import type { LabMonitorState, PlayerDeps, PlayerLabMonitor } from "./deps";
 import { enterFailed } from "./deps";
 import { LabWarningDialog } from "../integrity/LabNotice";
+import { PlayerExtensionsContext } from "./extensions";
 import { QuestionNavigator, SectionTabs, navState } from "./navigation";
 import { PlayerClock, createCountdown, useTimeUp } from "./PlayerClock";
 import { QuestionView } from "./QuestionView";
@@ -90,6 +91,7 @@ function useOnline(connectivity: PlayerDeps["connectivity"], onOnline: () => voi
 
 export function TestPlayer(props: TestPlayerProps) {
   const { session, deps, finishOnly = false } = props;
+  const extensions = useContext(PlayerExtensionsContext);
   const { t, errorText, formatTime } = useI18n();
   const [savedAt, setSavedAt] = useState<number | null>(null);
   const [dialog, setDialog] = useState(false);
@@ -497,6 +499,10 @@ export function TestPlayer(props: TestPlayerProps) {
             onCommit={onCommit}
             onFlag={onFlag}
             onMarkCounted={onMarkCounted}
+            tools={
+              !finishOnly && attempt.purpose === "practice" ? extensions.QuestionTools : undefined
+            }
+            item={items[current]}
           />
         ) : null}
         <RehearsalPanel rehearsal={rehearsal} />

@@ -5,11 +5,17 @@ import type { Answer, QuestionBody } from "../../../shared/model/types";
 import { LabMonitor } from "../../integrity/monitor";
 import { clearClosedAttempt } from "../../player/localRecords";
 import { createLabEventOutbox, type LabEventOutbox } from "../../integrity/outbox";
-import { scheduleLabDelivery } from "../../integrity/schedule";
+import { OUTBOX_INTERVAL_MS } from "../../../core/boot/sessionController";
 import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
 import type { FaultAction } from "../../../demo/attempts/handler";
 import type { AttemptGateway } from "../../sync/wire";
-import { activeAttemptFor, activeAttemptKey, othersRecords, writeActiveAttempt } from "../records";
+import {
+  activeAttemptFor,
+  activeAttemptKey,
+  keptOnInvoluntaryEnd,
+  othersRecords,
+  writeActiveAttempt,
+} from "../records";
 import { AttemptSession } from "../session";
 import { makeWorld, seededRandom, type World } from "./harness";
 import { RoadOracle, type Purpose } from "./oracle";
@@ -215,10 +221,11 @@ export class RoadRun {
   startApp(): void {
     this.stopDelivery();
     this.outbox.setMember(membershipId);
-    this.stopDelivery = scheduleLabDelivery({
-      outbox: this.outbox,
-      connectivity: { subscribe: () => () => {} },
-    });
+    // As the running app does: a delivery pass now and one every interval.
+    const deliver = () => void this.outbox.flush().catch(() => undefined);
+    deliver();
+    const timer = setInterval(deliver, OUTBOX_INTERVAL_MS);
+    this.stopDelivery = () => clearInterval(timer);
   }
 
   stop(): void {
@@ -285,6 +292,7 @@ export class RoadRun {
           identity: { signOut: async () => undefined },
           webStorage: { local: null, session: null },
           keepOthers: () => othersRecords(store, membershipId),
+          keptOnInvoluntaryEnd,
         },
         { keepPublic: false, reason: "session_ended" },
       );

@@ -1,0 +1,57 @@
+import type { Navigate } from "../../core/frame/routes";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { ok } from "../../core/result";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import { isExamMode } from "../attempt/clock";
+import { parseAttemptRecord } from "../sync/wire";
+import { useStudentDeps } from "./deps";
+import { answeredOf } from "./history";
+
+/**
+ * The practice attempt in progress, if there is one, with a way back into it. Shown on the
+ * practice screen and the student home; nothing shows while loading or when the read fails.
+ */
+export function ContinuePracticeCard({ navigate }: { navigate: Navigate }) {
+  const { t, formatDateTime } = useI18n();
+  const deps = useStudentDeps();
+  const read = useScreenRead(async () => {
+    const res = await deps.api.student.attemptHistory(deps.schoolId, {
+      purpose: "practice",
+      state: "in_progress",
+      limit: 1,
+    });
+    if (!res.ok) return res;
+    const first = Array.isArray(res.value.attempts) ? res.value.attempts[0] : undefined;
+    return ok(first === undefined ? null : parseAttemptRecord(first));
+  }, [deps]);
+  if (read.state.kind !== "ready" || read.state.value === null) return null;
+  const attempt = read.state.value;
+  const { answered, total } = answeredOf(attempt);
+  return (
+    <section className="vx-card vx-stack-tight" data-testid="continue-practice">
+      <h2>{t("practice.continue.title")}</h2>
+      <p>
+        {t("practice.continue.body", {
+          answered,
+          total,
+          date: attempt.startedAt ? formatDateTime(attempt.startedAt) : "",
+        })}
+      </p>
+      <div>
+        <button
+          type="button"
+          className="vx-button vx-button--primary"
+          onClick={() =>
+            // A timed full paper goes back to exam mode: its own mode and deadline decide.
+            navigate({
+              name: "exam",
+              params: { attemptId: attempt.id, examMode: isExamMode(attempt) },
+            })
+          }
+        >
+          {t("practice.continue.action")}
+        </button>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,162 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { Navigate } from "../../core/frame/routes";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { ok } from "../../core/result";
+import type { AttemptRecord } from "../../core/service/catalogue/records";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import type { StudentDeps } from "./deps";
+import { answeredOf, mergePage } from "./history";
+
+const PAGE = 10;
+
+interface Shown {
+  attempts: AttemptRecord[];
+  cursor: string | null;
+}
+
+const records = (list: unknown): AttemptRecord[] =>
+  Array.isArray(list)
+    ? list.filter(
+        (a): a is AttemptRecord =>
+          typeof a === "object" && a !== null && typeof (a as AttemptRecord).id === "string",
+      )
+    : [];
+
+/**
+ * Finished practice, newest first, one page at a time. Reading the first page again forgets the
+ * pages loaded after it, and a further page that arrives after that is dropped.
+ */
+export function usePastPractice(deps: StudentDeps) {
+  const first = useScreenRead(async () => {
+    const res = await deps.api.student.attemptHistory(deps.schoolId, {
+      purpose: "practice",
+      state: "closed",
+      limit: PAGE,
+    });
+    return res.ok
+      ? ok({ attempts: records(res.value.attempts), cursor: res.value.nextAfter })
+      : res;
+  }, [deps]);
+  const firstPage = first.state.kind === "ready" ? first.state.value : null;
+  // Further pages belong to the first page they followed; a new first page starts afresh.
+  const [more, setMore] = useState<{
+    of: Shown;
+    shown: Shown;
+    loading: boolean;
+    error: { code: string | null } | null;
+  } | null>(null);
+  const current = firstPage !== null && more?.of === firstPage ? more : null;
+  const shown: Shown | null = firstPage === null ? null : (current?.shown ?? firstPage);
+  const loadingMore = current?.loading ?? false;
+  const moreError = current?.error ?? null;
+  const listOf = useRef<Shown | null>(null);
+  useEffect(() => {
+    listOf.current = firstPage;
+  }, [firstPage]);
+
+  const loadMore = useCallback(async () => {
+    if (loadingMore || shown === null || shown.cursor === null || firstPage === null) return;
+    const base = firstPage;
+    const from = shown;
+    setMore({ of: base, shown: from, loading: true, error: null });
+    const res = await deps.api.student.attemptHistory(deps.schoolId, {
+      purpose: "practice",
+      state: "closed",
+      limit: PAGE,
+      after: from.cursor,
+    });
+    // A page that answers a list read again meanwhile is dropped.
+    if (listOf.current !== base) return;
+    setMore(
+      res.ok
+        ? {
+            of: base,
+            shown: {
+              attempts: mergePage(from.attempts, records(res.value.attempts)),
+              cursor: res.value.nextAfter,
+            },
+            loading: false,
+            error: null,
+          }
+        : { of: base, shown: from, loading: false, error: { code: res.error.code } },
+    );
+  }, [deps, firstPage, shown, loadingMore]);
+
+  const reload = useCallback(() => {
+    setMore(null);
+    first.reload();
+  }, [first]);
+
+  return { state: first.state, shown, reload, loadMore, loadingMore, moreError };
+}
+
+export function PastPractice({ deps, navigate }: { deps: StudentDeps; navigate: Navigate }) {
+  const { t, errorText, formatDateTime } = useI18n();
+  const past = usePastPractice(deps);
+  return (
+    <section
+      className="vx-stack-tight"
+      aria-labelledby="vx-past-practice"
+      data-testid="practice-history"
+    >
+      <h2 id="vx-past-practice">{t("practice.history.title")}</h2>
+      <ScreenReadView state={past.state} reload={past.reload}>
+        {() =>
+          past.shown === null || past.shown.attempts.length === 0 ? (
+            <p className="vx-muted">{t("practice.history.empty")}</p>
+          ) : (
+            <>
+              <ul className="vx-stack-tight vx-plain-list">
+                {past.shown.attempts.map((attempt) => {
+                  const { answered, total } = answeredOf(attempt);
+                  const when = attempt.closedAt ?? attempt.startedAt;
+                  return (
+                    <li key={attempt.id}>
+                      <button
+                        type="button"
+                        className="vx-button vx-button--ghost vx-practice-row"
+                        data-testid={`history-${attempt.id}`}
+                        onClick={() =>
+                          navigate({
+                            name: "receipt",
+                            params: { attemptId: attempt.id, purpose: "practice" },
+                          })
+                        }
+                      >
+                        {t("practice.history.row", {
+                          answered,
+                          total,
+                          date: when ? formatDateTime(when) : "",
+                        })}
+                      </button>
+                    </li>
+                  );
+                })}
+              </ul>
+              {past.moreError ? (
+                <p className="vx-notice vx-notice--danger" role="alert">
+                  {errorText(past.moreError.code)}
+                </p>
+              ) : null}
+              {past.shown.cursor !== null ? (
+                <div>
+                  <button
+                    type="button"
+                    className="vx-button vx-button--secondary"
+                    data-testid="history-more"
+                    disabled={past.loadingMore}
+                    aria-busy={past.loadingMore || undefined}
+                    onClick={() => void past.loadMore()}
+                  >
+                    {t("practice.history.more")}
+                  </button>
+                </div>
+              ) : null}
+            </>
+          )
+        }
+      </ScreenReadView>
+    </section>
+  );
+}

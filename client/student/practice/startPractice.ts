@@ -1,0 +1,37 @@
+import type { Navigate } from "../../core/frame/routes";
+import { fail, ok, type Result } from "../../core/result";
+import type { PracticeMode } from "../../core/service/catalogue/student";
+import type { QuestionType } from "../../shared/model/types";
+import { isExamMode } from "../attempt/clock";
+import { parseView } from "../sync/wire";
+import type { StudentDeps } from "./deps";
+
+export interface PracticeChoice {
+  mode: PracticeMode;
+  chapterKeys?: string[];
+  responseTypes?: QuestionType[];
+}
+
+/** Starts a practice attempt; answers the route that opens it in the player. */
+export async function startPractice(
+  deps: StudentDeps,
+  choice: PracticeChoice,
+): Promise<Result<{ attemptId: string; examMode: boolean }>> {
+  const res = await deps.api.student.startPractice(deps.schoolId, {
+    mode: choice.mode,
+    chapterKeys: choice.chapterKeys ?? [],
+    responseTypes: choice.responseTypes ?? [],
+  });
+  if (!res.ok) return res;
+  const view = parseView(res.value);
+  if (!view.ok) return fail("INTERNAL_ERROR", null);
+  // A timed full paper runs alone, as a Board paper would; everything else inside the frame.
+  return ok({ attemptId: view.value.attempt.id, examMode: isExamMode(view.value.attempt) });
+}
+
+export function openAttempt(
+  navigate: Navigate,
+  started: { attemptId: string; examMode: boolean },
+): void {
+  navigate({ name: "exam", params: { attemptId: started.attemptId, examMode: started.examMode } });
+}

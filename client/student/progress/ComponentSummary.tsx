@@ -1,0 +1,115 @@
+import type { Navigate } from "../../core/frame/routes";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { ok } from "../../core/result";
+import type {
+  ResultSummary,
+  StudentJournal,
+  StudentPractical,
+} from "../../core/service/catalogue/student";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import { useStudentDeps } from "../practice/deps";
+import { readResults } from "../results/summary";
+import { componentSummary, type JournalLine } from "./components";
+
+const list = <T,>(v: unknown): T[] => (Array.isArray(v) ? (v as T[]) : []);
+
+function JournalRow({ line, navigate }: { line: JournalLine; navigate: Navigate }) {
+  const { t } = useI18n();
+  const values = {
+    standard: line.standard,
+    unit: line.unit,
+    accepted: line.accepted,
+    required: line.required,
+  };
+  const second = [
+    t(
+      line.requirementsMet
+        ? "progress.components.requirementsMet"
+        : "progress.components.requirementsPending",
+    ),
+    ...(line.outsideReference > 0
+      ? [t("progress.components.outsideReference", { entries: line.outsideReference })]
+      : []),
+  ].join(" ");
+  return (
+    <li>
+      <button
+        type="button"
+        className="vx-button vx-button--ghost vx-component-row"
+        data-testid={`progress-journal-${line.classroomId}`}
+        onClick={() => navigate({ name: "journal" })}
+      >
+        <span>
+          {t(
+            line.signedOff ? "progress.components.journalSigned" : "progress.components.journal",
+            values,
+          )}
+        </span>
+        <span className="vx-muted">{second}</span>
+      </button>
+    </li>
+  );
+}
+
+/**
+ * Class tests, practicals and journals, each with its own count and total; read together, and
+ * the first failure of the three is what shows.
+ */
+export function ComponentSummary({ navigate }: { navigate: Navigate }) {
+  const { t } = useI18n();
+  const deps = useStudentDeps();
+  const read = useScreenRead(async () => {
+    const [results, practicals, journals] = await Promise.all([
+      deps.api.student.results(deps.schoolId),
+      deps.api.student.practicals(deps.schoolId),
+      deps.api.student.journals(deps.schoolId),
+    ]);
+    if (!results.ok) return results;
+    if (!practicals.ok) return practicals;
+    if (!journals.ok) return journals;
+    return ok(
+      componentSummary(
+        readResults(results.value) as ResultSummary[],
+        list<StudentPractical>(practicals.value?.practicals),
+        list<StudentJournal>(journals.value),
+      ),
+    );
+  }, [deps]);
+  return (
+    <section
+      className="vx-card vx-stack-tight"
+      data-testid="progress-components"
+      aria-labelledby="vx-components"
+    >
+      <h2 id="vx-components">{t("progress.components.title")}</h2>
+      <p className="vx-muted">{t("progress.components.honesty")}</p>
+      <ScreenReadView state={read.state} reload={read.reload}>
+        {(summary) => (
+          <ul className="vx-stack-tight vx-plain-list" data-testid="progress-component-list">
+            <li data-testid="progress-class-tests">
+              {t("progress.components.classTests", summary.classTests)}
+            </li>
+            <li>
+              <button
+                type="button"
+                className="vx-button vx-button--ghost vx-component-row"
+                data-testid="progress-practicals"
+                onClick={() => navigate({ name: "practicals" })}
+              >
+                {t("progress.components.practicals", summary.practicals)}
+              </button>
+            </li>
+            {summary.journals.length === 0 ? (
+              <li data-testid="progress-journal-none">{t("progress.components.noJournal")}</li>
+            ) : (
+              summary.journals.map((line) => (
+                <JournalRow key={line.classroomId} line={line} navigate={navigate} />
+              ))
+            )}
+          </ul>
+        )}
+      </ScreenReadView>
+    </section>
+  );
+}

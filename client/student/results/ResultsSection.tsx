@@ -1,0 +1,137 @@
+import { useState } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import type { ResultSummary } from "../../core/service/catalogue/student";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import type { LoadState } from "../../core/ui/useScreenRead";
+import { ReleasedResult } from "./ReleasedResult";
+import { resultsSummary, scoreOf, type ResultsSummary } from "./summary";
+
+// A circle of circumference 100, so the filled arc's length is the percent itself.
+function Ring({ percent, label }: { percent: number | null; label: string }) {
+  const shown = percent === null ? null : Math.round(percent);
+  const arc = shown === null ? 0 : Math.max(0, Math.min(100, shown));
+  const text = shown === null ? "—" : `${shown}%`;
+  return (
+    <figure className="vx-ring" data-testid="results-average">
+      <svg viewBox="0 0 36 36" className="vx-ring__dial" aria-hidden="true">
+        <circle className="vx-ring__track" cx="18" cy="18" r="15.9155" />
+        <circle
+          className="vx-ring__arc"
+          cx="18"
+          cy="18"
+          r="15.9155"
+          strokeDasharray={`${arc} 100`}
+          transform="rotate(-90 18 18)"
+        />
+        <text x="18" y="20.5" textAnchor="middle" className="vx-ring__value">
+          {text}
+        </text>
+      </svg>
+      <figcaption>
+        {label} <strong>{text}</strong>
+      </figcaption>
+    </figure>
+  );
+}
+
+function Summary({ summary }: { summary: ResultsSummary }) {
+  const { t } = useI18n();
+  return (
+    <div className="vx-results-summary vx-cluster" data-testid="results-summary">
+      <Ring percent={summary.average} label={t("desktop.results.average")} />
+      <dl className="vx-tiles">
+        <div className="vx-tile">
+          <dt>{t("desktop.results.released")}</dt>
+          <dd data-testid="results-released">{summary.released}</dd>
+        </div>
+        <div className="vx-tile">
+          <dt>{t("desktop.results.pending")}</dt>
+          <dd data-testid="results-pending">{summary.awaiting}</dd>
+        </div>
+        <div className="vx-tile">
+          <dt>{t("desktop.results.best")}</dt>
+          <dd data-testid="results-best">{summary.best === null ? "—" : `${summary.best}%`}</dd>
+        </div>
+      </dl>
+    </div>
+  );
+}
+
+function ResultRows({ results }: { results: readonly ResultSummary[] }) {
+  const { t } = useI18n();
+  const [open, setOpen] = useState<string | null>(null);
+  return (
+    <ul className="vx-stack-tight vx-plain-list" data-testid="results-list">
+      {results.map((r) => {
+        const score = scoreOf(r);
+        const released = r.released === true;
+        const isOpen = open === r.assignmentId;
+        const panel = `vx-result-${r.assignmentId}`;
+        return (
+          <li
+            key={r.assignmentId}
+            className="vx-card vx-stack-tight"
+            data-testid={`result-${r.assignmentId}`}
+          >
+            <div className="vx-row vx-result-row">
+              <span className="vx-chip" data-status={released ? "released" : "pending"}>
+                {t(released ? "desktop.results.released" : "desktop.results.pending")}
+              </span>
+              <span className="vx-result-row__title">{r.title}</span>
+              <span data-testid={`result-score-${r.assignmentId}`}>
+                {score
+                  ? t("desktop.results.score", score)
+                  : t(released ? "desktop.results.noMarks" : "desktop.results.notReleased")}
+              </span>
+              {released ? (
+                <button
+                  type="button"
+                  className="vx-button vx-button--secondary"
+                  data-testid={`result-open-${r.assignmentId}`}
+                  aria-expanded={isOpen}
+                  aria-controls={panel}
+                  onClick={() => setOpen(isOpen ? null : r.assignmentId)}
+                >
+                  {t("desktop.results.review")}
+                </button>
+              ) : null}
+            </div>
+            {isOpen ? (
+              <div id={panel}>
+                <ReleasedResult assignmentId={r.assignmentId} />
+              </div>
+            ) : null}
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
+
+/** Class-test results: the summary over released ones and a row per test, released or not. */
+export function ResultsSection({
+  state,
+  reload,
+}: {
+  state: LoadState<ResultSummary[]>;
+  reload(): void;
+}) {
+  const { t } = useI18n();
+  return (
+    <section className="vx-stack-tight" aria-labelledby="vx-results">
+      <h2 id="vx-results">{t("desktop.results.title")}</h2>
+      <ScreenReadView state={state} reload={reload}>
+        {(results) => {
+          if (results.length === 0) return <p className="vx-muted">{t("desktop.results.empty")}</p>;
+          const summary = resultsSummary(results);
+          return (
+            <>
+              {summary ? <Summary summary={summary} /> : null}
+              <ResultRows results={results} />
+            </>
+          );
+        }}
+      </ScreenReadView>
+    </section>
+  );
+}
