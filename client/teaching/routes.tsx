@@ -1,9 +1,11 @@
 import type { ScreenTable } from "../core/frame/RouteScreen";
 import { assignmentRouteScreens } from "./assignments/routes";
+import { gradingRouteScreens } from "./grading/routes";
 import { TeacherHome } from "./home/TeacherHome";
 
 /** The teacher's screens by route name (the school admin's shared teaching screens too). */
 export const teachingScreens: ScreenTable = {
   home: TeacherHome,
   ...assignmentRouteScreens,
+  ...gradingRouteScreens,
 };

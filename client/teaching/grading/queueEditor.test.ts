@@ -84,13 +84,14 @@ function setUp() {
       return answer.promise;
     },
   });
+  const detach = editor.attach();
   const settle = () => new Promise((r) => setTimeout(r, 0));
   const load = async (q: GradingQueue) => {
     editor.reload();
     reads.at(-1)!.resolve(ok(q));
     await settle();
   };
-  return { editor, reads, grades, settle, load };
+  return { editor, reads, grades, settle, load, detach };
 }
 
 describe("the queue editor", () => {
@@ -103,8 +104,8 @@ describe("the queue editor", () => {
     expect(editor.getState().value!.rows.map((r) => r.generation)).toEqual([4, 2]);
   });
 
-  it("drops a read overtaken by a newer one, and every read once disposed", async () => {
-    const { editor, reads, settle } = setUp();
+  it("drops a read overtaken by a newer one, and every read once the screen closes", async () => {
+    const { editor, reads, settle, detach } = setUp();
     editor.reload();
     editor.reload();
     reads[1]!.resolve(ok(queue(row("att_1", 2))));
@@ -112,10 +113,11 @@ describe("the queue editor", () => {
     await settle();
     expect(editor.getState().value!.rows).toHaveLength(1);
     editor.reload();
-    editor.dispose();
+    detach();
     reads[2]!.resolve(ok(queue()));
     await settle();
     expect(editor.getState().value!.rows).toHaveLength(1);
+    expect(await editor.save("att_1", request(2))).toEqual(fail("SERVICE_UNAVAILABLE", 503));
   });
 
   it.each([

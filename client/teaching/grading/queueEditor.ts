@@ -69,8 +69,8 @@ function applied(row: GradingRow, request: GradeRequest, outcome: GradeOutcome):
 /**
  * The one owner of a class test's grading queue while a marking screen is open: it reads the
  * queue, guards every save with the attempt's generation and applies the service's answer in
- * place, so no screen shows a save undone by a late read. Once disposed, late answers are
- * dropped and saves are refused.
+ * place, so no screen shows a save undone by a late read. While no screen is attached, late
+ * answers are dropped and saves are refused.
  */
 export class QueueEditor {
   private state: QueueEditorState = {
@@ -81,7 +81,8 @@ export class QueueEditor {
   };
   private readonly listeners = new Set<() => void>();
   private readRun = 0;
-  private disposed = false;
+  // Screens showing this editor; with none, late answers are dropped and saves refused.
+  private attached = 0;
   // Generations this editor's own saves produced, per attempt: a card edited before a save of
   // another item of the same student is not in conflict with that save.
   private readonly own = new Map<string, Set<number>>();
@@ -101,12 +102,24 @@ export class QueueEditor {
    * generation guard already keeps a save and a refresh from undoing each other.
    */
   get blocked(): boolean {
-    return this.disposed || this.state.value === null || this.state.error !== null;
+    return this.closed || this.state.value === null || this.state.error !== null;
   }
 
-  dispose(): void {
-    this.disposed = true;
-    this.listeners.clear();
+  private get closed(): boolean {
+    return this.attached === 0;
+  }
+
+  /** A screen starts showing the editor; the returned function ends that. */
+  attach(): () => void {
+    this.attached += 1;
+    let done = false;
+    return () => {
+      if (done) return;
+      done = true;
+      this.attached -= 1;
+      // A read started for the screen that closed is not shown to the next one.
+      if (this.closed) this.readRun += 1;
+    };
   }
 
   private set(next: Partial<QueueEditorState>): void {
@@ -115,11 +128,11 @@ export class QueueEditor {
   }
 
   reload(): void {
-    if (this.disposed) return;
+    if (this.closed) return;
     const run = ++this.readRun;
     this.set({ reading: true });
     void this.service.read().then((result) => {
-      if (this.disposed || run !== this.readRun) return;
+      if (this.closed || run !== this.readRun) return;
       if (result.ok) {
         this.set({
           reading: false,
@@ -165,9 +178,9 @@ export class QueueEditor {
     } finally {
       const saving = new Set(this.state.saving);
       saving.delete(attemptId);
-      if (!this.disposed) this.set({ saving });
+      this.set({ saving });
     }
-    if (!result.ok || this.disposed) return result;
+    if (!result.ok || this.closed) return result;
     if (result.value.attemptId !== attemptId) return fail("INTERNAL_ERROR", 502);
 
     const outcome = result.value;

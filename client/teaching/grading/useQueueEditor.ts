@@ -4,35 +4,36 @@ import { useMember } from "../../core/frame/member";
 import { useMemberScope } from "../../core/ui/memberScope";
 import { QueueEditor, type QueueEditorState } from "./queueEditor";
 
-const STARTING: QueueEditorState = { value: null, reading: true, error: null, saving: new Set() };
-const nothing = () => () => undefined;
-const starting = () => STARTING;
-
 /**
  * The queue editor of one class test for as long as the screen shows it; a new school,
  * membership or class test gets a new editor, and the old one drops whatever is still coming.
  */
 export function useQueueEditor(assignmentId: string): {
-  editor: QueueEditor | null;
+  editor: QueueEditor;
   state: QueueEditorState;
 } {
   const { api } = useAppDeps();
   const member = useMember();
   const scope = useMemberScope();
-  const [editor, setEditor] = useState<QueueEditor | null>(null);
-
-  useEffect(() => {
-    const schoolId = member.schoolId;
-    const made = new QueueEditor({
+  const schoolId = member.schoolId;
+  const make = () => ({
+    deps: [api, schoolId, assignmentId, scope] as const,
+    editor: new QueueEditor({
       read: () => api.teacher.gradingQueue(schoolId, assignmentId),
       grade: (attemptId, request) =>
         api.teacher.gradeItem(schoolId, assignmentId, attemptId, request),
-    });
-    setEditor(made);
-    made.reload();
-    return () => made.dispose();
-  }, [api, member.schoolId, assignmentId, scope]);
+    }),
+  });
+  const [made, setMade] = useState(make);
+  const current = [api, schoolId, assignmentId, scope];
+  if (!made.deps.every((d, i) => Object.is(d, current[i]))) setMade(make());
 
-  const state = useSyncExternalStore(editor?.subscribe ?? nothing, editor?.getState ?? starting);
-  return { editor, state };
+  useEffect(() => {
+    const detach = made.editor.attach();
+    made.editor.reload();
+    return detach;
+  }, [made.editor]);
+
+  const state = useSyncExternalStore(made.editor.subscribe, made.editor.getState);
+  return { editor: made.editor, state };
 }
