@@ -247,7 +247,7 @@ function QueueActions({
           </p>
         </div>
       ) : offer.kind === "released" ? (
-        <div className="vx-notice vx-notice--success" data-testid="results-released">
+        <div className="vx-notice vx-notice--success" data-testid="release-done">
           <p className="vx-notice__text">{t("desktop.teacher.grading.released")}</p>
           {offer.held > 0 ? (
             <p className="vx-notice__text">
