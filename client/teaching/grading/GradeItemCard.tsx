@@ -43,7 +43,11 @@ export function GradeItemCard({
           type: typeLabel.startsWith("mobile.teacher.kind.") ? item.responseType : typeLabel,
         })}
       </h2>
-      {item.stem ? <AnswerText text={item.stem} /> : null}
+      {item.stem ? (
+        <p className="vx-text-block" lang={/[\u0900-\u097f]/.test(item.stem) ? "mr" : "en"}>
+          {item.stem}
+        </p>
+      ) : null}
       {!item.counted ? (
         <p className="vx-notice vx-notice--warning" data-testid={`not-counted-${item.index}`}>
           {t("desktop.teacher.grading.notCounted")}
