@@ -2,7 +2,7 @@ import { assignmentsOf, entryOf } from "../assignments/state";
 import { resultsOf } from "../results/area";
 import type { DemoWorld } from "../world/world";
 import { gradeItem, runGrading } from "./operations";
-import { queueRow } from "./queue";
+import { paperMaxOf, queueRow } from "./queue";
 
 /**
  * Marking already done in the school when the demo starts, through the same operations the
@@ -15,7 +15,8 @@ export function seedGrading(world: DemoWorld): void {
   const results = resultsOf(world);
   const quick = entryOf(area, "asg_11b_db");
   if (quick) {
-    results.setOffline(quick.record.id, "mem_stu_7", 1, 2);
+    const max = paperMaxOf(world, quick);
+    results.setOffline(quick.record.id, "mem_stu_7", Math.round(max * 0.7), max);
     runGrading(world, quick);
   }
   const closed = entryOf(area, "asg_ct0");

@@ -1,15 +1,35 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { demoApi } from "../testing/demoApi";
-import { renderTeachingScreen } from "../testing/screen";
+import type { ComponentType } from "react";
+import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { Route } from "../../core/frame/routes";
+import { runGrading } from "../../demo/grading/operations";
+import { assignmentsOf, entryOf } from "../../demo/assignments/state";
+import type { DemoApi } from "../../demo/testing/demoApi";
+import { mountOnDemo } from "../../demo/testing/mount";
 import { AttemptGradingScreen } from "./AttemptGradingScreen";
 import { GradingQueueScreen } from "./GradingQueueScreen";
 
 const SCHOOL = "sch_demo";
 
+// A teaching screen as the sample teacher, with other capabilities when given.
+function mount(
+  Screen: ComponentType<ScreenProps>,
+  params: Route["params"],
+  options: { capabilities?: string[]; prepare?: (demo: DemoApi) => void } = {},
+) {
+  return mountOnDemo((_demo) => <Screen route={{ name: "test", params }} navigate={vi.fn()} />, {
+    prepare: (demo) => {
+      if (options.capabilities)
+        demo.ws.world.membership("mem_tch_1")!.capabilities = options.capabilities;
+      options.prepare?.(demo);
+    },
+  });
+}
+
 describe("the grading queue screen", () => {
   it("offers to release students held at an earlier release, then says who is still held", async () => {
     // The closed databases test: Aarav's (absent) result went out earlier; two are marked since.
-    await renderTeachingScreen(GradingQueueScreen, { assignmentId: "asg_ct0", title: "" });
+    await mount(GradingQueueScreen, { assignmentId: "asg_ct0", title: "" });
     const release = await screen.findByTestId("release-results");
     expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent("Grading queue");
     expect(release).toBeEnabled();
@@ -26,7 +46,7 @@ describe("the grading queue screen", () => {
   });
 
   it("counts marks from paper as marks, and tells a teacher without release rights who releases", async () => {
-    await renderTeachingScreen(
+    await mount(
       GradingQueueScreen,
       { assignmentId: "asg_11b_db", title: "Databases quick check" },
       { capabilities: ["content.author"] },
@@ -36,7 +56,7 @@ describe("the grading queue screen", () => {
       within(tiles)
         .getAllByRole("definition")
         .map((d) => d.textContent),
-    ).toEqual(["2", "0", "1", "1"]);
+    ).toEqual(["0", "2", "1", "1"]);
     expect(tiles).toHaveTextContent("Marked on paper");
     expect(screen.getByTestId("release-not-allowed")).toBeInTheDocument();
     expect(screen.queryByTestId("release-results")).toBeNull();
@@ -46,10 +66,7 @@ describe("the grading queue screen", () => {
 
 describe("marking one student", () => {
   it("has nothing to mark before the grade run", async () => {
-    await renderTeachingScreen(AttemptGradingScreen, {
-      assignmentId: "asg_ct1",
-      membershipId: "mem_stu_2",
-    });
+    await mount(AttemptGradingScreen, { assignmentId: "asg_ct1", membershipId: "mem_stu_2" });
     // Before the grade run there is nothing to mark.
     expect(
       await screen.findByText("Scores the closed attempts. Written answers still wait for you."),
@@ -57,12 +74,12 @@ describe("marking one student", () => {
   });
 
   it("answers another teacher's save with Use latest or Keep mine, never a silent overwrite", async () => {
-    const demo = await demoApi("teacher");
-    await demo.api.teacher.runObjectiveGrading(SCHOOL, "asg_ct1");
-    await renderTeachingScreen(
+    const demo = await mount(
       AttemptGradingScreen,
       { assignmentId: "asg_ct1", membershipId: "mem_stu_2" },
-      { demo },
+      {
+        prepare: ({ ws }) => runGrading(ws.world, entryOf(assignmentsOf(ws.world), "asg_ct1")!),
+      },
     );
     expect(await screen.findByTestId("counted-note")).toBeInTheDocument();
     expect(screen.getByTestId("not-counted-6")).toBeInTheDocument();

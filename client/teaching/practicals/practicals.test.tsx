@@ -1,6 +1,5 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { demoApi } from "../testing/demoApi";
-import { renderTeachingScreen } from "../testing/screen";
+import { mountOnDemo } from "../../demo/testing/mount";
 import { shownFileName } from "./evidence";
 import { PracticalReviewScreen } from "./PracticalReviewScreen";
 import { rubricMarks } from "./rubric";
@@ -40,8 +39,12 @@ describe("practical review helpers", () => {
 
 describe("the practical review screen", () => {
   it("lists files safely, keeps release closed while work is unmarked, and keeps typed marks through a conflict", async () => {
-    const demo = await demoApi("teacher");
-    await renderTeachingScreen(PracticalReviewScreen, { assignmentId: "prc_11a_dbms" }, { demo });
+    const demo = await mountOnDemo(() => (
+      <PracticalReviewScreen
+        route={{ name: "practical", params: { assignmentId: "prc_11a_dbms" } }}
+        navigate={vi.fn()}
+      />
+    ));
     const card = await screen.findByTestId("practical-row-mem_stu_3");
     expect(within(card).getByTestId("files-mem_stu_3")).toHaveTextContent(
       "v1 queriesfdp.exe · rejected by the scanner",
@@ -80,7 +83,12 @@ describe("the practical review screen", () => {
   });
 
   it("keeps release shut when no one has submitted", async () => {
-    await renderTeachingScreen(PracticalReviewScreen, { assignmentId: "prc_11b_table" });
+    await mountOnDemo(() => (
+      <PracticalReviewScreen
+        route={{ name: "practical", params: { assignmentId: "prc_11b_table" } }}
+        navigate={vi.fn()}
+      />
+    ));
     expect(await screen.findByTestId("release-practical")).toBeDisabled();
     expect(screen.getByTestId("practical-release-hint")).toHaveTextContent(
       "Release after every submitted practical is fully marked.",
