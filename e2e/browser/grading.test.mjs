@@ -97,6 +97,8 @@ describe("grading and release in Chromium", () => {
       await byTestId(page, "recipient-mem_stu_1").waitFor();
       await byTestId(page, "test-next").click();
       await byTestId(page, "opens-now").check();
+      // Held solutions would keep the feedback back until the test closes.
+      await byTestId(page, "test-held").uncheck();
       await byTestId(page, "create-test").click();
       await shows(page, "tests-notice", "Draft class test created");
       const row = page.locator('[data-testid^="assignment-"]').filter({ hasText: TEST_TITLE });
