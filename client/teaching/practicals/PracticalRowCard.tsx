@@ -5,7 +5,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticalQueue, PracticalQueueRow } from "../../core/service/catalogue/teacher";
 import type { EvidenceFiles } from "../../core/service/catalogue/teacherRecords";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
-import { useActionRunner } from "../../core/ui/useActionRunner";
+import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunner";
 import type { LoadState } from "../../core/ui/useScreenRead";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import { ToneChip, type Tone } from "../ui/ToneChip";
@@ -48,12 +48,15 @@ export function PracticalRowCard({
   const id = row.membershipId;
   const released = queue.releasedAt !== null;
   const observer = useActionRunner();
+  const marker = useActionRunner();
+  // One card, one action at a time: a save and an observation lock each other's inputs.
+  const busy = observer.busy || marker.busy;
   const [note, setNote] = useState("");
   const showForm = row.status !== "not_submitted" && (!released || mayCorrect);
 
   const observe = async () => {
     const text = note.trim();
-    if (text === "" || blocked) return;
+    if (text === "" || blocked || marker.busy) return;
     const result = await observer.run(() =>
       api.teacherRecords.addObservation(member.schoolId, queue.assignment.id, id, text),
     );
@@ -175,7 +178,7 @@ export function PracticalRowCard({
               maxLength={OBSERVATION_MAX}
               data-testid={`observe-${id}`}
               value={note}
-              disabled={blocked || observer.busy}
+              disabled={blocked || busy}
               onChange={(e) => setNote(e.target.value)}
             />
           </div>
@@ -185,7 +188,7 @@ export function PracticalRowCard({
               type="button"
               className="vx-button vx-button--secondary"
               data-testid={`add-observation-${id}`}
-              disabled={blocked || observer.busy || note.trim() === ""}
+              disabled={blocked || busy || note.trim() === ""}
               onClick={() => void observe()}
             >
               {t("mobile.teacher.practicals.addObservation", { name: row.displayName })}
@@ -206,6 +209,7 @@ export function PracticalRowCard({
           queue={queue}
           row={row}
           blocked={blocked || observer.busy}
+          runner={marker}
           released={released}
           reload={reload}
         />
@@ -228,12 +232,14 @@ function MarksForm({
   queue,
   row,
   blocked,
+  runner,
   released,
   reload,
 }: {
   queue: PracticalQueue;
   row: PracticalQueueRow;
   blocked: boolean;
+  runner: ActionRunner;
   released: boolean;
   reload(): void;
 }) {
@@ -241,7 +247,6 @@ function MarksForm({
   const { api } = useAppDeps();
   const member = useMember();
   const ids = useId();
-  const runner = useActionRunner();
   const rubric = queue.assignment.rubric;
   const [typed, setTyped] = useState<RubricFields>(() => rubricFieldsOf(rubric, row));
   const [base, setBase] = useState(row.generation);
