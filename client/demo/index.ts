@@ -108,7 +108,7 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
         labEvents: () =>
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
         practiceScenario: (name: string) => setPracticeScenario(world, name),
-        answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
+        answerKey: (attemptId?: string) => answerKeyOf(world, attemptId),
       }),
     });
   }
