@@ -41,6 +41,7 @@ export function answerKeyOf(
   let id = attemptId;
   if (id === undefined) {
     const open = [...world.attempts.attempts.values()]
+      .filter((a) => a.membershipId === world.attempts.seed.membershipId)
       .map((a) => a.record)
       .filter((r) => r.state === "in_progress")
       .sort((a, b) => Date.parse(b.startedAt ?? "") - Date.parse(a.startedAt ?? ""));
