@@ -1,12 +1,16 @@
 import { useMemo } from "react";
 import { useAppDeps } from "../core/boot/ServicesProvider";
 import { useMember } from "../core/frame/member";
-import type { ScreenTable } from "../core/frame/RouteScreen";
+import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
 import { AssessmentsScreen } from "./assessments/AssessmentsScreen";
+import { ClassesScreen } from "./classes/ClassesScreen";
+import type { ClassesDeps } from "./classes/ClassesScreen";
 import { AdminHomeScreen } from "./home/AdminHomeScreen";
 import type { AdminHomeDeps } from "./home/AdminHomeScreen";
 import { PeopleScreen } from "./people/PeopleScreen";
 import type { PeopleDeps } from "./people/PeopleScreen";
+import { RosterScreen } from "./roster/RosterScreen";
+import type { RosterDeps } from "./roster/RosterScreen";
 import "./admin.css";
 
 function HomeRoute() {
@@ -48,9 +52,54 @@ function PeopleRoute() {
   return <PeopleScreen deps={deps} schoolId={member.schoolId} membershipId={member.membershipId} />;
 }
 
+function ClassesRoute({ navigate }: ScreenProps) {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<ClassesDeps>(
+    () => ({
+      classrooms: (schoolId) => app.api.schoolAdmin.classrooms(schoolId),
+      academicYears: (schoolId) => app.api.schoolAdmin.academicYears(schoolId),
+      students: (schoolId) => app.api.schoolAdmin.students(schoolId),
+      createClassroom: (schoolId, request) =>
+        app.api.schoolAdmin.createClassroom(schoolId, request),
+    }),
+    [app],
+  );
+  return <ClassesScreen deps={deps} schoolId={member.schoolId} navigate={navigate} />;
+}
+
+function RosterRoute({ route }: ScreenProps) {
+  const app = useAppDeps();
+  const member = useMember();
+  const schoolId = member.schoolId;
+  const deps = useMemo<RosterDeps>(
+    () => ({
+      classrooms: (id) => app.api.schoolAdmin.classrooms(id),
+      academicYears: (id) => app.api.schoolAdmin.academicYears(id),
+      students: (id, classroomId) => app.api.schoolAdmin.students(id, classroomId),
+      stage: (request) => app.workspace.stageRoster(schoolId, request),
+      check: (importId, revision) => app.workspace.checkRoster(schoolId, importId, revision),
+      commit: (importId) => app.workspace.commitRoster(schoolId, importId),
+      slips: (importId, rows) => app.workspace.slips(schoolId, importId, rows),
+      print: () => window.print(),
+    }),
+    [app, schoolId],
+  );
+  const classroomId = route.params?.classroomId;
+  return (
+    <RosterScreen
+      deps={deps}
+      schoolId={schoolId}
+      classroomId={typeof classroomId === "string" ? classroomId : null}
+    />
+  );
+}
+
 /** The school admin's screens by route name. */
 export const adminScreens: ScreenTable = {
   home: HomeRoute,
   people: PeopleRoute,
+  classes: ClassesRoute,
+  roster: RosterRoute,
   assessments: AssessmentsScreen,
 };

@@ -105,6 +105,13 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
       value: Object.freeze({
         persona: () => identity.persona(),
         storeKeys: () => store.keys(),
+        // Whether any key or value holds the text; the values themselves are not handed out.
+        storeHolds: async (text: string) => {
+          for (const key of await store.keys()) {
+            if (key.includes(text) || ((await store.get(key)) ?? "").includes(text)) return true;
+          }
+          return false;
+        },
         labEvents: () =>
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
         practiceScenario: (name: string) => setPracticeScenario(world, name),

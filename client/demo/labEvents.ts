@@ -34,6 +34,8 @@ export interface DemoLabEvents {
   requests(): number;
   /** The next `times` requests fail with the fault before anything is stored. */
   failNext(fault: DemoLabFault, times?: number): void;
+  /** Drops every fault still waiting: the connection is back. */
+  heal(): void;
 }
 
 const labPath = /^\/api\/v1\/schools\/([^/]+)\/attempts\/([^/]+)\/lab-events$/;
@@ -130,6 +132,9 @@ export function createDemoLabEvents(options: DemoLabEventsOptions = {}): DemoLab
     requests: () => requestCount,
     failNext(fault, times = 1) {
       for (let i = 0; i < times; i += 1) faults.push(fault);
+    },
+    heal() {
+      faults.length = 0;
     },
   };
 }

@@ -6,6 +6,7 @@
 
 #include "commands/command_table.h"
 #include "commands/test_support.h"
+#include "files/file_road.h"
 #include "net/relay.h"
 #include "store/memory_keychain.h"
 #include "store/store_service.h"
@@ -70,6 +71,26 @@ TEST(FetchRouting, DemoModeRelayRefusesEveryUrl) {
            Json{{"request", {{"url", "https://api.example.com/x"}, {"method", "GET"}}}});
   ASSERT_FALSE(answer.has_value());
   EXPECT_TRUE(answer.error().starts_with("net: ")) << answer.error();
+}
+
+
+// The file commands reach the file road with the host's storage targets: none in demo mode.
+TEST_F(StoreRouting, FileCommandsUseTheHostsStorageTargets) {
+  auto state = demoState();
+  files::FileRoadOptions options;
+  options.storageTargets = state.storageTargets;
+  options.dataDir = dir_;
+  auto road = files::FileRoad::create(std::move(options), nullptr, nullptr);
+  ASSERT_TRUE(road.has_value());
+  CommandTable table(state, nullptr, std::make_shared<RecordingOpener>(),
+                     std::shared_ptr<files::FileRoad>(std::move(*road)));
+  const Json begin{{"url", "https://api.example.com/up"},
+                   {"method", "PUT"},
+                   {"headers", Json::object()},
+                   {"length", 1}};
+  EXPECT_EQ(call(table, "upload_begin", begin).error(), "upload: origin not allowed");
+  EXPECT_EQ(call(table, "media_fetch", Json{{"url", "https://api.example.com/v"}}).error(),
+            "media: origin not allowed");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "commands/app_config.h"
 #include "commands/open_web.h"
 #include "commands/permissions.h"
+#include "files/file_road.h"
 #include "net/relay.h"
 #include "store/store_service.h"
 
@@ -27,8 +28,9 @@ std::string unknownCommandText(std::string_view command) {
 
 CommandTable::CommandTable(const startup::HostState& state,
                            std::shared_ptr<store::StoreService> store,
-                           std::shared_ptr<platform::Opener> opener)
-    : state_(state), store_(std::move(store)), opener_(std::move(opener)) {}
+                           std::shared_ptr<platform::Opener> opener,
+                           std::shared_ptr<files::FileRoad> files)
+    : state_(state), store_(std::move(store)), opener_(std::move(opener)), files_(std::move(files)) {}
 
 void CommandTable::invoke(std::string_view window, std::string_view command, const Json& args,
                           Reply reply) {
@@ -59,6 +61,12 @@ void CommandTable::invoke(std::string_view window, std::string_view command, con
       return;
     }
     state_.http->fetch(args.at("request"), std::move(reply));
+  } else if (isFileCommand(command)) {
+    if (!files_) {
+      reply(std::unexpected("bridge: file commands not available"));
+      return;
+    }
+    files_->run(command, args.is_null() ? Json::object() : args, std::move(reply));
   } else if (!store_) {
     reply(std::unexpected("vault: not available"));
   } else {

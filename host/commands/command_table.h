@@ -11,6 +11,9 @@
 namespace veridex::store {
 class StoreService;
 }
+namespace veridex::files {
+class FileRoad;
+}
 
 namespace veridex::commands {
 
@@ -22,7 +25,8 @@ std::string unknownCommandText(std::string_view command);
 class CommandTable {
  public:
   CommandTable(const startup::HostState& state, std::shared_ptr<store::StoreService> store,
-               std::shared_ptr<platform::Opener> opener);
+               std::shared_ptr<platform::Opener> opener,
+               std::shared_ptr<files::FileRoad> files = nullptr);
 
   // Calls reply exactly once: at once for refusals, app_config and open_web; from the store's or
   // the relay's worker thread for their commands. Shell operations are refused here; the
@@ -33,6 +37,7 @@ class CommandTable {
   startup::HostState state_;
   std::shared_ptr<store::StoreService> store_;
   std::shared_ptr<platform::Opener> opener_;
+  std::shared_ptr<files::FileRoad> files_;
 };
 
 }  // namespace veridex::commands

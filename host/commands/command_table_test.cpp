@@ -127,13 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"storeNumberKey", "main", "store_get", R"({"key":1})",
                     "bridge: invalid argument key"},
         RefusalCase{"fetchWithoutUrl", "main", "net_fetch", R"({"request":{"method":"GET"}})",
-                    "bridge: missing argument request.url"}),
+                    "bridge: missing argument request.url"},
+        RefusalCase{"uploadOtherWindow", "other", "upload_begin", "{}",
+                    "bridge: command not allowed: upload_begin"},
+        RefusalCase{"saveWithoutText", "main", "save_file",
+                    R"({"suggestedName":"a.csv","contentType":"text/csv"})",
+                    "bridge: missing argument text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTableTest, StoreCommandsWithoutAStoreAnswerNotAvailable) {
   EXPECT_EQ(error(configuredState(), "main", "store_keys", Json::object()), "vault: not available");
   EXPECT_EQ(error(configuredState(), "main", "store_get", Json{{"key", "vx.locale"}}),
             "vault: not available");
+}
+
+TEST_F(CommandTableTest, FileCommandsWithoutTheFileRoadAreNotAvailable) {
+  EXPECT_EQ(error(configuredState(), "main", "media_fetch", Json{{"url", "https://x.example/a"}}),
+            "bridge: file commands not available");
 }
 
 TEST_F(CommandTableTest, FetchWithoutAnHttpClientIsOffline) {

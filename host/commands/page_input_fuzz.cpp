@@ -32,10 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto args = veridex::Json::parse(input, nullptr, false);
   if (!args.is_discarded()) {
-    for (const auto command : veridex::commands::hostCommands()) {
-      if (veridex::commands::checkArguments(command, args)) {
-        require(args.is_null() || args.is_object());
+    for (const auto& commands :
+         {veridex::commands::hostCommands(), veridex::commands::fileCommands()}) {
+      for (const auto command : commands) {
+        if (veridex::commands::checkArguments(command, args)) {
+          require(args.is_null() || args.is_object());
+        }
       }
+    }
+    if (veridex::commands::checkArguments("upload_chunk", args)) {
+      require(args.at("offset").is_number_integer() && args.at("dataBase64").is_string());
     }
     if (veridex::commands::checkArguments("net_fetch", args)) {
       require(args.at("request").at("url").is_string());

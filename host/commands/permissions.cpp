@@ -10,6 +10,10 @@ constexpr std::array<std::string_view, 8> kHostCommands = {
     "app_config", "store_get",  "store_set", "store_remove",
     "store_keys", "store_wipe", "net_fetch", "open_web"};
 
+// The file road: uploads, storage images, saving files.
+constexpr std::array<std::string_view, 6> kFileCommands = {
+    "upload_begin", "upload_chunk", "upload_finish", "upload_abort", "media_fetch", "save_file"};
+
 constexpr std::array<std::string_view, 5> kShellOperations = {
     "shell:current_deep_links", "shell:is_fullscreen", "shell:set_fullscreen", "shell:focus",
     "shell:start_drag"};
@@ -19,7 +23,7 @@ struct Permission {
   std::span<const std::string_view> commands;
 };
 
-constexpr std::array<Permission, 10> kPermissions = {{
+constexpr std::array<Permission, 11> kPermissions = {{
     {"allow-app-commands", kHostCommands},
     {"allow-app-config", std::span(kHostCommands).subspan(0, 1)},
     {"allow-store-get", std::span(kHostCommands).subspan(1, 1)},
@@ -29,18 +33,19 @@ constexpr std::array<Permission, 10> kPermissions = {{
     {"allow-store-wipe", std::span(kHostCommands).subspan(5, 1)},
     {"allow-net-fetch", std::span(kHostCommands).subspan(6, 1)},
     {"allow-open-web", std::span(kHostCommands).subspan(7, 1)},
+    {"allow-file-commands", kFileCommands},
     {"allow-shell-operations", kShellOperations},
 }};
 
 // What the main window holds. No other window holds anything.
-constexpr std::array<std::string_view, 2> kMainWindowPermissions = {"allow-app-commands",
-                                                                    "allow-shell-operations"};
+constexpr std::array<std::string_view, 3> kMainWindowPermissions = {
+    "allow-app-commands", "allow-file-commands", "allow-shell-operations"};
 
 bool contains(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-enum class Kind { String, Boolean, Object };
+enum class Kind { String, Boolean, Object, Integer };
 
 struct Argument {
   std::string_view name;
@@ -55,6 +60,8 @@ bool hasKind(const Json& value, Kind kind) {
       return value.is_boolean();
     case Kind::Object:
       return value.is_object();
+    case Kind::Integer:
+      return value.is_number_integer();
   }
   return false;
 }
@@ -73,11 +80,27 @@ std::span<const Argument> requiredArguments(std::string_view command) {
   static constexpr std::array<Argument, 1> request = {{{"request", Kind::Object}}};
   static constexpr std::array<Argument, 1> path = {{{"path", Kind::String}}};
   static constexpr std::array<Argument, 1> fullscreen = {{{"fullscreen", Kind::Boolean}}};
+  static constexpr std::array<Argument, 4> uploadBegin = {{{"url", Kind::String},
+                                                           {"method", Kind::String},
+                                                           {"headers", Kind::Object},
+                                                           {"length", Kind::Integer}}};
+  static constexpr std::array<Argument, 3> uploadChunk = {
+      {{"uploadId", Kind::String}, {"offset", Kind::Integer}, {"dataBase64", Kind::String}}};
+  static constexpr std::array<Argument, 1> uploadId = {{{"uploadId", Kind::String}}};
+  static constexpr std::array<Argument, 1> url = {{{"url", Kind::String}}};
+  static constexpr std::array<Argument, 3> saveFile = {{{"suggestedName", Kind::String},
+                                                        {"contentType", Kind::String},
+                                                        {"text", Kind::String}}};
   if (command == "store_get" || command == "store_remove") return key;
   if (command == "store_set") return keyValue;
   if (command == "net_fetch") return request;
   if (command == "open_web") return path;
   if (command == "shell:set_fullscreen") return fullscreen;
+  if (command == "upload_begin") return uploadBegin;
+  if (command == "upload_chunk") return uploadChunk;
+  if (command == "upload_finish" || command == "upload_abort") return uploadId;
+  if (command == "media_fetch") return url;
+  if (command == "save_file") return saveFile;
   return {};
 }
 
@@ -105,7 +128,13 @@ std::expected<void, std::string> checkNetRequest(const Json& request) {
 
 std::span<const std::string_view> hostCommands() { return kHostCommands; }
 
-bool isHostCommand(std::string_view command) { return contains(kHostCommands, command); }
+std::span<const std::string_view> fileCommands() { return kFileCommands; }
+
+bool isFileCommand(std::string_view command) { return contains(kFileCommands, command); }
+
+bool isHostCommand(std::string_view command) {
+  return contains(kHostCommands, command) || isFileCommand(command);
+}
 
 bool isShellOperation(std::string_view command) { return contains(kShellOperations, command); }
 

@@ -11,15 +11,21 @@ namespace veridex::commands {
 
 inline constexpr std::string_view kMainWindow = "main";
 
-// The eight commands the host itself offers the page.
+// The eight commands the host itself offers the page ("allow-app-commands").
 std::span<const std::string_view> hostCommands();
+// The file road's commands ("allow-file-commands"): upload_begin, upload_chunk, upload_finish,
+// upload_abort, media_fetch, save_file.
+std::span<const std::string_view> fileCommands();
+bool isFileCommand(std::string_view command);
+// Either of the two: the names the command table answers itself.
 bool isHostCommand(std::string_view command);
 
 // The window shell's operations the page may use ("shell:focus", ...).
 bool isShellOperation(std::string_view command);
 
 // The commands a permission grants: "allow-app-commands" grants all eight host commands,
-// "allow-<command-with-hyphens>" one of them, "allow-shell-operations" the shell's operations.
+// "allow-<command-with-hyphens>" one of them, "allow-file-commands" the file road's commands,
+// "allow-shell-operations" the shell's operations.
 // Empty for any other name.
 std::span<const std::string_view> grantedBy(std::string_view permission);
 

@@ -32,6 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"main", "shell:set_fullscreen", true},
         PermissionCase{"main", "shell:focus", true},
         PermissionCase{"main", "shell:start_drag", true},
+        PermissionCase{"main", "upload_begin", true}, PermissionCase{"main", "upload_chunk", true},
+        PermissionCase{"main", "upload_finish", true}, PermissionCase{"main", "upload_abort", true},
+        PermissionCase{"main", "media_fetch", true}, PermissionCase{"main", "media_stream", false},
+        PermissionCase{"main", "save_file", true}, PermissionCase{"other", "save_file", false},
+        PermissionCase{"main", "upload_put", false}, PermissionCase{"main", "print", false},
         PermissionCase{"main", "shell:open_url", false},
         PermissionCase{"main", "shell:maximize", false},
         PermissionCase{"main", "plugin:opener|open_url", false},
@@ -51,6 +56,12 @@ TEST(Permissions, AppCommandsGrantExactlyTheEightHostCommands) {
                                           grantedBy("allow-open-web").end()),
             std::vector<std::string_view>{"open_web"});
   EXPECT_TRUE(grantedBy("deny-open-web").empty());
+  const auto files = grantedBy("allow-file-commands");
+  EXPECT_EQ(std::vector<std::string_view>(files.begin(), files.end()),
+            (std::vector<std::string_view>{"upload_begin", "upload_chunk", "upload_finish",
+                                           "upload_abort", "media_fetch", "save_file"}));
+  EXPECT_TRUE(isHostCommand("save_file"));
+  EXPECT_FALSE(isFileCommand("net_fetch"));
   EXPECT_FALSE(isShellOperation("app_config"));
   EXPECT_TRUE(isShellOperation("shell:start_drag"));
 }
@@ -121,6 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"fetchBodyObject", "net_fetch",
                      R"({"request":{"url":"u","method":"GET","body":{}}})",
                      "bridge: invalid argument request.body"},
+        ArgumentCase{"uploadBegin", "upload_begin",
+                     R"({"url":"u","method":"PUT","headers":{},"length":3})", ""},
+        ArgumentCase{"uploadBeginFloatLength", "upload_begin",
+                     R"({"url":"u","method":"PUT","headers":{},"length":3.5})",
+                     "bridge: invalid argument length"},
+        ArgumentCase{"uploadBeginStringLength", "upload_begin",
+                     R"({"url":"u","method":"PUT","headers":{},"length":"3"})",
+                     "bridge: invalid argument length"},
+        ArgumentCase{"uploadBeginNoHeaders", "upload_begin",
+                     R"({"url":"u","method":"PUT","length":3})", "bridge: missing argument headers"},
+        ArgumentCase{"uploadChunk", "upload_chunk",
+                     R"({"uploadId":"up_1","offset":0,"dataBase64":""})", ""},
+        ArgumentCase{"uploadChunkStringOffset", "upload_chunk",
+                     R"({"uploadId":"up_1","offset":"0","dataBase64":""})",
+                     "bridge: invalid argument offset"},
+        ArgumentCase{"uploadFinishNoId", "upload_finish", "{}", "bridge: missing argument uploadId"},
+        ArgumentCase{"mediaFetchNumberUrl", "media_fetch", R"({"url":1})",
+                     "bridge: invalid argument url"},
+        ArgumentCase{"saveFile", "save_file",
+                     R"({"suggestedName":"a.csv","contentType":"text/csv","text":""})", ""},
+        ArgumentCase{"saveFileNoText", "save_file",
+                     R"({"suggestedName":"a.csv","contentType":"text/csv"})",
+                     "bridge: missing argument text"},
         ArgumentCase{"fullscreenBool", "shell:set_fullscreen", R"({"fullscreen":false})", ""},
         ArgumentCase{"fullscreenString", "shell:set_fullscreen", R"({"fullscreen":"true"})",
                      "bridge: invalid argument fullscreen"}),

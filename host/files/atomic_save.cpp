@@ -11,7 +11,9 @@
 namespace veridex::files {
 namespace {
 
-std::unexpected<std::string> failed(int err) { return std::unexpected("save: " + describeErrno(err)); }
+std::unexpected<std::string> failed(int err) {
+  return std::unexpected("save: " + describeErrno(err));
+}
 
 std::string temporaryName(const std::filesystem::path& target) {
   const std::string tag = randomId("");

@@ -90,7 +90,8 @@ TEST(AtomicSave, AKilledWriterLeavesTheOldFileOrTheNewOne) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     const std::string now = readBytes(target);
-    ASSERT_TRUE(now == oldBytes || now == newBytes) << "kill " << i << " left " << now.size() << " bytes";
+    ASSERT_TRUE(now == oldBytes || now == newBytes)
+        << "kill " << i << " left " << now.size() << " bytes";
     (now == oldBytes ? sawOld : sawNew)++;
     // A killed writer may leave its temporary file; it is hidden and never the target.
     for (const auto& name : namesIn(dir.path())) {

@@ -24,22 +24,22 @@ TEST_P(ChunkBase64, AcceptsOnlyStrictBase64) {
   EXPECT_EQ(out, decoded ? "kept" + GetParam().bytes : "kept");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChunkBase64,
-    ::testing::Values(Case{"", true, ""}, Case{"QQ==", true, "A"}, Case{"QUI=", true, "AB"},
-                      Case{"QUJD", true, "ABC"}, Case{"/+8A", true, std::string("\xff\xef\x00", 3)},
-                      Case{"QQ", false, ""},          // padding missing
-                      Case{"QQ=", false, ""},         // length not a multiple of four
-                      Case{"QR==", false, ""},        // unused bits set
-                      Case{"QUJ=", false, ""},        // unused bits set
-                      Case{"Q===", false, ""},        // too much padding
-                      Case{"====", false, ""},        // padding only
-                      Case{"QQ==QUJD", false, ""},    // padding inside
-                      Case{"QU JD", false, ""},       // whitespace
-                      Case{"QUJD\n", false, ""},      // trailing newline
-                      Case{"QUJ\nD", false, ""},      // newline inside
-                      Case{"QU-_", false, ""},        // URL alphabet
-                      Case{"QQ=A", false, ""}));      // data after padding
+INSTANTIATE_TEST_SUITE_P(Cases, ChunkBase64,
+                         ::testing::Values(Case{"", true, ""}, Case{"QQ==", true, "A"},
+                                           Case{"QUI=", true, "AB"}, Case{"QUJD", true, "ABC"},
+                                           Case{"/+8A", true, std::string("\xff\xef\x00", 3)},
+                                           Case{"QQ", false, ""},   // padding missing
+                                           Case{"QQ=", false, ""},  // length not a multiple of four
+                                           Case{"QR==", false, ""},      // unused bits set
+                                           Case{"QUJ=", false, ""},      // unused bits set
+                                           Case{"Q===", false, ""},      // too much padding
+                                           Case{"====", false, ""},      // padding only
+                                           Case{"QQ==QUJD", false, ""},  // padding inside
+                                           Case{"QU JD", false, ""},     // whitespace
+                                           Case{"QUJD\n", false, ""},    // trailing newline
+                                           Case{"QUJ\nD", false, ""},    // newline inside
+                                           Case{"QU-_", false, ""},      // URL alphabet
+                                           Case{"QQ=A", false, ""}));    // data after padding
 
 TEST(ChunkBase64Random, DecodesWhatTheEncoderWrites) {
   std::mt19937 random(7);

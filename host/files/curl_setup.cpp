@@ -34,8 +34,9 @@ bool configureSafely(CURL* easy, CURLU* url, const TransferBounds& bounds) {
   set(CURLOPT_CAINFO, VERIDEX_TEST_CA_FILE);
 #endif
   set(CURLOPT_VERBOSE, 0L);
-  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(
-                                     std::chrono::duration_cast<std::chrono::milliseconds>(bounds.connect).count()));
+  set(CURLOPT_CONNECTTIMEOUT_MS,
+      static_cast<long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(bounds.connect).count()));
   if (bounds.total.count() > 0) set(CURLOPT_TIMEOUT_MS, static_cast<long>(bounds.total.count()));
   if (bounds.idle.count() > 0) {
     // Less than a byte a second for the whole stretch counts as no progress at all.

@@ -17,9 +17,8 @@ std::expected<std::unique_ptr<FileRoad>, std::string> FileRoad::create(
   uploads.targets = options.storageTargets;
   uploads.spoolDir = options.dataDir / "uploads";
   uploads.idle = options.uploadIdle;
-  road->uploads_ =
-      std::make_unique<Uploads>(std::move(uploads), *road->queue_, *road->worker_, std::move(events));
-  road->media_ = std::make_shared<MediaStreams>(options.storageTargets);
+  road->uploads_ = std::make_unique<Uploads>(std::move(uploads), *road->queue_, *road->worker_,
+                                             std::move(events));
   road->options_ = std::move(options);
   road->dialog_ = std::move(dialog);
   return road;
@@ -37,11 +36,8 @@ void FileRoad::run(std::string_view command, Json args, Reply reply) {
   if (command == "upload_finish") return uploads_->finish(std::move(args), std::move(reply));
   if (command == "upload_abort") return uploads_->abort(std::move(args), std::move(reply));
   if (command == "media_fetch") {
-    return fetchMedia(args, options_.storageTargets, *worker_, options_.mediaBound, std::move(reply));
-  }
-  if (command == "media_stream") {
-    auto src = media_->mint(args.at("url").get_ref<const std::string&>());
-    return reply(src ? CommandResult(Json{{"src", *src}}) : std::unexpected(src.error()));
+    return fetchMedia(args, options_.storageTargets, *worker_, options_.mediaBound,
+                      std::move(reply));
   }
   if (command == "save_file") return saveFile(args, std::move(reply));
   reply(std::unexpected("bridge: unknown command " + std::string(command)));
@@ -66,12 +62,12 @@ void FileRoad::saveFile(const Json& args, Reply reply) {
 
   dialogOpen_ = true;
   platform::SaveChoice choice{*name, args.at("contentType").get<std::string>()};
-  dialog_->choose(choice, [this, write, reply, suggested = *name](
-                              std::optional<std::filesystem::path> chosen) {
-    dialogOpen_ = false;
-    if (!chosen) return reply(Json{{"saved", false}, {"name", suggested}});
-    write(std::move(*chosen));
-  });
+  dialog_->choose(
+      choice, [this, write, reply, suggested = *name](std::optional<std::filesystem::path> chosen) {
+        dialogOpen_ = false;
+        if (!chosen) return reply(Json{{"saved", false}, {"name", suggested}});
+        write(std::move(*chosen));
+      });
 }
 
 }  // namespace veridex::files

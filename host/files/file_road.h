@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "commands/command_result.h"
-#include "files/media_streams.h"
 #include "files/uploads.h"
 #include "platform/save_dialog.h"
 
@@ -26,7 +25,7 @@ struct FileRoadOptions {
 };
 
 // The file commands: uploads (upload_begin, upload_chunk, upload_finish, upload_abort), storage
-// images (media_fetch), storage videos (media_stream) and saving (save_file). Disk work runs on
+// images (media_fetch) and saving (save_file). Disk work runs on
 // its own thread and HTTP on its own worker, never on the window's thread.
 class FileRoad {
  public:
@@ -40,16 +39,12 @@ class FileRoad {
   // is called once, from any thread.
   void run(std::string_view command, Json args, Reply reply);
 
-  // What the window shell's media scheme serves.
-  std::shared_ptr<platform::MediaSource> mediaSource() const { return media_; }
-
  private:
   FileRoad() = default;
   void saveFile(const Json& args, Reply reply);
 
   FileRoadOptions options_;
   std::shared_ptr<platform::SaveDialog> dialog_;
-  std::shared_ptr<MediaStreams> media_;
   bool dialogOpen_ = false;
   // Torn down in this order: HTTP first (its endings post to the queue), then the queue, then
   // what the queue's tasks use.

@@ -35,7 +35,8 @@ struct Saving {
     road = std::move(*FileRoad::create(std::move(options), dialog, nullptr));
   }
 
-  CommandResult save(std::string name, std::string text, std::string type = "text/csv;charset=utf-8") {
+  CommandResult save(std::string name, std::string text,
+                     std::string type = "text/csv;charset=utf-8") {
     Awaited awaited;
     road->run("save_file", Json{{"suggestedName", name}, {"contentType", type}, {"text", text}},
               awaited.reply());
@@ -43,7 +44,9 @@ struct Saving {
   }
 };
 
-const std::string kCsv = "\xef\xbb\xbf" "Roll,Name,Marks\n1,\xe0\xa4\x86\xe0\xa4\xb0\xe0\xa4\xb5,18\n";
+const std::string kCsv =
+    "\xef\xbb\xbf"
+    "Roll,Name,Marks\n1,\xe0\xa4\x86\xe0\xa4\xb0\xe0\xa4\xb5,18\n";
 
 TEST(SaveFile, WritesTheChosenFileByteForByte) {
   Saving saving;

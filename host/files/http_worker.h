@@ -1,11 +1,11 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
-
-#include <curl/curl.h>
 
 namespace veridex::files {
 

@@ -26,7 +26,8 @@ TEST_P(ImageTypes, NeedTheTypeAndTheBytesToAgree) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageTypes,
     ::testing::Values(ImageCase{"Png", "image/png", kPng, "image/png"},
-                      ImageCase{"PngWithParameters", " Image/PNG ; charset=binary", kPng, "image/png"},
+                      ImageCase{"PngWithParameters", " Image/PNG ; charset=binary", kPng,
+                                "image/png"},
                       ImageCase{"Jpeg", "image/jpeg", kJpeg, "image/jpeg"},
                       ImageCase{"Webp", "image/webp", kWebp, "image/webp"},
                       ImageCase{"PngBytesLabelledJpeg", "image/jpeg", kPng, ""},

@@ -48,8 +48,8 @@ class ImageJob final : public HttpJob {
       return answer(std::unexpected(std::string("media: too large")));
     }
     long status = 0;
-    if (result != CURLE_OK || curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-        status <= 0) {
+    if (result != CURLE_OK ||
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0) {
       return answer(std::unexpected(std::string("media: offline")));
     }
     if (status < 200 || status > 299) {

@@ -25,17 +25,16 @@ TEST_P(SuggestedNames, BecomeSafeFileNamesOrAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SuggestedNames,
-    ::testing::Values(
-        NameCase{"class-marks-asg_1.csv", "class-marks-asg_1.csv"},
-        NameCase{"Journal 2026 (XI).csv", "Journal_2026__XI_.csv"},
-        NameCase{"गुण.csv", "___.csv"},
-        NameCase{"-rf.csv", "_rf.csv"},
-        NameCase{"a\tb\x01.txt", "a_b_.txt"},
-        NameCase{"../../x", ""}, NameCase{"..", ""}, NameCase{".", ""}, NameCase{"", ""},
-        NameCase{"dir/file.csv", ""}, NameCase{"dir\\file.csv", ""}, NameCase{".bashrc", ""},
-        NameCase{std::string("a\0b.csv", 7), ""}, NameCase{"con.csv", ""}, NameCase{"CON", ""},
-        NameCase{"Aux.txt", ""}, NameCase{"com1.csv", ""}, NameCase{"lpt9", ""},
-        NameCase{"console.csv", "console.csv"}, NameCase{"com10.csv", "com10.csv"}));
+    ::testing::Values(NameCase{"class-marks-asg_1.csv", "class-marks-asg_1.csv"},
+                      NameCase{"Journal 2026 (XI).csv", "Journal_2026__XI_.csv"},
+                      NameCase{"गुण.csv", "___.csv"}, NameCase{"-rf.csv", "_rf.csv"},
+                      NameCase{"a\tb\x01.txt", "a_b_.txt"}, NameCase{"../../x", ""},
+                      NameCase{"..", ""}, NameCase{".", ""}, NameCase{"", ""},
+                      NameCase{"dir/file.csv", ""}, NameCase{"dir\\file.csv", ""},
+                      NameCase{".bashrc", ""}, NameCase{std::string("a\0b.csv", 7), ""},
+                      NameCase{"con.csv", ""}, NameCase{"CON", ""}, NameCase{"Aux.txt", ""},
+                      NameCase{"com1.csv", ""}, NameCase{"lpt9", ""},
+                      NameCase{"console.csv", "console.csv"}, NameCase{"com10.csv", "com10.csv"}));
 
 TEST(SuggestedNames, LongNamesKeepTheirExtension) {
   auto name = reduceSuggestedName(std::string(300, 'a') + ".csv");

@@ -14,7 +14,8 @@ namespace veridex::files {
 class Spool {
  public:
   // Creates dir (0700) when needed and a fresh file in it.
-  static std::expected<std::unique_ptr<Spool>, std::string> create(const std::filesystem::path& dir);
+  static std::expected<std::unique_ptr<Spool>, std::string> create(
+      const std::filesystem::path& dir);
   ~Spool();
   Spool(const Spool&) = delete;
   Spool& operator=(const Spool&) = delete;

@@ -15,7 +15,9 @@ namespace veridex::files::testing {
 // A reply the test can wait for.
 class Awaited {
  public:
-  Awaited() : promise_(std::make_shared<std::promise<CommandResult>>()), future_(promise_->get_future()) {}
+  Awaited()
+      : promise_(std::make_shared<std::promise<CommandResult>>()),
+        future_(promise_->get_future()) {}
 
   Reply reply() {
     return [promise = promise_](CommandResult result) { promise->set_value(std::move(result)); };

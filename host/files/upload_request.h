@@ -18,7 +18,7 @@ inline constexpr std::size_t kMaxChunkBytes = 4u * 1024 * 1024;
 // Where one upload's bytes go, as upload_begin named it and the checks let it.
 struct UploadTarget {
   net::ParsedUrl url;
-  std::string method;                                         // "PUT" or "POST"
+  std::string method;                                        // "PUT" or "POST"
   std::vector<std::pair<std::string, std::string>> headers;  // byte order of name, as given
   std::uint64_t length = 0;
 };

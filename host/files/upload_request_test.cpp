@@ -9,7 +9,9 @@ const std::vector<std::string> kTargets = {"https://svc.example.in", "https://fi
 
 Json request(std::string url, std::string method = "PUT", Json headers = Json::object(),
              Json length = 10) {
-  return Json{{"url", std::move(url)}, {"method", std::move(method)}, {"headers", std::move(headers)},
+  return Json{{"url", std::move(url)},
+              {"method", std::move(method)},
+              {"headers", std::move(headers)},
               {"length", std::move(length)}};
 }
 
@@ -32,7 +34,8 @@ const std::string kOk = "https://files.example.in/b/k1?X-Amz-Signature=abc";
 INSTANTIATE_TEST_SUITE_P(
     Cases, UploadRefusals,
     ::testing::Values(
-        RefusalCase{"OtherOrigin", request("https://evil.example.in/x"), "upload: origin not allowed"},
+        RefusalCase{"OtherOrigin", request("https://evil.example.in/x"),
+                    "upload: origin not allowed"},
         RefusalCase{"LookAlikeSuffix", request("https://files.example.in.evil.in/x"),
                     "upload: origin not allowed"},
         RefusalCase{"LookAlikePrefix", request("https://xfiles.example.in/x"),
@@ -42,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlainHttp", request("http://files.example.in/x"), "upload: url not allowed"},
         RefusalCase{"UserInfo", request("https://files.example.in@evil.example.in/x"),
                     "upload: url not allowed"},
-        RefusalCase{"EmptyUserInfo", request("https://@files.example.in/x"), "upload: url not allowed"},
+        RefusalCase{"EmptyUserInfo", request("https://@files.example.in/x"),
+                    "upload: url not allowed"},
         RefusalCase{"Backslash", request("https://files.example.in\\@evil.in/x"),
                     "upload: url not allowed"},
         RefusalCase{"NotAUrl", request("files.example.in/x"), "upload: url not allowed"},
@@ -85,19 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UploadRequest, KeepsTheGrantsHeadersAndLength) {
-  auto checked = checkUploadRequest(
-      request("https://FILES.example.in:443/b/k1?sig=a%2Fb", "POST",
-              {{"x-amz-meta-school", "sch_demo"}, {"Content-Type", "image/png"},
-               {"Cache-Control", "no-store"}, {"x-goog-meta-a", ""}, {"X-Ms-Blob-Type", "BlockBlob"},
-               {"Content-MD5", "abc"}, {"Content-Disposition", "inline"}},
-              kMaxUploadBytes),
-      kTargets);
+  auto checked = checkUploadRequest(request("https://FILES.example.in:443/b/k1?sig=a%2Fb", "POST",
+                                            {{"x-amz-meta-school", "sch_demo"},
+                                             {"Content-Type", "image/png"},
+                                             {"Cache-Control", "no-store"},
+                                             {"x-goog-meta-a", ""},
+                                             {"X-Ms-Blob-Type", "BlockBlob"},
+                                             {"Content-MD5", "abc"},
+                                             {"Content-Disposition", "inline"}},
+                                            kMaxUploadBytes),
+                                    kTargets);
   ASSERT_TRUE(checked.has_value()) << checked.error();
   EXPECT_EQ(checked->url.origin, "https://files.example.in");
   EXPECT_EQ(checked->method, "POST");
   EXPECT_EQ(checked->length, kMaxUploadBytes);
   ASSERT_EQ(checked->headers.size(), 7u);
-  EXPECT_EQ(checked->headers.front(), (std::pair<std::string, std::string>{"Cache-Control", "no-store"}));
+  EXPECT_EQ(checked->headers.front(),
+            (std::pair<std::string, std::string>{"Cache-Control", "no-store"}));
 }
 
 TEST(UploadRequest, NothingIsAllowedWithoutTargets) {

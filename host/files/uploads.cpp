@@ -262,8 +262,9 @@ struct Uploads::State {
       return answer(reply, refused("upload: incomplete"));
     }
     auto job = std::make_unique<UploadJob>(
-        id, upload->target, *upload->spool, options.idle, events,
-        [this, id](Outcome outcome) { queue.post([this, id, outcome] { completed(id, outcome); }); });
+        id, upload->target, *upload->spool, options.idle, events, [this, id](Outcome outcome) {
+          queue.post([this, id, outcome] { completed(id, outcome); });
+        });
     if (!job->configure()) {
       drop(id);
       return answer(reply, refused("upload: offline"));
@@ -308,27 +309,23 @@ Uploads::Uploads(UploadOptions options, TaskQueue& queue, HttpWorker& worker, Ev
 Uploads::~Uploads() = default;
 
 void Uploads::begin(Json args, Reply reply) {
-  state_->queue.post([state = state_.get(), args = std::move(args), reply = std::move(reply)]() mutable {
-    state->begin(args, reply);
-  });
+  state_->queue.post([state = state_.get(), args = std::move(args),
+                      reply = std::move(reply)]() mutable { state->begin(args, reply); });
 }
 
 void Uploads::chunk(Json args, Reply reply) {
-  state_->queue.post([state = state_.get(), args = std::move(args), reply = std::move(reply)]() mutable {
-    state->chunk(args, reply);
-  });
+  state_->queue.post([state = state_.get(), args = std::move(args),
+                      reply = std::move(reply)]() mutable { state->chunk(args, reply); });
 }
 
 void Uploads::finish(Json args, Reply reply) {
-  state_->queue.post([state = state_.get(), args = std::move(args), reply = std::move(reply)]() mutable {
-    state->finish(args, reply);
-  });
+  state_->queue.post([state = state_.get(), args = std::move(args),
+                      reply = std::move(reply)]() mutable { state->finish(args, reply); });
 }
 
 void Uploads::abort(Json args, Reply reply) {
-  state_->queue.post([state = state_.get(), args = std::move(args), reply = std::move(reply)]() mutable {
-    state->abort(args, reply);
-  });
+  state_->queue.post([state = state_.get(), args = std::move(args),
+                      reply = std::move(reply)]() mutable { state->abort(args, reply); });
 }
 
 }  // namespace veridex::files

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "files/file_road.h"
-#include "files/upload_request.h"
 #include "files/test_support.h"
+#include "files/upload_request.h"
 #include "net/testing/loopback_server.h"
 #include "store/base64.h"
 #include "store/test_vault.h"
@@ -62,14 +62,17 @@ class Road {
   std::string begin(const std::string& url, std::uint64_t length,
                     Json headers = Json{{"Content-Type", "application/octet-stream"}},
                     std::string method = "PUT") {
-    auto answer = call("upload_begin", Json{{"url", url}, {"method", method},
-                                            {"headers", std::move(headers)}, {"length", length}});
+    auto answer = call(
+        "upload_begin",
+        Json{
+            {"url", url}, {"method", method}, {"headers", std::move(headers)}, {"length", length}});
     EXPECT_TRUE(answer.has_value()) << answer.error();
     return answer ? (*answer)["uploadId"].get<std::string>() : std::string();
   }
 
   CommandResult chunk(const std::string& id, std::uint64_t offset, std::string text) {
-    return call("upload_chunk", Json{{"uploadId", id}, {"offset", offset}, {"dataBase64", std::move(text)}});
+    return call("upload_chunk",
+                Json{{"uploadId", id}, {"offset", offset}, {"dataBase64", std::move(text)}});
   }
 
   // Sends bytes in chunks of at most 4 MiB, as the client does.
@@ -112,9 +115,9 @@ TEST(Uploads, ABinaryFileArrivesByteForByteWithOnlyItsOwnHeaders) {
   LoopbackServer server(always(CannedResponse::http(201, {{"Set-Cookie", "a=b"}}, "<ok/>")));
   Road road({server.origin()});
   const std::string bytes = binaryBytes(9 * 1024 * 1024 + 5);
-  const std::string id = road.begin(server.origin() + "/demo-storage/k1?sig=a%2Fb&x=1", bytes.size(),
-                                    {{"Content-Type", "application/vnd.ms-excel"},
-                                     {"x-amz-meta-school", "sch_demo"}});
+  const std::string id =
+      road.begin(server.origin() + "/demo-storage/k1?sig=a%2Fb&x=1", bytes.size(),
+                 {{"Content-Type", "application/vnd.ms-excel"}, {"x-amz-meta-school", "sch_demo"}});
   road.sendAll(id, bytes);
   EXPECT_TRUE(server.received().empty()) << "bytes left before the upload was finished";
 
@@ -129,8 +132,8 @@ TEST(Uploads, ABinaryFileArrivesByteForByteWithOnlyItsOwnHeaders) {
   EXPECT_EQ(received[0].body.size(), bytes.size());
   EXPECT_TRUE(sha256(received[0].body) == sha256(bytes));
   // No token, no client headers, no Accept or Expect of libcurl's own.
-  EXPECT_EQ(headerNames(received[0]),
-            (std::vector<std::string>{"Content-Length", "Content-Type", "Host", "x-amz-meta-school"}));
+  EXPECT_EQ(headerNames(received[0]), (std::vector<std::string>{"Content-Length", "Content-Type",
+                                                                "Host", "x-amz-meta-school"}));
   EXPECT_TRUE(road.spooled().empty());
 
   const auto events = road.events().events();
@@ -152,7 +155,8 @@ TEST(Uploads, ABinaryFileArrivesByteForByteWithOnlyItsOwnHeaders) {
 TEST(Uploads, PostAndARefusalAnswerTheStatus) {
   LoopbackServer server(always(CannedResponse::http(403, {}, "<Error>AccessDenied</Error>")));
   Road road({server.origin()});
-  const std::string id = road.begin(server.origin() + "/up", 3, {{"Content-Type", "text/csv"}}, "POST");
+  const std::string id =
+      road.begin(server.origin() + "/up", 3, {{"Content-Type", "text/csv"}}, "POST");
   road.sendAll(id, "a,b");
   auto finished = road.call("upload_finish", Json{{"uploadId", id}});
   ASSERT_TRUE(finished.has_value()) << finished.error();
@@ -227,8 +231,10 @@ TEST(Uploads, AtMostTwoRunAtOnce) {
   Road road({server.origin()});
   const std::string first = road.begin(server.origin() + "/1", 1);
   const std::string second = road.begin(server.origin() + "/2", 1);
-  auto third = road.call("upload_begin", Json{{"url", server.origin() + "/3"}, {"method", "PUT"},
-                                              {"headers", Json::object()}, {"length", 1}});
+  auto third = road.call("upload_begin", Json{{"url", server.origin() + "/3"},
+                                              {"method", "PUT"},
+                                              {"headers", Json::object()},
+                                              {"length", 1}});
   ASSERT_FALSE(third.has_value());
   EXPECT_EQ(third.error(), "upload: too many uploads");
   EXPECT_EQ(road.spooled().size(), 2u);
@@ -243,7 +249,8 @@ TEST(Uploads, AtMostTwoRunAtOnce) {
 TEST(Uploads, ARefusedBeginLeavesNoSpool) {
   Road road({"https://files.example.in"});
   auto answer = road.call("upload_begin", Json{{"url", "https://files.example.in.evil.in/x"},
-                                               {"method", "PUT"}, {"headers", Json::object()},
+                                               {"method", "PUT"},
+                                               {"headers", Json::object()},
                                                {"length", 1}});
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), "upload: origin not allowed");

@@ -35,6 +35,8 @@ struct WindowOptions {
   int minHeight = 640;
   std::filesystem::path dataDir;  // the web view's own storage lives below it
   bool automation = false;        // honoured only by builds made for end-to-end tests
+  // Test builds only: window.print() writes PDFs here instead of opening the print dialog.
+  std::optional<std::filesystem::path> printDirectory;
 };
 
 // The one native window with its web view. Besides the operations below, the shell itself sends

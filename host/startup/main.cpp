@@ -4,6 +4,9 @@
 #include <csignal>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +14,14 @@
 #include "commands/command_table.h"
 #include "commands/permissions.h"
 #include "content/content.h"
+#include "files/file_road.h"
 #include "platform/bridge_router.h"
 #include "platform/bridge_script.h"
 #include "platform/deep_links.h"
 #include "platform/linux/appearance.h"
 #include "platform/linux/gio_opener.h"
+#include "platform/linux/gtk_save_dialog.h"
+#include "platform/linux/main_thread.h"
 #include "platform/linux/single_instance_socket.h"
 #include "platform/linux/webkit_window_shell.h"
 #include "startup/content_policy.h"
@@ -44,6 +50,16 @@ bool wantsAutomation([[maybe_unused]] const std::vector<std::string>& arguments)
 #else
   return false;
 #endif
+}
+
+// Test builds only: a directory named by the environment, where saving and printing write files
+// without a dialog so end-to-end tests can read them.
+std::optional<std::filesystem::path> testDirectory([[maybe_unused]] const char* variable) {
+#ifdef VERIDEX_AUTOMATION
+  const char* value = std::getenv(variable);
+  if (value != nullptr && *value == '/') return std::filesystem::path(value);
+#endif
+  return std::nullopt;
 }
 
 platform::ContentResponse serveContent(std::string_view path, const std::string& nonce,
@@ -87,7 +103,22 @@ int main(int argc, char** argv) {
 
   auto store = std::make_shared<store::StoreService>(state->vaultDir,
                                                      store::makeSystemKeychain(kKeychainTimeout));
-  commands::CommandTable table(*state, store, platform::gtk::makeSystemOpener());
+  files::FileRoadOptions fileOptions;
+  fileOptions.storageTargets = state->storageTargets;
+  fileOptions.dataDir = state->dataDir;
+  fileOptions.saveDirectory = testDirectory("VERIDEX_TEST_SAVE_DIR");
+  auto fileRoad = files::FileRoad::create(
+      std::move(fileOptions), platform::gtk::makeSaveDialog(),
+      [&window](const std::string& event, const Json& payload) {
+        platform::gtk::runOnMainThread([&window, event, payload] {
+          if (window != nullptr) window->emit(event, payload);
+        });
+      });
+  if (!fileRoad) {
+    return fail(startup::failureMessage({startup::StartupErrorKind::HttpClient, fileRoad.error()}));
+  }
+  std::shared_ptr<files::FileRoad> files = std::move(*fileRoad);
+  commands::CommandTable table(*state, store, platform::gtk::makeSystemOpener(), files);
   platform::BridgeRouter router(
       std::string(commands::kMainWindow), deepLinks,
       [&table](std::string_view windowLabel, std::string_view command, const Json& args, Reply reply) {
@@ -98,6 +129,7 @@ int main(int argc, char** argv) {
   options.label = std::string(commands::kMainWindow);
   options.dataDir = state->dataDir;
   options.automation = wantsAutomation(arguments);
+  options.printDirectory = testDirectory("VERIDEX_TEST_PRINT_DIR");
   auto shell = platform::gtk::createWindowShell(
       options, keys,
       [&nonce, &policy](std::string_view path) { return serveContent(path, nonce, policy); },

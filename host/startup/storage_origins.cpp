@@ -23,7 +23,8 @@ std::vector<std::string> storageTargets(const std::optional<std::string>& servic
   while (!configuredList.empty()) {
     const std::size_t comma = configuredList.find(',');
     const std::string_view entry = trimmed(configuredList.substr(0, comma));
-    configuredList.remove_prefix(comma == std::string_view::npos ? configuredList.size() : comma + 1);
+    configuredList.remove_prefix(comma == std::string_view::npos ? configuredList.size()
+                                                                 : comma + 1);
     if (entry.empty()) continue;
     auto origin = net::normaliseOrigin(entry);
     if (origin && std::find(targets.begin(), targets.end(), *origin) == targets.end()) {

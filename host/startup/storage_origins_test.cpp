@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "http://files.example.in,https://user@files.example.in,ftp://x.example.in,"
                     "https://0x7f.1,,not a url,https://ok.example.in",
                     {kService, "https://ok.example.in"}},
-        TargetsCase{"LoopbackOverHttpIsKept", kService, "http://127.0.0.1:9000",
+        TargetsCase{"LoopbackOverHttpIsKept",
+                    kService,
+                    "http://127.0.0.1:9000",
                     {kService, "http://127.0.0.1:9000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

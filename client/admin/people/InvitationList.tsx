@@ -1,4 +1,5 @@
 import { useId } from "react";
+import { parseTime } from "../../core/i18n/dates";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Invitation } from "../../core/service/catalogue/schoolAdmin";
 import { invitationView } from "./rules";
@@ -49,7 +50,12 @@ export function InvitationList({
                 </span>
                 <span className="vx-admin-row__meta">
                   {text(`admin.role.${invitation.role}`)} ·{" "}
-                  {t("desktop.admin.invites.expires", { at: formatDateTime(invitation.expiresAt) })}
+                  {t(
+                    (parseTime(invitation.expiresAt) ?? Infinity) <= now
+                      ? "desktop.admin.invites.expired"
+                      : "desktop.admin.invites.expires",
+                    { at: formatDateTime(invitation.expiresAt) },
+                  )}
                 </span>
               </div>
               <div className="vx-cluster">

@@ -12,7 +12,7 @@ import type {
 } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
-import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { KeptReadView } from "../KeptReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { CapabilityEditor } from "./CapabilityEditor";
@@ -249,7 +249,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
         ) : null}
       </div>
       {panel}
-      <ScreenReadView state={invitations.state} reload={invitations.reload}>
+      <KeptReadView state={invitations.state} reload={invitations.reload}>
         {(list) => (
           <InvitationList
             invitations={list}
@@ -259,8 +259,8 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
             onResend={resend}
           />
         )}
-      </ScreenReadView>
-      <ScreenReadView state={members.state} reload={members.reload}>
+      </KeptReadView>
+      <KeptReadView state={members.state} reload={members.reload}>
         {(list) => (
           <MemberList
             members={list}
@@ -271,7 +271,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
             onAccess={(member) => setOpen({ kind: "access", member })}
           />
         )}
-      </ScreenReadView>
+      </KeptReadView>
     </section>
   );
 }

@@ -55,4 +55,27 @@ describe("render root", () => {
     await act(async () => built.resolve(deps));
     expect(renderApp).not.toHaveBeenCalled();
   });
+
+  it("an application that fails outside any screen shows the start-up error with Try again and Sign out", async () => {
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    let failing = true;
+    function App() {
+      if (failing) throw new Error("render failed");
+      return <p>application</p>;
+    }
+    const endSession = vi.fn(async () => {
+      failing = false;
+    });
+    render(
+      <RenderRoot create={async () => deps} renderApp={() => <App />} endSession={endSession} />,
+    );
+    await screen.findByTestId("startup-error");
+    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    expect(await screen.findByTestId("startup-error")).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    expect(await screen.findByText("application")).toBeInTheDocument();
+    expect(endSession).toHaveBeenCalledWith(deps);
+    consoleError.mockRestore();
+  });
 });

@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
-import { useI18n } from "../i18n/I18nProvider";
+import { ErrorBoundary } from "../ui/ErrorBoundary";
 import type { AppDeps } from "./appDeps";
 import { createSingleFlight, STARTUP_BOUND_MS, withinStartupBound } from "./bounds";
+import { StartupErrorPanel } from "./StartupErrorPanel";
 import { StartupLoader } from "./StartupLoader";
 import "./boot.css";
 
@@ -10,30 +11,24 @@ export interface RenderRootProps {
   create: () => Promise<AppDeps>;
   /** What runs with a container: the services provider, locale layer and session root. */
   renderApp: (deps: AppDeps) => ReactNode;
+  /**
+   * Ends the session when the application failed outside any screen. It keeps whatever the
+   * service does not have yet: nobody could be asked about unsent answers.
+   */
+  endSession?: (deps: AppDeps) => Promise<unknown>;
   boundMs?: number;
-}
-
-function StartupError({ onRetry }: { onRetry(): void }) {
-  const { t, errorText } = useI18n();
-  return (
-    <div className="vx-boot-panel" data-testid="startup-error">
-      <div className="vx-boot-panel__card vx-notice vx-notice--danger" role="alert">
-        <p>{errorText("INTERNAL_ERROR")}</p>
-        <div>
-          <button type="button" className="vx-button vx-button--primary" onClick={onRetry}>
-            {t("desktop.common.retry")}
-          </button>
-        </div>
-      </div>
-    </div>
-  );
 }
 
 /**
  * Builds the container once per start. A create() that outlasts the bound keeps running: a retry
  * joins it, and if it then succeeds the application replaces the error panel.
  */
-export function RenderRoot({ create, renderApp, boundMs = STARTUP_BOUND_MS }: RenderRootProps) {
+export function RenderRoot({
+  create,
+  renderApp,
+  endSession,
+  boundMs = STARTUP_BOUND_MS,
+}: RenderRootProps) {
   const [deps, setDeps] = useState<AppDeps | null>(null);
   const [failed, setFailed] = useState(false);
   const attempt = useRef(0);
@@ -63,7 +58,28 @@ export function RenderRoot({ create, renderApp, boundMs = STARTUP_BOUND_MS }: Re
     launch();
   }, [launch]);
 
-  if (deps) return <>{renderApp(deps)}</>;
-  if (failed) return <StartupError onRetry={retry} />;
+  if (deps) {
+    return (
+      <ErrorBoundary
+        fallback={(again) => (
+          <StartupErrorPanel
+            onRetry={again}
+            onSignOut={
+              endSession
+                ? () => {
+                    void endSession(deps)
+                      .catch(() => undefined)
+                      .then(again);
+                  }
+                : undefined
+            }
+          />
+        )}
+      >
+        {renderApp(deps)}
+      </ErrorBoundary>
+    );
+  }
+  if (failed) return <StartupErrorPanel onRetry={retry} />;
   return <StartupLoader />;
 }

@@ -91,4 +91,51 @@ describe("session root", () => {
     fireEvent.click(await screen.findByTestId("sign-out-unsent-confirm"));
     await vi.waitFor(() => expect(fake.signOutProcedure).toHaveBeenCalled());
   });
+
+  it("a failure outside any screen shows the start-up error; Try again and Sign out still work", async () => {
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const fake = fakeSession();
+    let broken = false;
+    const deps = {
+      ...fake.deps,
+      api: { ...fake.deps.api, notifications: { list: async () => ok({ notifications: [] }) } },
+      media: { profile: { get: async () => fail("NOT_FOUND", 404) } },
+      images: { src: async (url: string) => url, release: () => undefined },
+      // The frame reads the platform on every render; here that read breaks on demand.
+      app: {
+        version: "1.0.0",
+        get platform() {
+          if (broken) throw new TypeError("platform unreadable");
+          return "linux";
+        },
+      },
+    } as unknown as AppDeps;
+    const layer = { ...fake.locale, choose: vi.fn() } as unknown as LocaleLayerValue;
+    const options = {
+      signOutProcedure: fake.signOutProcedure,
+      readPointer: fake.readPointer,
+      unsent: { count: async () => 0, send: async () => undefined },
+    };
+    render(<SessionRoot deps={deps} layer={layer} options={options} />);
+    await screen.findByTestId("sidebar");
+
+    broken = true;
+    fireEvent.click(screen.getByTestId("nav-results"));
+    const panel = await screen.findByTestId("startup-error");
+    expect(panel).toHaveTextContent("Something went wrong. Try again later.");
+
+    broken = false;
+    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    await screen.findByTestId("sidebar");
+
+    broken = true;
+    fireEvent.click(screen.getByTestId("nav-home"));
+    await screen.findByTestId("startup-error");
+    broken = false;
+    fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+    await vi.waitFor(() =>
+      expect(fake.signOutProcedure).toHaveBeenCalledWith({ keepPublic: false, reason: "user" }),
+    );
+    consoleError.mockRestore();
+  });
 });

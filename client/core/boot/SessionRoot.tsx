@@ -8,11 +8,13 @@ import { GateScreen } from "../gates/GateScreen";
 import { SessionErrorPanel } from "../gates/SessionErrorPanel";
 import { UpdateScreen } from "../gates/UpdateScreen";
 import { WelcomeScreen } from "../signin/WelcomeScreen";
+import { ErrorBoundary } from "../ui/ErrorBoundary";
 import type { AppDeps } from "./appDeps";
 import type { LocaleLayerValue } from "./LocaleLayer";
 import { SessionController, type SessionDeps, type SessionView } from "./sessionController";
 import { SignOutPromptView } from "./SignOutPromptView";
 import { useAppParts } from "./appParts";
+import { StartupErrorPanel } from "./StartupErrorPanel";
 import { StartupLoader } from "./StartupLoader";
 
 export interface SessionRootProps {
@@ -134,9 +136,24 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
       break;
   }
 
+  // A failure outside any routed screen (the frame, a gate, the welcome) shows the start-up error;
+  // the sign-out prompt stays outside it, so "Sign out" can still ask about unsent answers.
   const content = (
     <WithOfflineBanner connectivity={deps.connectivity}>
-      {screen}
+      <ErrorBoundary
+        resetKeys={[view.state, view.epoch]}
+        fallback={(retry) => (
+          <StartupErrorPanel
+            onRetry={() => {
+              retry();
+              runChecks();
+            }}
+            onSignOut={requestSignOut}
+          />
+        )}
+      >
+        {screen}
+      </ErrorBoundary>
       {view.prompt && (
         <SignOutPromptView
           prompt={view.prompt}

@@ -1,5 +1,6 @@
 import type { Identity } from "../identity/types";
 import type { FileSaver } from "./files";
+import type { VideoSources } from "./videos";
 import type { Shell } from "../host/shell";
 import type { Result } from "../result";
 import type { Api, Media, Workspace } from "../service";
@@ -71,6 +72,8 @@ export interface AppDeps {
   readonly images: ImageLoader;
   /** Saves exports (class marks, journals) as files the person chooses. */
   readonly files: FileSaver;
+  /** Sources for uploaded videos; "unsupported" inside the desktop app. */
+  readonly videos: VideoSources;
   readonly store: KeyValueStore;
   readonly newId: () => string;
   readonly labOutbox: LabOutbox;

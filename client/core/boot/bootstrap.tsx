@@ -1,6 +1,7 @@
 import { createRoot } from "react-dom/client";
 import { browserPlatform } from "../frame/platform";
 import { applyTitlebarRule } from "../frame/titlebar";
+import { runSignOutProcedure } from "../gates/signOut";
 import { isInsideHost } from "../host";
 import { applyStoredPreferences } from "../settings/boot";
 import { ensureTokenStyle } from "../theme";
@@ -37,6 +38,15 @@ export function bootstrap(
   const element = doc.getElementById("root");
   if (!element) return;
   createRoot(element).render(
-    <RenderRoot create={root.create} renderApp={(deps) => renderApp(deps, parts)} />,
+    <RenderRoot
+      create={root.create}
+      renderApp={(deps) => renderApp(deps, parts)}
+      endSession={(deps) =>
+        runSignOutProcedure(
+          { ...deps, keptOnInvoluntaryEnd: parts.device.keptOnInvoluntaryEnd },
+          { keepPublic: false, reason: "session_ended" },
+        )
+      }
+    />,
   );
 }

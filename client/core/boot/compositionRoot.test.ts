@@ -21,6 +21,13 @@ function binding(config: () => Promise<HostConfig>): HostBinding {
     storeWipe: vi.fn(async () => undefined),
     netFetch: vi.fn(async () => ({ status: 503, headers: {}, body: "" })),
     openWeb: vi.fn(async () => undefined),
+    uploadBegin: vi.fn(async () => ({ uploadId: "up_1" })),
+    uploadChunk: vi.fn(async () => ({ received: 0 })),
+    uploadFinish: vi.fn(async () => ({ status: 200 })),
+    uploadAbort: vi.fn(async () => undefined),
+    onUploadProgress: vi.fn(() => () => undefined),
+    mediaFetch: vi.fn(async () => ({ contentType: "image/png", bodyBase64: "iVBORw0KGgo=" })),
+    saveFile: vi.fn(async () => ({ saved: true, name: "a.csv" })),
   };
 }
 
@@ -42,6 +49,8 @@ const MEMBERS = [
   "media",
   "schoolLocale",
   "images",
+  "files",
+  "videos",
   "store",
   "newId",
   "labOutbox",
@@ -110,5 +119,59 @@ describe("composition root", () => {
       }),
     );
     expect(events).toEqual([]);
+  });
+
+  it("with a service, files, images and uploads take the host's file commands", async () => {
+    const host = binding(async () => ({
+      ...DEMO_CONFIG,
+      apiBaseUrl: "https://api.example.test",
+      publishableKey: "pk_test",
+      clerkFrontendApi: "https://clerk.example.test",
+    }));
+    const deps = await createCompositionRoot(environment(true, host)).create();
+    const file = { suggestedName: "a.csv", contentType: "text/csv", text: "x" };
+    expect(await deps.files.saveText(file)).toEqual({
+      ok: true,
+      value: { saved: true, name: "a.csv" },
+    });
+    expect(host.saveFile).toHaveBeenCalledWith(file);
+
+    expect(await deps.images.src("https://api.example.test/logo")).toMatch(/^blob:/);
+    expect(host.mediaFetch).toHaveBeenCalledWith("https://api.example.test/logo");
+
+    const target = {
+      url: "https://api.example.test/s/1",
+      method: "PUT",
+      headers: {},
+      expiresInSeconds: 60,
+    };
+    expect(
+      (await deps.media.uploader.put({ uploadKey: "k", upload: target }, new Blob(["ab"]))).ok,
+    ).toBe(true);
+    expect((await deps.api.teacherImports.upload(target, new Blob(["a,b"]))).ok).toBe(true);
+    expect(host.uploadBegin).toHaveBeenCalledTimes(2);
+    expect(host.netFetch).not.toHaveBeenCalled();
+    expect(await deps.videos.src("https://api.example.test/v.mp4")).toEqual({
+      kind: "unsupported",
+    });
+  });
+
+  it("the demo inside the host saves through the host; in a browser it downloads", async () => {
+    const host = binding(async () => DEMO_CONFIG);
+    const inside = await createCompositionRoot(environment(true, host)).create();
+    await inside.files.saveText({ suggestedName: "a.csv", contentType: "text/csv", text: "x" });
+    expect(host.saveFile).toHaveBeenCalledTimes(1);
+    expect(await inside.videos.src("https://demo.veridex.invalid/demo-storage/v")).toEqual({
+      kind: "unsupported",
+    });
+
+    const outside = await createCompositionRoot(environment(false, host)).create();
+    const saved = await outside.files.saveText({
+      suggestedName: "b.csv",
+      contentType: "text/csv",
+      text: "y",
+    });
+    expect(saved).toEqual({ ok: true, value: { saved: true, name: "b.csv" } });
+    expect(host.saveFile).toHaveBeenCalledTimes(1);
   });
 });

@@ -11,7 +11,14 @@ import {
 import { createIdentityClient } from "../identity";
 import { createRelayFetch } from "../net/relayFetch";
 import { ok } from "../result";
-import { createApi, createMedia, createUploader, createWorkspace } from "../service";
+import {
+  createApi,
+  createMedia,
+  createUploader,
+  createWorkspace,
+  hostUploadRoad,
+  uploaderOver,
+} from "../service";
 import type { AppInfo, ServiceConfig } from "../service/config";
 import { createSealedBoxFactory } from "../signin/sealedBox";
 import { cryptoRandom } from "../signin/randomState";
@@ -21,9 +28,10 @@ import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
 import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
-import { createDownloadSaver } from "./files";
-import { createImageLoader, passThroughImages } from "./images";
+import { createDownloadSaver, createHostSaver } from "./files";
+import { createHostImageLoader, createImageLoader } from "./images";
 import { newLabEventId } from "./newId";
+import { createPageVideos, desktopVideos } from "./videos";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
 
 export interface CompositionRoot {
@@ -61,12 +69,14 @@ function hasService(config: HostConfig): config is HostConfig & {
 
 /**
  * The container over the in-memory demo workspace. The demo is fetched only here, so a build
- * that runs against the service never loads it.
+ * that runs against the service never loads it. host: the binding when the demo runs inside the
+ * host, where a blob download has nowhere to go and exports go through its save dialog.
  */
 export async function createDemoContainer(
   env: CompositionEnvironment,
   app: AppInfo,
   device: DeviceRecords = NO_DEVICE_RECORDS,
+  host?: HostBinding,
 ): Promise<AppDeps> {
   const { createDemoWorkspace } = await import("../../demo");
   const bus = createShellEventBus();
@@ -94,10 +104,12 @@ export async function createDemoContainer(
     demo: true,
     api,
     workspace: createWorkspace(config),
+    // Uploads, images and videos of the demo's storage stay in the page with the demo service.
     media: createMedia(config, createUploader(config.fetch)),
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
-    images: passThroughImages,
-    files: createDownloadSaver(),
+    images: createImageLoader((url) => config.fetch(url)),
+    files: host ? createHostSaver(host) : createDownloadSaver(),
+    videos: host ? desktopVideos : createPageVideos((url) => config.fetch(url)),
     store: demo.store,
     newId,
     labOutbox: device.createLabOutbox({
@@ -142,6 +154,8 @@ function createRealContainer(
     now: env.now,
   });
   const app: AppInfo = { platform: host.platform, version: host.version };
+  // Storage is reached through the host's file commands: the page's policy admits no connection.
+  const uploads = hostUploadRoad(binding);
   const config: ServiceConfig = {
     baseUrl: host.apiBaseUrl,
     tokens: identity.tokens,
@@ -149,6 +163,7 @@ function createRealContainer(
     fetch,
     onUpdateRequired: () => bus.emit("update_required"),
     onUnauthenticated: () => bus.emit("unauthenticated"),
+    uploads,
   };
   const api = createApi(config);
   const newId = () => newLabEventId();
@@ -156,15 +171,16 @@ function createRealContainer(
     demo: false,
     api,
     workspace: createWorkspace(config),
-    media: createMedia(config, createUploader(fetch)),
+    media: createMedia(config, uploaderOver(uploads)),
     schoolLocale: {
       get: async (schoolId) => {
         const settings = await api.schoolAdmin.settings(schoolId);
         return settings.ok ? ok<string>(settings.value.defaultLocale) : settings;
       },
     },
-    images: createImageLoader(),
-    files: createDownloadSaver(),
+    images: createHostImageLoader(binding),
+    files: createHostSaver(binding),
+    videos: desktopVideos,
     store,
     newId,
     labOutbox: device.createLabOutbox({ labEvents: api.labEvents, store, now: env.now, newId }),
@@ -200,7 +216,12 @@ export function createCompositionRoot(
       // Inside the host the demo still speaks as this machine's client, so headers, shortcut
       // labels and the title-bar rule match it.
       if (!hasService(host)) {
-        return createDemoContainer(env, { platform: host.platform, version: host.version }, device);
+        return createDemoContainer(
+          env,
+          { platform: host.platform, version: host.version },
+          device,
+          binding,
+        );
       }
       return createRealContainer(env, binding, shell, host, device);
     },

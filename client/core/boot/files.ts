@@ -1,3 +1,4 @@
+import type { HostBinding } from "../host/binding";
 import { fail, ok, type Result } from "../result";
 
 export interface TextFile {
@@ -35,6 +36,24 @@ export function createDownloadSaver(page?: Document): FileSaver {
         return ok({ saved: true, name: suggestedName });
       } catch {
         return fail("INTERNAL_ERROR", null);
+      }
+    },
+  };
+}
+
+/**
+ * Inside the host a blob download has nowhere to go: the host shows its save dialog and writes
+ * the text whole (or leaves the old file). A name it cannot use, or a write that fails, is
+ * "SAVE_FAILED".
+ */
+export function createHostSaver(host: Pick<HostBinding, "saveFile">): FileSaver {
+  return {
+    saveText: async ({ suggestedName, contentType, text }) => {
+      try {
+        const answer = await host.saveFile({ suggestedName, contentType, text });
+        return ok({ saved: answer.saved === true, name: String(answer.name) });
+      } catch {
+        return fail("SAVE_FAILED", null);
       }
     },
   };

@@ -193,6 +193,37 @@ describe("routes", () => {
     await act(async () => undefined);
   });
 
+  it("a screen that fails shows the error with Try again inside the frame", async () => {
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    let broken = true;
+    function Practice() {
+      if (broken) throw new TypeError("Cannot read properties of null (reading 'trim')");
+      return <p>practice works</p>;
+    }
+    renderFrame(STUDENT, {
+      initialRoute: { name: "practice" },
+      screens: { student: { practice: Practice } },
+    });
+    const notice = screen.getByTestId("screen-error");
+    expect(notice).toHaveTextContent("Something went wrong. Try again later.");
+    expect(screen.getByTestId("sidebar")).toBeInTheDocument();
+    expect(screen.getByTestId("appbar")).toBeInTheDocument();
+
+    broken = false;
+    fireEvent.click(within(notice).getByRole("button", { name: "Try again" }));
+    expect(screen.getByText("practice works")).toBeInTheDocument();
+
+    // A failure stays with its route: another route shows its own screen.
+    broken = true;
+    fireEvent.click(screen.getByTestId("nav-home"));
+    fireEvent.click(screen.getByTestId("nav-practice"));
+    expect(screen.getByTestId("screen-error")).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId("nav-results"));
+    expect(placeholderName()).toBe("Progress");
+    await screen.findByText("Asha Patil");
+    consoleError.mockRestore();
+  });
+
   it("keeps authoring screens from a teacher without authoring rights", async () => {
     renderFrame({ ...TEACHER, capabilities: [] }, { initialRoute: { name: "library" } });
     expect(screen.getByTestId("teacher-authoring-denied")).toHaveTextContent(

@@ -1,5 +1,6 @@
 import type { ComponentType } from "react";
 import { useI18n } from "../i18n/I18nProvider";
+import { ErrorBoundary, ScreenFailure } from "../ui/ErrorBoundary";
 import { roleCommands } from "./commands";
 import { canAuthor } from "./member";
 import type { Member, Role } from "./member";
@@ -58,17 +59,29 @@ function AuthoringDenied({ navigate }: { navigate: Navigate }) {
   );
 }
 
-export function RouteScreen({
-  member,
-  route,
-  navigate,
-  screens,
-}: {
+export interface RouteScreenProps {
   member: Member;
   route: Route;
   navigate: Navigate;
   screens: ScreenRegistry;
-}) {
+}
+
+/**
+ * The route's screen. A screen that fails shows the danger banner with "Try again" in its place;
+ * the frame around it stays, and going to another route leaves the failure behind.
+ */
+export function RouteScreen(props: RouteScreenProps) {
+  return (
+    <ErrorBoundary
+      resetKeys={[props.route]}
+      fallback={(retry) => <ScreenFailure onRetry={retry} />}
+    >
+      <ScreenOfRoute {...props} />
+    </ErrorBoundary>
+  );
+}
+
+function ScreenOfRoute({ member, route, navigate, screens }: RouteScreenProps) {
   if (member.role === "teacher" && AUTHORING_ROUTES.has(route.name) && !canAuthor(member)) {
     return <AuthoringDenied navigate={navigate} />;
   }

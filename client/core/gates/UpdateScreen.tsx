@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { ComponentType } from "react";
 import { useI18n } from "../i18n/I18nProvider";
+import { ErrorBoundary, ScreenFailure } from "../ui/ErrorBoundary";
 import type { Identity } from "../identity/types";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
@@ -102,7 +103,22 @@ export function UpdateScreen({
     else setCheck(outcome);
   }
 
-  if (finishing && FinishView) return <FinishView found={finishing} onLeave={leaveFinish} />;
+  if (finishing && FinishView) {
+    // The answers are on the device already; "Try again" opens the test again from there.
+    return (
+      <ErrorBoundary
+        fallback={(retry) => (
+          <ScreenFailure
+            onRetry={retry}
+            message={t("desktop.player.failed")}
+            testId="player-error"
+          />
+        )}
+      >
+        <FinishView found={finishing} onLeave={leaveFinish} />
+      </ErrorBoundary>
+    );
+  }
 
   return (
     <section className="vx-gate" data-testid="update-required" aria-labelledby="vx-update-title">

@@ -14,6 +14,39 @@ describe("host binding", () => {
     ["storeWipe", [], "store_wipe", {}],
     ["netFetch", [request], "net_fetch", { request }],
     ["openWeb", ["/account"], "open_web", { path: "/account" }],
+    [
+      "uploadBegin",
+      [
+        {
+          url: "https://s.test/k",
+          method: "PUT",
+          headers: { "content-type": "text/csv" },
+          length: 3,
+        },
+      ],
+      "upload_begin",
+      {
+        url: "https://s.test/k",
+        method: "PUT",
+        headers: { "content-type": "text/csv" },
+        length: 3,
+      },
+    ],
+    [
+      "uploadChunk",
+      ["up_1", 0, "YWJj"],
+      "upload_chunk",
+      { uploadId: "up_1", offset: 0, dataBase64: "YWJj" },
+    ],
+    ["uploadFinish", ["up_1"], "upload_finish", { uploadId: "up_1" }],
+    ["uploadAbort", ["up_1"], "upload_abort", { uploadId: "up_1" }],
+    ["mediaFetch", ["https://s.test/logo.png"], "media_fetch", { url: "https://s.test/logo.png" }],
+    [
+      "saveFile",
+      [{ suggestedName: "a.csv", contentType: "text/csv", text: "x" }],
+      "save_file",
+      { suggestedName: "a.csv", contentType: "text/csv", text: "x" },
+    ],
   ] as const)("%s sends %s with exactly its arguments", async (method, args, command, sent) => {
     const bridge = fakeBridge();
     const binding = createHostBinding(bridge);
@@ -36,6 +69,20 @@ describe("host binding", () => {
       }),
     );
     await expect(binding.storeGet("bad")).rejects.toBe("vault: invalid key");
+  });
+});
+
+describe("upload progress", () => {
+  it("passes on the host's reports and ignores malformed ones", () => {
+    const bridge = fakeBridge();
+    const seen: unknown[] = [];
+    const stop = createHostBinding(bridge).onUploadProgress((p) => seen.push(p));
+    bridge.emit("upload_progress", { uploadId: "up_1", sent: 5, total: 10 });
+    bridge.emit("upload_progress", { uploadId: "up_1", sent: "5" });
+    bridge.emit("upload_progress", null);
+    stop();
+    bridge.emit("upload_progress", { uploadId: "up_1", sent: 10, total: 10 });
+    expect(seen).toEqual([{ uploadId: "up_1", sent: 5, total: 10 }]);
   });
 });
 

@@ -1,7 +1,16 @@
 import { errorTextOf, hostBridge, type HostBridge } from "./bridge";
-import type { HostConfig, NetRequest, NetResponse } from "./types";
+import type {
+  HostConfig,
+  MediaAnswer,
+  NetRequest,
+  NetResponse,
+  SaveFileAnswer,
+  SaveFileRequest,
+  UploadBegin,
+  UploadProgress,
+} from "./types";
 
-// The eight host commands, one method each. A host error rejects with its error text (a string).
+// The host commands, one method each. A host error rejects with its error text (a string).
 export interface HostBinding {
   config(): Promise<HostConfig>;
   storeGet(key: string): Promise<string | null>;
@@ -11,6 +20,22 @@ export interface HostBinding {
   storeWipe(): Promise<void>;
   netFetch(request: NetRequest): Promise<NetResponse>;
   openWeb(path: string): Promise<void>;
+  uploadBegin(request: UploadBegin): Promise<{ uploadId: string }>;
+  uploadChunk(uploadId: string, offset: number, dataBase64: string): Promise<{ received: number }>;
+  uploadFinish(uploadId: string): Promise<{ status: number }>;
+  uploadAbort(uploadId: string): Promise<void>;
+  /** The host's progress reports while it sends uploads; the returned function stops them. */
+  onUploadProgress(listener: (progress: UploadProgress) => void): () => void;
+  mediaFetch(url: string): Promise<MediaAnswer>;
+  saveFile(request: SaveFileRequest): Promise<SaveFileAnswer>;
+}
+
+function isProgress(payload: unknown): payload is UploadProgress {
+  if (typeof payload !== "object" || payload === null) return false;
+  const p = payload as Record<string, unknown>;
+  return (
+    typeof p.uploadId === "string" && typeof p.sent === "number" && typeof p.total === "number"
+  );
 }
 
 export function createHostBinding(bridge: HostBridge = hostBridge()): HostBinding {
@@ -33,5 +58,18 @@ export function createHostBinding(bridge: HostBridge = hostBridge()): HostBindin
     storeWipe: () => nothing("store_wipe"),
     netFetch: (request) => send<NetResponse>("net_fetch", { request }),
     openWeb: (path) => nothing("open_web", { path }),
+    uploadBegin: ({ url, method, headers, length }) =>
+      send("upload_begin", { url, method, headers, length }),
+    uploadChunk: (uploadId, offset, dataBase64) =>
+      send("upload_chunk", { uploadId, offset, dataBase64 }),
+    uploadFinish: (uploadId) => send("upload_finish", { uploadId }),
+    uploadAbort: (uploadId) => nothing("upload_abort", { uploadId }),
+    onUploadProgress: (listener) =>
+      bridge.listen("upload_progress", (payload) => {
+        if (isProgress(payload)) listener(payload);
+      }),
+    mediaFetch: (url) => send<MediaAnswer>("media_fetch", { url }),
+    saveFile: ({ suggestedName, contentType, text }) =>
+      send<SaveFileAnswer>("save_file", { suggestedName, contentType, text }),
   };
 }

@@ -8,4 +8,13 @@ export {
   type HostDeepLinks,
   type WindowSize,
 } from "./window";
-export type { HostConfig, NetRequest, NetResponse } from "./types";
+export type {
+  HostConfig,
+  MediaAnswer,
+  NetRequest,
+  NetResponse,
+  SaveFileAnswer,
+  SaveFileRequest,
+  UploadBegin,
+  UploadProgress,
+} from "./types";

@@ -1,4 +1,5 @@
 import type { FetchFunction } from "../net/relayFetch";
+import type { UploadRoad } from "./uploader";
 
 export const DEFAULT_TIMEOUT_MS = 20000;
 
@@ -19,4 +20,6 @@ export interface ServiceConfig {
   onUpdateRequired: () => void;
   onUnauthenticated: () => void;
   timeoutMs?: number;
+  /** How file bytes reach a storage target; the transport itself (`fetch`) when absent. */
+  uploads?: UploadRoad;
 }

@@ -1,5 +1,14 @@
 export { DEFAULT_TIMEOUT_MS, type AppInfo, type ServiceConfig, type TokenSource } from "./config";
-export { createUploader, type Uploader, type UploadGrant, type UploadTarget } from "./uploader";
+export {
+  createUploader,
+  hostUploadRoad,
+  uploaderOver,
+  webUploadRoad,
+  type Uploader,
+  type UploadGrant,
+  type UploadRoad,
+  type UploadTarget,
+} from "./uploader";
 export {
   createApi,
   createMedia,

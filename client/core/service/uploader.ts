@@ -1,3 +1,4 @@
+import type { HostBinding } from "../host/binding";
 import type { FetchFunction } from "../net/relayFetch";
 import { fail, ok, type Result } from "../result";
 
@@ -13,12 +14,45 @@ export interface UploadGrant {
   upload: UploadTarget;
 }
 
+export type UploadProgressListener = (fraction: number) => void;
+
+/** One way for a file's bytes to reach a storage target. */
+export type UploadRoad = (
+  target: UploadTarget,
+  file: Blob,
+  onProgress?: UploadProgressListener,
+) => Promise<Result<void>>;
+
 export interface Uploader {
-  put(
-    grant: UploadGrant,
-    file: Blob,
-    onProgress?: (fraction: number) => void,
-  ): Promise<Result<void>>;
+  put(grant: UploadGrant, file: Blob, onProgress?: UploadProgressListener): Promise<Result<void>>;
+}
+
+/** What the host's upload road needs of the binding. */
+export type HostUploads = Pick<
+  HostBinding,
+  "uploadBegin" | "uploadChunk" | "uploadFinish" | "uploadAbort" | "onUploadProgress"
+>;
+
+/** The host takes at most this many decoded bytes per chunk. */
+export const UPLOAD_CHUNK_BYTES = 4 * 1024 * 1024;
+
+function isTarget(target: unknown): target is UploadTarget {
+  return (
+    typeof target === "object" &&
+    target !== null &&
+    typeof (target as UploadTarget).url === "string" &&
+    typeof (target as UploadTarget).method === "string"
+  );
+}
+
+function reporter(onProgress?: UploadProgressListener): UploadProgressListener {
+  return (fraction) => {
+    try {
+      onProgress?.(fraction);
+    } catch {
+      // Progress is a courtesy to the screen; the upload goes on.
+    }
+  };
 }
 
 // Sends file bytes to a storage endpoint exactly as the grant says: no token, no client headers,
@@ -27,11 +61,9 @@ export async function sendUpload(
   transport: FetchFunction,
   target: UploadTarget,
   file: Blob,
-  onProgress?: (fraction: number) => void,
+  onProgress?: UploadProgressListener,
 ): Promise<Result<void>> {
-  if (typeof target !== "object" || target === null || typeof target.url !== "string") {
-    return fail("INTERNAL_ERROR", null);
-  }
+  if (!isTarget(target)) return fail("INTERNAL_ERROR", null);
   let response: Response;
   try {
     response = await transport(target.url, {
@@ -43,19 +75,97 @@ export async function sendUpload(
     return fail(null, null);
   }
   if (response.status < 200 || response.status > 299) return fail("UPLOAD_FAILED", response.status);
-  try {
-    onProgress?.(1);
-  } catch {
-    // Progress is a courtesy to the screen; the upload itself succeeded.
-  }
+  reporter(onProgress)(1);
   return ok(undefined);
+}
+
+/** The web's own road: one request with the whole file as its body. */
+export function webUploadRoad(transport: FetchFunction): UploadRoad {
+  return (target, file, onProgress) => sendUpload(transport, target, file, onProgress);
+}
+
+/** A blob's bytes as standard base64, read by the web view itself. */
+export function blobBase64(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => {
+      const url = String(reader.result);
+      resolve(url.slice(url.indexOf(",") + 1));
+    };
+    reader.onerror = () => reject(reader.error ?? new Error("unreadable file"));
+    reader.readAsDataURL(blob);
+  });
+}
+
+// The host answers a refused upload (origin, header, size, a bad step) with its own text; only a
+// transport failure ("upload: offline") counts as being offline.
+function refusal(reason: unknown): Result<void> {
+  return reason === "upload: offline" ? fail(null, null) : fail("UPLOAD_FAILED", null);
+}
+
+/**
+ * Inside the host: the file is read in chunks and handed over through the upload commands; the
+ * host sends it once it holds every byte. Progress counts both halves: bytes handed over and
+ * bytes the host has sent.
+ */
+export function hostUploadRoad(
+  host: HostUploads,
+  readBase64: (blob: Blob) => Promise<string> = blobBase64,
+): UploadRoad {
+  return async (target, file, onProgress) => {
+    if (!isTarget(target)) return fail("INTERNAL_ERROR", null);
+    const report = reporter(onProgress);
+    const size = file.size;
+    let uploadId: string;
+    try {
+      ({ uploadId } = await host.uploadBegin({
+        url: target.url,
+        method: target.method,
+        headers: { ...target.headers },
+        length: size,
+      }));
+    } catch (reason) {
+      return refusal(reason);
+    }
+
+    let handed = 0;
+    let sent = 0;
+    const publish = () => report(size === 0 ? 0 : Math.min(1, (handed + sent) / (2 * size)));
+    const stop = host.onUploadProgress((progress) => {
+      if (progress.uploadId !== uploadId) return;
+      sent = progress.sent;
+      publish();
+    });
+    publish();
+    try {
+      for (let offset = 0; offset < size; offset += UPLOAD_CHUNK_BYTES) {
+        const data = await readBase64(file.slice(offset, offset + UPLOAD_CHUNK_BYTES));
+        await host.uploadChunk(uploadId, offset, data);
+        handed = Math.min(size, offset + UPLOAD_CHUNK_BYTES);
+        publish();
+      }
+      const { status } = await host.uploadFinish(uploadId);
+      if (status < 200 || status > 299) return fail("UPLOAD_FAILED", status);
+      report(1);
+      return ok(undefined);
+    } catch (reason) {
+      // The host already dropped an upload it refused; this frees one that failed on our side.
+      host.uploadAbort(uploadId).catch(() => undefined);
+      return refusal(reason);
+    } finally {
+      stop();
+    }
+  };
+}
+
+/** An uploader that sends each grant's file by the given road. */
+export function uploaderOver(road: UploadRoad): Uploader {
+  return { put: (grant, file, onProgress) => road(grant?.upload, file, onProgress) };
 }
 
 // The web view's own fetch is the default road; it is looked up per call so it can be replaced.
 export function createUploader(
   transport: FetchFunction = (input, init) => globalThis.fetch(input, init),
 ): Uploader {
-  return {
-    put: (grant, file, onProgress) => sendUpload(transport, grant?.upload, file, onProgress),
-  };
+  return uploaderOver(webUploadRoad(transport));
 }

@@ -25,19 +25,17 @@ export class FaultyStore {
     return this.enqueue(key, "fail_get", () => this.data.get(key) ?? null);
   }
 
-  set(key: string, value: string): Promise<null> {
+  set(key: string, value: string): Promise<void> {
     return this.enqueue(key, "fail_set", () => {
       this.data.set(key, value);
       this.onWrite?.(key, value);
-      return null;
     });
   }
 
-  remove(key: string): Promise<null> {
+  remove(key: string): Promise<void> {
     return this.enqueue(key, "fail_remove", () => {
       this.data.delete(key);
       this.onWrite?.(key, null);
-      return null;
     });
   }
 
@@ -45,10 +43,9 @@ export class FaultyStore {
     return this.enqueue("", "fail_get", () => [...this.data.keys()]);
   }
 
-  wipe(): Promise<null> {
+  wipe(): Promise<void> {
     return this.enqueue("", "fail_remove", () => {
       this.data.clear();
-      return null;
     });
   }
 

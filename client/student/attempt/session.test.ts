@@ -435,3 +435,68 @@ describe("an attempt closed elsewhere", () => {
     expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
   });
 });
+
+describe("a save from before a restart landing late", () => {
+  it("is this device's own under the same lease: no conflict, and the reopened screen's answer is saved", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    const key = deviceCopyKey(first.attemptId);
+    const shown = { kind: "text" as const, text: "primary key" };
+    const later = { kind: "text" as const, text: "foreign key" };
+    // The copy keeps the first answer, unsent; the change is sent while no copy can be written,
+    // and the app goes down the moment it leaves.
+    expect(await first.answer(3, shown)).toBe(true);
+    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    let land = () => {};
+    const inTransit = new Promise<void>((resolve) => (land = resolve));
+    let left = () => {};
+    const leaving = new Promise<void>((resolve) => (left = resolve));
+    const save = world.gateway.save;
+    world.gateway.save = async (...args) => {
+      world.gateway.save = save;
+      first.dispose();
+      left();
+      await inTransit;
+      return save(...args);
+    };
+    expect(await first.answer(3, later)).toBe(false);
+    const out = first.flush();
+    await leaving;
+    world.store.heal();
+    const reopened = await world.open(first.attemptId);
+    expect(reopened.snapshot().answers[3]).toEqual(shown);
+    land();
+    await out;
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(later);
+    await reopened.flush();
+    expect(reopened.snapshot().conflicts).toBeNull();
+    expect(reopened.snapshot().status).toBe("saved");
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(shown);
+  });
+});
+
+describe("the computer's clock changing during a test", () => {
+  it("a clock set back hours does not hold a retry back", async () => {
+    let now = 1_000_000_000;
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now, random: () => 0 });
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    await session.answer(0, { kind: "options", optionIds: ["b"] });
+    await session.flush();
+    expect(session.snapshot().status).toBe("offline");
+    now -= 3 * 3600000;
+    await session.retryIfDue();
+    expect(session.snapshot().status).toBe("saved");
+  });
+
+  it("takes the service's clock again when the computer's clock jumps", async () => {
+    let now = Date.now();
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now });
+    await session.retryIfDue();
+    now += 5 * 3600000;
+    expect(session.remaining()).toBe(0);
+    await session.retryIfDue();
+    expect(session.remaining()!).toBeGreaterThan(59 * 60000);
+  });
+});

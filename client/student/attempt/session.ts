@@ -42,6 +42,14 @@ export type DeadlineOutcome =
 export type Listener = (snapshot: SessionSnapshot) => void;
 
 const persistRetryMs = 1000;
+const maxBackoffMs = 30000;
+// The player ticks once a second; a clock that moved much further between ticks was changed.
+const clockJumpMs = 120000;
+
+// A retry time further ahead than its longest wait means the clock was set back: it is due now.
+function due(now: number, at: number, longestWait: number): boolean {
+  return now >= at || at - now > longestWait;
+}
 
 export class AttemptSession {
   view: AttemptView;
@@ -69,6 +77,8 @@ export class AttemptSession {
   // Bumped whenever the view or lease changes under a running save, so its late answer is not trusted.
   private generation = 0;
   private persistRetryAt = 0;
+  private lastTickAt: number | null = null;
+  private clockStale = false;
   private ownAnswers = new Map<number, Answer[]>();
   // Why the service refused each answer set aside, for the student's notice.
   refusalCodes = new Map<number, string>();
@@ -201,18 +211,36 @@ export class AttemptSession {
   async retryIfDue(): Promise<void> {
     if (!this.active) return;
     const now = this.deps.now();
-    if (this.persistenceError && now >= this.persistRetryAt && this.inProgress) {
+    const jumped = this.lastTickAt !== null && (now < this.lastTickAt - clockJumpMs || now > this.lastTickAt + clockJumpMs);
+    this.lastTickAt = now;
+    if (jumped) this.clockStale = true;
+    if (this.clockStale && this.inProgress && due(now, this.retryAt, maxBackoffMs)) await this.resyncClock();
+    if (!this.active) return;
+    if (this.persistenceError && due(now, this.persistRetryAt, persistRetryMs) && this.inProgress) {
       if (!(await this.persistSafely())) this.persistRetryAt = this.deps.now() + persistRetryMs;
       if (!this.active) return;
       this.notify();
     }
-    if (this.closing && now >= this.retryAt) {
+    if (this.closing && due(now, this.retryAt, maxBackoffMs)) {
       await this.closedReload();
       if (this.active) this.notify();
       return;
     }
     const status = this.snapshot().status;
-    if ((status === "unsaved" || status === "offline") && now >= this.retryAt) await this.flush();
+    if ((status === "unsaved" || status === "offline") && due(now, this.retryAt, maxBackoffMs)) await this.flush();
+  }
+
+  // The computer's clock moved by more than a tick can explain (set by hand, or the computer
+  // slept): the offset to the service's clock is taken again, so the countdown stays true.
+  private async resyncClock(): Promise<void> {
+    const read = await this.reread();
+    if (!this.active) return;
+    // Tried again on a later tick until the service answers.
+    if (!read.ok) return this.countFailure();
+    this.clockStale = false;
+    this.takeClock(read.value);
+    if (read.value.attempt.state !== "in_progress") await this.closedReload();
+    if (this.active) this.notify();
   }
 
   // The service said the attempt is closed, but neither the receipt nor the closed attempt could
@@ -609,8 +637,16 @@ export class AttemptSession {
       baseMarked: this.view.attempt.countMarked,
       scope: conflictScope(this.conflicts),
       own: this.own(),
+      onlyWriter: this.soleWriterOf(view),
     });
     this.adopt(view, this.view.attempt.writerEpoch);
+  }
+
+  // Holding the lease under the epoch the service still names, this device is the only one that
+  // can have written since: whatever it did not expect there is its own earlier save landing
+  // late (from before a restart, or with its acknowledgement lost), never another writer's.
+  private soleWriterOf(view: AttemptView): boolean {
+    return this.isClassTest && this.writerGranted && view.attempt.writerEpoch === this.view.attempt.writerEpoch;
   }
 
   private countFailure(): void {
@@ -759,8 +795,10 @@ export class AttemptSession {
         continue;
       }
       let kind: FailureKind = Q.failureKindOf(ack.error.code);
-      // There is nothing in an empty batch to set aside; it waits for the backoff instead.
-      if (kind === "rejected" && batch.answers.length === 0 && batch.marks.length === 0) kind = "unknown";
+      // A batch without answers has no answer to set aside: its marks are kept (dropping them
+      // would leave the screen's counted set unsaved while the status says saved) and it waits
+      // for the backoff instead.
+      if (kind === "rejected" && batch.answers.length === 0) kind = "unknown";
       if (kind === "rejected") {
         const single = batch.answers.length === 1 ? batch.answers[0]!.itemIndex : null;
         this.queue = Q.fail(this.queue, "rejected");
@@ -852,6 +890,7 @@ export class AttemptSession {
       baseMarked: null,
       scope: conflictScope(this.conflicts),
       own: this.own(),
+      onlyWriter: this.soleWriterOf(read.value),
     });
     this.adopt(read.value, localEpoch);
     this.queue = Q.rebase(this.queue, read.value.attempt.revision);
@@ -885,6 +924,7 @@ export class AttemptSession {
       baseMarked: this.view.attempt.countMarked,
       scope,
       own: this.own(),
+      onlyWriter: this.soleWriterOf(read.value),
     });
     this.adopt(read.value, localEpoch);
     if (read.value.attempt.state !== "in_progress") {

@@ -2,7 +2,7 @@ import { memo, useState, type ComponentType } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { chosenCount, groupOfItem } from "../../shared/model/choiceGroups";
 import type { Answer, AttemptItem, ChoiceGroup, Question } from "../../shared/model/types";
-import { AnswerInput } from "./inputs";
+import { AnswerInput, canShow } from "./inputs";
 
 export interface QuestionViewProps {
   index: number;
@@ -119,16 +119,22 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
           </button>
         </div>
       ) : null}
-      <AnswerInput
-        index={index}
-        question={question}
-        answer={answer}
-        draft={draft}
-        disabled={disabled}
-        onAnswer={(a) => props.onAnswer(index, a)}
-        onType={(text) => props.onType(index, text)}
-        onCommit={() => props.onCommit(index)}
-      />
+      {!canShow(question) ? (
+        <p className="vx-notice vx-notice--warning" role="status" data-testid="question-unreadable">
+          {t("player.question.unreadable")}
+        </p>
+      ) : (
+        <AnswerInput
+          index={index}
+          question={question}
+          answer={answer}
+          draft={draft}
+          disabled={disabled}
+          onAnswer={(a) => props.onAnswer(index, a)}
+          onType={(text) => props.onType(index, text)}
+          onCommit={() => props.onCommit(index)}
+        />
+      )}
       <ChoiceGroupBox {...props} />
     </article>
   );

@@ -31,6 +31,22 @@ describe("receipt", () => {
     expect(screen.getByTestId("receipt-results")).toBeInTheDocument();
   });
 
+  it("removes what this computer kept of the closed attempt, which a failing store had left", async () => {
+    const world = playerWorld();
+    const id = world.createClassTest();
+    const kept = [`vx.answers.${id}`, `vx.writerGrant.${id}`, `vx.review.${id}`, "vx.openAttempt"];
+    for (const key of kept) world.store.data.set(key, JSON.stringify({ attemptId: id }));
+    world.store.data.set("vx.desktop.activeAttempt", JSON.stringify({ schoolId, attemptId: id }));
+    world.service.submit(schoolId, id, membershipId);
+    render(
+      <ReceiptScreen deps={world.deps} attemptId={id} purpose="assignment" navigate={vi.fn()} />,
+    );
+    await settle();
+    expect(screen.getByTestId("receipt-code")).toBeInTheDocument();
+    for (const key of [...kept, "vx.desktop.activeAttempt"])
+      expect(world.store.data.has(key)).toBe(false);
+  });
+
   it("shows other failures with a retry, and no counted line without choice groups", async () => {
     const world = playerWorld();
     const id = world.createClassTest({ choiceGroups: [] });

@@ -5,11 +5,12 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { parseReceipt } from "../sync/wire";
 import type { Receipt } from "../sync/wire";
 import type { PlayerDeps } from "./deps";
+import { clearClosedAttempt } from "./localRecords";
 import { PlayerExtensionsContext } from "./extensions";
 
 export interface ReceiptScreenProps {
-  /** Only `attempts.receipt` and `schoolId` are used. */
-  deps: Pick<PlayerDeps, "attempts" | "schoolId">;
+  /** Only `attempts.receipt`, `store` and `schoolId` are used. */
+  deps: Pick<PlayerDeps, "attempts" | "schoolId" | "store">;
   attemptId: string;
   /** The attempt's purpose, "assignment" or "practice". */
   purpose: string;
@@ -50,7 +51,12 @@ export function ReceiptScreen({
       const res = await deps.attempts.receipt(deps.schoolId, attemptId);
       if (!current) return;
       const parsed = res.ok ? parseReceipt(res.value) : res;
-      if (parsed.ok) return setStage({ kind: "ready", receipt: parsed.value });
+      if (parsed.ok) {
+        // The attempt is closed for good: whatever this computer still keeps of it (a store that
+        // failed when the player closed it) only stands in the way now.
+        void clearClosedAttempt(deps.store, attemptId);
+        return setStage({ kind: "ready", receipt: parsed.value });
+      }
       if (parsed.error.code === "NOT_READY") {
         setStage({ kind: "closing" });
         const wait = Math.min(maxClosingRetryMs, closingRetryMs * 2 ** Math.min(attempt, 4));

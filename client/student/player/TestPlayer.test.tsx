@@ -509,6 +509,22 @@ describe("opening", () => {
     expect(screen.getByText('<img src="x" onerror="alert(1)">Pick one')).toBeInTheDocument();
   });
 
+  it.each([
+    ["a choice question without options", { type: "single_choice" }],
+    ["a question of a type this app does not know", { type: "essay", options: 3 }],
+    ["a matching question whose lists are not lists", { type: "matching_set", left: "x", right: null }],
+  ])("shows %s as unreadable and keeps the rest of the test working", async (_, body) => {
+    const world = playerWorld();
+    const id = await start(world);
+    world.service.attempts.get(id)!.questions[0]!.body = body as never;
+    await openPlayer(world, id);
+    expect(screen.getByTestId("question-unreadable")).toBeInTheDocument();
+    go(2);
+    fireEvent.click(screen.getByRole("checkbox", { name: /Option A/ }));
+    await settle();
+    expect(saved(world, id, 1)).toEqual({ kind: "options", optionIds: ["a"] });
+  });
+
   it("clears the records of an attempt that is already closed and goes to its receipt", async () => {
     const world = playerWorld();
     const id = await start(world);

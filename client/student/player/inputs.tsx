@@ -206,6 +206,50 @@ function MatchingInput({ question, answer, disabled, onAnswer }: AnswerInputProp
   );
 }
 
+function entries(v: unknown): boolean {
+  return (
+    Array.isArray(v) &&
+    v.length > 0 &&
+    v.every(
+      (e: unknown) =>
+        typeof e === "object" &&
+        e !== null &&
+        typeof (e as { id?: unknown }).id === "string" &&
+        typeof (e as { text?: unknown }).text === "string",
+    )
+  );
+}
+
+/**
+ * Whether a question as the service served it can be answered here. A body missing what its
+ * input needs (a choice without options, lists that are not lists, a type this app does not
+ * know) is shown as unreadable instead of taking the player down with it.
+ */
+export function canShow(question: Question): boolean {
+  const body = question.body as unknown as Record<string, unknown> | null;
+  if (typeof body !== "object" || body === null) return false;
+  switch (body.type) {
+    case "single_choice":
+      return entries(body.options);
+    case "multi_select":
+      return (
+        entries(body.options) &&
+        Number.isInteger(body.requiredSelections) &&
+        (body.requiredSelections as number) > 0
+      );
+    case "matching_set":
+      return entries(body.left) && entries(body.right);
+    case "programming":
+      return body.starterCode === undefined || typeof body.starterCode === "string";
+    case "true_false":
+    case "fill_blank":
+    case "short_answer":
+      return true;
+    default:
+      return false;
+  }
+}
+
 /** The answer input of one question; every value it hands on is valid for that question. */
 export function AnswerInput(props: AnswerInputProps) {
   switch (props.question.body.type) {

@@ -2,6 +2,8 @@ import { useMemo } from "react";
 import type { AppDeps } from "../../core/boot/appDeps";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { ErrorBoundary, ScreenFailure } from "../../core/ui/ErrorBoundary";
 import type { Member } from "../../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
 import { gatewayFromApi } from "../sync/serviceGateway";
@@ -61,16 +63,29 @@ const text = (v: unknown) => (typeof v === "string" ? v : "");
 /** The `exam` and `receipt` routes for the frame's student table. */
 export function playerRouteScreens(options: { labMonitor?: LabMonitorFactory } = {}): ScreenTable {
   function ExamRoute({ route, navigate }: ScreenProps) {
+    const { t } = useI18n();
     const deps = usePlayerDeps(options.labMonitor);
     const examMode = route.params?.examMode;
+    // Every answer is on the device before it is shown, so "Try again" opens the test again
+    // from there.
     return (
-      <TestPlayerScreen
-        key={text(route.params?.attemptId)}
-        deps={deps}
-        attemptId={text(route.params?.attemptId)}
-        examMode={typeof examMode === "boolean" ? examMode : undefined}
-        navigate={navigate}
-      />
+      <ErrorBoundary
+        fallback={(retry) => (
+          <ScreenFailure
+            onRetry={retry}
+            message={t("desktop.player.failed")}
+            testId="player-error"
+          />
+        )}
+      >
+        <TestPlayerScreen
+          key={text(route.params?.attemptId)}
+          deps={deps}
+          attemptId={text(route.params?.attemptId)}
+          examMode={typeof examMode === "boolean" ? examMode : undefined}
+          navigate={navigate}
+        />
+      </ErrorBoundary>
     );
   }
   function ReceiptRoute({ route, navigate }: ScreenProps) {

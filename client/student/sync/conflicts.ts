@@ -65,6 +65,9 @@ export interface DetectInput {
   baseMarked: readonly number[] | null;
   scope: ConflictScope | null;
   own?: OwnSends;
+  // The service's changes can only be this device's own: a class test read under the writer
+  // epoch this device holds (nobody else can write under it). Only conflicts already open stay.
+  onlyWriter?: boolean;
 }
 
 export function detectConflicts({
@@ -74,12 +77,14 @@ export function detectConflicts({
   baseMarked,
   scope,
   own = noOwnSends,
+  onlyWriter = false,
 }: DetectInput): ConflictSet | null {
   const answers: AnswerConflict[] = [];
   const scoped = new Set(scope?.answerIndexes ?? []);
   for (const [i, device] of [...localAnswers(queue)].sort((a, b) => a[0] - b[0])) {
     const s = server.answers[i] ?? null;
     const unchangedOnServer =
+      onlyWriter ||
       (baseAnswers !== null && i < baseAnswers.length && answersEqual(baseAnswers[i], s)) ||
       (own.answers.get(i) ?? []).some((a) => answersEqual(a, s));
     if ((!scoped.has(i) && unchangedOnServer) || answersEqual(device, s)) continue;
@@ -96,12 +101,13 @@ export function detectConflicts({
     // Unchanged when each item is as the base had it or as one of this device's unconfirmed
     // sends left it; sends of different values may each have landed, so items count one by one.
     const unchangedOnServer =
-      base !== null &&
-      group.itemIndexes.every(
-        (i) =>
-          serverMarked.has(i) === base.has(i) ||
-          (own.marks.get(i) ?? []).includes(serverMarked.has(i)),
-      );
+      onlyWriter ||
+      (base !== null &&
+        group.itemIndexes.every(
+          (i) =>
+            serverMarked.has(i) === base.has(i) ||
+            (own.marks.get(i) ?? []).includes(serverMarked.has(i)),
+        ));
     if ((!inScope(scope, group) && unchangedOnServer) || sameList(deviceSide, serverSide)) continue;
     selections.push({
       sectionId: group.sectionId,

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/linux/bridge_reply.h"
+#include "platform/linux/print_to_pdf.h"
 
 namespace veridex::platform::gtk {
 
@@ -141,6 +142,9 @@ class WebKitWindowShell final : public WindowShell {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitWindowShell::onLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitWindowShell::onWebProcessTerminated), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&WebKitWindowShell::onButtonPress), this);
+#ifdef VERIDEX_AUTOMATION
+    if (options.printDirectory) printToDirectory(view_, *options.printDirectory);
+#endif
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());

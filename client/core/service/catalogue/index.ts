@@ -1,6 +1,11 @@
 import type { ServiceConfig } from "../config";
 import { bindGroup, type BoundGroup, type OperationGroup } from "../operation";
-import { sendUpload, type Uploader, type UploadTarget } from "../uploader";
+import {
+  webUploadRoad,
+  type Uploader,
+  type UploadProgressListener,
+  type UploadTarget,
+} from "../uploader";
 import { account } from "./account";
 import { attempts } from "./attempts";
 import { bookmarks } from "./bookmarks";
@@ -59,8 +64,12 @@ type ApiGroups = {
 
 export type Api = Omit<ApiGroups, "teacherImports"> & {
   readonly teacherImports: ApiGroups["teacherImports"] & {
-    // Sends the file's bytes through the configured transport, as the creation's target says.
-    readonly upload: (upload: UploadTarget, file: Blob) => ReturnType<Uploader["put"]>;
+    // Sends the file's bytes as the creation's target says, by the configured upload road.
+    readonly upload: (
+      upload: UploadTarget,
+      file: Blob,
+      onProgress?: UploadProgressListener,
+    ) => ReturnType<Uploader["put"]>;
   };
 };
 export type Workspace = BoundGroup<typeof workspace>;
@@ -81,7 +90,8 @@ export function createApi(config: ServiceConfig): Api {
     ...groups,
     teacherImports: {
       ...groups.teacherImports,
-      upload: (upload, file) => sendUpload(config.fetch, upload, file),
+      upload: (upload, file, onProgress) =>
+        (config.uploads ?? webUploadRoad(config.fetch))(upload, file, onProgress),
     },
   };
 }

@@ -1,0 +1,249 @@
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { fail, ok } from "../../core/result";
+import type { Result } from "../../core/result";
+import type { Classroom, CredentialSlips, RosterBatch } from "../../core/service";
+import { deferred } from "../../core/ui/testing/deferred";
+import { classesOf } from "../../demo/classes/state";
+import { demoSchool, SCHOOL } from "../../demo/people/testing";
+import { ImportCard } from "./ImportCard";
+import type { RosterImportDeps } from "./useRosterImport";
+
+const ROOMS: Classroom[] = [
+  {
+    id: "cls_12b",
+    academicYearId: "ay_2026",
+    name: "XII-B",
+    standard: 12,
+    medium: "mr",
+    teacherMembershipIds: [],
+  },
+  {
+    id: "cls_11a",
+    academicYearId: "ay_2026",
+    name: "XI-A",
+    standard: 11,
+    medium: "en",
+    teacherMembershipIds: ["mem_tch_1"],
+  },
+];
+
+const FIVE = [
+  "1, Kiran Pawar, 2010-02-11",
+  "2, ऋतुजा माने, 2009-11-30",
+  "3, Yash Kulkarni, 2010-05-19",
+  "4, Aditi Sawant, 2010-01-07",
+  "5, Harsh Gaikwad, 2009-03-02",
+].join("\n");
+
+function demoDeps(school = demoSchool()): RosterImportDeps {
+  const { workspace } = school.admin;
+  return {
+    stage: (request) => workspace.stageRoster(SCHOOL, request),
+    check: (id, revision) => workspace.checkRoster(SCHOOL, id, revision),
+    commit: (id) => workspace.commitRoster(SCHOOL, id),
+    slips: (id, rows) => workspace.slips(SCHOOL, id, rows),
+  };
+}
+
+function renderCard(deps: RosterImportDeps) {
+  const print = vi.fn();
+  const onCommitted = vi.fn();
+  const view = render(
+    <ImportCard
+      deps={deps}
+      classrooms={ROOMS}
+      initialClassroomId={null}
+      print={print}
+      onCommitted={onCommitted}
+    />,
+  );
+  return { ...view, print, onCommitted };
+}
+
+const paste = (text: string) =>
+  fireEvent.change(screen.getByTestId("import-rows"), { target: { value: text } });
+const click = (testId: string) => fireEvent.click(screen.getByTestId(testId));
+
+async function validateFive() {
+  paste(FIVE);
+  click("import-stage");
+  await waitFor(() => expect(screen.getByTestId("import-check")).toBeEnabled());
+  click("import-check");
+  await waitFor(() => expect(screen.getByTestId("import-commit")).toBeEnabled());
+}
+
+async function commitAndPrint() {
+  await validateFive();
+  click("import-commit");
+  expect(screen.getByTestId("roster-commit-confirm")).toHaveTextContent(
+    "Classroom: XII-B · 5 students",
+  );
+  click("roster-commit-confirm-confirm");
+  await waitFor(() => expect(screen.getByTestId("import-slips")).toBeEnabled());
+  click("import-slips");
+  expect(screen.getByTestId("roster-slips-confirm")).toHaveTextContent(
+    "5 accounts get new temporary passwords",
+  );
+  click("roster-slips-confirm-confirm");
+  return screen.findByTestId("credential-slips");
+}
+
+describe("roster import card", () => {
+  it("checks, validates, commits and prints slips for five students", async () => {
+    const { print, onCommitted } = renderCard(demoDeps());
+    expect(screen.getByTestId("import-stage")).toBeDisabled();
+    const slips = await commitAndPrint();
+    expect(onCommitted).toHaveBeenCalledTimes(1);
+    expect(screen.getByTestId("import-status")).toHaveTextContent("Batch status: Accounts created");
+    const region = slips.querySelector("[data-print-only-region]")!;
+    expect(within(region as HTMLElement).getAllByRole("listitem")).toHaveLength(5);
+    expect(region).toHaveTextContent(/Username: kiran\.pawarTemporary password: \w{4}-\w{4}-\w{4}/);
+
+    // Once sent, the commit fixes the text and class until a new import starts.
+    expect(screen.getByTestId("import-rows")).toHaveAttribute("readonly");
+    expect(screen.getByTestId("import-class")).toBeDisabled();
+    expect(screen.getByTestId("import-stage")).toBeDisabled();
+
+    document.title = "Veridex";
+    print.mockImplementation(() => expect(document.title).toBe("Credential slips"));
+    click("slips-print");
+    expect(print).toHaveBeenCalledTimes(1);
+    act(() => void window.dispatchEvent(new Event("afterprint")));
+    expect(document.title).toBe("Veridex");
+
+    click("import-reset");
+    expect(screen.queryByTestId("credential-slips")).toBeNull();
+    expect(screen.getByTestId("import-rows")).toHaveValue("");
+  });
+
+  it("lists invalid rows, and the jump button selects the row's line", async () => {
+    renderCard(demoDeps());
+    const text = "1, Kiran Pawar, 2010-02-11\r\n\r\n2, Om, 2010-02-30\n\n  3a, @#$, 2010-01-01  \n";
+    paste(text);
+    click("import-stage");
+    await waitFor(() => expect(screen.getByTestId("import-check")).toBeEnabled());
+    expect(
+      screen.getByText("Select Validate to check every row before creating accounts."),
+    ).toBeInTheDocument();
+    click("import-check");
+    const blocked = await screen.findByTestId("import-blocked");
+    expect(blocked).toHaveTextContent("Accounts can't be created yet: 2 rows need fixing.");
+    expect(blocked).toHaveTextContent(
+      "Row 3 (@#$): no free username could be made from this name.",
+    );
+    expect(screen.getByTestId("import-rows")).toHaveAttribute("aria-invalid", "true");
+    expect(screen.getByTestId("import-commit")).toBeDisabled();
+
+    click("jump-row-3");
+    const area = screen.getByTestId("import-rows") as HTMLTextAreaElement;
+    expect(document.activeElement).toBe(area);
+    // The text box reads its line breaks back as line feeds; the selection follows its value.
+    expect(area.value.slice(area.selectionStart, area.selectionEnd)).toBe(
+      "  3a, @#$, 2010-01-01  ",
+    );
+  });
+
+  it("ignores a stage answer that arrives after the text was edited", async () => {
+    const late = deferred<Result<RosterBatch>>();
+    const real = demoDeps();
+    const stage = vi.fn(real.stage).mockImplementationOnce(() => late.promise);
+    renderCard({ ...real, stage });
+    paste("1, Old Name, 2010-01-01");
+    click("import-stage");
+    expect(screen.getByTestId("import-check")).toBeDisabled();
+    paste(FIVE);
+    expect(screen.getByTestId("import-stage")).toBeEnabled();
+    click("import-stage");
+    await waitFor(() => expect(screen.getByTestId("import-check")).toBeEnabled());
+    late.resolve(
+      ok({
+        id: "imp_old",
+        classroomId: "cls_12b",
+        status: "validated",
+        revision: 2,
+        createdAt: "2026-07-01T00:00:00Z",
+        totals: { rows: 1 },
+        rows: [],
+      }),
+    );
+    await act(async () => {});
+    expect(stage.mock.calls.at(-1)![0].rows).toHaveLength(5);
+    expect(screen.getByTestId("import-status")).toHaveTextContent("Not ready");
+    expect(screen.getByTestId("import-commit")).toBeDisabled();
+  });
+
+  it("discards a validated batch when the text changes", async () => {
+    renderCard(demoDeps());
+    await validateFive();
+    paste(`${FIVE}\n6, Om Kale, 2010-01-01`);
+    expect(screen.queryByTestId("import-status")).toBeNull();
+    expect(screen.getByTestId("import-commit")).toBeDisabled();
+    expect(screen.getByTestId("import-check")).toBeDisabled();
+  });
+
+  it("prints slips for the accounts of a partial batch and lists the rows left out", async () => {
+    const school = demoSchool();
+    classesOf(school.world).partialCommit = true;
+    const deps = demoDeps(school);
+    const slips = vi.fn(deps.slips);
+    renderCard({ ...deps, slips });
+    await validateFive();
+    click("import-commit");
+    click("roster-commit-confirm-confirm");
+    const failed = await screen.findByTestId("import-failed");
+    expect(failed).toHaveTextContent("2 rows have no account:");
+    expect(failed).toHaveTextContent(
+      "Row 4 (Aditi Sawant): no free username could be made from this name.",
+    );
+    expect(screen.getByTestId("import-status")).toHaveTextContent("Some accounts created");
+    click("import-slips");
+    expect(screen.getByTestId("roster-slips-confirm")).toHaveTextContent(
+      "3 accounts get new temporary passwords",
+    );
+    click("roster-slips-confirm-confirm");
+    const region = await screen.findByTestId("credential-slips");
+    expect(within(region).getAllByRole("listitem")).toHaveLength(3);
+    expect(slips).toHaveBeenCalledWith(expect.any(String), [1, 2, 3]);
+  });
+
+  it.each([
+    ["commit", "import-commit"],
+    ["slips", "import-slips"],
+  ])("says the outcome is unknown when a %s gets no answer", async (which) => {
+    const deps = demoDeps();
+    const lost = async (): Promise<Result<never>> => fail(null, null);
+    renderCard(which === "commit" ? { ...deps, commit: lost } : { ...deps, slips: lost });
+    await validateFive();
+    click("import-commit");
+    click("roster-commit-confirm-confirm");
+    if (which === "slips") {
+      await waitFor(() => expect(screen.getByTestId("import-slips")).toBeEnabled());
+      click("import-slips");
+      click("roster-slips-confirm-confirm");
+    }
+    expect(
+      await screen.findByText(
+        "We couldn't confirm whether that worked. Check before trying again.",
+      ),
+    ).toBeInTheDocument();
+    expect(screen.getByTestId("import-rows")).toHaveAttribute("readonly");
+  });
+
+  it("leaves no password in the page once the card is gone", async () => {
+    const slipsSeen: CredentialSlips[] = [];
+    const deps = demoDeps();
+    const { unmount } = renderCard({
+      ...deps,
+      slips: async (id, rows) => {
+        const result = await deps.slips(id, rows);
+        if (result.ok) slipsSeen.push(result.value);
+        return result;
+      },
+    });
+    await commitAndPrint();
+    const password = slipsSeen[0]!.slips[0]!.temporaryPassword;
+    expect(document.body.innerHTML).toContain(password);
+    unmount();
+    expect(document.body.innerHTML).not.toContain(password);
+  });
+});

@@ -1,0 +1,167 @@
+import { useId, useState } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { ok } from "../../core/result";
+import type { Result } from "../../core/result";
+import type { AcademicYear, Classroom, RosterStudent } from "../../core/service";
+import { matchesSearch } from "../../core/ui/search";
+import { KeptReadView } from "../KeptReadView";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import { currentClasses } from "../classes/years";
+import { StatusChip } from "../StatusChip";
+import { ImportCard } from "./ImportCard";
+import type { RosterImportDeps } from "./useRosterImport";
+
+export interface RosterDeps extends RosterImportDeps {
+  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
+  academicYears(schoolId: string): Promise<Result<AcademicYear[]>>;
+  students(schoolId: string, classroomId: string | null): Promise<Result<RosterStudent[]>>;
+  print(): void;
+}
+
+export interface RosterScreenProps {
+  deps: RosterDeps;
+  schoolId: string;
+  /** The class to show first, from the route. */
+  classroomId: string | null;
+}
+
+export function RosterScreen({ deps, schoolId, classroomId }: RosterScreenProps) {
+  const { t } = useI18n();
+  const rooms = useScreenRead(async () => {
+    const [all, years] = await Promise.all([
+      deps.classrooms(schoolId),
+      deps.academicYears(schoolId),
+    ]);
+    if (!all.ok) return all;
+    if (!years.ok) return years;
+    return ok({ all: all.value, current: currentClasses(all.value, years.value) });
+  }, [deps, schoolId]);
+
+  return (
+    <section className="vx-page vx-stack" data-density="compact" data-testid="admin-roster">
+      <h1>{t("desktop.admin.roster.title")}</h1>
+      <p className="vx-admin-lead">{t("desktop.admin.roster.lead")}</p>
+      <KeptReadView state={rooms.state} reload={rooms.reload}>
+        {({ all, current }) => (
+          <RosterBody
+            deps={deps}
+            schoolId={schoolId}
+            all={all}
+            current={current}
+            preset={current.some((room) => room.id === classroomId) ? classroomId : null}
+          />
+        )}
+      </KeptReadView>
+    </section>
+  );
+}
+
+function RosterBody({
+  deps,
+  schoolId,
+  all,
+  current,
+  preset,
+}: {
+  deps: RosterDeps;
+  schoolId: string;
+  all: Classroom[];
+  current: Classroom[];
+  preset: string | null;
+}) {
+  const { t, locale } = useI18n();
+  const [filter, setFilter] = useState<string | null>(preset);
+  const [query, setQuery] = useState("");
+  const [round, setRound] = useState(0);
+  const filterId = useId();
+  const searchId = useId();
+  const listId = useId();
+  const students = useScreenRead(
+    () => deps.students(schoolId, filter),
+    [deps, schoolId, filter, round],
+  );
+  const names = new Map(all.map((room) => [room.id, room.name]));
+  const chosen = current.find((room) => room.id === filter);
+  const label = chosen?.name ?? t("desktop.admin.roster.allClasses");
+
+  return (
+    <>
+      <div className="vx-field vx-admin-narrow">
+        <label className="vx-field-label" htmlFor={filterId}>
+          {t("desktop.admin.roster.class")}
+        </label>
+        <select
+          id={filterId}
+          className="vx-field-control"
+          data-testid="roster-class"
+          value={filter ?? ""}
+          onChange={(event) => setFilter(event.target.value || null)}
+        >
+          <option value="">{t("desktop.admin.roster.allClasses")}</option>
+          {current.map((room) => (
+            <option key={room.id} value={room.id}>
+              {room.name}
+            </option>
+          ))}
+        </select>
+      </div>
+      {current.length > 0 ? (
+        <ImportCard
+          deps={deps}
+          classrooms={current}
+          initialClassroomId={preset}
+          print={deps.print}
+          onCommitted={() => setRound((value) => value + 1)}
+        />
+      ) : null}
+      <section className="vx-card vx-stack" aria-labelledby={listId}>
+        <h2 id={listId}>{label}</h2>
+        <div className="vx-field">
+          <label className="vx-field-label" htmlFor={searchId}>
+            {t("desktop.admin.roster.search")}
+          </label>
+          <input
+            id={searchId}
+            type="search"
+            className="vx-field-control"
+            value={query}
+            onChange={(event) => setQuery(event.target.value)}
+          />
+        </div>
+        <KeptReadView state={students.state} reload={students.reload}>
+          {(list) => {
+            const kept = list.filter((student) =>
+              matchesSearch(query, [student.displayName, student.username], locale),
+            );
+            if (kept.length === 0)
+              return <p className="vx-muted">{t("desktop.admin.roster.empty")}</p>;
+            return (
+              <ul className="vx-admin-list" aria-label={label} data-testid="roster-list">
+                {kept.map((student) => (
+                  <li
+                    key={student.membershipId}
+                    className="vx-admin-row"
+                    data-testid={`student-${student.membershipId}`}
+                  >
+                    <div className="vx-admin-row__who">
+                      <span className="vx-admin-row__name">{student.displayName}</span>
+                      <span className="vx-admin-row__meta">
+                        {student.username ? `@${student.username}` : null}
+                        {student.rollNumber !== null
+                          ? ` · ${t("desktop.admin.roster.roll", { roll: student.rollNumber })}`
+                          : null}
+                        {" · "}
+                        {student.classroomIds.map((id) => names.get(id) ?? id).join(", ")}
+                      </span>
+                    </div>
+                    <StatusChip status={student.status} />
+                  </li>
+                ))}
+              </ul>
+            );
+          }}
+        </KeptReadView>
+      </section>
+    </>
+  );
+}

@@ -1,0 +1,543 @@
+import { answeredCount, answersEqual } from "../../../shared/model/answers";
+import type { Answer } from "../../../shared/model/types";
+import { deviceCopyKey, parseDeviceCopy } from "../../sync/deviceCopy";
+import { localAnswers } from "../../sync/queue";
+import type { AttemptGateway, SaveRequest } from "../../sync/wire";
+import { activeAttemptKey, openAttemptKey, writerGrantKey } from "../records";
+import type { AttemptSession } from "../session";
+import type { SessionSnapshot } from "../snapshot";
+import type { World } from "./harness";
+
+// The oracle of the answer road: it records what the student meant, what reached the device
+// copy and the service, and who wrote what, and checks the road's invariants against it while a
+// scenario runs and once it has healed. A scenario driver (scenario.ts) plays the student and
+// the faults; practice flows reuse the same oracle with their own driver.
+
+export type Purpose = "assignment" | "practice";
+
+/** The student's last committed value of an item, and what else may still stand for it. */
+interface Intent {
+  answer: Answer;
+  /** Service time of the commit. */
+  at: number;
+  /** Local (test) time of the commit, to compare with store failures. */
+  localAt: number;
+  /** Values sent by earlier sessions without an answer; one may still land after a restart. */
+  also: Answer[];
+}
+
+interface OtherWrite {
+  answer: Answer;
+  at: number;
+  revision: number;
+}
+
+interface SentSave {
+  session: number;
+  request: SaveRequest;
+  answered: boolean;
+}
+
+const copyKeyOf = (attemptId: string) => deviceCopyKey(attemptId);
+
+export class RoadOracle {
+  readonly problems: string[] = [];
+  readonly trace: string[] = [];
+  readonly intent = new Map<number, Intent>();
+  /** Another device's accepted writes, per item, oldest first. */
+  readonly otherWrites = new Map<number, OtherWrite[]>();
+  /** Groups (by item) whose marks another device changed. */
+  readonly otherMarked = new Set<number>();
+  /** Another device's answers this device has neither shown nor decided about yet. */
+  readonly otherUnseen = new Map<number, Answer>();
+  /** Items a conflict panel listed. */
+  readonly listed = new Set<number>();
+  /** Every answer that reached a successfully written device copy, by item. */
+  readonly durable = new Map<number, Answer[]>();
+  /** Local times at which a write or removal of the device copy failed or stalled. */
+  readonly copyFailures: number[] = [];
+  /** Device-copy writes still waiting on the store. */
+  pendingCopyWrites = 0;
+  /** The device copy on the store now, as item → answer; null when there is none. */
+  copyNow: Map<number, Answer> | null = null;
+  /** Writer epochs this device obtained: the start's and its own takeovers'. */
+  readonly ownEpochs = new Set<number>();
+  readonly sent: SentSave[] = [];
+  /** Lab events recorded on this computer, by id. */
+  readonly recordedEvents = new Set<string>();
+  sessionNo = 0;
+  session: AttemptSession | null = null;
+  leaseGivenUp = false;
+  private logSeen = 0;
+  private lastRevision = 0;
+  /** Item → who wrote the service's current value, and at which revision. */
+  private readonly lastWriter = new Map<number, { other: boolean; revision: number }>();
+  private marksWriter = { other: false, revision: 0 };
+
+  constructor(
+    readonly world: World,
+    readonly attemptId: string,
+    readonly purpose: Purpose,
+    readonly membershipId: string,
+    readonly schoolId: string,
+  ) {
+    this.observeStore();
+    const record = this.record();
+    this.ownEpochs.add(record.writerEpoch);
+    this.lastRevision = record.revision;
+  }
+
+  // --- what happened -------------------------------------------------------------------------
+
+  note(line: string): void {
+    this.trace.push(`${new Date(Date.now()).toISOString().slice(11, 23)} ${line}`);
+  }
+
+  check(ok: boolean, what: string): void {
+    if (!ok) this.problems.push(`${what} (after: ${this.trace.slice(-3).join(" | ")})`);
+  }
+
+  record() {
+    return this.world.service.inspect(this.attemptId)!.record;
+  }
+
+  private observeStore(): void {
+    const store = this.world.store;
+    const key = copyKeyOf(this.attemptId);
+    const observe = <T>(call: Promise<T>, value: string | null): Promise<T> => {
+      this.pendingCopyWrites += 1;
+      call.then(
+        () => {
+          this.pendingCopyWrites -= 1;
+          this.copyWritten(value);
+        },
+        () => {
+          this.pendingCopyWrites -= 1;
+          this.copyFailures.push(Date.now());
+        },
+      );
+      return call;
+    };
+    const set = store.set.bind(store);
+    const remove = store.remove.bind(store);
+    store.set = (k, v) => (k === key ? observe(set(k, v), v) : set(k, v));
+    store.remove = (k) => (k === key ? observe(remove(k), null) : remove(k));
+  }
+
+  private copyWritten(value: string | null): void {
+    const copy = value === null ? null : parseDeviceCopy(value);
+    this.copyNow = copy === null ? null : new Map(copy.answers.map((a) => [a.itemIndex, a.answer]));
+    for (const a of copy?.answers ?? []) {
+      this.durable.set(
+        a.itemIndex,
+        [...(this.durable.get(a.itemIndex) ?? []), a.answer].slice(-30),
+      );
+    }
+  }
+
+  /** The store is failing now, or failed for the copy at or after `since` (local time). */
+  storeFailedSince(since: number): boolean {
+    return this.pendingCopyWrites > 0 || this.copyFailures.some((at) => at >= since);
+  }
+
+  /** The gateway this device uses, watched: saves are checked as they leave. */
+  watchGateway(gateway: AttemptGateway): AttemptGateway {
+    return {
+      ...gateway,
+      get: (s, a) => gateway.get(s, a),
+      submit: (s, a) => gateway.submit(s, a),
+      receipt: (s, a) => gateway.receipt(s, a),
+      takeOver: async (s, a) => {
+        const res = await gateway.takeOver(s, a);
+        const epoch = (res.ok ? (res.value as { attempt?: { writerEpoch?: unknown } }) : null)
+          ?.attempt?.writerEpoch;
+        if (typeof epoch === "number") this.ownEpochs.add(epoch);
+        return res;
+      },
+      save: async (s, a, request) => {
+        this.saveLeaving(request);
+        const entry: SentSave = { session: this.sessionNo, request, answered: false };
+        this.sent.push(entry);
+        const res = await gateway.save(s, a, request);
+        entry.answered = res.ok || res.error.code !== null;
+        return res;
+      },
+    };
+  }
+
+  // Durable before sent: practice never sends what no written copy held; a class test may,
+  // only while the copy could not be written (the storage warning shows then).
+  private saveLeaving(request: SaveRequest): void {
+    const storeFailing =
+      this.pendingCopyWrites > 0 || this.copyFailures.some((at) => at >= Date.now() - 2500);
+    for (const r of request.responses) {
+      const held = (this.durable.get(r.itemIndex) ?? []).some((a) => answersEqual(a, r.answer));
+      if (held) continue;
+      if (this.purpose === "practice")
+        this.check(false, `practice sent answer ${r.itemIndex} that no device copy held`);
+      else
+        this.check(
+          storeFailing,
+          `answer ${r.itemIndex} was sent before any device copy held it, with the store working`,
+        );
+    }
+  }
+
+  /** Another device's save, made through the service's test control. */
+  otherSaved(index: number, answer: Answer, revision: number, before: Answer): void {
+    this.readLog();
+    this.lastWriter.set(index, { other: true, revision });
+    this.lastRevision = revision;
+    // Saving the value the service already held changes nothing anyone could see.
+    if (answersEqual(before, answer)) return;
+    this.listed.delete(index);
+    const list = this.otherWrites.get(index) ?? [];
+    list.push({ answer, at: this.world.service.serverNow(), revision });
+    this.otherWrites.set(index, list);
+    this.lastWriter.set(index, { other: true, revision });
+    this.lastRevision = revision;
+    const mine = this.session?.snapshot().answers[index] ?? null;
+    if (!answersEqual(mine, answer)) this.otherUnseen.set(index, answer);
+    else this.otherUnseen.delete(index);
+  }
+
+  otherMarkedItem(index: number, revision: number): void {
+    this.readLog();
+    this.otherMarked.add(index);
+    this.marksWriter = { other: true, revision };
+    this.lastRevision = revision;
+  }
+
+  /** A commit the session acted on (it queued the answer): the student's new intent. */
+  committed(index: number, answer: Answer): void {
+    this.intent.set(index, {
+      answer,
+      at: this.world.service.serverNow(),
+      localAt: Date.now(),
+      also: [],
+    });
+  }
+
+  /** The student chose in the conflict panel; what they chose is what they mean now. */
+  resolved(choice: "device" | "server", conflicts: SessionSnapshot["conflicts"]): void {
+    for (const c of conflicts?.answers ?? []) {
+      this.otherUnseen.delete(c.itemIndex);
+      if (choice === "server") {
+        const now = this.intent.get(c.itemIndex);
+        this.intent.set(c.itemIndex, {
+          answer: c.serverAnswer,
+          at: now?.at ?? this.world.service.serverNow(),
+          localAt: Date.now(),
+          also: [],
+        });
+      }
+    }
+  }
+
+  // --- while it runs ---------------------------------------------------------------------------
+
+  watch(session: AttemptSession): void {
+    this.session = session;
+    session.subscribe((snap) => this.checkSnapshot(session, snap));
+  }
+
+  /** Called once a simulated second: the service log since the last call, and the status now. */
+  tick(): void {
+    this.readLog();
+    const s = this.session;
+    if (s && s.active) this.checkSnapshot(s, s.snapshot());
+  }
+
+  private readLog(): void {
+    const { log, record } = this.world.service.inspect(this.attemptId)!;
+    const end = record.expiresAt === null ? Infinity : Date.parse(record.expiresAt);
+    for (; this.logSeen < log.length; this.logSeen++) {
+      const l = log[this.logSeen]!;
+      if (l.method !== "PATCH" || l.status !== 200) continue;
+      const body = l.body as SaveRequest;
+      const revision = l.revisionAfter ?? -1;
+      this.check(
+        revision === (l.revisionBefore ?? -2) + 1,
+        "an accepted save did not advance the revision by one",
+      );
+      this.check(revision > this.lastRevision, "accepted revisions did not increase");
+      this.lastRevision = Math.max(this.lastRevision, revision);
+      this.check(Date.parse(l.at) < end, "a save was accepted after the deadline");
+      if (this.purpose === "assignment") {
+        this.check(
+          this.ownEpochs.has(body.writerEpoch ?? -1),
+          "a save under another device's lease was accepted",
+        );
+      }
+      for (const r of body.responses ?? []) {
+        const theirs = this.otherUnseen.get(r.itemIndex);
+        // Listed in the conflict panel, the student has seen both and chosen this device's.
+        if (
+          theirs !== undefined &&
+          !answersEqual(theirs, r.answer) &&
+          !this.listed.has(r.itemIndex)
+        ) {
+          this.check(
+            false,
+            `this device overwrote another device's answer ${r.itemIndex} without showing the conflict`,
+          );
+        }
+        this.otherUnseen.delete(r.itemIndex);
+        this.lastWriter.set(r.itemIndex, { other: false, revision });
+      }
+      if ((body.selections ?? []).length > 0) this.marksWriter = { other: false, revision };
+    }
+  }
+
+  private checkSnapshot(session: AttemptSession, snap: SessionSnapshot): void {
+    if (!session.active) return;
+    for (const c of snap.conflicts?.answers ?? []) {
+      const theirs = (this.otherWrites.get(c.itemIndex) ?? []).some((w) =>
+        answersEqual(w.answer, c.serverAnswer),
+      );
+      this.check(theirs, `a conflict on ${c.itemIndex} that no other device caused`);
+      this.listed.add(c.itemIndex);
+    }
+    for (const c of snap.conflicts?.selections ?? []) {
+      this.check(
+        c.itemIndexes.some((i) => this.otherMarked.has(i)),
+        `a selection conflict in ${c.sectionId} that no other device caused`,
+      );
+    }
+    for (const [i, theirs] of this.otherUnseen) {
+      if (answersEqual(snap.answers[i] ?? null, theirs) && !snap.unsaved.includes(i))
+        this.otherUnseen.delete(i);
+    }
+    if (snap.status !== "saved" || snap.closed) return;
+    this.check(snap.rejected.length === 0, "saved shown while an answer is refused");
+    this.check(snap.conflicts === null, "saved shown while a conflict is open");
+    const record = this.record();
+    const known = session.queue.revision;
+    // Another device's write after this device last heard from the service stays unknown here
+    // until it saves or reads again; everything else the service holds, the screen must show.
+    const unseen = (i: number) => {
+      const w = this.lastWriter.get(i);
+      return !!w && w.other && w.revision > known;
+    };
+    snap.answers.forEach((a, i) => {
+      if (unseen(i)) return;
+      this.check(
+        answersEqual(a, record.answers[i] ?? null),
+        `saved shown while answer ${i} differs from the service's`,
+      );
+    });
+    if (!(this.marksWriter.other && this.marksWriter.revision > known)) {
+      this.check(
+        snap.marked.join() === record.countMarked.join(),
+        "saved shown while the counted set differs from the service's",
+      );
+    }
+  }
+
+  // --- restarts and session ends -----------------------------------------------------------------
+
+  /** A session is about to be torn down: the saves it sent without an answer may still land. */
+  leaving(): void {
+    for (const s of this.sent) {
+      if (s.session !== this.sessionNo || s.answered) continue;
+      for (const r of s.request.responses) {
+        const want = this.intent.get(r.itemIndex);
+        if (want && !want.also.some((a) => answersEqual(a, r.answer))) want.also.push(r.answer);
+      }
+    }
+    this.sessionNo += 1;
+  }
+
+  /**
+   * After reopening, the screen shows what the student meant, unless the store really failed
+   * since that answer was given: then what the last written copy (or, without one, the service)
+   * held is what the device could know.
+   */
+  reopened(session: AttemptSession): void {
+    if (!session.inProgress) return;
+    const record = this.record();
+    for (const [i, want] of this.intent) {
+      const shown = session.answers[i] ?? null;
+      if (answersEqual(shown, want.answer) || want.also.some((a) => answersEqual(shown, a)))
+        continue;
+      // Another device changed it after the student's answer was saved here.
+      const theirs = (this.otherWrites.get(i) ?? []).some(
+        (w) => w.at >= want.at && answersEqual(w.answer, shown),
+      );
+      if (theirs && !localAnswers(session.queue).has(i)) continue;
+      if (session.conflicts?.answers.some((c) => c.itemIndex === i)) continue;
+      const fallback = [record.answers[i] ?? null];
+      const copied = this.copyNow?.get(i);
+      if (copied !== undefined) fallback.push(copied);
+      const allowed =
+        this.storeFailedSince(want.localAt) && fallback.some((a) => answersEqual(a, shown));
+      this.check(
+        allowed,
+        `restart lost answer ${i}: shows ${JSON.stringify(shown)}, the student gave ${JSON.stringify(want.answer)}`,
+      );
+      if (allowed) {
+        this.note(
+          `answer ${i} was not durable when the store failed; the device shows the last copy's`,
+        );
+        this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+      }
+    }
+  }
+
+  /** Invariant 9: an involuntary end removed none of the records that hold unsent answers. */
+  checkKeptAfterSessionEnd(before: Map<string, string | undefined>): void {
+    for (const [key, value] of before) {
+      this.check(
+        this.world.store.data.get(key) === value,
+        `the session end removed or changed ${key}`,
+      );
+    }
+  }
+
+  keysToKeep(): string[] {
+    return [
+      copyKeyOf(this.attemptId),
+      writerGrantKey(this.attemptId),
+      activeAttemptKey,
+      openAttemptKey,
+    ];
+  }
+
+  // --- at the end ----------------------------------------------------------------------------------
+
+  /** What the service received and answered, for replaying one seed. */
+  serviceLog(): string[] {
+    const id = this.attemptId;
+    return this.world.service.inspect(id)!.log.map((l) => {
+      const op = l.path.slice(l.path.indexOf(id) + id.length) || "/";
+      return `service ${l.at.slice(11, 23)} ${l.method} ${op} ${l.status} ${l.code ?? ""} rev ${l.revisionBefore}->${l.revisionAfter} ${JSON.stringify(l.body)}`;
+    });
+  }
+
+  verify(received: readonly { clientEventId: string }[]): void {
+    this.readLog();
+    const { record, receipt } = this.world.service.inspect(this.attemptId)!;
+    const s = this.session;
+    const snap = s?.active ? s.snapshot() : null;
+    const store = this.world.store.data;
+    const copyText = store.get(copyKeyOf(this.attemptId)) ?? null;
+    const copy = copyText === null ? null : parseDeviceCopy(copyText);
+    const end = record.expiresAt === null ? Infinity : Date.parse(record.expiresAt);
+    this.note(
+      `end: state=${record.state} status=${snap?.status} failure=${snap?.failure} granted=${snap?.writerGranted} givenUp=${this.leaseGivenUp} copy=${copy ? copy.answers.map((a) => a.itemIndex).join(",") : "none"} conflicts=${JSON.stringify(snap?.conflicts?.answers.map((c) => c.itemIndex))}`,
+    );
+
+    // 1. Nothing lost.
+    for (const [i, want] of this.intent) {
+      if (want.at > end - 60000) continue;
+      const held = record.answers[i] ?? null;
+      if (answersEqual(held, want.answer)) continue;
+      if (want.also.some((a) => answersEqual(held, a))) {
+        const follows =
+          !snap ||
+          snap.closed ||
+          !s!.writerGranted ||
+          !!snap.conflicts ||
+          answersEqual(snap.answers[i] ?? null, held);
+        this.check(
+          follows,
+          `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(snap?.answers[i])}`,
+        );
+        continue;
+      }
+      // Another device changed it after the student's answer was saved: theirs stands. Had this
+      // device still held the answer unsent, the conflict (or the lost lease) would keep it.
+      const changedElsewhere = (this.otherWrites.get(i) ?? []).some((w) => w.at >= want.at);
+      const stillHere = !!s && localAnswers(s.queue).has(i);
+      if (changedElsewhere && !stillHere) continue;
+      const refused =
+        !!snap?.rejected.includes(i) && answersEqual(snap.answers[i] ?? null, want.answer);
+      const keptForLease =
+        this.leaseGivenUp &&
+        (record.state !== "in_progress" ||
+          !!copy?.answers.some((a) => a.itemIndex === i && answersEqual(a.answer, want.answer)));
+      const conflictOpen = !!snap?.conflicts?.answers.some((c) => c.itemIndex === i);
+      this.check(
+        refused || keptForLease || conflictOpen,
+        `lost answer ${i}: service holds ${JSON.stringify(held)}, the student gave ${JSON.stringify(want.answer)}`,
+      );
+    }
+
+    // 7. Deadline and closing; 8. a receipt only for a submitted attempt.
+    if (record.state !== "in_progress") {
+      this.check(!snap || snap.closed, "the service closed the attempt but the player stayed open");
+      this.check(copyText === null, "the device copy outlived the closed attempt");
+      this.check(
+        !store.has(writerGrantKey(this.attemptId)),
+        "the writer grant outlived the closed attempt",
+      );
+      const pointer = store.get(openAttemptKey);
+      this.check(
+        !pointer?.includes(this.attemptId),
+        "the open-attempt pointer outlived the closed attempt",
+      );
+      if (snap?.receipt) {
+        this.check(
+          snap.receipt.answered === answeredCount(record.answers),
+          "the receipt's answered count differs from the last accepted state",
+        );
+      }
+      if (receipt)
+        this.check(
+          receipt.answered === answeredCount(record.answers),
+          "the service's receipt differs from its answers",
+        );
+    } else if (snap) {
+      // 2. Honest status; 4. the device copy.
+      if (snap.status === "saved") {
+        this.check(copyText === null, "saved, yet a device copy remains");
+        const unseen = [...this.lastWriter.values()].some(
+          (w) => w.other && w.revision > s!.queue.revision,
+        );
+        if (!unseen && !(this.marksWriter.other && this.marksWriter.revision > s!.queue.revision)) {
+          this.check(s!.queue.revision === record.revision, "the revisions differ at the end");
+        }
+      } else if (!snap.localPersistenceError) {
+        const local = localAnswers(s!.queue);
+        this.check(
+          !!copy || local.size === 0,
+          `status ${snap.status} at the end and no device copy`,
+        );
+        for (const [i, a] of local) {
+          this.check(
+            !!copy?.answers.some((c) => c.itemIndex === i && answersEqual(c.answer, a)),
+            `answer ${i} waiting on the device is missing from the device copy`,
+          );
+        }
+      }
+      if (copy) {
+        this.check(
+          copy.attemptId === this.attemptId &&
+            copy.schoolId === this.schoolId &&
+            copy.membershipId === this.membershipId,
+          "the device copy names the wrong owner",
+        );
+        this.check(
+          copy.versionIds?.join() === record.items.map((x) => x.versionId).join(),
+          "the device copy names other question versions",
+        );
+        if (!snap.localPersistenceError)
+          this.check(
+            copy.writerEpoch === s!.view.attempt.writerEpoch,
+            "the device copy names another writer epoch",
+          );
+      }
+    }
+
+    // 10. Every integrity event recorded here reached the service once, by its id.
+    const ids = received.map((e) => e.clientEventId);
+    for (const id of this.recordedEvents)
+      this.check(ids.includes(id), `integrity event ${id} never reached the service`);
+    this.check(new Set(ids).size === ids.length, "an integrity event reached the service twice");
+    for (const id of ids)
+      this.check(
+        this.recordedEvents.has(id),
+        `the service holds integrity event ${id} that was never recorded`,
+      );
+  }
+}

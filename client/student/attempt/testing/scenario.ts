@@ -1,0 +1,608 @@
+import { runSignOutProcedure } from "../../../core/gates/signOut";
+import { ok } from "../../../core/result";
+import { answersEqual } from "../../../shared/model/answers";
+import type { Answer, QuestionBody } from "../../../shared/model/types";
+import { LabMonitor } from "../../integrity/monitor";
+import { clearClosedAttempt } from "../../player/localRecords";
+import { createLabEventOutbox, type LabEventOutbox } from "../../integrity/outbox";
+import { OUTBOX_INTERVAL_MS } from "../../../core/boot/sessionController";
+import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
+import type { FaultAction } from "../../../demo/attempts/handler";
+import type { AttemptGateway } from "../../sync/wire";
+import {
+  activeAttemptFor,
+  activeAttemptKey,
+  keptOnInvoluntaryEnd,
+  othersRecords,
+  writeActiveAttempt,
+} from "../records";
+import { AttemptSession } from "../session";
+import { makeWorld, seededRandom, type World } from "./harness";
+import { RoadOracle, type Purpose } from "./oracle";
+
+// A seeded student sitting one attempt while the road fails around them: requests dropped before
+// or after the service applied them, hung, delayed past a restart or duplicated, refused (busy,
+// signed out, answer refused); the store failing or stalling; the app restarting at random waits;
+// the computer's clock hours off and jumping; integrity events with their own outages; and, when
+// `others` is on, another device of the same student saving, marking and taking over, and the
+// teacher extending the time. Then everything heals, the student answers whatever the player
+// asks, a quiet stretch passes with the tick running, and the oracle checks the end state.
+
+export interface RoadScenario {
+  seed: number;
+  purpose: Purpose;
+  others: boolean;
+  deadline: boolean;
+  submit: boolean;
+  /** How the student settles conflicts: keeping this device's answers or the service's. */
+  resolve: "device" | "server";
+  /** The computer's clock runs hours off the service's and jumps during the run. */
+  skew: boolean;
+}
+
+const schoolId = "sch_demo";
+const membershipId = "mem_stu_1";
+
+type Rng = () => number;
+const pick = <T>(rng: Rng, list: readonly T[]): T => list[Math.floor(rng() * list.length)]!;
+const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+function randomAnswer(rng: Rng, body: QuestionBody): Answer {
+  if (rng() < 0.08) return null;
+  switch (body.type) {
+    case "single_choice":
+      return { kind: "options", optionIds: [pick(rng, body.options).id] };
+    case "multi_select": {
+      const ids = [...new Set([pick(rng, body.options).id, pick(rng, body.options).id])].sort();
+      return { kind: "options", optionIds: ids };
+    }
+    case "true_false":
+      return { kind: "boolean", value: rng() < 0.5 };
+    case "matching_set":
+      return {
+        kind: "pairs",
+        pairs: [{ leftId: pick(rng, body.left).id, rightId: pick(rng, body.right).id }],
+      };
+    default:
+      return { kind: "text", text: `answer ${Math.floor(rng() * 1000)}` };
+  }
+}
+
+function hexIds(rng: Rng): () => string {
+  return () =>
+    `lab_${Array.from({ length: 32 }, () => Math.floor(rng() * 16).toString(16)).join("")}`;
+}
+
+export class RoadRun {
+  readonly oracle: RoadOracle;
+  session: AttemptSession | null = null;
+  monitor: LabMonitor | null = null;
+  window: FakeWindow = fakeWindow();
+  finished = false;
+  private finishing = false;
+  private recheckIn = 0;
+  private tickTimer: ReturnType<typeof setInterval> | null = null;
+  private stopDelivery: () => void = () => {};
+  private unauthenticatedSeen = 0;
+  private clientSkew = 0;
+  private otherEpoch = -1;
+  private startView: unknown = null;
+  readonly world: World;
+  readonly gateway: AttemptGateway;
+  readonly lab = labService();
+  readonly outbox: LabEventOutbox;
+  readonly newId: () => string;
+  attemptId = "";
+
+  constructor(
+    readonly sc: RoadScenario,
+    readonly rng: Rng,
+  ) {
+    this.clientSkew = sc.skew
+      ? pick(rng, [-5, -1, 0, 1, 5]) * 3600000 + Math.floor(rng() * 60000)
+      : 0;
+    this.world = makeWorld({
+      random: rng,
+      handler: { latency: () => Math.floor(rng() * 120) },
+      clientNow: this.now,
+    });
+    const ids = hexIds(rng);
+    this.newId = () => {
+      const id = ids();
+      this.oracle?.recordedEvents.add(id);
+      return id;
+    };
+    this.outbox = createLabEventOutbox({
+      labEvents: this.lab.api.labEvents,
+      store: this.world.store,
+      now: this.now,
+      newId: ids,
+    });
+    this.attemptId = this.createAttempt();
+    this.oracle = new RoadOracle(this.world, this.attemptId, sc.purpose, membershipId, schoolId);
+    this.gateway = this.oracle.watchGateway(this.world.gateway);
+  }
+
+  // The computer's clock: the service keeps the true one.
+  readonly now = () => Date.now() + this.clientSkew;
+
+  private createAttempt(): string {
+    const service = this.world.service;
+    if (this.sc.purpose === "assignment") {
+      const started = service.start(schoolId, "asg_ct1", membershipId);
+      this.startView = structuredClone(started.body);
+      return (started.body as { attempt: { id: string } }).attempt.id;
+    }
+    const seed = service.seed;
+    const asg = seed.assignments[0]!;
+    const questions = asg.sections
+      .flatMap((s) => s.questionIds)
+      .map((id) => seed.questions.find((q) => q.questionId === id)!);
+    return service.createAttempt({
+      purpose: "practice",
+      questions,
+      sections: asg.sections,
+      choiceGroups: asg.choiceGroups,
+      durationMs: null,
+      membershipId,
+    }).id;
+  }
+
+  setDeadline(endsAt: number): void {
+    const iso = new Date(endsAt).toISOString();
+    this.world.service.attempts.get(this.attemptId)!.record.expiresAt = iso;
+    if (this.startView)
+      (this.startView as { attempt: { expiresAt: string } }).attempt.expiresAt = iso;
+  }
+
+  private body(index: number): QuestionBody {
+    const record = this.oracle.record();
+    return this.world.service.seed.questions.find(
+      (q) => q.questionId === record.items[index]!.questionId,
+    )!.body;
+  }
+
+  // --- the app ---------------------------------------------------------------------------------
+
+  async open(fromStart = false): Promise<void> {
+    for (let tries = 0; tries < 30; tries++) {
+      let view: unknown = this.startView;
+      if (!fromStart) {
+        const read = await this.gateway.get(schoolId, this.attemptId);
+        view = read.ok ? read.value : null;
+      }
+      const opened = view
+        ? await AttemptSession.open(
+            {
+              gateway: this.gateway,
+              store: this.world.store,
+              schoolId,
+              membershipId,
+              now: this.now,
+              random: this.rng,
+            },
+            view,
+          )
+        : null;
+      if (opened?.ok) {
+        const session = opened.value;
+        this.session = session;
+        this.oracle.watch(session);
+        this.oracle.note(
+          `opened granted=${session.writerGranted} answers=${JSON.stringify(session.answers)}`,
+        );
+        if (!fromStart) this.oracle.reopened(session);
+        if (session.inProgress) {
+          await writeActiveAttempt(this.world.store, schoolId, this.attemptId, membershipId);
+          if (this.sc.purpose === "assignment") await this.enterLab();
+        }
+        void session.flush();
+        return;
+      }
+      this.oracle.note(`open failed`);
+      fromStart = false;
+      await wait(1000 + Math.floor(this.rng() * 2000));
+    }
+    this.oracle.check(false, "could not reopen the attempt");
+  }
+
+  private async enterLab(): Promise<void> {
+    this.window = fakeWindow();
+    this.monitor = new LabMonitor({
+      window: this.window,
+      store: this.world.store,
+      now: this.now,
+      newId: this.newId,
+      outbox: this.outbox,
+    });
+    await this.monitor.enter(schoolId, this.attemptId, membershipId);
+  }
+
+  startApp(): void {
+    this.stopDelivery();
+    this.outbox.setMember(membershipId);
+    // As the running app does: a delivery pass now and one every interval.
+    const deliver = () => void this.outbox.flush().catch(() => undefined);
+    deliver();
+    const timer = setInterval(deliver, OUTBOX_INTERVAL_MS);
+    this.stopDelivery = () => clearInterval(timer);
+  }
+
+  stop(): void {
+    if (this.tickTimer) clearInterval(this.tickTimer);
+    this.stopDelivery();
+  }
+
+  // The player's one-second tick: due retries, and the deadline judged by the service.
+  startTick(): void {
+    this.tickTimer = setInterval(() => {
+      this.oracle.tick();
+      const s = this.session;
+      if (!s || !s.active || this.finished) return;
+      if (!s.inProgress) {
+        this.finished = true;
+        return;
+      }
+      void s.retryIfDue();
+      if (this.recheckIn > 0) this.recheckIn -= 1;
+      if (s.remaining() === 0 && !this.finishing && this.recheckIn === 0) {
+        this.finishing = true;
+        void s.finishAtDeadline().then((outcome) => {
+          this.finishing = false;
+          this.oracle.note(`deadline outcome ${outcome.state}`);
+          if (outcome.state === "closed") this.finished = true;
+          if (outcome.state === "unreachable") this.recheckIn = 5;
+        });
+      }
+    }, 1000);
+  }
+
+  async restart(): Promise<void> {
+    this.oracle.note("restart");
+    this.teardown();
+    this.startApp();
+    await wait(Math.floor(this.rng() * 3000));
+    await this.open();
+  }
+
+  private teardown(): void {
+    this.oracle.leaving();
+    this.session?.dispose();
+    this.session = null;
+    void this.monitor?.exit();
+    this.monitor = null;
+  }
+
+  // A 401: the app signs out keeping what an involuntary end keeps, the student signs in again
+  // and the pointer leads back into the test.
+  async sessionEnded(): Promise<void> {
+    if (this.world.unauthenticated === this.unauthenticatedSeen) return;
+    this.unauthenticatedSeen = this.world.unauthenticated;
+    this.oracle.note("the session ended (401)");
+    const store = this.world.store;
+    this.teardown();
+    // Writes the torn-down session still had queued land first; the store runs calls in order.
+    await store.keys().catch(() => []);
+    const before = new Map(this.oracle.keysToKeep().map((k) => [k, store.data.get(k)]));
+    try {
+      await runSignOutProcedure(
+        {
+          api: { session: { signOut: async () => ok(undefined) } } as never,
+          store: store as never,
+          identity: { signOut: async () => undefined },
+          webStorage: { local: null, session: null },
+          keepOthers: () => othersRecords(store, membershipId),
+          keptOnInvoluntaryEnd,
+        },
+        { keepPublic: false, reason: "session_ended" },
+      );
+    } catch {
+      this.oracle.note("sign-out incomplete (store failing)");
+    }
+    this.oracle.checkKeptAfterSessionEnd(before);
+    this.startApp();
+    // Signed in again, the same student is led back into the test by the kept pointer.
+    const kept = store.data.get(activeAttemptKey);
+    if (kept !== undefined) {
+      this.oracle.check(
+        activeAttemptFor(kept, membershipId)?.attemptId === this.attemptId,
+        "the pointer back into the test did not lead the student back",
+      );
+    }
+    await this.open();
+  }
+
+  // --- the student -------------------------------------------------------------------------------
+
+  async commit(): Promise<void> {
+    const s = this.session;
+    if (!s || !s.active || !s.inProgress || !s.writerGranted) return;
+    const record = this.oracle.record();
+    const i = Math.floor(this.rng() * record.items.length);
+    const answer = randomAnswer(this.rng, this.body(i));
+    if (
+      record.expiresAt !== null &&
+      Date.parse(record.expiresAt) - this.world.service.serverNow() < 60000
+    )
+      return;
+    if (answer?.kind === "text" && this.rng() < 0.5) {
+      s.stageAnswer(i, { kind: "text", text: answer.text.slice(0, 3) });
+      await wait(600);
+      if (this.session !== s || !s.active || !s.writerGranted) return;
+    }
+    this.give(s, i, answer);
+  }
+
+  private give(s: AttemptSession, i: number, answer: Answer): void {
+    this.oracle.note(`commit ${i} ${JSON.stringify(answer)}`);
+    const done = s.answer(i, answer);
+    // A commit of the answer the device already had from the service queues nothing: no new intent.
+    if (answersEqual(s.answers[i] ?? null, answer) && s.snapshot().unsaved.includes(i))
+      this.oracle.committed(i, answer);
+    else this.oracle.note(`commit ${i} queued nothing`);
+    void done.then((written) => {
+      this.oracle.note(`copy for ${i} written=${written}`);
+      return s.flush();
+    });
+  }
+
+  async mark(): Promise<void> {
+    const s = this.session;
+    if (!s || !s.active || !s.inProgress || !s.writerGranted) return;
+    const i = pick(this.rng, [5, 6]);
+    const problem = await s.markCounted(i, !s.marked.has(i));
+    this.oracle.note(`mark ${i} -> ${problem ?? "ok"}`);
+    void s.flush();
+  }
+
+  async resolve(choice: "device" | "server"): Promise<void> {
+    const s = this.session;
+    if (!s || !s.active || !s.conflicts || !s.writerGranted) return;
+    const conflicts = s.conflicts;
+    const done = await s.resolveConflicts(choice);
+    this.oracle.note(`resolve ${choice} -> ${done}`);
+    // The choice stands once the panel has gone, even when saving it then met a lost lease.
+    if (s.conflicts !== conflicts) this.oracle.resolved(choice, conflicts);
+    if (!done) return;
+    const record = this.oracle.record();
+    for (const c of conflicts.answers) {
+      if (choice === "server") {
+        this.oracle.check(
+          answersEqual(s.answers[c.itemIndex] ?? null, c.serverAnswer),
+          `after choosing the saved answers, ${c.itemIndex} does not show the service's`,
+        );
+      } else if (s.snapshot().status === "saved") {
+        this.oracle.check(
+          answersEqual(record.answers[c.itemIndex] ?? null, c.deviceAnswer),
+          `after choosing this device's answers, the service does not hold ${c.itemIndex}`,
+        );
+      }
+    }
+  }
+
+  // Invariant 8: a submit with an unsent answer and no connection leaves the test open.
+  async offlineSubmit(): Promise<void> {
+    const s = this.session;
+    if (!s || !s.active || !s.inProgress || !s.writerGranted || s.unsentCount() === 0 || s.closing)
+      return;
+    for (let k = 0; k < 4; k++)
+      this.world.handler.faults.unshift({
+        match: { method: "PATCH" },
+        action: { kind: "drop_before" },
+      });
+    const receipt = await s.submit();
+    this.oracle.note(`offline submit -> ${receipt?.code ?? "none"}`);
+    const record = this.oracle.record();
+    if (receipt)
+      this.oracle.check(
+        record.state === "submitted",
+        "a receipt while the service's attempt is not submitted",
+      );
+    // Nothing is handed in while an answer is still unsent.
+    else if (s.active && s.unsentCount() > 0)
+      this.oracle.check(
+        record.state === "in_progress",
+        "the test was submitted with answers still unsent",
+      );
+  }
+
+  otherDeviceSaves(): void {
+    const service = this.world.service;
+    const record = this.oracle.record();
+    if (record.state !== "in_progress") return;
+    // Under a lease only its holder writes: the other device takes the test over first.
+    if (this.sc.purpose === "assignment" && record.writerEpoch !== this.otherEpoch) {
+      service.otherDeviceTakeOver(this.attemptId);
+      this.otherEpoch = this.oracle.record().writerEpoch;
+      this.oracle.note("other device took over to save");
+    }
+    if (this.rng() < 0.2) {
+      const i = pick(this.rng, [5, 6]);
+      const reply = service.otherDeviceSave(
+        this.attemptId,
+        [],
+        [{ itemIndex: i, counted: !record.countMarked.includes(i) }],
+      );
+      if (reply.status === 200)
+        this.oracle.otherMarkedItem(i, (reply.body as { revision: number }).revision);
+      this.oracle.note(`other device marked ${i}: ${reply.status}`);
+      return;
+    }
+    const i = Math.floor(this.rng() * record.items.length);
+    const answer = randomAnswer(this.rng, this.body(i));
+    const before = this.oracle.record().answers[i] ?? null;
+    const reply = service.otherDeviceSave(this.attemptId, [{ itemIndex: i, answer }]);
+    if (reply.status === 200)
+      this.oracle.otherSaved(i, answer, (reply.body as { revision: number }).revision, before);
+    this.oracle.note(`other device saved ${i} ${JSON.stringify(answer)}: ${reply.status}`);
+  }
+
+  otherDeviceTakesOver(): void {
+    if (this.sc.purpose !== "assignment") return;
+    if (this.world.service.otherDeviceTakeOver(this.attemptId))
+      this.otherEpoch = this.oracle.record().writerEpoch;
+    this.oracle.note("other device took over");
+  }
+
+  labEvent(): void {
+    const m = this.monitor;
+    if (!m) return;
+    const kind = pick(this.rng, ["leave", "blur", "return"] as const);
+    if (kind === "leave")
+      this.window.leave("resized", ...(this.rng() < 0.5 ? (["blurred"] as const) : []));
+    else if (kind === "blur") this.window.emit("blurred");
+    else void m.resume();
+    this.oracle.note(`lab ${kind}`);
+  }
+
+  labFault(): void {
+    if (this.rng() < 0.7) this.lab.service.failNext("network", 1 + Math.floor(this.rng() * 30));
+    else
+      this.lab.service.failNext(
+        { status: 503, code: "SERVICE_UNAVAILABLE" },
+        1 + Math.floor(this.rng() * 3),
+      );
+    this.oracle.note("lab delivery fault");
+  }
+
+  clockJump(): void {
+    this.clientSkew += pick(this.rng, [-2 * 3600000, -600000, 600000, 2 * 3600000]);
+    this.oracle.note(`the computer's clock jumped; now ${this.clientSkew} ms off`);
+  }
+
+  transportFault(): void {
+    const rng = this.rng;
+    const actions: FaultAction[] = [
+      { kind: "drop_before" },
+      { kind: "drop_after" },
+      { kind: "hang" },
+      { kind: "delay", ms: 500 + Math.floor(rng() * 4000) },
+      { kind: "delay", ms: 5000 + Math.floor(rng() * 12000) },
+      { kind: "duplicate", respondWith: rng() < 0.5 ? "first" : "second" },
+      { kind: "respond", status: 503, code: "SERVICE_UNAVAILABLE" },
+      { kind: "respond", status: 401, code: "UNAUTHENTICATED" },
+      { kind: "respond", status: 422, code: "ANSWER_INVALID", fields: ["responses"] },
+    ];
+    const action = pick(rng, actions);
+    const method =
+      action.kind === "respond" && action.status === 422
+        ? "PATCH"
+        : pick(rng, ["PATCH", "GET", "POST"]);
+    this.world.handler.faults.push({ match: { method }, action });
+    this.oracle.note(`transport fault ${method} ${JSON.stringify(action)}`);
+  }
+
+  storeFault(): void {
+    const kind = pick(this.rng, [
+      "fail_set",
+      "fail_set",
+      "fail_get",
+      "fail_remove",
+      "hang",
+    ] as const);
+    this.world.store.faults.push({
+      prefix: "vx.",
+      kind,
+      times: 1 + Math.floor(this.rng() * 3),
+      hangMs: 1000 + Math.floor(this.rng() * 6000),
+    });
+    this.oracle.note(`store fault ${kind}`);
+  }
+
+  // --- after healing ---------------------------------------------------------------------------
+
+  // A closed attempt leads to the receipt screen, which clears what the player could not.
+  async receiptScreen(): Promise<void> {
+    const s = this.session;
+    if (!s || !s.active || s.inProgress) return;
+    const receipt = await this.gateway.receipt(schoolId, this.attemptId);
+    if (receipt.ok) await clearClosedAttempt(this.world.store, this.attemptId);
+  }
+
+  async settle(): Promise<void> {
+    const s = this.session;
+    for (let round = 0; round < 4 && s && s.active && s.inProgress; round++) {
+      await this.sessionEnded();
+      if (this.session !== s) return this.settle();
+      if (!this.oracle.leaseGivenUp && !s.writerGranted)
+        this.oracle.note(`take over -> ${await s.takeOver()}`);
+      if (s.conflicts && s.writerGranted) await this.resolve(this.sc.resolve);
+      // A refused answer is changed: the student picks again.
+      for (const i of s.snapshot().rejected) {
+        let answer = randomAnswer(this.rng, this.body(i));
+        if (answersEqual(answer, s.answers[i] ?? null)) answer = null;
+        this.give(s, i, answer);
+      }
+      if (s.persistenceError || s.pointerPersistenceError || s.grantToPersist)
+        await s.retryPersistence();
+      await s.flush();
+      await wait(2000);
+    }
+  }
+}
+
+export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
+  const rng = seededRandom(sc.seed);
+  const run = new RoadRun(sc, rng);
+  const { world, oracle } = run;
+  const actions = 25 + Math.floor(rng() * 25);
+  if (sc.deadline)
+    run.setDeadline(world.service.serverNow() + actions * 2500 + 90000 + Math.floor(rng() * 60000));
+
+  run.startApp();
+  await run.open(sc.purpose === "assignment");
+  run.startTick();
+
+  for (let step = 0; step < actions && !run.finished; step++) {
+    await run.sessionEnded();
+    const r = rng();
+    const s = run.session;
+    if (r < 0.34) await run.commit();
+    else if (r < 0.4) await run.mark();
+    else if (r < 0.52) run.transportFault();
+    else if (r < 0.58) run.storeFault();
+    else if (r < 0.63) await run.restart();
+    else if (r < 0.68) run.labEvent();
+    else if (r < 0.7) run.labFault();
+    else if (r < 0.72 && sc.skew) run.clockJump();
+    else if (r < 0.73) await run.offlineSubmit();
+    else if (r < 0.78 && sc.others) run.otherDeviceSaves();
+    else if (r < 0.8 && sc.others) run.otherDeviceTakesOver();
+    else if (r < 0.82 && sc.others && sc.deadline) {
+      world.service.extend(run.attemptId, 5);
+      oracle.note("teacher extended by 5 minutes");
+    } else if (s && s.active && s.inProgress && s.conflicts && s.writerGranted && rng() < 0.5) {
+      await run.resolve(rng() < 0.5 ? "device" : "server");
+    } else if (s && s.active && s.inProgress && s.snapshot().status === "blocked" && !s.conflicts) {
+      if (sc.others && rng() < 0.3) oracle.leaseGivenUp = true;
+      else if (!oracle.leaseGivenUp) oracle.note(`take over -> ${await s.takeOver()}`);
+    }
+    await wait(Math.floor(rng() * 2500));
+  }
+
+  // Heal everything, as the connection and the store come back; the student then does what the
+  // player asks, and a quiet stretch passes (long enough for the integrity outbox's backoff).
+  world.handler.faults.length = 0;
+  world.store.heal();
+  run.lab.service.heal();
+  oracle.note("healed");
+  await wait(25000);
+  await run.settle();
+  await wait(65000);
+  const s = run.session;
+  if (sc.submit && s?.active && s.inProgress && !oracle.leaseGivenUp) {
+    const receipt = await s.submit();
+    oracle.note(`submit -> ${receipt?.code ?? "none"}`);
+    const after = oracle.record();
+    oracle.check(
+      !receipt || after.state === "submitted",
+      "a receipt while the service's attempt is not submitted",
+    );
+  }
+  await wait(sc.deadline ? 6 * 60000 : 5 * 60000);
+  await run.receiptScreen();
+  run.stop();
+  oracle.verify(run.lab.service.received());
+  run.session?.dispose();
+  return oracle;
+}
