@@ -80,20 +80,23 @@ describe("practice screen", () => {
     );
   });
 
-  it("shows a refused start and stays usable", async () => {
+  it.each([
+    ["CHAPTER_UNKNOWN", "This chapter is not in the curriculum."],
+    ["TYPE_UNSUPPORTED", "This question type is not supported."],
+    ["PAPER_NOT_PUBLISHED", "No practice paper is ready yet."],
+    ["STUDENT_CLASS_REQUIRED", "You are not in a class yet"],
+  ])("shows a start refused with %s and stays usable", async (code, text) => {
     const api = fakeApi({
       student: {
         practiceOptions: okAsync(options),
         attemptHistory: page(),
-        startPractice: async () => fail("CHAPTER_UNKNOWN", 422),
+        startPractice: async () => fail(code, 409),
       },
     });
     const navigate = vi.fn();
     renderStudent(<PracticeScreen navigate={navigate} />, api);
     fireEvent.click(await screen.findByTestId("practice-chapter-xi-c1-basics-of-it"));
-    expect(await screen.findByRole("alert")).toHaveTextContent(
-      "This chapter is not in the curriculum.",
-    );
+    expect(await screen.findByTestId("practice-start-error")).toHaveTextContent(text);
     expect(screen.getByTestId("practice-chapter-xi-c1-basics-of-it")).toBeEnabled();
     expect(navigate).not.toHaveBeenCalled();
   });
