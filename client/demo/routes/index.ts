@@ -1,5 +1,8 @@
 import { assignmentRoutes } from "../assignments/routes";
+import { formatRoutes } from "../formats/routes";
+import { paperRoutes } from "../papers/routes";
 import { bankRoutes } from "../bank/routes";
+import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
 import { videoRoutes } from "../videos/routes";
@@ -20,7 +23,10 @@ export const areaRoutes: Route[] = [
   ...classRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
+  ...formatRoutes,
+  ...paperRoutes,
   ...bankRoutes,
+  ...importRoutes,
   ...practiceRoutes,
   ...resultRoutes,
   ...journalRoutes,
