@@ -1,6 +1,5 @@
 import { DemoAttemptHandler } from "./attempts/handler";
 import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
-import { isImportStorage, receiveImportUpload } from "./imports/storage";
 import { areaRoutes } from "./routes/index";
 import { compile, match, type CompiledRoute } from "./routes/route";
 import { compatibility } from "./routes/session";
@@ -176,11 +175,9 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
     // Storage answers its own signed addresses, without a bearer token, as a bucket does.
     const outcome = url.pathname.startsWith("/api/v1/")
       ? await answer(request, url)
-      : isImportStorage(url.pathname)
-        ? await receiveImportUpload(world, request, url.pathname)
-        : url.pathname.startsWith(STORAGE_PATH)
-          ? await demoStorage(world).handle(request, url)
-          : refusal(404, "NOT_FOUND");
+      : url.pathname.startsWith(STORAGE_PATH)
+        ? await demoStorage(world).handle(request, url)
+        : refusal(404, "NOT_FOUND");
     if (request.signal.aborted) throw failedToFetch();
     return outcome instanceof Response ? outcome : toResponse(outcome);
   };

@@ -101,6 +101,47 @@ describe("library screen", () => {
   }, 20000);
 });
 
+describe("upload retries", () => {
+  it("retries a failed confirmation with the same import and without a second upload", async () => {
+    const w = libraryWorld();
+    const real = w.as("meera");
+    const calls = { create: 0, upload: 0, confirm: 0 };
+    const api = {
+      ...real,
+      teacherImports: {
+        ...real.teacherImports,
+        createFileImport: (...args: Parameters<typeof real.teacherImports.createFileImport>) => {
+          calls.create += 1;
+          return real.teacherImports.createFileImport(...args);
+        },
+        upload: (...args: Parameters<typeof real.teacherImports.upload>) => {
+          calls.upload += 1;
+          return real.teacherImports.upload(...args);
+        },
+        confirmUpload: (schoolId: string, importId: string) =>
+          (calls.confirm += 1) === 1
+            ? Promise.resolve({ ok: false as const, error: { code: null, status: null } })
+            : real.teacherImports.confirmUpload(schoolId, importId),
+      },
+    };
+    const imports = await importsOf(w.world);
+    const before = imports.imports.size;
+    w.render(
+      <LibraryScreen api={api} member={MEERA} navigate={w.navigate} newKey={() => "same-key"} />,
+    );
+    fireEvent.change(await screen.findByTestId("import-file"), {
+      target: { files: [file("bank.csv", "Question,Answer\nRAM is volatile.,true")] },
+    });
+    await waitFor(() => expect(screen.getByTestId("upload-submit")).toBeEnabled());
+    fireEvent.click(screen.getByTestId("upload-submit"));
+    expect(await screen.findByRole("alert")).toHaveTextContent("You are offline");
+    fireEvent.click(screen.getByTestId("upload-submit"));
+    await waitFor(() => expect(w.routes).toHaveLength(1), { timeout: 5000 });
+    expect(calls).toEqual({ create: 2, upload: 1, confirm: 2 });
+    expect(imports.imports.size).toBe(before + 1);
+  }, 20000);
+});
+
 describe("import detail screen", () => {
   const detail = (w: ReturnType<typeof libraryWorld>, importId: string) =>
     w.render(

@@ -109,6 +109,15 @@ describe("question detail screen", () => {
     expect(screen.queryByTestId("review-panel")).toBeNull();
   }, 20000);
 
+  it("lets the author publish her own question when the school needs no second reviewer", async () => {
+    const w = libraryWorld();
+    w.world.data.settings.reviewPolicy = "self_allowed";
+    open(w, SEEDED.inReviewOwn);
+    fireEvent.click(await screen.findByTestId("publish-question"));
+    expect(await screen.findByTestId("question-notice")).toHaveTextContent("Question published");
+    expect(screen.queryByTestId("review-panel")).toBeNull();
+  }, 20000);
+
   it("blocks approving and publishing while the service has findings", async () => {
     const w = libraryWorld();
     open(w, SEEDED.inReviewFinding);
