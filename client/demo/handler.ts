@@ -1,5 +1,6 @@
 import { DemoAttemptHandler } from "./attempts/handler";
 import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
+import { isImportStorage, receiveImportUpload } from "./imports/storage";
 import { areaRoutes } from "./routes/index";
 import { compile, match, type CompiledRoute } from "./routes/route";
 import { compatibility } from "./routes/session";
@@ -159,6 +160,7 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
         body: parsed.value,
         caller,
         member,
+        origin: url.origin,
       });
     } catch {
       reply = refusal(500, "INTERNAL_ERROR");
@@ -172,7 +174,9 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
     const url = new URL(request.url);
     const outcome = url.pathname.startsWith("/api/v1/")
       ? await answer(request, url)
-      : refusal(404, "NOT_FOUND");
+      : isImportStorage(url.pathname)
+        ? await receiveImportUpload(world, request, url.pathname)
+        : refusal(404, "NOT_FOUND");
     if (request.signal.aborted) throw failedToFetch();
     return outcome instanceof Response ? outcome : toResponse(outcome);
   };

@@ -1,6 +1,7 @@
 import type { AppDeps } from "../core/boot/appDeps";
 import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
 import { classTestsRouteScreens } from "./classTests/routes";
+import { homeRouteScreens } from "./home/routes";
 import { createLabMonitor } from "./integrity/monitor";
 import { journalRouteScreens } from "./journal/routes";
 import { PlayerExtensionsContext, type PlayerExtensions } from "./player/extensions";
@@ -11,6 +12,7 @@ import { BookmarksProvider } from "./practice/bookmarks/BookmarksProvider";
 import { practiceRouteScreens } from "./practice/routes";
 import { progressRouteScreens } from "./progress/routes";
 import { PracticeResultReview } from "./results/PracticeResultReview";
+import { videosRouteScreens } from "./videos/routes";
 
 export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 
@@ -51,10 +53,12 @@ function withPractice(table: ScreenTable): ScreenTable {
 
 /** The student's screens by route name. */
 export const studentScreens: ScreenTable = {
+  ...homeRouteScreens,
   ...classTestsRouteScreens,
   ...journalRouteScreens,
   ...practicalsRouteScreens,
   ...withPractice(playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) })),
   ...practiceRouteScreens,
   ...progressRouteScreens,
+  ...videosRouteScreens,
 };

@@ -2,6 +2,7 @@ import { assignmentRoutes } from "../assignments/routes";
 import { formatRoutes } from "../formats/routes";
 import { paperRoutes } from "../papers/routes";
 import { bankRoutes } from "../bank/routes";
+import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
 import { videoRoutes } from "../videos/routes";
@@ -25,6 +26,7 @@ export const areaRoutes: Route[] = [
   ...formatRoutes,
   ...paperRoutes,
   ...bankRoutes,
+  ...importRoutes,
   ...practiceRoutes,
   ...resultRoutes,
   ...journalRoutes,

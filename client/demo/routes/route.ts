@@ -11,6 +11,8 @@ export interface RouteContext {
   caller: Caller;
   // The caller's membership in the path's school; null for account-level operations.
   member: DemoMembership | null;
+  // The origin the request came to, for addresses the reply hands out (upload targets).
+  origin: string;
 }
 
 export interface Route {

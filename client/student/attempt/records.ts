@@ -20,7 +20,11 @@ export interface WriterGrant {
   versionIds: string[];
 }
 
-export function grantFor(view: AttemptView, schoolId: string, membershipId: string | null): WriterGrant {
+export function grantFor(
+  view: AttemptView,
+  schoolId: string,
+  membershipId: string | null,
+): WriterGrant {
   return {
     attemptId: view.attempt.id,
     schoolId,
@@ -79,18 +83,26 @@ export function parseActiveAttempt(text: string | null): ActiveAttemptPointer | 
   const { schoolId, attemptId, membershipId } = v as Record<string, unknown>;
   if (!isFilled(schoolId) || !isFilled(attemptId)) return null;
   if (membershipId !== undefined && !isFilled(membershipId)) return null;
-  return membershipId === undefined ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
+  return membershipId === undefined
+    ? { schoolId, attemptId }
+    : { schoolId, attemptId, membershipId };
 }
 
 // The pointer leads only the membership that wrote it back into its test: another student
 // signing in on the same computer must not be sent into someone else's attempt.
-export function activeAttemptFor(text: string | null, membershipId: string | null): ActiveAttemptPointer | null {
+export function activeAttemptFor(
+  text: string | null,
+  membershipId: string | null,
+): ActiveAttemptPointer | null {
   const pointer = parseActiveAttempt(text);
   if (!pointer) return null;
   return (pointer.membershipId ?? null) === membershipId ? pointer : null;
 }
 
-export async function readActiveAttempt(store: AnswerStore, membershipId: string | null): Promise<ActiveAttemptPointer | null> {
+export async function readActiveAttempt(
+  store: AnswerStore,
+  membershipId: string | null,
+): Promise<ActiveAttemptPointer | null> {
   const read = await bounded(() => store.get(activeAttemptKey));
   return read.ok ? activeAttemptFor(read.value, membershipId) : null;
 }
@@ -101,7 +113,8 @@ export async function writeActiveAttempt(
   attemptId: string,
   membershipId: string | null,
 ): Promise<boolean> {
-  const pointer: ActiveAttemptPointer = membershipId === null ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
+  const pointer: ActiveAttemptPointer =
+    membershipId === null ? { schoolId, attemptId } : { schoolId, attemptId, membershipId };
   return (await bounded(() => store.set(activeAttemptKey, JSON.stringify(pointer)))).ok;
 }
 
@@ -131,7 +144,10 @@ function ownedBy(copyMember: string | undefined, membershipId: string | null | u
 
 // How many answers and marks wait in device copies, for the sign-out question: with a
 // membership, only that member's (another student's kept answers are not theirs to count).
-export async function unsentInStore(store: ListingStore, membershipId?: string | null): Promise<number | null> {
+export async function unsentInStore(
+  store: ListingStore,
+  membershipId?: string | null,
+): Promise<number | null> {
   const keys = await bounded(() => store.keys());
   if (!keys.ok) return null;
   let count = 0;
@@ -139,7 +155,8 @@ export async function unsentInStore(store: ListingStore, membershipId?: string |
     const read = await bounded(() => store.get(key));
     if (!read.ok) return null;
     const copy = read.value === null ? null : parseDeviceCopy(read.value);
-    if (copy && ownedBy(copy.membershipId, membershipId)) count += copy.answers.length + copy.marks.length;
+    if (copy && ownedBy(copy.membershipId, membershipId))
+      count += copy.answers.length + copy.marks.length;
   }
   return count;
 }
@@ -148,7 +165,10 @@ function memberOf(text: string | null): string | null | undefined {
   if (text === null) return undefined;
   try {
     const v = JSON.parse(text) as unknown;
-    const m = typeof v === "object" && v !== null ? (v as { membershipId?: unknown }).membershipId : undefined;
+    const m =
+      typeof v === "object" && v !== null
+        ? (v as { membershipId?: unknown }).membershipId
+        : undefined;
     return typeof m === "string" ? m : undefined;
   } catch {
     return undefined;
@@ -160,7 +180,10 @@ function memberOf(text: string | null): string | null | undefined {
  * attempts, and the pointers naming them. A sign-out of the person at the keyboard leaves these
  * for their owner, who gets them back on signing in here again. Unreadable records are not kept.
  */
-export async function othersRecords(store: ListingStore, membershipId: string | null): Promise<(key: string) => boolean> {
+export async function othersRecords(
+  store: ListingStore,
+  membershipId: string | null,
+): Promise<(key: string) => boolean> {
   const keys = await bounded(() => store.keys());
   if (!keys.ok) return () => false;
   const kept = new Set<string>();
@@ -170,7 +193,12 @@ export async function othersRecords(store: ListingStore, membershipId: string | 
     return value.ok ? value.value : null;
   };
   for (const key of keys.value) {
-    if (!key.startsWith(answerQueuePrefix) && !key.startsWith(writerGrantPrefix) && key !== activeAttemptKey) continue;
+    if (
+      !key.startsWith(answerQueuePrefix) &&
+      !key.startsWith(writerGrantPrefix) &&
+      key !== activeAttemptKey
+    )
+      continue;
     const text = await read(key);
     const member = memberOf(text);
     if (typeof member !== "string" || member === membershipId) continue;
@@ -197,7 +225,8 @@ function attemptOf(text: string | null): string | null {
   if (text === null) return null;
   try {
     const v = JSON.parse(text) as unknown;
-    const id = typeof v === "object" && v !== null ? (v as { attemptId?: unknown }).attemptId : undefined;
+    const id =
+      typeof v === "object" && v !== null ? (v as { attemptId?: unknown }).attemptId : undefined;
     return typeof id === "string" && id !== "" ? id : null;
   } catch {
     return null;
@@ -210,7 +239,10 @@ function outboxHoldsOthers(text: string, membershipId: string | null): boolean {
     return (
       Array.isArray(v.items) &&
       v.items.some((item: unknown) => {
-        const m = typeof item === "object" && item !== null ? (item as { membershipId?: unknown }).membershipId : undefined;
+        const m =
+          typeof item === "object" && item !== null
+            ? (item as { membershipId?: unknown }).membershipId
+            : undefined;
         return typeof m === "string" && m !== membershipId;
       })
     );

@@ -360,7 +360,10 @@ describe("a restart after saves the device copy could not follow", () => {
   async function changeWhileStoreFails(world: World, session: AttemptSession, blank: number) {
     const key = deviceCopyKey(session.attemptId);
     expect(await session.answer(blank, older)).toBe(true);
-    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
     expect(await session.answer(blank, newer)).toBe(false);
     await session.flush();
     session.dispose();
@@ -396,7 +399,9 @@ describe("a restart after saves the device copy could not follow", () => {
     first.dispose();
     world.service.otherDeviceSave("att_p1", [{ itemIndex: 2, answer: newer }]);
     const reopened = await world.open("att_p1");
-    expect(reopened.snapshot().conflicts?.answers).toEqual([{ itemIndex: 2, deviceAnswer: older, serverAnswer: newer }]);
+    expect(reopened.snapshot().conflicts?.answers).toEqual([
+      { itemIndex: 2, deviceAnswer: older, serverAnswer: newer },
+    ]);
   });
 });
 
@@ -404,35 +409,51 @@ describe("an attempt closed elsewhere", () => {
   it.each([
     ["the one-second tick", (s: AttemptSession) => s.retryIfDue()],
     ["pressing Submit", (s: AttemptSession) => s.submit()],
-  ])("locks at once and reaches the receipt through %s after the reload met a network blip", async (_, next) => {
-    let now = 1_000_000;
-    const world = makeWorld();
-    const session = await startClassTest(world, { now: () => now, random: () => 0 });
-    world.service.submit("sch_demo", session.attemptId, "mem_stu_1");
-    const blip = { kind: "drop_before" as const };
-    world.handler.faults.push({ match: { method: "GET", path: "/receipt" }, action: blip }, { match: { method: "GET" }, action: blip });
-    await session.answer(0, { kind: "options", optionIds: ["a"] });
-    await session.flush();
-    expect(session.snapshot()).toMatchObject({ closed: false, failure: "attempt_closed", status: "blocked" });
-    expect(await session.answer(1, { kind: "options", optionIds: ["a", "b"] })).toBe(false);
-    now += 1000;
-    await next(session);
-    expect(session.snapshot()).toMatchObject({ closed: true, receipt: { state: "submitted" } });
-    expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
-  });
+  ])(
+    "locks at once and reaches the receipt through %s after the reload met a network blip",
+    async (_, next) => {
+      let now = 1_000_000;
+      const world = makeWorld();
+      const session = await startClassTest(world, { now: () => now, random: () => 0 });
+      world.service.submit("sch_demo", session.attemptId, "mem_stu_1");
+      const blip = { kind: "drop_before" as const };
+      world.handler.faults.push(
+        { match: { method: "GET", path: "/receipt" }, action: blip },
+        { match: { method: "GET" }, action: blip },
+      );
+      await session.answer(0, { kind: "options", optionIds: ["a"] });
+      await session.flush();
+      expect(session.snapshot()).toMatchObject({
+        closed: false,
+        failure: "attempt_closed",
+        status: "blocked",
+      });
+      expect(await session.answer(1, { kind: "options", optionIds: ["a", "b"] })).toBe(false);
+      now += 1000;
+      await next(session);
+      expect(session.snapshot()).toMatchObject({ closed: true, receipt: { state: "submitted" } });
+      expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
+    },
+  );
 
   it("saves again when the reload finds the attempt still open", async () => {
     let now = 1_000_000;
     const world = makeWorld();
     const session = await startClassTest(world, { now: () => now, random: () => 0 });
-    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "respond", status: 409, code: "ATTEMPT_CLOSED" } });
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 409, code: "ATTEMPT_CLOSED" },
+    });
     await session.answer(0, { kind: "options", optionIds: ["a"] });
     await session.flush();
     expect(session.snapshot().closed).toBe(false);
     now += 1000;
     await session.retryIfDue();
     expect(session.snapshot().status).toBe("saved");
-    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
+    expect(world.service.inspect(session.attemptId)!.record.answers[0]).toEqual({
+      kind: "options",
+      optionIds: ["a"],
+    });
   });
 });
 

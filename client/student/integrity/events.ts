@@ -105,7 +105,9 @@ export function readDeviceLog(
 
 export function writeDeviceLog(events: readonly LabEvent[], unsent: readonly LabEvent[]): string {
   const marked = new Set(unsent.map((event) => event.id));
-  return JSON.stringify(events.map((event) => (marked.has(event.id) ? { ...event, unsent: true } : event)));
+  return JSON.stringify(
+    events.map((event) => (marked.has(event.id) ? { ...event, unsent: true } : event)),
+  );
 }
 
 export function exitsIn(log: readonly LabEvent[]): number {

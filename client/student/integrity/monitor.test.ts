@@ -242,7 +242,11 @@ describe("lab monitor", () => {
     await again.monitor.enter("sch_1", "att_1");
     await settle(again.monitor);
     await vi.advanceTimersByTimeAsync(10000);
-    expect(kinds(first.service.received()).sort()).toEqual(["entered", "entered", "window_blurred"]);
+    expect(kinds(first.service.received()).sort()).toEqual([
+      "entered",
+      "entered",
+      "window_blurred",
+    ]);
   });
 
   it("lets the student go on when the window refuses full screen, noting nothing twice", async () => {

@@ -231,14 +231,17 @@ export class LabMonitor {
           // The log on the store still marks them; clear the marks so a restart does not offer them again.
           run.logVersion += 1;
           const version = run.logVersion;
-          if (await this.calls.write(labLogKey(run.attemptId), writeDeviceLog(run.log, run.unqueued)))
+          if (
+            await this.calls.write(labLogKey(run.attemptId), writeDeviceLog(run.log, run.unqueued))
+          )
             run.logWritten = Math.max(run.logWritten, version);
         } catch {
           // Still marked; offered again below.
         }
       }
       const failed = run.logWritten < run.logVersion || run.unqueued.length > 0;
-      if (this.state.storageFailed !== failed && this.run === run) this.publish({ storageFailed: failed });
+      if (this.state.storageFailed !== failed && this.run === run)
+        this.publish({ storageFailed: failed });
       if (failed) this.retryLater(run);
       void this.deps.outbox.flush().catch(() => undefined);
     });
