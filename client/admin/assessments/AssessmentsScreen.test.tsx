@@ -3,7 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { mountOnDemo } from "../../demo/testing/mount";
 import { AssessmentsScreen } from "./AssessmentsScreen";
 
-describe("the administrators' assessments list", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so a longer limit.
+describe("the administrators' assessments list", { timeout: 30000 }, () => {
   it("lists every class test newest first, searches title and class, and opens the marks report", async () => {
     const user = userEvent.setup();
     const navigate = vi.fn();

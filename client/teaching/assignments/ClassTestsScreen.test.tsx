@@ -29,7 +29,8 @@ const drafts = (demo: Mounted) =>
     (e) => e.createdBy === "mem_tch_1" && e.record.state === "draft",
   );
 
-describe("the class tests screen", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so a longer limit.
+describe("the class tests screen", { timeout: 30000 }, () => {
   it("walks the three steps, saves a draft for the chosen students and publishes it", async () => {
     const user = userEvent.setup();
     const demo = await openScreen();

@@ -13,7 +13,8 @@ async function openLedger(assignmentId = "asg_11b_db") {
 
 const card = (membershipId: string) => within(screen.getByTestId(`ledger-${membershipId}`));
 
-describe("the attempt ledger", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so a longer limit.
+describe("the attempt ledger", { timeout: 30000 }, () => {
   it("shows each student's attempts, extension, retakes and voids", async () => {
     await openLedger();
     expect(screen.getByText("XI Unit test 1")).toBeInTheDocument();

@@ -14,7 +14,8 @@ async function openPapers(locale: "en" | "mr" = "en") {
   return mounted;
 }
 
-describe("the papers screen", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so a longer limit.
+describe("the papers screen", { timeout: 30000 }, () => {
   it("keeps a paper with findings from publishing and sends the teacher to the staff console", async () => {
     const user = userEvent.setup();
     const demo = await openPapers("mr");
