@@ -8,6 +8,6 @@ import { questionRouteScreens } from "./library/routes";
 export const teachingScreens: ScreenTable = {
   home: TeacherHome,
   ...assignmentRouteScreens,
-  ...paperRouteScreens,
   ...questionRouteScreens,
+  ...paperRouteScreens,
 };
