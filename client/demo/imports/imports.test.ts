@@ -328,7 +328,7 @@ describe("question imports in the demo", () => {
       }),
     ).toMatchObject({ ok: false, error: { code: "PERMISSION_DENIED" } });
     const stray = await h.handler(
-      new Request("https://demo.veridex.invalid/demo-storage/imp_x/up_y", {
+      new Request("https://demo.veridex.invalid/demo-storage/question-imports/imp_x/up_y", {
         method: "PUT",
         body: "x",
       }),

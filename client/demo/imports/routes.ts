@@ -10,7 +10,7 @@ import { importsOf } from "./state";
 
 const S = "/api/v1/schools/{schoolId}";
 
-export const STORAGE_PREFIX = "/demo-storage/";
+export const STORAGE_PREFIX = "/demo-storage/question-imports/";
 
 const kinds: Record<string, string> = {
   xlsx: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
