@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { mountOnDemo } from "../../demo/testing/mount";
 import { PapersScreen } from "./PapersScreen";
@@ -14,7 +14,9 @@ async function openPapers(locale: "en" | "mr" = "en") {
   return mounted;
 }
 
-// Driven key by key over a whole demo school: slow on a busy machine, so a longer limit.
+// Driven key by key over a whole demo school: slow on a busy machine, so longer limits.
+configure({ asyncUtilTimeout: 5000 });
+
 describe("the papers screen", { timeout: 30000 }, () => {
   it("keeps a paper with findings from publishing and sends the teacher to the staff console", async () => {
     const user = userEvent.setup();
