@@ -3,9 +3,7 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
 import type { ClassTestsDeps } from "../classTests/ClassTestsScreen";
-import { ContinuePracticeCard } from "../practice/ContinuePracticeCard";
-import { RevisitCard } from "../progress/RevisitCard";
-import { WeeklyCard } from "../progress/WeeklyCard";
+import { HomeCards } from "../progress/HomeCards";
 import { HomeScreen } from "./HomeScreen";
 
 function HomeRoute({ navigate }: ScreenProps) {
@@ -23,19 +21,7 @@ function HomeRoute({ navigate }: ScreenProps) {
     }),
     [app, member],
   );
-  return (
-    <HomeScreen
-      deps={deps}
-      navigate={navigate}
-      cards={
-        <div className="vx-home-cards">
-          <ContinuePracticeCard navigate={navigate} />
-          <WeeklyCard />
-          <RevisitCard navigate={navigate} />
-        </div>
-      }
-    />
-  );
+  return <HomeScreen deps={deps} navigate={navigate} cards={<HomeCards navigate={navigate} />} />;
 }
 
 /** The student's `home` route for the frame's student table. */
