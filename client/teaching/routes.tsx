@@ -1,8 +1,11 @@
 import type { ScreenTable } from "../core/frame/RouteScreen";
 import { assignmentRouteScreens } from "./assignments/routes";
-import { paperRouteScreens } from "./papers/routes";
+import { gradingRouteScreens } from "./grading/routes";
 import { TeacherHome } from "./home/TeacherHome";
+import { journalRouteScreens } from "./journals/routes";
 import { questionRouteScreens } from "./library/routes";
+import { paperRouteScreens } from "./papers/routes";
+import { practicalRouteScreens } from "./practicals/routes";
 
 /** The teacher's screens by route name (the school admin's shared teaching screens too). */
 export const teachingScreens: ScreenTable = {
@@ -10,4 +13,7 @@ export const teachingScreens: ScreenTable = {
   ...assignmentRouteScreens,
   ...questionRouteScreens,
   ...paperRouteScreens,
+  ...gradingRouteScreens,
+  ...practicalRouteScreens,
+  ...journalRouteScreens,
 };

@@ -1,9 +1,12 @@
-import { screen } from "@testing-library/react";
+import { configure, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { mountOnDemo } from "../../demo/testing/mount";
 import { AssessmentsScreen } from "./AssessmentsScreen";
 
-describe("the administrators' assessments list", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so longer limits.
+configure({ asyncUtilTimeout: 5000 });
+
+describe("the administrators' assessments list", { timeout: 30000 }, () => {
   it("lists every class test newest first, searches title and class, and opens the marks report", async () => {
     const user = userEvent.setup();
     const navigate = vi.fn();

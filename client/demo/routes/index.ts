@@ -2,6 +2,7 @@ import { assignmentRoutes } from "../assignments/routes";
 import { formatRoutes } from "../formats/routes";
 import { paperRoutes } from "../papers/routes";
 import { bankRoutes } from "../bank/routes";
+import { gradingRoutes } from "../grading/routes";
 import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
@@ -32,4 +33,5 @@ export const areaRoutes: Route[] = [
   ...journalRoutes,
   ...practicalRoutes,
   ...videoRoutes,
+  ...gradingRoutes,
 ];

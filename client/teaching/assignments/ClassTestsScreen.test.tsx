@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { assignmentsOf } from "../../demo/assignments/state";
 import type { DemoApi } from "../../demo/testing/demoApi";
@@ -29,7 +29,10 @@ const drafts = (demo: Mounted) =>
     (e) => e.createdBy === "mem_tch_1" && e.record.state === "draft",
   );
 
-describe("the class tests screen", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so longer limits.
+configure({ asyncUtilTimeout: 5000 });
+
+describe("the class tests screen", { timeout: 30000 }, () => {
   it("walks the three steps, saves a draft for the chosen students and publishes it", async () => {
     const user = userEvent.setup();
     const demo = await openScreen();

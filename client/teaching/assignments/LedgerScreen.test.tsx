@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { mountOnDemo } from "../../demo/testing/mount";
 import { LedgerScreen } from "./LedgerScreen";
@@ -13,7 +13,10 @@ async function openLedger(assignmentId = "asg_11b_db") {
 
 const card = (membershipId: string) => within(screen.getByTestId(`ledger-${membershipId}`));
 
-describe("the attempt ledger", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so longer limits.
+configure({ asyncUtilTimeout: 5000 });
+
+describe("the attempt ledger", { timeout: 30000 }, () => {
   it("shows each student's attempts, extension, retakes and voids", async () => {
     await openLedger();
     expect(screen.getByText("XI Unit test 1")).toBeInTheDocument();

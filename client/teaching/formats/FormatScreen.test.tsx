@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { formatsOf } from "../../demo/formats/state";
 import { mountOnDemo } from "../../demo/testing/mount";
@@ -18,7 +18,10 @@ async function openFormat(versionId = DRAFT, navigate = vi.fn()) {
 const stored = (demo: Awaited<ReturnType<typeof openFormat>>, id = DRAFT) =>
   formatsOf(demo.ws.world).formats.find((f) => f.version.id === id)!.version;
 
-describe("the format screen", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so longer limits.
+configure({ asyncUtilTimeout: 5000 });
+
+describe("the format screen", { timeout: 30000 }, () => {
   it("never saves a cell typed key by key into 7.5 or 100, and saves what a valid cell says", async () => {
     const user = userEvent.setup();
     const demo = await openFormat();

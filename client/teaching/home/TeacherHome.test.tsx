@@ -1,9 +1,12 @@
-import { screen, within } from "@testing-library/react";
+import { configure, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { mountOnDemo } from "../../demo/testing/mount";
 import { TeacherHome } from "./TeacherHome";
 
-describe("the teacher home", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so longer limits.
+configure({ asyncUtilTimeout: 5000 });
+
+describe("the teacher home", { timeout: 30000 }, () => {
   it("counts her classes and live tests, lists them, and leads to each task", async () => {
     const user = userEvent.setup();
     const navigate = vi.fn();

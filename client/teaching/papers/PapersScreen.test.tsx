@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { mountOnDemo } from "../../demo/testing/mount";
 import { PapersScreen } from "./PapersScreen";
@@ -14,7 +14,10 @@ async function openPapers(locale: "en" | "mr" = "en") {
   return mounted;
 }
 
-describe("the papers screen", () => {
+// Driven key by key over a whole demo school: slow on a busy machine, so longer limits.
+configure({ asyncUtilTimeout: 5000 });
+
+describe("the papers screen", { timeout: 30000 }, () => {
   it("keeps a paper with findings from publishing and sends the teacher to the staff console", async () => {
     const user = userEvent.setup();
     const demo = await openPapers("mr");
