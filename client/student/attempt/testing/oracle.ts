@@ -64,7 +64,7 @@ export class RoadOracle {
   readonly ownEpochs = new Set<number>();
   readonly sent: SentSave[] = [];
   /** Answers a class test sent while no copy could be written, with the epoch they went under. */
-  readonly blindSends = new Map<number, { answer: Answer; epoch: number }[]>();
+  readonly blindSends = new Map<number, { answer: Answer; epoch: number; session: number }[]>();
   /** Lab events recorded on this computer, by id. */
   readonly recordedEvents = new Set<string>();
   sessionNo = 0;
@@ -176,7 +176,7 @@ export class RoadOracle {
       const held = (this.durable.get(r.itemIndex) ?? []).some((a) => answersEqual(a, r.answer));
       if (held) continue;
       const blind = this.blindSends.get(r.itemIndex) ?? [];
-      blind.push({ answer: r.answer, epoch: request.writerEpoch ?? 0 });
+      blind.push({ answer: r.answer, epoch: request.writerEpoch ?? 0, session: this.sessionNo });
       this.blindSends.set(r.itemIndex, blind);
       if (this.purpose === "practice")
         this.check(false, `practice sent answer ${r.itemIndex} that no device copy held`);
@@ -312,10 +312,13 @@ export class RoadOracle {
         answersEqual(w.answer, c.serverAnswer),
       );
       // The one conflict this device can cause itself, and cannot know it did: a save it sent
-      // while no copy could be written, from before a restart, landed, and then another device
-      // took the test over, so the epoch no longer vouches for it. Asking is the safe answer.
+      // while no copy could be written, from before a restart, landed late, and either another
+      // device has taken the test over since or the copy was written before the reopened run
+      // shut earlier saves out. Neither epoch nor copy vouches for it; asking is the safe answer.
       const ownBlind = (this.blindSends.get(c.itemIndex) ?? []).some(
-        (b) => b.epoch !== this.record().writerEpoch && answersEqual(b.answer, c.serverAnswer),
+        (b) =>
+          (b.epoch !== this.record().writerEpoch || b.session < this.sessionNo) &&
+          answersEqual(b.answer, c.serverAnswer),
       );
       if (ownBlind)
         this.note(`a conflict on ${c.itemIndex} from this device's own save sent without a copy`);
@@ -452,8 +455,10 @@ export class RoadOracle {
     );
 
     // 1. Nothing lost.
+    const closedAt = record.closedAt ? Date.parse(record.closedAt) : Infinity;
     for (const [i, want] of this.intent) {
-      if (want.at > end - 60000) continue;
+      // Given after the test was handed in (its receipt lost on the way) or too near the end.
+      if (want.at > end - 60000 || want.at >= closedAt) continue;
       const held = record.answers[i] ?? null;
       if (answersEqual(held, want.answer)) continue;
       if (want.also.some((a) => answersEqual(held, a))) {
