@@ -58,7 +58,8 @@ export default tseslint.config(
         regex: "^(\\.\\./)+shared(/(?!model/)|$)",
         message: `Core may read only shared/model. ${NOT_UP}`,
       },
-      forbid(["demo"], NO_DEMO),
+      // Its types cost nothing at run time; its code is fetched only in demo mode.
+      forbid(["demo"], NO_DEMO, { allowTypeImports: true }),
     ],
   ),
   ...layer(

@@ -9,7 +9,7 @@ packages=(
   libbrotli-dev brotli nlohmann-json3-dev libgtest-dev libgmock-dev
   clang-16 libclang-rt-16-dev
   xvfb xauth dbus dbus-x11 gnome-keyring webkit2gtk-driver xdg-utils openbox
-  fonts-noto-core fonts-dejavu-core chromium nodejs npm
+  fonts-noto-core fonts-dejavu-core chromium nodejs npm python3-openpyxl
 )
 
 missing=()

@@ -3,6 +3,7 @@ import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply }
 import { areaRoutes } from "./routes/index";
 import { compile, match, type CompiledRoute } from "./routes/route";
 import { compatibility } from "./routes/session";
+import { demoStorage, STORAGE_PATH } from "./storage/storage";
 import type { DemoWorld } from "./world/world";
 
 // The demo service at the transport boundary: one request in, one response out, exactly as
@@ -159,6 +160,7 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
         body: parsed.value,
         caller,
         member,
+        origin: url.origin,
       });
     } catch {
       reply = refusal(500, "INTERNAL_ERROR");
@@ -170,9 +172,12 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
   return async (request) => {
     await sleep(Math.max(0, latency()), request.signal);
     const url = new URL(request.url);
+    // Storage answers its own signed addresses, without a bearer token, as a bucket does.
     const outcome = url.pathname.startsWith("/api/v1/")
       ? await answer(request, url)
-      : refusal(404, "NOT_FOUND");
+      : url.pathname.startsWith(STORAGE_PATH)
+        ? await demoStorage(world).handle(request, url)
+        : refusal(404, "NOT_FOUND");
     if (request.signal.aborted) throw failedToFetch();
     return outcome instanceof Response ? outcome : toResponse(outcome);
   };

@@ -8,6 +8,7 @@ import { createDemoFetch } from "./fetch";
 import { createDemoHandler, type DemoHandler } from "./handler";
 import { createDemoIdentity, DEMO_TOKEN, type DemoIdentity } from "./identity";
 import { answerKeyOf, setPracticeScenario } from "./practice/inspector";
+import { journalCsvOf } from "./journals/routes";
 import { createDemoWorld } from "./world/create";
 import type { Persona } from "./world/types";
 import type { DemoWorld } from "./world/world";
@@ -115,7 +116,10 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
         labEvents: () =>
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
         practiceScenario: (name: string) => setPracticeScenario(world, name),
-        answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
+        answerKey: (attemptId?: string) => answerKeyOf(world, attemptId),
+        journalCsv: (classroomId: string) => journalCsvOf(world, identity.persona(), classroomId),
+        // Moves the demo service's clock on, so a class test set to open "now" is open.
+        advanceClock: (ms: number) => world.attempts.advanceClock(ms),
       }),
     });
   }

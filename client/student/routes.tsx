@@ -1,6 +1,7 @@
 import type { AppDeps } from "../core/boot/appDeps";
 import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
 import { classTestsRouteScreens } from "./classTests/routes";
+import { homeRouteScreens } from "./home/routes";
 import { createLabMonitor } from "./integrity/monitor";
 import { journalRouteScreens } from "./journal/routes";
 import { PlayerExtensionsContext, type PlayerExtensions } from "./player/extensions";
@@ -8,9 +9,11 @@ import { playerRouteScreens } from "./player/routes";
 import { practicalsRouteScreens } from "./practicals/routes";
 import { BookmarkButton, BookmarkError } from "./practice/bookmarks/BookmarkButton";
 import { BookmarksProvider } from "./practice/bookmarks/BookmarksProvider";
+import { LeavePractice } from "./practice/LeavePractice";
 import { practiceRouteScreens } from "./practice/routes";
 import { progressRouteScreens } from "./progress/routes";
 import { PracticeResultReview } from "./results/PracticeResultReview";
+import { videosRouteScreens } from "./videos/routes";
 
 export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 
@@ -27,6 +30,7 @@ const practiceInPlayer: PlayerExtensions = {
       />
     </>
   ),
+  PracticeLeave: LeavePractice,
   PracticeReview: PracticeResultReview,
 };
 
@@ -51,10 +55,12 @@ function withPractice(table: ScreenTable): ScreenTable {
 
 /** The student's screens by route name. */
 export const studentScreens: ScreenTable = {
+  ...homeRouteScreens,
   ...classTestsRouteScreens,
   ...journalRouteScreens,
   ...practicalsRouteScreens,
   ...withPractice(playerRouteScreens({ labMonitor: (deps: AppDeps) => createLabMonitor(deps) })),
   ...practiceRouteScreens,
   ...progressRouteScreens,
+  ...videosRouteScreens,
 };

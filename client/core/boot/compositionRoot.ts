@@ -8,6 +8,7 @@ import {
   type HostConfig,
   type Shell,
 } from "../host";
+import type { DemoWorkspace } from "../../demo";
 import { createIdentityClient } from "../identity";
 import { createRelayFetch } from "../net/relayFetch";
 import { ok } from "../result";
@@ -79,9 +80,21 @@ export async function createDemoContainer(
   host?: HostBinding,
 ): Promise<AppDeps> {
   const { createDemoWorkspace } = await import("../../demo");
-  const bus = createShellEventBus();
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
+  return demoContainerOver(demo, { ...env, connectivity: () => connectivity }, app, device, host);
+}
+
+/** The demo container over a workspace already made (tests hand in one they can steer). */
+export function demoContainerOver(
+  demo: DemoWorkspace,
+  env: CompositionEnvironment,
+  app: AppInfo,
+  device: DeviceRecords = NO_DEVICE_RECORDS,
+  host?: HostBinding,
+): AppDeps {
+  const bus = createShellEventBus();
+  const connectivity = env.connectivity();
   const config = demo.serviceConfig({
     app,
     onUpdateRequired: () => bus.emit("update_required"),
@@ -107,7 +120,7 @@ export async function createDemoContainer(
     // Uploads, images and videos of the demo's storage stay in the page with the demo service.
     media: createMedia(config, createUploader(config.fetch)),
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
-    images: createImageLoader((url) => config.fetch(url)),
+    images: createImageLoader((url) => config.fetch(url), URL, host ? "data" : "blob"),
     files: host ? createHostSaver(host) : createDownloadSaver(),
     videos: host ? desktopVideos : createPageVideos((url) => config.fetch(url)),
     store: demo.store,

@@ -85,7 +85,7 @@ export function SchoolBrandProvider({
   const shown = profile !== null && profile.schoolId === member.schoolId ? profile : null;
   const logo = useLogo(deps, shown?.logo && !shown.logoHidden ? shown.logo.url : null);
   const value: SchoolBrandValue = shown
-    ? { displayName: shown.displayName, shortName: shown.shortName, logo }
+    ? { displayName: shown.displayName || member.schoolName, shortName: shown.shortName, logo }
     : { displayName: member.schoolName, shortName: null, logo: null };
   return <BrandContext.Provider value={value}>{children}</BrandContext.Provider>;
 }

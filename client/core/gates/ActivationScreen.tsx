@@ -263,9 +263,9 @@ export function ActivationScreen({
                 </ul>
                 <details>
                   <summary>{t("onboarding.activate.notice.full")}</summary>
-                  <h3>{notice.notice.title[locale] ?? notice.notice.title.en}</h3>
+                  <h3>{notice.notice.title[locale] || notice.notice.title.en}</h3>
                   <p className="vx-activation__notice-body">
-                    {notice.notice.body[locale] ?? notice.notice.body.en}
+                    {notice.notice.body[locale] || notice.notice.body.en}
                   </p>
                 </details>
                 <label className="vx-choice">

@@ -13,10 +13,12 @@ export interface DateFormatters {
 const ISO_TIME =
   /^\d{4}-\d{2}-\d{2}(?:[T ](\d{2}:\d{2}(?::\d{2}(?:\.\d{1,9})?)?)(Z|[+-]\d{2}:?\d{2})?)?$/i;
 
-export function parseTime(value: TimeInput): number | null {
+// Values come from service answers, so anything may arrive here: what is not a time is none.
+export function parseTime(value: TimeInput | null | undefined): number | null {
   if (typeof value === "number") {
     return Number.isFinite(value) && !Number.isNaN(new Date(value).getTime()) ? value : null;
   }
+  if (typeof value !== "string") return null;
   const text = value.trim();
   const match = ISO_TIME.exec(text);
   if (!match) return null;
@@ -36,9 +38,11 @@ export function createDateFormatters(locale: Locale): DateFormatters {
   const date = new Intl.DateTimeFormat(tag, { dateStyle: "medium", timeZone: TIME_ZONE });
   const time = new Intl.DateTimeFormat(tag, { timeStyle: "medium", timeZone: TIME_ZONE });
 
+  // A text that is not a time is shown as given; a missing or unreadable value shows nothing.
   const using = (format: Intl.DateTimeFormat) => (value: TimeInput) => {
     const ms = parseTime(value);
-    return ms === null ? String(value) : format.format(ms);
+    if (ms !== null) return format.format(ms);
+    return typeof value === "string" || typeof value === "number" ? String(value) : "";
   };
 
   return { formatDateTime: using(dateTime), formatDate: using(date), formatTime: using(time) };

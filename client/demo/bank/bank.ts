@@ -307,6 +307,17 @@ export class DemoBank {
     question.revision += 1;
   }
 
+  /** Puts new content into an open draft (an import's accepted update); its reviews no longer apply. */
+  replaceDraft(versionId: Id, content: QuestionContent, authorMembershipId: Id): BankVersion {
+    const version = this.versionOrFail(versionId);
+    if (version.state !== "draft") refuse(409, "QUESTION_NOT_DRAFT");
+    version.content = structuredClone(content);
+    version.contentHash = contentHashOf(content);
+    version.authorMembershipId = authorMembershipId;
+    version.revision += 1;
+    return version;
+  }
+
   retire(questionId: Id, reason: string): void {
     const question = this.questions.get(questionId) ?? refuse(404, "NOT_FOUND");
     if (question.retiredAt !== null) return;

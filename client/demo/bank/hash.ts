@@ -27,3 +27,10 @@ export function digest(text: string): string {
 export function contentHashOf(content: unknown): string {
   return `sha-demo-${digest(stableJson(content))}`;
 }
+
+/** A 32-bit FNV-1a digest of bytes, quick enough for a 10 MB upload. */
+export function digestBytes(bytes: Uint8Array): string {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; i += 1) hash = Math.imul(hash ^ bytes[i]!, 0x01000193);
+  return (hash >>> 0).toString(16).padStart(8, "0");
+}

@@ -38,7 +38,12 @@ export function bankHarness(now = Date.parse("2026-07-20T05:30:00Z")): BankHarne
             baseUrl: BASE,
             tokens: { getToken: () => Promise.resolve(who) },
             app: { platform: "linux", version: "1.0.0" },
-            fetch: (input, init) => handler(new Request(input, init)),
+            fetch: async (input, init) => {
+              // The test DOM's Blob is not the one Request knows; hand over its bytes instead.
+              const body =
+                init?.body instanceof Blob ? await init.body.arrayBuffer() : (init?.body ?? null);
+              return handler(new Request(input, { ...init, body }));
+            },
             onUpdateRequired: () => undefined,
             onUnauthenticated: () => undefined,
           }),

@@ -2,7 +2,8 @@ import { toCsv } from "../../shared/csv";
 import { trackLabel, sopLabel } from "../../shared/journal/reference";
 import { isRecord, json, noContent, rawReply, refusal, type DemoReply } from "../http";
 import { memberOf, type Route, type RouteContext } from "../routes/route";
-import type { DemoMembership } from "../world/types";
+import type { DemoMembership, Persona } from "../world/types";
+import type { DemoWorld } from "../world/world";
 import {
   currentEntries,
   isSignedOff,
@@ -133,6 +134,21 @@ export function journalCsv(journal: DemoJournal): string {
       e.evidence,
     ]),
   ]);
+}
+
+/** What the export answers the persona for a classroom, for tests that compare a saved file. */
+export function journalCsvOf(
+  world: DemoWorld,
+  persona: Persona | null,
+  classroomId: string,
+): string | null {
+  if (persona === null) return null;
+  const appUserId = world.data.personas[persona];
+  const member = world.data.memberships.find((m) => m.appUserId === appUserId);
+  const journal = journalsArea(world).journals.find(
+    (j) => j.membershipId === member?.membershipId && j.classroomId === classroomId,
+  );
+  return journal ? journalCsv(journal) : null;
 }
 
 function exportJournal(ctx: RouteContext): DemoReply {

@@ -1,5 +1,9 @@
 import { assignmentRoutes } from "../assignments/routes";
+import { formatRoutes } from "../formats/routes";
+import { paperRoutes } from "../papers/routes";
 import { bankRoutes } from "../bank/routes";
+import { gradingRoutes } from "../grading/routes";
+import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
 import { videoRoutes } from "../videos/routes";
@@ -20,10 +24,14 @@ export const areaRoutes: Route[] = [
   ...classRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
+  ...formatRoutes,
+  ...paperRoutes,
   ...bankRoutes,
+  ...importRoutes,
   ...practiceRoutes,
   ...resultRoutes,
   ...journalRoutes,
   ...practicalRoutes,
   ...videoRoutes,
+  ...gradingRoutes,
 ];

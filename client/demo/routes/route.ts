@@ -11,6 +11,8 @@ export interface RouteContext {
   caller: Caller;
   // The caller's membership in the path's school; null for account-level operations.
   member: DemoMembership | null;
+  // The origin the request came to; storage addresses the demo hands out live there.
+  origin: string;
 }
 
 export interface Route {

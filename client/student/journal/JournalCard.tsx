@@ -93,6 +93,11 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
 
   return (
     <article className="vx-card vx-stack" data-testid={`journal-${journal.classroomId}`}>
+      {journal.standard === 11 || journal.standard === 12 ? (
+        <h2 className="vx-journal-title">
+          {t("journal.heading", { level: journal.standard === 11 ? "XI" : "XII" })}
+        </h2>
+      ) : null}
       <p data-testid="journal-progress">
         {t("journal.progress", { total: journal.total, pending: journal.pending })}
       </p>
@@ -139,10 +144,10 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
 
       {sop && current ? (
         <section className="vx-journal-current vx-stack-tight" data-testid="journal-current">
-          <h2 className="vx-journal-current__title">
+          <h3 className="vx-journal-current__title">
             {sopLabel(current.sopKey)}{" "}
             <span className="vx-muted">{t("journal.version", { n: current.version })}</span>
-          </h2>
+          </h3>
           <pre className="vx-journal-evidence">{current.evidence}</pre>
           {current.reviewReason ? (
             <p>{t("journal.reason", { reason: current.reviewReason })}</p>

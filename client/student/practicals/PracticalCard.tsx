@@ -6,7 +6,7 @@ import { useActionRunner } from "../../core/ui/useActionRunner";
 import { characters, COUNT_FROM } from "../journal/model";
 import { canSubmit, MAX_EVIDENCE, type Practical } from "./model";
 import { submitEvidence, type SubmitDeps } from "./submit";
-import "./practicals.css";
+import "../desk.css";
 
 export interface PracticalCardProps {
   practical: Practical;

@@ -1,4 +1,9 @@
-import { isDisplayableImage, isPlayableFileAddress, mayLoadThumbnail } from "./addresses";
+import {
+  isAllowedVideoSource,
+  isDisplayableImage,
+  isPlayableFileAddress,
+  mayLoadThumbnail,
+} from "./addresses";
 
 describe("addresses a video screen may use", () => {
   it.each<[string, boolean, boolean]>([
@@ -26,5 +31,19 @@ describe("addresses a video screen may use", () => {
     ["https://storage.example/a.png", false],
   ])("shows %s: %s", (src, shown) => {
     expect(isDisplayableImage(src)).toBe(shown);
+  });
+});
+
+describe("video element sources", () => {
+  it.each<[string, boolean]>([
+    ["https://storage.example/v.mp4?sig=1", true],
+    ["veridex-media://media/3f1c9a", true],
+    ["veridex-media://elsewhere/3f1c9a", false],
+    ["http://storage.example/v.mp4", false],
+    ["blob:https://app.example/1", false],
+    ["data:video/mp4;base64,AAAA", false],
+    ["javascript:alert(1)", false],
+  ])("%s: %s", (src, allowed) => {
+    expect(isAllowedVideoSource(src)).toBe(allowed);
   });
 });

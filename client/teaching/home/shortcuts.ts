@@ -18,6 +18,18 @@ export const HOME_SHORTCUTS: readonly HomeShortcut[] = [
     authoring: true,
   },
   {
+    testId: "home-question-bank",
+    labelKey: "mobile.teacher.author.bank",
+    route: "questions",
+    authoring: false,
+  },
+  {
+    testId: "home-library",
+    labelKey: "desktop.teacher.nav.library",
+    route: "library",
+    authoring: true,
+  },
+  {
     testId: "home-schedule-test",
     labelKey: "desktop.teacher.tests.newTitle",
     route: "tests",

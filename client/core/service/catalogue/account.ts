@@ -1,4 +1,6 @@
+import { computedFromBody } from "../mapping";
 import { op } from "../operation";
+import { objectOf, requiredText, text, type JsonObject } from "../readers";
 import type { Id, IsoTime, Locale } from "./records";
 
 export interface NoticeVersion {
@@ -11,12 +13,32 @@ export interface NoticeVersion {
   requiresFreshConsent: boolean;
 }
 
+function bilingual(value: unknown): { en: string; mr: string } {
+  const both = objectOf(value);
+  return { en: text(both.en), mr: text(both.mr) };
+}
+
+/** The notice to accept; it is accepted by its id, so a notice without one is unreadable. */
+export function readNotice(body: JsonObject): NoticeVersion {
+  const version = body.version;
+  return {
+    ...body,
+    id: requiredText(body.id, "notice id"),
+    version: typeof version === "number" || typeof version === "string" ? version : "",
+    title: bilingual(body.title),
+    body: bilingual(body.body),
+    effectiveOn: text(body.effectiveOn),
+    contentHash: text(body.contentHash),
+    requiresFreshConsent: body.requiresFreshConsent === true,
+  };
+}
+
 export const account = {
   notice: op<(schoolId: Id, noticeId: Id) => NoticeVersion>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/notice-versions/{noticeId}",
     args: ["schoolId", "noticeId"],
-    value: "body",
+    value: computedFromBody(readNotice),
   }),
   acceptNotice: op<(noticeVersionId: Id, locale: Locale) => void>({
     method: "POST",

@@ -1,5 +1,7 @@
-import { member } from "../mapping";
+import { computedFromBody } from "../mapping";
 import { op } from "../operation";
+import { isObject, listOf, objectOf, requiredText, text, textOrNull } from "../readers";
+import type { JsonObject } from "../readers";
 import type { Announcement, Id, IsoTime } from "./records";
 
 export interface Notification {
@@ -22,12 +24,49 @@ export interface NotificationList {
   [other: string]: unknown;
 }
 
+function readNotification(entry: unknown): Notification | null {
+  if (!isObject(entry)) return null;
+  const params = objectOf(entry.params);
+  const readAt = entry.readAt;
+  return {
+    id: requiredText(entry.id, "notification id"),
+    schoolId: text(entry.schoolId),
+    kind: text(entry.kind),
+    params: {
+      assignmentId: textOrNull(params.assignmentId) ?? undefined,
+      title: text(params.title),
+      classroom: text(params.classroom),
+      textEn: text(params.textEn),
+      textMr: textOrNull(params.textMr),
+    },
+    createdAt: text(entry.createdAt),
+    // Only a missing date means unread: a damaged one is not shown as news again and again.
+    readAt: readAt === null || readAt === undefined ? null : text(readAt, String(readAt)),
+  };
+}
+
+export function readNotificationList(body: JsonObject): NotificationList {
+  return { ...body, notifications: listOf(body.notifications, readNotification) };
+}
+
+export function readAnnouncement(entry: unknown): Announcement | null {
+  if (!isObject(entry)) return null;
+  const message = objectOf(entry.text);
+  return {
+    id: requiredText(entry.id, "announcement id"),
+    classroomId: text(entry.classroomId),
+    text: { en: text(message.en), mr: textOrNull(message.mr) },
+    createdAt: text(entry.createdAt),
+    expiresAt: text(entry.expiresAt),
+  };
+}
+
 export const notifications = {
   list: op<() => NotificationList>({
     method: "GET",
     path: "/api/v1/notifications",
     args: [],
-    value: "body",
+    value: computedFromBody(readNotificationList),
   }),
   markRead: op<(notificationId: Id) => void>({
     method: "POST",
@@ -39,6 +78,6 @@ export const notifications = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/announcements",
     args: ["schoolId", "classroomId"],
-    value: member("announcements"),
+    value: computedFromBody((body) => listOf(body.announcements, readAnnouncement)),
   }),
 };

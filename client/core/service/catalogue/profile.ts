@@ -1,4 +1,6 @@
+import { computedFromBody } from "../mapping";
 import { op } from "../operation";
+import { isObject, numberOr, objectOf, text, textOrNull, type JsonObject } from "../readers";
 import type { Id, IsoTime, UploadGrant, UploadRequest } from "./records";
 
 export interface SchoolProfile {
@@ -39,13 +41,48 @@ export interface ProfileUpdate {
   expectedRevision: number;
 }
 
+function readLogo(value: unknown): SchoolProfile["logo"] {
+  if (!isObject(value) || typeof value.url !== "string" || value.url === "") return null;
+  return {
+    url: value.url,
+    expiresAt: text(value.expiresAt),
+    contentType: text(value.contentType),
+    width: numberOr(value.width, 0),
+    height: numberOr(value.height, 0),
+  };
+}
+
+/** The profile as the brand and the profile screen use it; a school without a name has none. */
+export function readProfile(body: JsonObject): SchoolProfile {
+  const profile = objectOf(body);
+  return {
+    ...profile,
+    schoolId: text(profile.schoolId),
+    displayName: text(profile.displayName),
+    shortName: textOrNull(profile.shortName),
+    addressLine: textOrNull(profile.addressLine),
+    district: textOrNull(profile.district),
+    boardAffiliation: textOrNull(profile.boardAffiliation),
+    udiseCode: textOrNull(profile.udiseCode),
+    contactEmail: textOrNull(profile.contactEmail),
+    contactPhone: textOrNull(profile.contactPhone),
+    currentAcademicYearId: textOrNull(profile.currentAcademicYearId),
+    academicYear: profile.academicYear ?? null,
+    logo: readLogo(profile.logo),
+    logoHidden: profile.logoHidden === true,
+    logoHiddenReason: textOrNull(profile.logoHiddenReason),
+    revision: numberOr(profile.revision, 0),
+    updatedAt: text(profile.updatedAt),
+  };
+}
+
 // The school profile and its logo.
 export const profile = {
   get: op<(schoolId: Id) => SchoolProfile>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/profile",
     args: ["schoolId"],
-    value: "body",
+    value: computedFromBody(readProfile),
   }),
   update: op<(schoolId: Id, request: ProfileUpdate) => SchoolProfile>({
     method: "PUT",

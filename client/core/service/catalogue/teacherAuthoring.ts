@@ -43,7 +43,7 @@ export interface QuestionPage {
 }
 
 export interface PageRequest {
-  limit: number;
+  limit?: number;
   after?: string | null;
 }
 

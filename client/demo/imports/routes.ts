@@ -1,0 +1,209 @@
+import type { RightsBasis } from "../../core/service/catalogue/records";
+import { BankRefusal } from "../bank/bank";
+import { passes, type Gate } from "../bank/routes";
+import { bankArea } from "../bank/state";
+import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
+import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { demoStorage } from "../storage/storage";
+import type { DemoMembership } from "../world/types";
+import type { DemoImports } from "./service";
+import { importsOf } from "./state";
+
+const S = "/api/v1/schools/{schoolId}";
+
+const kinds: Record<string, string> = {
+  xlsx: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+  csv: "text/csv",
+  json: "application/json",
+};
+const rightsBases = ["school_original", "licensed", "public_domain", "permission_granted"];
+
+type Run = (
+  ctx: RouteContext,
+  member: DemoMembership,
+  imports: DemoImports,
+) => DemoReply | Promise<DemoReply>;
+
+function gated(gate: Gate, run: Run): (ctx: RouteContext) => Promise<DemoReply> {
+  return async (ctx) => {
+    const member = memberOf(ctx);
+    if (!passes(member, gate)) return refusal(403, "PERMISSION_DENIED");
+    try {
+      return await run(ctx, member, await importsOf(ctx.world));
+    } catch (error) {
+      if (error instanceof BankRefusal) return refusal(error.status, error.code, error.fields);
+      throw error;
+    }
+  };
+}
+
+function revisionOf(body: unknown): number {
+  if (
+    isRecord(body) &&
+    Number.isInteger(body.expectedRevision) &&
+    (body.expectedRevision as number) >= 0
+  )
+    return body.expectedRevision as number;
+  throw new BankRefusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+}
+
+function createFileImport(
+  { world, body, origin }: RouteContext,
+  member: DemoMembership,
+  imports: DemoImports,
+): DemoReply {
+  if (!isRecord(body)) return refusal(400, "VALIDATION_FAILED", ["source"]);
+  const bad: string[] = [];
+  if (body.source !== "file") bad.push("source");
+  const kind = typeof body.fileKind === "string" ? body.fileKind : "";
+  if (!(kind in kinds)) bad.push("fileKind");
+  else if (body.contentType !== kinds[kind]) bad.push("contentType");
+  if (!Number.isInteger(body.byteSize) || (body.byteSize as number) < 1) bad.push("byteSize");
+  const rights = body.defaultRightsBasis;
+  if (!(rights === null || rightsBases.includes(rights as string))) bad.push("defaultRightsBasis");
+  if (typeof body.curriculumId !== "string") bad.push("curriculumId");
+  if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
+  const curriculum = bankArea(world).bank.curriculum(body.curriculumId as string);
+  if (!curriculum) return refusal(404, "NOT_FOUND");
+  const imp = imports.createFileImport(
+    member.membershipId,
+    curriculum,
+    kind as "csv",
+    body.byteSize as number,
+    rights as RightsBasis | null,
+  );
+  const grant = demoStorage(world).grant(origin, {
+    folder: `imports/${imp.record.id}`,
+    contentType: kinds[kind]!,
+    contentLength: body.byteSize as number,
+  });
+  imp.uploadKey = grant.uploadKey;
+  return json(201, { view: imports.view(imp), upload: grant.upload });
+}
+
+function copyStarters(
+  { world, body }: RouteContext,
+  member: DemoMembership,
+  imports: DemoImports,
+): DemoReply {
+  const { bank, starters } = bankArea(world);
+  if (!isRecord(body) || typeof body.curriculumId !== "string")
+    return refusal(400, "VALIDATION_FAILED", ["curriculumId"]);
+  const curriculum = bank.curriculum(body.curriculumId);
+  if (!curriculum) return refusal(404, "NOT_FOUND");
+  const ids = body.starterVersionIds;
+  const chosen = Array.isArray(ids)
+    ? [...new Set(ids)].map((id) => starters.find((s) => s.versionId === id))
+    : [];
+  if (
+    chosen.length === 0 ||
+    chosen.some((s) => s === undefined || s.classLevel !== curriculum.version.classLevel)
+  )
+    return refusal(400, "VALIDATION_FAILED", ["starterVersionIds"]);
+  const imp = imports.copyStarters(
+    member.membershipId,
+    curriculum,
+    chosen as NonNullable<(typeof chosen)[number]>[],
+  );
+  return json(201, imports.view(imp));
+}
+
+export const importRoutes: Route[] = [
+  {
+    method: "GET",
+    path: `${S}/question-imports`,
+    run: gated("staff", (_ctx, _m, imports) => json(200, { imports: imports.list() })),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-imports`,
+    run: gated("content.author", createFileImport),
+  },
+  {
+    method: "GET",
+    path: `${S}/question-imports/{importId}`,
+    run: gated("staff", ({ params }, _m, imports) =>
+      json(200, imports.view(imports.get(params.importId!))),
+    ),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-imports/{importId}/upload-complete`,
+    run: gated("content.author", async ({ params }, _m, imports) =>
+      json(200, imports.view(await imports.confirmUpload(params.importId!))),
+    ),
+  },
+  {
+    method: "PUT",
+    path: `${S}/question-imports/{importId}/mapping`,
+    run: gated("content.author", ({ params, body }, _m, imports) => {
+      const revision = revisionOf(body);
+      const mapping = isRecord(body) ? body.mapping : null;
+      return json(200, imports.view(imports.setMapping(params.importId!, mapping, revision)));
+    }),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-imports/{importId}/dry-run`,
+    run: gated("content.author", ({ params, body }, _m, imports) =>
+      json(200, imports.view(imports.dryRun(params.importId!, revisionOf(body)))),
+    ),
+  },
+  {
+    method: "PUT",
+    path: `${S}/question-imports/{importId}/rows/{rowId}`,
+    run: gated("content.author", ({ params, body }, _m, imports) => {
+      const revision = revisionOf(body);
+      const resolution = isRecord(body) ? body.resolution : null;
+      return json(
+        200,
+        imports.view(imports.resolveRow(params.importId!, params.rowId!, resolution, revision)),
+      );
+    }),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-imports/{importId}/commit`,
+    run: gated("content.author", ({ params, body }, member, imports) => {
+      if (
+        !isRecord(body) ||
+        typeof body.idempotencyKey !== "string" ||
+        !/^[A-Za-z0-9_-]{1,64}$/.test(body.idempotencyKey)
+      )
+        return refusal(400, "VALIDATION_FAILED", ["idempotencyKey"]);
+      const { imp, report } = imports.commit(
+        params.importId!,
+        body.dryRunHash,
+        member.membershipId,
+      );
+      return json(200, { view: imports.view(imp), report });
+    }),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-imports/{importId}/cancel`,
+    run: gated("content.author", ({ params, body }, _m, imports) =>
+      json(200, imports.view(imports.cancel(params.importId!, revisionOf(body)))),
+    ),
+  },
+  {
+    method: "GET",
+    path: `${S}/question-imports/{importId}/rollback`,
+    run: gated("content.author", ({ params }, _m, imports) =>
+      json(200, { items: imports.rollbackPreview(params.importId!) }),
+    ),
+  },
+  {
+    method: "POST",
+    path: `${S}/question-imports/{importId}/rollback`,
+    run: gated("content.author", ({ params, body }, _m, imports) => {
+      imports.rollback(params.importId!, revisionOf(body));
+      return noContent();
+    }),
+  },
+  {
+    method: "POST",
+    path: `${S}/starter-copies`,
+    run: gated("content.author", copyStarters),
+  },
+];

@@ -1,0 +1,263 @@
+import { useEffect, useMemo, useRef, useState } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { fail, ok } from "../../core/result";
+import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { useActionRunner } from "../../core/ui/useActionRunner";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import { isAllowedVideoSource } from "./addresses";
+import type { VideosDeps } from "./deps";
+import { EmbedPlayer } from "./EmbedPlayer";
+import { decideAddress, decideFailure, newExpiryMemory, type FileDecision } from "./filePlayback";
+import { FilePlayer } from "./FilePlayer";
+import { readPlayback, readVideo, resumeStart, type VideoItem, type VideoPlayback } from "./model";
+import { createProgressReporter } from "./progressReporter";
+
+interface LoadedVideo {
+  item: VideoItem;
+  playback: VideoPlayback;
+  /** For a file: whether this address plays, is read again, or counts as expired. */
+  decision: FileDecision | null;
+  /** Where a file starts: the stored position, or where this view got to before a new address. */
+  start: number;
+}
+
+export function VideoView({
+  deps,
+  itemId,
+  onBack,
+}: {
+  deps: VideosDeps;
+  itemId: string;
+  onBack(): void;
+}) {
+  const { t } = useI18n();
+  // What this view has learnt about file addresses and the position reached; both outlive the
+  // re-reads that bring new addresses.
+  const memory = useRef(newExpiryMemory());
+  const reached = useRef<number | null>(null);
+  const [failure, setFailure] = useState<{ url: string; decision: FileDecision | "failed" } | null>(
+    null,
+  );
+  const read = useScreenRead(async () => {
+    const res = await deps.get(deps.schoolId, itemId);
+    if (!res.ok) return res;
+    const item = readVideo(res.value);
+    // An answer that names no video is a fault of the service, shown with Try again.
+    if (!item) return fail<LoadedVideo>("INTERNAL_ERROR", 502);
+    const playback = readPlayback(res.value);
+    setFailure(null);
+    return ok<LoadedVideo>({
+      item,
+      playback,
+      decision:
+        playback?.kind === "file" && deps.fileSource !== null
+          ? decideAddress(playback, deps.now(), memory.current)
+          : null,
+      start: reached.current ?? resumeStart(item.progress, item.durationSeconds),
+    });
+  }, [deps, itemId]);
+
+  const reporter = useMemo(
+    () => createProgressReporter((report) => deps.saveProgress(deps.schoolId, itemId, report)),
+    [deps, itemId],
+  );
+  useEffect(() => {
+    const position = reached;
+    return () => reporter.close(position.current ?? undefined);
+  }, [reporter]);
+
+  const loaded = read.state.kind === "ready" ? read.state.value : null;
+  const { reload } = read;
+  useEffect(() => {
+    if (loaded?.decision === "reread") reload();
+  }, [loaded, reload]);
+
+  const onFailure = (url: string, expiresAt: string) => {
+    const decision = decideFailure({ url, expiresAt }, deps.now(), memory.current);
+    setFailure({ url, decision });
+    if (decision === "reread") reload();
+  };
+
+  return (
+    <div className="vx-stack">
+      <div>
+        <button
+          type="button"
+          className="vx-button vx-button--ghost"
+          data-testid="video-back"
+          onClick={onBack}
+        >
+          {t("desktop.videos.back")}
+        </button>
+      </div>
+      <ScreenReadView state={read.state} reload={read.reload}>
+        {(video) => (
+          <article className="vx-stack" data-testid={`video-view-${video.item.id}`}>
+            <h2>{video.item.title}</h2>
+            {video.playback?.kind === "embed" ? (
+              <EmbedPlayer title={video.item.title} playback={video.playback} />
+            ) : video.playback?.kind === "file" ? (
+              <FileArea
+                video={video}
+                url={video.playback.url}
+                fileSource={deps.fileSource}
+                decision={
+                  failure !== null && failure.url === video.playback.url
+                    ? failure.decision
+                    : video.decision
+                }
+                reporter={reporter}
+                onPosition={(seconds) => {
+                  reached.current = seconds;
+                }}
+                onFailure={onFailure}
+                retry={reload}
+              />
+            ) : null}
+            {video.item.description ? (
+              <p className="vx-prose vx-pre-line">{video.item.description}</p>
+            ) : null}
+            {video.playback?.kind === "embed" ? (
+              <MarkWatched deps={deps} item={video.item} />
+            ) : video.playback?.kind === "file" ? (
+              <p className="vx-muted">{t("desktop.videos.dataNote")}</p>
+            ) : null}
+          </article>
+        )}
+      </ScreenReadView>
+    </div>
+  );
+}
+
+function FileArea({
+  video,
+  url,
+  fileSource,
+  decision,
+  reporter,
+  onPosition,
+  onFailure,
+  retry,
+}: {
+  video: LoadedVideo;
+  url: string;
+  fileSource: VideosDeps["fileSource"];
+  decision: FileDecision | "failed" | null;
+  reporter: ReturnType<typeof createProgressReporter>;
+  onPosition(seconds: number): void;
+  onFailure(url: string, expiresAt: string): void;
+  retry(): void;
+}) {
+  const { t } = useI18n();
+  const source = useFileSource(decision === "play" ? url : null, fileSource);
+  if (fileSource === null) {
+    return (
+      <p className="vx-notice vx-notice--info" data-testid="video-unavailable">
+        {t("desktop.videos.desktopUnsupported")}
+      </p>
+    );
+  }
+  const problem =
+    decision === "expired"
+      ? "video-expired"
+      : decision === "failed" || source === "failed"
+        ? "video-failed"
+        : null;
+  if (problem !== null) {
+    return (
+      <div className="vx-notice vx-notice--danger" role="alert" data-testid={problem}>
+        <p className="vx-notice__text">{t("desktop.videos.playFailed")}</p>
+        <button type="button" className="vx-button vx-button--secondary" onClick={retry}>
+          {t("desktop.common.retry")}
+        </button>
+      </div>
+    );
+  }
+  if (decision !== "play" || source === null) {
+    return (
+      <p className="vx-loading" role="status">
+        {t("desktop.common.loading")}
+      </p>
+    );
+  }
+  const playback = video.playback as { url: string; expiresAt: string };
+  return (
+    <FilePlayer
+      key={source}
+      src={source}
+      title={video.item.title}
+      start={video.start}
+      reporter={reporter}
+      onPosition={onPosition}
+      onFailure={() => onFailure(url, playback.expiresAt)}
+    />
+  );
+}
+
+// The playable source of a stored file's address: null while it is being had, "failed" when
+// the road refused it or gave something a video element must not load.
+function useFileSource(
+  url: string | null,
+  fileSource: VideosDeps["fileSource"],
+): string | "failed" | null {
+  const [resolved, setResolved] = useState<{ url: string; source: string | "failed" } | null>(null);
+  useEffect(() => {
+    if (url === null || fileSource === null) return;
+    let live = true;
+    fileSource(url).then(
+      (result) => {
+        if (!live) return;
+        const source = result.ok && isAllowedVideoSource(result.value) ? result.value : "failed";
+        setResolved({ url, source });
+      },
+      () => {
+        if (live) setResolved({ url, source: "failed" });
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [url, fileSource]);
+  return resolved !== null && resolved.url === url ? resolved.source : null;
+}
+
+function MarkWatched({ deps, item }: { deps: VideosDeps; item: VideoItem }) {
+  const { t } = useI18n();
+  const runner = useActionRunner();
+  const [marked, setMarked] = useState(false);
+  if (marked || item.progress?.completed) {
+    return (
+      <p>
+        <span className="vx-chip" data-status="watched" data-testid="video-marked">
+          {t("desktop.videos.watched")}
+        </span>
+      </p>
+    );
+  }
+  const mark = async () => {
+    const duration = item.durationSeconds;
+    const positionSeconds = duration !== null && duration > 0 ? Math.floor(duration) : 0;
+    const result = await runner.run(() =>
+      deps.saveProgress(deps.schoolId, item.id, { positionSeconds, ended: true }),
+    );
+    if (result?.ok) setMarked(true);
+  };
+  return (
+    <div className="vx-stack-tight">
+      <ActionErrorNotice error={runner.error} />
+      <div>
+        <button
+          type="button"
+          className="vx-button vx-button--secondary"
+          data-testid="video-mark-watched"
+          disabled={runner.busy}
+          aria-busy={runner.busy || undefined}
+          onClick={() => void mark()}
+        >
+          {t("desktop.videos.markWatched")}
+        </button>
+      </div>
+    </div>
+  );
+}

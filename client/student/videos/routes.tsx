@@ -1,0 +1,33 @@
+import { useMemo } from "react";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import type { ScreenTable } from "../../core/frame/RouteScreen";
+import { isInsideHost } from "../../core/host";
+import { webFileSource } from "./addresses";
+import type { VideosDeps } from "./deps";
+import { VideosScreen } from "./VideosScreen";
+
+function VideosRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<VideosDeps>(
+    () => ({
+      schoolId: member.schoolId,
+      list: (schoolId) => app.media.gallery.list(schoolId),
+      get: (schoolId, itemId) => app.media.gallery.get(schoolId, itemId),
+      saveProgress: (schoolId, itemId, report) =>
+        app.media.gallery.saveProgress(schoolId, itemId, report),
+      images: app.images,
+      connectivity: app.connectivity,
+      // Inside the desktop app the page may reach only the command bridge: a stored file plays
+      // only once the app gives it a road of its own.
+      fileSource: isInsideHost() ? null : webFileSource,
+      now: app.now,
+    }),
+    [app, member],
+  );
+  return <VideosScreen deps={deps} />;
+}
+
+/** The `videos` route for the frame's student table. */
+export const videosRouteScreens: ScreenTable = { videos: VideosRoute };

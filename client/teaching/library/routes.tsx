@@ -1,0 +1,71 @@
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
+import { ImportDetailScreen } from "../imports/ImportDetailScreen";
+import { LibraryScreen } from "./LibraryScreen";
+import { NewQuestionScreen } from "./NewQuestionScreen";
+import { QuestionBankScreen } from "./QuestionBankScreen";
+import { QuestionDetailScreen } from "./QuestionDetailScreen";
+
+function QuestionsRoute({ navigate }: ScreenProps) {
+  return <QuestionBankScreen api={useAppDeps().api} member={useMember()} navigate={navigate} />;
+}
+
+// Idempotency keys of creates: random, one per form submission.
+export const newRequestKey = () => crypto.randomUUID();
+
+function NewQuestionRoute({ navigate }: ScreenProps) {
+  return (
+    <NewQuestionScreen
+      api={useAppDeps().api}
+      member={useMember()}
+      navigate={navigate}
+      newKey={newRequestKey}
+    />
+  );
+}
+
+function QuestionRoute({ route, navigate }: ScreenProps) {
+  const versionId = route.params?.versionId;
+  return (
+    <QuestionDetailScreen
+      api={useAppDeps().api}
+      member={useMember()}
+      navigate={navigate}
+      versionId={typeof versionId === "string" ? versionId : ""}
+    />
+  );
+}
+
+function LibraryRoute({ navigate }: ScreenProps) {
+  return (
+    <LibraryScreen
+      api={useAppDeps().api}
+      member={useMember()}
+      navigate={navigate}
+      newKey={newRequestKey}
+    />
+  );
+}
+
+function ImportDetailRoute({ route, navigate }: ScreenProps) {
+  const importId = route.params?.importId;
+  return (
+    <ImportDetailScreen
+      api={useAppDeps().api}
+      member={useMember()}
+      navigate={navigate}
+      importId={typeof importId === "string" ? importId : ""}
+      checking={route.params?.checking === true}
+    />
+  );
+}
+
+/** The question bank, authoring, the library and its imports. */
+export const questionRouteScreens: ScreenTable = {
+  questions: QuestionsRoute,
+  newQuestion: NewQuestionRoute,
+  question: QuestionRoute,
+  library: LibraryRoute,
+  importDetail: ImportDetailRoute,
+};
