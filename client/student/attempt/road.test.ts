@@ -39,43 +39,60 @@ describe("the road of one answer under faults", () => {
     vi.useRealTimers();
   });
 
-  it(`holds for ${scenarios} seeded scenarios`, async () => {
-    const failures: string[] = [];
-    for (let seed = firstSeed; seed < firstSeed + scenarios; seed++) {
-      const sc = scenarioOf(seed);
-      let done = false;
-      let error: unknown = null;
-      let problems: string[] = [];
-      let trace: string[] = [];
-      runRoadScenario(sc).then(
-        (oracle) => {
-          problems = oracle.problems;
-          trace = scenarios === 1 ? [...oracle.trace, ...oracle.serviceLog()] : oracle.trace;
-          done = true;
-        },
-        (e: unknown) => {
-          error = e;
-          done = true;
-        },
-      );
-      for (let guard = 0; !done && guard < 4000; guard++) await vi.advanceTimersByTimeAsync(1000);
-      const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} skew=${sc.skew} resolve=${sc.resolve})`;
-      if (!done) failures.push(`${label}: did not finish`);
-      else if (error)
-        failures.push(`${label}: threw ${error instanceof Error ? error.stack : String(error)}`);
-      else if (problems.length > 0) {
-        const shown = scenarios === 1 ? trace : trace.slice(-30);
-        failures.push(
-          `${label}: ${problems.slice(0, 3).join("; ")}\n  trace:\n    ${shown.join("\n    ")}`,
+  it(
+    `holds for ${scenarios} seeded scenarios`,
+    async () => {
+      const failures: string[] = [];
+      let ran = 0;
+      for (let seed = firstSeed; seed < firstSeed + scenarios; seed++) {
+        const sc = scenarioOf(seed);
+        ran += 1;
+        let done = false;
+        let error: unknown = null;
+        let problems: string[] = [];
+        let trace: string[] = [];
+        runRoadScenario(sc).then(
+          (oracle) => {
+            problems = oracle.problems;
+            trace = scenarios === 1 ? [...oracle.trace, ...oracle.serviceLog()] : oracle.trace;
+            done = true;
+          },
+          (e: unknown) => {
+            error = e;
+            done = true;
+          },
         );
+        for (let guard = 0; !done && guard < 4000; guard++) await vi.advanceTimersByTimeAsync(1000);
+        const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} skew=${sc.skew} resolve=${sc.resolve})`;
+        if (!done) failures.push(`${label}: did not finish`);
+        else if (error)
+          failures.push(`${label}: threw ${error instanceof Error ? error.stack : String(error)}`);
+        else if (problems.length > 0) {
+          const shown = scenarios === 1 ? trace : trace.slice(-30);
+          failures.push(
+            `${label}: ${problems.slice(0, 3).join("; ")}\n  trace:\n    ${shown.join("\n    ")}`,
+          );
+        }
+        vi.clearAllTimers();
+        if (failures.length >= 3) break;
       }
-      vi.clearAllTimers();
-      if (failures.length >= 3) break;
-    }
-    if (failures.length > 0)
-      console.error(
-        `${failures.join("\n\n")}\n\nreplay one with VX_ROAD_SEED=<seed> VX_ROAD_SCENARIOS=1`,
+      const counts = { others: 0, practice: 0, deadline: 0, skew: 0 };
+      for (let seed = firstSeed; seed < firstSeed + scenarios; seed++) {
+        const sc = scenarioOf(seed);
+        if (sc.others) counts.others += 1;
+        if (sc.purpose === "practice") counts.practice += 1;
+        if (sc.deadline) counts.deadline += 1;
+        if (sc.skew) counts.skew += 1;
+      }
+      console.info(
+        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.skew} with the clock off), ${failures.length} failed`,
       );
-    expect(failures).toEqual([]);
-  }, 600000);
+      if (failures.length > 0)
+        console.error(
+          `${failures.join("\n\n")}\n\nreplay one with VX_ROAD_SEED=<seed> VX_ROAD_SCENARIOS=1`,
+        );
+      expect(failures).toEqual([]);
+    },
+    Math.max(600000, scenarios * 2000),
+  );
 });

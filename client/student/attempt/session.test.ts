@@ -359,6 +359,8 @@ describe("a restart after saves the device copy could not follow", () => {
   // change of the same answer is only in memory when the app goes down.
   async function changeWhileStoreFails(world: World, session: AttemptSession, blank: number) {
     const key = deviceCopyKey(session.attemptId);
+    // As the player does on opening: the first save shuts out any earlier run's.
+    await session.flush();
     expect(await session.answer(blank, older)).toBe(true);
     world.store.faults.push(
       { prefix: key, kind: "fail_set" },
@@ -522,5 +524,51 @@ describe("the computer's clock changing during a test", () => {
     expect(session.remaining()).toBe(0);
     await session.retryIfDue();
     expect(session.remaining()!).toBeGreaterThan(59 * 60000);
+  });
+});
+
+describe("a copy written before this device's earlier saves were shut out", () => {
+  it("keeps the newer answer given after a restart over an older save that landed later", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    const key = deviceCopyKey(first.attemptId);
+    const older = { kind: "text" as const, text: "a table" };
+    const newer = { kind: "text" as const, text: "a relation" };
+    // The older answer leaves with no copy written, and the app goes down while it is out.
+    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    let land = () => {};
+    const inTransit = new Promise<void>((resolve) => (land = resolve));
+    let left = () => {};
+    const leaving = new Promise<void>((resolve) => (left = resolve));
+    const save = world.gateway.save;
+    world.gateway.save = async (...args) => {
+      world.gateway.save = save;
+      first.dispose();
+      left();
+      await inTransit;
+      return save(...args);
+    };
+    await first.answer(3, older);
+    const out = first.flush();
+    await leaving;
+    world.store.heal();
+    // The reopened session gets the newer answer into its copy, but none of its saves through.
+    const second = await world.open(first.attemptId);
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    await second.flush();
+    expect(await second.answer(3, newer)).toBe(true);
+    await second.flush();
+    land();
+    await out;
+    second.dispose();
+    const third = await world.open(first.attemptId);
+    expect(third.snapshot().answers[3]).toEqual(newer);
+    await third.flush();
+    if (!third.snapshot().conflicts) {
+      expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(newer);
+    } else {
+      expect(third.snapshot().conflicts?.answers).toEqual([{ itemIndex: 3, deviceAnswer: newer, serverAnswer: older }]);
+    }
   });
 });

@@ -103,6 +103,7 @@ export class AttemptSession {
     this.answers = view.attempt.items.map((_, i) => view.attempt.answers[i] ?? null);
     this.marked = new Set(view.attempt.countMarked);
     this.writerGranted = view.attempt.purpose !== "assignment";
+
     this.takeClock(view);
   }
 
@@ -452,6 +453,7 @@ export class AttemptSession {
       this.own(),
       this.typing,
     );
+    if (copy && this.earlierSavesFenced) copy.fenced = true;
     const text = copy === null ? null : JSON.stringify(copy);
     const done = await this.storeCall(() =>
       text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text),
@@ -625,7 +627,10 @@ export class AttemptSession {
     const stale = { answers: new Set<number>(), marks: new Set<number>() };
     const server = this.view.attempt;
     const base = copy.baseAnswers;
-    if (!this.isClassTest || copy.writerEpoch !== server.writerEpoch || !base) return stale;
+    // A copy written before its run had shut out the saves of earlier runs cannot tell their late
+    // arrival from its own later save; the student is asked then (nothing is dropped unasked).
+    if (!this.isClassTest || copy.writerEpoch !== server.writerEpoch || !base || !copy.fenced)
+      return stale;
     const scope = copy.unresolved;
     const sent = (i: number) =>
       (copy.unconfirmed ?? []).filter((u) => u.itemIndex === i).map((u) => u.answer);

@@ -28,6 +28,9 @@ export interface DeviceCopy {
   unconfirmedMarks?: QueuedMark[];
   // Items whose queued answer is uncommitted typing, each with the answer last given before it.
   typing?: QueuedAnswer[];
+  // Written once no save of an earlier run of this device could still land (one of this run's
+  // saves was accepted, or it took the test over): the service's changes since are then its own.
+  fenced?: boolean;
 }
 
 export interface CopyOwner {
@@ -194,6 +197,7 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
     if (!typing) return null;
     copy.typing = typing;
   }
+  if (v.fenced === true) copy.fenced = true;
   const scope = readScope(v.unresolved);
   if (scope === undefined) return null;
   copy.unresolved = scope;

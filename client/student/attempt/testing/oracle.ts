@@ -63,6 +63,8 @@ export class RoadOracle {
   /** Writer epochs this device obtained: the start's and its own takeovers'. */
   readonly ownEpochs = new Set<number>();
   readonly sent: SentSave[] = [];
+  /** Answers a class test sent while no copy could be written, with the epoch they went under. */
+  readonly blindSends = new Map<number, { answer: Answer; epoch: number; session: number }[]>();
   /** Lab events recorded on this computer, by id. */
   readonly recordedEvents = new Set<string>();
   sessionNo = 0;
@@ -173,6 +175,9 @@ export class RoadOracle {
     for (const r of request.responses) {
       const held = (this.durable.get(r.itemIndex) ?? []).some((a) => answersEqual(a, r.answer));
       if (held) continue;
+      const blind = this.blindSends.get(r.itemIndex) ?? [];
+      blind.push({ answer: r.answer, epoch: request.writerEpoch ?? 0, session: this.sessionNo });
+      this.blindSends.set(r.itemIndex, blind);
       if (this.purpose === "practice")
         this.check(false, `practice sent answer ${r.itemIndex} that no device copy held`);
       else
@@ -181,6 +186,14 @@ export class RoadOracle {
           `answer ${r.itemIndex} was sent before any device copy held it, with the store working`,
         );
     }
+  }
+
+  private sentUnconfirmed(index: number, answer: Answer): boolean {
+    return this.sent.some(
+      (s) =>
+        !s.answered &&
+        s.request.responses.some((r) => r.itemIndex === index && answersEqual(r.answer, answer)),
+    );
   }
 
   /** Another device's save, made through the service's test control. */
@@ -271,11 +284,14 @@ export class RoadOracle {
       }
       for (const r of body.responses ?? []) {
         const theirs = this.otherUnseen.get(r.itemIndex);
-        // Listed in the conflict panel, the student has seen both and chosen this device's.
+        // Listed in the conflict panel, the student has seen both and chosen this device's. An
+        // answer equal to one this device sent without learning the outcome cannot be told from
+        // that send landing late; only a different one must have been shown.
         if (
           theirs !== undefined &&
           !answersEqual(theirs, r.answer) &&
-          !this.listed.has(r.itemIndex)
+          !this.listed.has(r.itemIndex) &&
+          !this.sentUnconfirmed(r.itemIndex, theirs)
         ) {
           this.check(
             false,
@@ -295,7 +311,18 @@ export class RoadOracle {
       const theirs = (this.otherWrites.get(c.itemIndex) ?? []).some((w) =>
         answersEqual(w.answer, c.serverAnswer),
       );
-      this.check(theirs, `a conflict on ${c.itemIndex} that no other device caused`);
+      // The one conflict this device can cause itself, and cannot know it did: a save it sent
+      // while no copy could be written, from before a restart, landed late, and either another
+      // device has taken the test over since or the copy was written before the reopened run
+      // shut earlier saves out. Neither epoch nor copy vouches for it; asking is the safe answer.
+      const ownBlind = (this.blindSends.get(c.itemIndex) ?? []).some(
+        (b) =>
+          (b.epoch !== this.record().writerEpoch || b.session < this.sessionNo) &&
+          answersEqual(b.answer, c.serverAnswer),
+      );
+      if (ownBlind)
+        this.note(`a conflict on ${c.itemIndex} from this device's own save sent without a copy`);
+      this.check(theirs || ownBlind, `a conflict on ${c.itemIndex} that no other device caused`);
       this.listed.add(c.itemIndex);
     }
     for (const c of snap.conflicts?.selections ?? []) {
@@ -366,7 +393,6 @@ export class RoadOracle {
         (w) => w.at >= want.at && answersEqual(w.answer, shown),
       );
       if (theirs && !localAnswers(session.queue).has(i)) continue;
-      if (session.conflicts?.answers.some((c) => c.itemIndex === i)) continue;
       const fallback = [record.answers[i] ?? null];
       const copied = this.copyNow?.get(i);
       if (copied !== undefined) fallback.push(copied);
@@ -429,8 +455,10 @@ export class RoadOracle {
     );
 
     // 1. Nothing lost.
+    const closedAt = record.closedAt ? Date.parse(record.closedAt) : Infinity;
     for (const [i, want] of this.intent) {
-      if (want.at > end - 60000) continue;
+      // Given after the test was handed in (its receipt lost on the way) or too near the end.
+      if (want.at > end - 60000 || want.at >= closedAt) continue;
       const held = record.answers[i] ?? null;
       if (answersEqual(held, want.answer)) continue;
       if (want.also.some((a) => answersEqual(held, a))) {

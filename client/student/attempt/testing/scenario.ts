@@ -314,9 +314,14 @@ export class RoadRun {
 
   // --- the student -------------------------------------------------------------------------------
 
+  // The player keeps the inputs closed while the student must choose in the conflict panel.
+  private canAnswer(s: AttemptSession | null): s is AttemptSession {
+    return !!s && s.active && s.inProgress && s.writerGranted && !s.conflicts;
+  }
+
   async commit(): Promise<void> {
     const s = this.session;
-    if (!s || !s.active || !s.inProgress || !s.writerGranted) return;
+    if (!this.canAnswer(s)) return;
     const record = this.oracle.record();
     const i = Math.floor(this.rng() * record.items.length);
     const answer = randomAnswer(this.rng, this.body(i));
@@ -328,7 +333,7 @@ export class RoadRun {
     if (answer?.kind === "text" && this.rng() < 0.5) {
       s.stageAnswer(i, { kind: "text", text: answer.text.slice(0, 3) });
       await wait(600);
-      if (this.session !== s || !s.active || !s.writerGranted) return;
+      if (this.session !== s || !this.canAnswer(s)) return;
     }
     this.give(s, i, answer);
   }
@@ -348,7 +353,7 @@ export class RoadRun {
 
   async mark(): Promise<void> {
     const s = this.session;
-    if (!s || !s.active || !s.inProgress || !s.writerGranted) return;
+    if (!this.canAnswer(s)) return;
     const i = pick(this.rng, [5, 6]);
     const problem = await s.markCounted(i, !s.marked.has(i));
     this.oracle.note(`mark ${i} -> ${problem ?? "ok"}`);
@@ -367,8 +372,11 @@ export class RoadRun {
     const record = this.oracle.record();
     for (const c of conflicts.answers) {
       if (choice === "server") {
+        // The saved answer chosen, or a newer one the service has had since.
+        const shown = s.answers[c.itemIndex] ?? null;
         this.oracle.check(
-          answersEqual(s.answers[c.itemIndex] ?? null, c.serverAnswer),
+          answersEqual(shown, c.serverAnswer) ||
+            answersEqual(shown, record.answers[c.itemIndex] ?? null),
           `after choosing the saved answers, ${c.itemIndex} does not show the service's`,
         );
       } else if (s.snapshot().status === "saved") {
