@@ -82,7 +82,7 @@ export async function createDemoContainer(
   const { createDemoWorkspace } = await import("../../demo");
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
-  return demoContainerOver(demo, { ...env, connectivity: () => connectivity }, app, device);
+  return demoContainerOver(demo, { ...env, connectivity: () => connectivity }, app, device, host);
 }
 
 /** The demo container over a workspace already made (tests hand in one they can steer). */
@@ -91,6 +91,7 @@ export function demoContainerOver(
   env: CompositionEnvironment,
   app: AppInfo,
   device: DeviceRecords = NO_DEVICE_RECORDS,
+  host?: HostBinding,
 ): AppDeps {
   const bus = createShellEventBus();
   const connectivity = env.connectivity();
