@@ -163,8 +163,10 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
       )}
     </WithOfflineBanner>
   );
+  // The frame fills the window exactly: the offline banner takes its own row above it instead
+  // of pushing the frame's foot (account menu, Help, the player's Submit) off the screen.
   return ownMain ? (
-    <div className="vx-app">{content}</div>
+    <div className={state.kind === "ready" ? "vx-app vx-app--fill" : "vx-app"}>{content}</div>
   ) : (
     <main className="vx-app">{content}</main>
   );
