@@ -115,6 +115,8 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           memberships={state.memberships}
           demo={deps.demo}
           onChoose={(membershipId) => void controller.runChecks({ select: membershipId })}
+          onSignOut={requestSignOut}
+          onChooseLocale={layer.choose}
         />
       );
       break;
