@@ -12,6 +12,8 @@ async function main(): Promise<void> {
       token: { type: "string", multiple: true, default: [] },
       // End-to-end runs read back what an attempt received; the app never asks for it.
       inspect: { type: "boolean", default: false },
+      // The origin clients reach it at, when a TLS front stands before it.
+      origin: { type: "string" },
     },
   });
   const port = Number(values.port);
@@ -31,6 +33,7 @@ async function main(): Promise<void> {
     tokens,
     persona: (values.persona as Persona | undefined) ?? null,
     inspection: values.inspect === true,
+    ...(values.origin ? { publicOrigin: values.origin } : {}),
   });
   process.stdout.write(`ready ${server.url}\n`);
   const stop = () => void server.close().then(() => process.exit(0));

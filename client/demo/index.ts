@@ -116,8 +116,10 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
         labEvents: () =>
           world.labEvents.received().map(({ attemptId, kind }) => ({ attemptId, kind })),
         practiceScenario: (name: string) => setPracticeScenario(world, name),
-        answerKey: (attemptId: string) => answerKeyOf(world, attemptId),
+        answerKey: (attemptId?: string) => answerKeyOf(world, attemptId),
         journalCsv: (classroomId: string) => journalCsvOf(world, identity.persona(), classroomId),
+        // Moves the demo service's clock on, so a class test set to open "now" is open.
+        advanceClock: (ms: number) => world.attempts.advanceClock(ms),
       }),
     });
   }

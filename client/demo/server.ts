@@ -1,8 +1,10 @@
+import { createHash } from "node:crypto";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { createDemoHandler, type DemoHandler } from "./handler";
 import { DEMO_TOKEN } from "./identity";
-import { refusal, toResponse } from "./http";
+import { isRecord, refusal, toResponse } from "./http";
+import { demoStorage, STORAGE_MAX_BYTES, STORAGE_PATH } from "./storage/storage";
 import { createDemoWorld } from "./world/create";
 import type { Persona } from "./world/types";
 import type { DemoWorld } from "./world/world";
@@ -17,8 +19,13 @@ export interface DemoServerOptions {
   port?: number;
   latency?: () => number;
   // Test runs only: GET /test-inspection/attempts/{attemptId} answers what the service holds
-  // for that attempt (its record and the lab events it received), with no token asked.
+  // for that attempt (its record and the lab events it received), with no token asked; the
+  // storage paths under /test-inspection/storage list what storage holds, grant uploads and
+  // hand out read addresses.
   inspection?: boolean;
+  // The origin clients reach the server at, when that is not its own loopback address (a TLS
+  // front): request URLs, and so the storage addresses handed out, are read against it.
+  publicOrigin?: string;
 }
 
 export interface DemoServer {
@@ -29,12 +36,12 @@ export interface DemoServer {
   close(): Promise<void>;
 }
 
-async function readBody(req: IncomingMessage): Promise<Buffer | null> {
+async function readBody(req: IncomingMessage, limit: number): Promise<Buffer | null> {
   const chunks: Buffer[] = [];
   let size = 0;
   for await (const chunk of req) {
     size += (chunk as Buffer).length;
-    if (size > MAX_BODY_BYTES) return null;
+    if (size > limit) return null;
     chunks.push(chunk as Buffer);
   }
   return Buffer.concat(chunks);
@@ -51,6 +58,83 @@ async function send(res: ServerResponse, response: Response): Promise<void> {
 }
 
 const inspectionPath = /^\/test-inspection\/attempts\/([A-Za-z0-9_-]+)$/;
+
+async function inspectStorage(
+  world: DemoWorld,
+  origin: string,
+  method: string,
+  path: string,
+  req: IncomingMessage,
+): Promise<Response | null> {
+  const storage = demoStorage(world);
+  if (method === "GET" && path === "/test-inspection/storage") {
+    const files = storage.files().map((file) => ({
+      key: file.key,
+      contentType: file.contentType,
+      size: file.bytes.length,
+      sha256: createHash("sha256").update(file.bytes).digest("hex"),
+    }));
+    return toResponse({ status: 200, body: { files } });
+  }
+  if (method !== "POST") return null;
+  const text = (await readBody(req, MAX_BODY_BYTES))?.toString("utf8") ?? "";
+  let body: unknown = null;
+  try {
+    body = JSON.parse(text);
+  } catch {
+    return toResponse(refusal(400, "JSON_MALFORMED"));
+  }
+  if (!isRecord(body)) return toResponse(refusal(400, "VALIDATION_FAILED"));
+  if (path === "/test-inspection/storage/grants") {
+    const { folder, contentType, contentLength } = body;
+    if (
+      typeof folder !== "string" ||
+      typeof contentType !== "string" ||
+      typeof contentLength !== "number"
+    )
+      return toResponse(refusal(400, "VALIDATION_FAILED"));
+    return toResponse({
+      status: 200,
+      body: storage.grant(origin, { folder, contentType, contentLength }),
+    });
+  }
+  if (path === "/test-inspection/storage/files") {
+    const { key, contentType, dataBase64 } = body;
+    if (
+      typeof key !== "string" ||
+      typeof contentType !== "string" ||
+      typeof dataBase64 !== "string"
+    )
+      return toResponse(refusal(400, "VALIDATION_FAILED"));
+    storage.put(key, contentType, new Uint8Array(Buffer.from(dataBase64, "base64")));
+    return toResponse({ status: 200, body: storage.address(origin, key, 900) });
+  }
+  if (path === "/test-inspection/storage/school-logo") {
+    // Until the profile's own logo operations serve it, a test names a stored PNG as the logo.
+    const file = typeof body.key === "string" ? storage.file(body.key) : null;
+    if (file === null || file.bytes.length < 24) return toResponse(refusal(404, "NOT_FOUND"));
+    const size = new DataView(file.bytes.buffer, file.bytes.byteOffset + 16, 8);
+    const address = storage.address(origin, file.key, 3600);
+    world.data.profile.logo = {
+      url: address.url,
+      expiresAt: address.expiresAt,
+      contentType: file.contentType,
+      width: size.getUint32(0),
+      height: size.getUint32(4),
+    };
+    return toResponse({ status: 200, body: world.data.profile.logo });
+  }
+  if (path === "/test-inspection/storage/addresses") {
+    const { key, seconds } = body;
+    if (typeof key !== "string" || storage.file(key) === null)
+      return toResponse(refusal(404, "NOT_FOUND"));
+    return toResponse({
+      status: 200,
+      body: storage.address(origin, key, typeof seconds === "number" ? seconds : 900),
+    });
+  }
+  return null;
+}
 
 function inspect(world: DemoWorld, method: string, path: string): Response | null {
   const attemptId = method === "GET" ? inspectionPath.exec(path)?.[1] : undefined;
@@ -69,12 +153,21 @@ function serve(handler: DemoHandler, origin: () => string, world: DemoWorld | nu
     });
     try {
       const method = (req.method ?? "GET").toUpperCase();
-      const inspected = world && inspect(world, method, new URL(req.url ?? "/", origin()).pathname);
+      const path = new URL(req.url ?? "/", origin()).pathname;
+      const inspected =
+        world &&
+        (inspect(world, method, path) ??
+          (path.startsWith("/test-inspection/storage")
+            ? await inspectStorage(world, origin(), method, path, req)
+            : null));
       if (inspected) {
         await send(res, inspected);
         return;
       }
-      const body = method === "GET" || method === "HEAD" ? Buffer.alloc(0) : await readBody(req);
+      // Storage takes whole files; everything else is a small JSON request.
+      const limit = path.startsWith(STORAGE_PATH) ? STORAGE_MAX_BYTES : MAX_BODY_BYTES;
+      const body =
+        method === "GET" || method === "HEAD" ? Buffer.alloc(0) : await readBody(req, limit);
       if (body === null) {
         await send(res, toResponse(refusal(413, "REQUEST_TOO_LARGE")));
         return;
@@ -114,7 +207,9 @@ export async function startDemoServer(options: DemoServerOptions = {}): Promise<
     ...(options.latency ? { latency: options.latency } : {}),
   });
   let origin = "http://127.0.0.1";
-  const server = createServer(serve(handler, () => origin, options.inspection ? world : null));
+  const server = createServer(
+    serve(handler, () => options.publicOrigin ?? origin, options.inspection ? world : null),
+  );
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
     server.listen(options.port ?? 0, "127.0.0.1", () => resolve());

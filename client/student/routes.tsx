@@ -9,6 +9,7 @@ import { playerRouteScreens } from "./player/routes";
 import { practicalsRouteScreens } from "./practicals/routes";
 import { BookmarkButton, BookmarkError } from "./practice/bookmarks/BookmarkButton";
 import { BookmarksProvider } from "./practice/bookmarks/BookmarksProvider";
+import { LeavePractice } from "./practice/LeavePractice";
 import { practiceRouteScreens } from "./practice/routes";
 import { progressRouteScreens } from "./progress/routes";
 import { PracticeResultReview } from "./results/PracticeResultReview";
@@ -29,6 +30,7 @@ const practiceInPlayer: PlayerExtensions = {
       />
     </>
   ),
+  PracticeLeave: LeavePractice,
   PracticeReview: PracticeResultReview,
 };
 

@@ -136,7 +136,9 @@ describe("composition root", () => {
     });
     expect(host.saveFile).toHaveBeenCalledWith(file);
 
-    expect(await deps.images.src("https://api.example.test/logo")).toMatch(/^blob:/);
+    expect(await deps.images.src("https://api.example.test/logo")).toMatch(
+      /^data:image\/png;base64,/,
+    );
     expect(host.mediaFetch).toHaveBeenCalledWith("https://api.example.test/logo");
 
     const target = {

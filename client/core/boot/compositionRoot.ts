@@ -120,7 +120,7 @@ export function demoContainerOver(
     // Uploads, images and videos of the demo's storage stay in the page with the demo service.
     media: createMedia(config, createUploader(config.fetch)),
     schoolLocale: { get: (schoolId) => schoolLocale.get(schoolId) },
-    images: createImageLoader((url) => config.fetch(url)),
+    images: createImageLoader((url) => config.fetch(url), URL, host ? "data" : "blob"),
     files: host ? createHostSaver(host) : createDownloadSaver(),
     videos: host ? desktopVideos : createPageVideos((url) => config.fetch(url)),
     store: demo.store,

@@ -4,6 +4,12 @@ import type { ImageLoader } from "./appDeps";
 type PlainFetch = (input: string) => Promise<Response>;
 type ObjectUrls = Pick<typeof URL, "createObjectURL" | "revokeObjectURL">;
 
+/**
+ * How a loaded image is handed to the page: a blob: URL in a browser; a data: URL inside the host,
+ * whose web view loads no blob: image under the app's own (local) scheme.
+ */
+export type ImageForm = "blob" | "data";
+
 // Addresses the page can show as they are: what it made itself and inline images.
 function isLocal(url: string): boolean {
   return url.startsWith("blob:") || url.startsWith("data:");
@@ -26,40 +32,51 @@ function objectUrlLoader(load: (url: string) => Promise<Blob>, urls: ObjectUrls)
   };
 }
 
+async function dataUrlOf(blob: Blob): Promise<string> {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let text = "";
+  // In slices: one call per byte would be slow, one call for all would overflow the stack.
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  }
+  return `data:${blob.type || "application/octet-stream"};base64,${btoa(text)}`;
+}
+
+// Data URLs hold their bytes themselves: nothing to revoke.
+function dataUrlLoader(load: (url: string) => Promise<string>): ImageLoader {
+  return {
+    src: async (url) => (isLocal(url) ? url : load(url)),
+    release: () => undefined,
+  };
+}
+
 /** Images fetched by the page's own fetch (the browser, or the demo's in-page service). */
 export function createImageLoader(
   fetchImage: PlainFetch = (input) => globalThis.fetch(input),
   urls: ObjectUrls = URL,
+  form: ImageForm = "blob",
 ): ImageLoader {
-  return objectUrlLoader(async (url) => {
+  const load = async (url: string) => {
     const response = await fetchImage(url);
     if (response.status < 200 || response.status > 299) {
       throw new Error(`image ${response.status}`);
     }
     return response.blob();
-  }, urls);
-}
-
-function bytesOf(base64: string): Uint8Array<ArrayBuffer> {
-  const text = atob(base64);
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
-  return bytes;
+  };
+  if (form === "data") return dataUrlLoader(async (url) => dataUrlOf(await load(url)));
+  return objectUrlLoader(load, urls);
 }
 
 /**
  * Inside the host the page can reach no storage itself: the host fetches the image (storage
- * origins only, PNG, JPEG or WebP, at most 2 MiB) and the page shows it from a blob: URL. A refusal
- * rejects, and the caller shows its fallback.
+ * origins only, PNG, JPEG or WebP by type and first bytes, at most 2 MiB) and the page shows it
+ * from a data: URL. A refusal rejects, and the caller shows its fallback.
  */
-export function createHostImageLoader(
-  host: Pick<HostBinding, "mediaFetch">,
-  urls: ObjectUrls = URL,
-): ImageLoader {
-  return objectUrlLoader(async (url) => {
+export function createHostImageLoader(host: Pick<HostBinding, "mediaFetch">): ImageLoader {
+  return dataUrlLoader(async (url) => {
     const { contentType, bodyBase64 } = await host.mediaFetch(url);
-    return new Blob([bytesOf(bodyBase64)], { type: contentType });
-  }, urls);
+    return `data:${contentType};base64,${bodyBase64}`;
+  });
 }
 
 export const passThroughImages: ImageLoader = {

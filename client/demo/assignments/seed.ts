@@ -134,8 +134,8 @@ export function seedAssignments(world: DemoWorld): AssignmentEntry[] {
       {
         id: "asg_11a_sql",
         classroomId: "cls_11a",
-        paperId: "pap_asg_ct0",
-        title: "Unit test 2: SQL queries",
+        paperId: "pap_11_ut1",
+        title: "XI Unit test 1 (for absentees)",
         instructions: "Write SQL keywords in capital letters. Calculators are not allowed.",
         opensAt: iso(tomorrow9),
         closesAt: iso(tomorrow9 + 24 * HOUR),
@@ -155,8 +155,8 @@ export function seedAssignments(world: DemoWorld): AssignmentEntry[] {
       {
         id: "asg_11b_db",
         classroomId: "cls_11b",
-        paperId: "pap_asg_ct0",
-        title: "Databases quick check",
+        paperId: "pap_11_ut1",
+        title: "XI Unit test 1",
         instructions: "Answer every question. You may go back to a question before you submit.",
         opensAt: iso(now - 3 * HOUR),
         closesAt: iso(now + 2 * DAY),
@@ -176,8 +176,8 @@ export function seedAssignments(world: DemoWorld): AssignmentEntry[] {
       {
         id: "asg_11b_web",
         classroomId: "cls_11b",
-        paperId: "pap_asg_ct1",
-        title: "Web pages and forms (moved to next week)",
+        paperId: "pap_11_ut1",
+        title: "XI Unit test 1 (moved to next week)",
         instructions: "",
         opensAt: iso(now + DAY),
         closesAt: iso(now + 2 * DAY),
@@ -197,8 +197,8 @@ export function seedAssignments(world: DemoWorld): AssignmentEntry[] {
       {
         id: "asg_12a_rev",
         classroomId: "cls_12a",
-        paperId: "pap_xii_revision",
-        title: "XII revision: PHP and JavaScript",
+        paperId: "pap_12_js",
+        title: "XII Unit test: JavaScript and PHP",
         instructions: "Write programs neatly; indentation is checked.",
         opensAt: iso(now - 3 * DAY),
         closesAt: iso(now - DAY),

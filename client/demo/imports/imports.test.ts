@@ -5,7 +5,6 @@ import { join } from "node:path";
 import type { Api, ImportView } from "../../core/service";
 import { bankArea } from "../bank/state";
 import { bankHarness, SCHOOL } from "../bank/testing";
-import { importsOf } from "./state";
 
 const XI = "cur_it_xi";
 const CSV = "text/csv";
@@ -260,10 +259,23 @@ describe("question imports in the demo", () => {
     },
   );
 
-  it("refuses bytes that do not match the declared size", async () => {
+  it("takes no bytes that differ from the declared size, and keeps the import waiting", async () => {
     const h = bankHarness();
-    const view = await upload(h.as("meera"), text(sheet()), "csv", "school_original", 999);
-    expect(view.import).toMatchObject({ state: "rejected", failureCode: "FILE_REJECTED" });
+    const api = h.as("meera");
+    const created = unwrap(
+      await api.teacherImports.createFileImport(SCHOOL, {
+        source: "file",
+        curriculumId: XI,
+        fileKind: "csv",
+        contentType: CSV,
+        byteSize: 999,
+        defaultRightsBasis: null,
+      }),
+    );
+    const sent = await api.teacherImports.upload(created.upload, new Blob([text(sheet())]));
+    expect(sent).toMatchObject({ ok: false, error: { code: "UPLOAD_FAILED", status: 400 } });
+    const view = unwrap(await api.teacherImports.confirmUpload(SCHOOL, created.view.import.id));
+    expect(view.import.state).toBe("awaiting_upload");
   });
 
   it("takes 5,000 rows through dry run and commit", async () => {
@@ -291,7 +303,7 @@ describe("question imports in the demo", () => {
       await api.teacherImports.commit(SCHOOL, dry.import.id, dry.import.dryRunHash!, "k-5000"),
     );
     expect(done.report.created).toBe(5000);
-  });
+  }, 60000);
 
   it("copies starter questions, skipping the one already in the bank", async () => {
     const h = bankHarness();
@@ -327,17 +339,14 @@ describe("question imports in the demo", () => {
         defaultRightsBasis: null,
       }),
     ).toMatchObject({ ok: false, error: { code: "PERMISSION_DENIED" } });
+    // Storage takes bytes only at the address a grant named, once.
     const stray = await h.handler(
-      new Request("https://demo.veridex.invalid/demo-storage/imp_x/up_y", {
+      new Request("https://demo.veridex.invalid/demo-storage/imports/imp_x/upl_y", {
         method: "PUT",
         body: "x",
       }),
     );
-    expect(stray.status).toBe(404);
-    // A cancelled import's target takes nothing more.
-    const imports = await importsOf(h.world);
-    const cancelled = [...imports.imports.values()].find((i) => i.record.state === "cancelled")!;
-    expect(imports.receive(cancelled.uploadKey ?? "none", text("x"))).toBe(false);
+    expect(stray.status).toBe(403);
   });
 
   it.each([

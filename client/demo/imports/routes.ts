@@ -4,13 +4,12 @@ import { passes, type Gate } from "../bank/routes";
 import { bankArea } from "../bank/state";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
 import type { DemoImports } from "./service";
 import { importsOf } from "./state";
 
 const S = "/api/v1/schools/{schoolId}";
-
-export const STORAGE_PREFIX = "/demo-storage/";
 
 const kinds: Record<string, string> = {
   xlsx: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
@@ -73,15 +72,13 @@ function createFileImport(
     body.byteSize as number,
     rights as RightsBasis | null,
   );
-  return json(201, {
-    view: imports.view(imp),
-    upload: {
-      url: `${origin}${STORAGE_PREFIX}${imp.uploadKey}`,
-      method: "PUT",
-      headers: { "Content-Type": kinds[kind]! },
-      expiresInSeconds: 900,
-    },
+  const grant = demoStorage(world).grant(origin, {
+    folder: `imports/${imp.record.id}`,
+    contentType: kinds[kind]!,
+    contentLength: body.byteSize as number,
   });
+  imp.uploadKey = grant.uploadKey;
+  return json(201, { view: imports.view(imp), upload: grant.upload });
 }
 
 function copyStarters(

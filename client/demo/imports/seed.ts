@@ -232,7 +232,7 @@ export async function seedImports(
       bytes.length,
       null,
     );
-    service.receive(imp.uploadKey!, bytes);
+    service.attachFile(imp.record.id, bytes);
     setClock(ago(days) + 60000);
     return service.confirmUpload(imp.record.id);
   };

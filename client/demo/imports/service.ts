@@ -32,7 +32,7 @@ export interface DemoImport {
   // The full content each row would create, for rows that can be taken.
   contents: Map<Id, QuestionContent>;
   createdBy: Id;
-  // The storage key the upload target names, and what arrived there.
+  // The upload grant storage issued for the file, and the bytes read from it.
   uploadKey: string | null;
   bytes: Uint8Array | null;
   sheets: ParsedSheet[] | null;
@@ -47,6 +47,8 @@ export interface ImportEnvironment {
   newId(prefix: string): string;
   // Reads a file's bytes into sheets; loaded on first use.
   parse(kind: FileKind, bytes: Uint8Array): Promise<ParseOutcome>;
+  // What storage received for an upload grant, or null while nothing has arrived.
+  received(uploadKey: string): Uint8Array | null;
 }
 
 const fold = (text: string) =>
@@ -140,7 +142,7 @@ export class DemoImports {
       rows: [],
       contents: new Map(),
       createdBy,
-      uploadKey: `${record.id}/${this.env.newId("up")}`,
+      uploadKey: null,
       bytes: null,
       sheets: null,
       starterRows: null,
@@ -149,12 +151,9 @@ export class DemoImports {
     return imp;
   }
 
-  /** The bytes that arrived at an upload target; a later upload replaces an earlier one. */
-  receive(uploadKey: string, bytes: Uint8Array): boolean {
-    const imp = [...this.imports.values()].find((i) => i.uploadKey === uploadKey);
-    if (!imp || imp.record.state !== "awaiting_upload") return false;
-    imp.bytes = bytes.slice();
-    return true;
+  /** Seeds keep their files here instead of sending them through storage. */
+  attachFile(importId: Id, bytes: Uint8Array): void {
+    this.get(importId).bytes = bytes.slice();
   }
 
   /** Upload complete: the file is scanned and read, and a column matching suggested. */
@@ -162,6 +161,7 @@ export class DemoImports {
     const imp = this.get(importId);
     if (imp.record.source !== "file" || imp.record.state !== "awaiting_upload")
       refuse(409, "IMPORT_STATE_INVALID");
+    if (imp.bytes === null && imp.uploadKey !== null) imp.bytes = this.env.received(imp.uploadKey);
     // Nothing has arrived yet: the scan waits and the import stays as it is.
     if (imp.bytes === null) return imp;
     const bytes = imp.bytes;

@@ -1,4 +1,5 @@
 import { bankArea } from "../bank/state";
+import { demoStorage } from "../storage/storage";
 import type { DemoWorld } from "../world/world";
 import { seedImports } from "./seed";
 import { DemoImports } from "./service";
@@ -16,6 +17,7 @@ function createImportsArea(world: DemoWorld): ImportsArea {
     now: () => world.iso(seeding ?? world.now()),
     newId: (prefix) => world.newId(prefix),
     parse: async (kind, bytes) => (await import("./parse")).parseUpload(kind, bytes),
+    received: (uploadKey) => demoStorage(world).received(uploadKey)?.bytes ?? null,
   });
   const ready = seedImports(service, bank, world.now(), (ms) => (seeding = ms)).finally(() => {
     seeding = null;

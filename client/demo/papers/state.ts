@@ -1,7 +1,15 @@
-import type { AttemptItem, ChoiceGroup, PaperSummary } from "../../core/service/catalogue/records";
+import type {
+  AttemptItem,
+  ChoiceGroup,
+  FormatVersion,
+  PaperSummary,
+} from "../../core/service/catalogue/records";
 import type { DemoQuestion } from "../attempts/seed";
 import { itemsOf } from "../attempts/seed";
+import { secondReviewerRequired } from "../formats/routes";
+import { formatOf, formatsOf } from "../formats/state";
 import type { DemoWorld } from "../world/world";
+import { assemble } from "./assemble";
 
 export interface PaperReview {
   decision: "approved" | "changes_requested";
@@ -75,40 +83,110 @@ function seededPapers(world: DemoWorld): DemoPaper[] {
   });
 }
 
-// A XII revision paper on server-side scripting and JavaScript, published and already used.
-function seededXiiPaper(world: DemoWorld): DemoPaper {
-  const seed = world.attempts.seed;
-  const sections = [{ sectionId: "A", questionIds: ["q_mt1", "q_sa1", "q_pg1", "q_sc2"] }];
-  const items = itemsOf(seed, sections);
-  const created = new Date(world.attempts.serverNow() - 10 * 86400000).toISOString();
+interface BuiltSeed {
+  id: string;
+  formatId: string;
+  title: string;
+  seed: number;
+  published: boolean;
+  daysAgo: number;
+  builtBy: string;
+}
+
+// Papers the school built from its formats and the bank before today.
+const BUILT: BuiltSeed[] = [
+  {
+    id: "pap_11_ut1",
+    formatId: "fmt_board_11_unit",
+    title: "XI Unit test 1",
+    seed: 11,
+    published: true,
+    daysAgo: 12,
+    builtBy: "mem_tch_1",
+  },
+  {
+    id: "pap_12_js",
+    formatId: "fmt_school_12_js",
+    title: "XII Unit test: JavaScript and PHP",
+    seed: 12,
+    published: true,
+    daysAgo: 9,
+    builtBy: "mem_tch_1",
+  },
+  {
+    id: "pap_11_dbms",
+    formatId: "fmt_school_11_dbms",
+    title: "DBMS and web pages: revision test",
+    seed: 5,
+    published: false,
+    daysAgo: 2,
+    builtBy: "mem_tch_1",
+  },
+  {
+    id: "pap_12_board",
+    formatId: "fmt_board_12_unit",
+    title: "XII Unit test (Board pattern)",
+    seed: 3,
+    published: false,
+    daysAgo: 1,
+    builtBy: "mem_tch_1",
+  },
+];
+
+/** A paper made from a format by the assembler, as a draft. */
+export function buildPaper(
+  world: DemoWorld,
+  format: FormatVersion,
+  options: { id: string; title: string; seed: number; builtBy: string; at: number },
+): DemoPaper {
+  const built = assemble(world, format, options.seed);
+  const snapshots = [...formatsOf(world).readiness.values()].filter(
+    (r) => r.formatVersionId === format.id,
+  );
+  const created = new Date(options.at).toISOString();
   return {
     summary: {
-      id: "pap_xii_revision",
-      formatVersionId: "fmt_board_12_unit",
-      compiledHash: "seed",
-      boardLabelled: false,
-      readinessSnapshotId: null,
-      classLevel: 12,
-      title: "XII revision: PHP and JavaScript",
+      id: options.id,
+      formatVersionId: format.id,
+      compiledHash: format.compiledHash ?? "",
+      boardLabelled: format.labelKind === "board_reference",
+      readinessSnapshotId: snapshots.at(-1)?.snapshotId ?? null,
+      classLevel: format.definition.classLevel,
+      title: options.title,
       mode: "auto",
-      seed: 7,
+      seed: options.seed,
       assemblerVersion: "2026.1",
-      state: "published",
-      items,
-      publishedAt: created,
-      revision: 2,
+      state: "draft",
+      items: built.items,
+      publishedAt: null,
+      revision: 1,
       createdAt: created,
     },
-    sections,
-    choiceGroups: [],
-    issues: [],
+    sections: built.sections,
+    choiceGroups: built.choiceGroups,
+    issues: built.issues,
     reviews: [],
-    reviewRequired: false,
-    builtBy: "mem_tch_2",
-    questions: items.map((item) => seed.questions.find((q) => q.questionId === item.questionId)!),
+    reviewRequired: secondReviewerRequired(world),
+    builtBy: options.builtBy,
+    questions: built.questions,
   };
 }
 
+function builtPapers(world: DemoWorld): DemoPaper[] {
+  const formats = formatsOf(world);
+  const now = world.attempts.serverNow();
+  return BUILT.map((b) => {
+    const at = now - b.daysAgo * 86400000;
+    const paper = buildPaper(world, formatOf(formats, b.formatId)!.version, { ...b, at });
+    if (b.published) {
+      paper.summary.state = "published";
+      paper.summary.publishedAt = new Date(at + 3600000).toISOString();
+      paper.summary.revision = 2;
+    }
+    return paper;
+  });
+}
+
 export function papersOf(world: DemoWorld): PapersArea {
-  return world.area("papers", (w) => ({ papers: [...seededPapers(w), seededXiiPaper(w)] }));
+  return world.area("papers", (w) => ({ papers: [...seededPapers(w), ...builtPapers(w)] }));
 }

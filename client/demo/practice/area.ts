@@ -1,9 +1,29 @@
 import type { ClassLevel, Id } from "../../core/service/catalogue/records";
+import { assignmentsOf } from "../assignments/state";
 import { bankOf } from "../bank";
+import { paperOf, papersOf } from "../papers/state";
+import { resultsOf } from "../results/area";
 import type { DemoWorld } from "../world/world";
 import { scenarioOf } from "./inspector";
 import { seedPractice } from "./seed";
 import { DemoPractice } from "./service";
+
+/**
+ * Questions of the class tests given to a student that hold their solutions back, until that
+ * student's result is released.
+ */
+function heldFrom(world: DemoWorld, membershipId: Id): ReadonlySet<Id> {
+  const held = new Set<Id>();
+  const papers = papersOf(world);
+  for (const entry of assignmentsOf(world).entries) {
+    const a = entry.record;
+    if (!a.heldSolutions || a.state !== "published") continue;
+    if (!a.recipients.some((r) => r.membershipId === membershipId)) continue;
+    if (resultsOf(world).rows.get(a.id)?.get(membershipId)?.released) continue;
+    for (const q of paperOf(papers, a.paperId)?.questions ?? []) held.add(q.questionId);
+  }
+  return held;
+}
 
 /** A student's class level, from the first class they sit in; null without one. */
 export function classLevelOf(world: DemoWorld, membershipId: Id): ClassLevel | null {
@@ -23,6 +43,7 @@ function createPractice(world: DemoWorld): DemoPractice {
     schoolId: world.data.school.schoolId,
     classLevelOf: (id) => classLevelOf(world, id),
     scenario: scenarioOf(world),
+    heldFrom: (id) => heldFrom(world, id),
     examTourCompletedAt: (id) => {
       const member = world.membership(id);
       return member ? world.accountOf(member).examTourCompletedAt : null;

@@ -30,16 +30,35 @@ export function setPracticeScenario(world: DemoWorld, name: string): boolean {
 }
 
 /**
- * For browser tests: the right answer to every item of one of the sample student's attempts, so
- * a flow can answer with a known mix of right and wrong. Demo data only; the service never sends
- * keys before a result is read.
+ * For browser tests: the right answer and the marks of every item of one of the sample student's
+ * attempts (the newest one in progress when no id is given), so a flow can answer with a known
+ * mix of right and wrong. Demo data only; the service never sends keys before a result is read.
  */
-export function answerKeyOf(world: DemoWorld, attemptId: string): Answer[] | null {
-  const record = world.attempts.inspect(attemptId)?.record;
+export function answerKeyOf(
+  world: DemoWorld,
+  attemptId?: string,
+): { attemptId: string; items: { responseType: string; marks: number; right: Answer }[] } | null {
+  let id = attemptId;
+  if (id === undefined) {
+    const open = [...world.attempts.attempts.values()]
+      .filter((a) => a.membershipId === world.attempts.seed.membershipId)
+      .map((a) => a.record)
+      .filter((r) => r.state === "in_progress")
+      .sort((a, b) => Date.parse(b.startedAt ?? "") - Date.parse(a.startedAt ?? ""));
+    id = open[0]?.id;
+  }
+  const record = id === undefined ? undefined : world.attempts.inspect(id)?.record;
   if (!record) return null;
   const keys = practiceOf(world).keys;
-  return record.items.map((item) => {
-    const key = keys(item);
-    return key ? rightAnswer(key.body) : null;
-  });
+  return {
+    attemptId: record.id,
+    items: record.items.map((item) => {
+      const key = keys(item);
+      return {
+        responseType: item.responseType,
+        marks: item.marks,
+        right: key ? rightAnswer(key.body) : null,
+      };
+    }),
+  };
 }

@@ -6,7 +6,7 @@ import { fixtureBank, fixtureVersions } from "./testing/fixtureBank";
 const SCHOOL = "sch_demo";
 const student: PracticeMember = { membershipId: "mem_stu_1", role: "student" };
 
-function setUp(versions = fixtureVersions()) {
+function setUp(versions = fixtureVersions(), held: string[] = []) {
   let now = Date.parse("2026-07-08T06:00:00.000Z");
   const attempts = new DemoAttemptService(
     {
@@ -25,6 +25,7 @@ function setUp(versions = fixtureVersions()) {
     schoolId: SCHOOL,
     classLevelOf: (id) => (id === student.membershipId ? 11 : null),
     examTourCompletedAt: () => null,
+    heldFrom: () => new Set(held),
   });
   const tick = (ms: number) => void (now += ms);
   return { attempts, bank, practice, tick };
@@ -125,6 +126,15 @@ describe("demo practice", () => {
   ])("refuses %s", (_case, member, request, status, expected) => {
     const reply = setUp().practice.start(member, request);
     expect([reply.status, code(reply)]).toEqual([status, expected]);
+  });
+
+  it("keeps a held class test's questions out of practice", () => {
+    const t = setUp(fixtureVersions(), ["q_8"]);
+    const drill = body(t.practice.start(student, chapter(DB))).attempt as Body;
+    expect((drill.items as Body[]).map((i) => i.questionId)).toEqual(["q_9", "q_10"]);
+    expect(body(t.practice.options(student, new URLSearchParams()))).toMatchObject({
+      availability: { chapters: { [DB]: 2 } },
+    });
   });
 
   it("refuses a full paper when the bank cannot fill one", () => {

@@ -21,6 +21,9 @@ export interface PracticeDeps {
   examTourCompletedAt(membershipId: Id): string | null;
   // Which demo story the school tells; shared with the switch that may change it any time.
   scenario?: { value: PracticeScenario };
+  // Questions of class tests given to the student that keep their solutions back until the
+  // student's result is released; practice never draws them before that.
+  heldFrom?(membershipId: Id): ReadonlySet<Id>;
 }
 
 export type PracticeScenario = "normal" | "nothing_to_practise";
@@ -104,23 +107,25 @@ export class DemoPractice {
 
   // ---- what the student may draw on
 
-  /** Published questions open to practice at a level; none in the empty scenario. */
+  /** Published questions open to a student's practice; none in the empty scenario. */
   pool(
     level: ClassLevel,
     filter: { chapterKey?: string; type?: QuestionType } = {},
+    membershipId?: Id,
   ): PracticeVersion[] {
     if (this.scenario === "nothing_to_practise") return [];
+    const held = membershipId ? this.deps.heldFrom?.(membershipId) : undefined;
     return this.deps.bank
       .published({ classLevel: level, ...filter })
-      .filter((v) => v.exposureClass === "practice_enabled");
+      .filter((v) => v.exposureClass === "practice_enabled" && !held?.has(v.questionId));
   }
 
   /**
    * A Board-style paper: two questions of every objective type in section A and a written one of
    * each kind in B; null when the bank cannot fill it. `turn` draws a different set each time.
    */
-  fullPaper(level: ClassLevel, turn = 0): PracticeVersion[] | null {
-    const pool = this.pool(level);
+  fullPaper(level: ClassLevel, turn = 0, membershipId?: Id): PracticeVersion[] | null {
+    const pool = this.pool(level, {}, membershipId);
     const take = (type: QuestionType, n: number) => {
       const of = pool.filter((v) => v.body.type === type);
       const from = of.length === 0 ? 0 : (turn * n) % of.length;
@@ -172,7 +177,7 @@ export class DemoPractice {
 
   /** Questions answered wrong in closed practice, most recent first, still open to practice. */
   private mistakes(membershipId: Id, level: ClassLevel): PracticeVersion[] {
-    const open = new Map(this.pool(level).map((v) => [v.questionId, v]));
+    const open = new Map(this.pool(level, {}, membershipId).map((v) => [v.questionId, v]));
     const found: PracticeVersion[] = [];
     for (const record of this.closedPractice(membershipId).reverse()) {
       this.feedback(record).forEach((f, i) => {
@@ -206,7 +211,7 @@ export class DemoPractice {
     const asked = query.get("classLevel");
     if (asked !== null && asked !== "11" && asked !== "12") return badQuery("classLevel");
     const level: ClassLevel = asked === null ? who.level : (Number(asked) as ClassLevel);
-    const pool = this.pool(level);
+    const pool = this.pool(level, {}, member.membershipId);
     const chapters = this.deps.bank.chapters(level).map((c) => c.key);
     const count = (keyOf: (v: PracticeVersion) => string) => {
       const counts: Record<string, number> = {};
@@ -219,7 +224,7 @@ export class DemoPractice {
       classLevel: level,
       chapters,
       chapterDefault: this.scenario === "normal" && chapters.length > 0,
-      fullDefault: this.fullPaper(level) !== null,
+      fullDefault: this.fullPaper(level, 0, member.membershipId) !== null,
       retryMistakesAvailable: this.mistakes(member.membershipId, level).length > 0,
       weakChapters: this.weakChapters(member.membershipId, level),
       responseTypes: questionTypes.filter((t) => (byType[t] ?? 0) > 0),
@@ -250,7 +255,7 @@ export class DemoPractice {
     let minutes: number | null = null;
     switch (mode) {
       case "full": {
-        const paper = this.fullPaper(level);
+        const paper = this.fullPaper(level, 0, member.membershipId);
         if (!paper) return refusal(409, "PAPER_NOT_PUBLISHED");
         versions = paper;
         minutes = FULL_PAPER_MINUTES;
@@ -261,7 +266,7 @@ export class DemoPractice {
         const key = keys[0]!;
         if (!this.deps.bank.chapters(level).some((c) => c.key === key))
           return refusal(422, "CHAPTER_UNKNOWN", ["chapterKeys"]);
-        versions = this.pool(level, { chapterKey: key });
+        versions = this.pool(level, { chapterKey: key }, member.membershipId);
         break;
       }
       case "question_type": {
@@ -269,7 +274,7 @@ export class DemoPractice {
         const type = types[0] as QuestionType;
         if (!questionTypes.includes(type))
           return refusal(422, "TYPE_UNSUPPORTED", ["responseTypes"]);
-        versions = this.pool(level, { type });
+        versions = this.pool(level, { type }, member.membershipId);
         break;
       }
       case "retry_mistakes":
@@ -277,7 +282,7 @@ export class DemoPractice {
         break;
       case "weak_topics": {
         const weak = new Set(this.weakChapters(member.membershipId, level));
-        versions = this.pool(level).filter((v) => weak.has(v.chapterKey));
+        versions = this.pool(level, {}, member.membershipId).filter((v) => weak.has(v.chapterKey));
         break;
       }
     }

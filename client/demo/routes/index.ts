@@ -1,5 +1,8 @@
 import { assignmentRoutes } from "../assignments/routes";
+import { formatRoutes } from "../formats/routes";
+import { paperRoutes } from "../papers/routes";
 import { bankRoutes } from "../bank/routes";
+import { gradingRoutes } from "../grading/routes";
 import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
@@ -21,6 +24,8 @@ export const areaRoutes: Route[] = [
   ...classRoutes,
   ...schoolRoutes,
   ...assignmentRoutes,
+  ...formatRoutes,
+  ...paperRoutes,
   ...bankRoutes,
   ...importRoutes,
   ...practiceRoutes,
@@ -28,4 +33,5 @@ export const areaRoutes: Route[] = [
   ...journalRoutes,
   ...practicalRoutes,
   ...videoRoutes,
+  ...gradingRoutes,
 ];

@@ -11,7 +11,7 @@ export interface RouteContext {
   caller: Caller;
   // The caller's membership in the path's school; null for account-level operations.
   member: DemoMembership | null;
-  // The origin the request came to, for addresses the reply hands out (upload targets).
+  // The origin the request came to; storage addresses the demo hands out live there.
   origin: string;
 }
 

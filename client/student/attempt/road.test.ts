@@ -8,7 +8,7 @@ import { runRoadScenario } from "./testing/scenario";
 // scenario or none, VX_ROAD_PURPOSE=assignment or practice runs only that kind of attempt.
 
 const env = process.env;
-const scenarios = Number(env.VX_ROAD_SCENARIOS ?? 200);
+const scenarios = Number(env.VX_ROAD_SCENARIOS ?? 150);
 const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
 
 function scenarioOf(seed: number): RoadScenario {

@@ -467,7 +467,10 @@ describe("a save from before a restart landing late", () => {
     // The copy keeps the first answer, unsent; the change is sent while no copy can be written,
     // and the app goes down the moment it leaves.
     expect(await first.answer(3, shown)).toBe(true);
-    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
     let land = () => {};
     const inTransit = new Promise<void>((resolve) => (land = resolve));
     let left = () => {};

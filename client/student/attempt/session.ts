@@ -13,7 +13,13 @@ import * as Q from "../sync/queue";
 import type { AnswerQueue, FailureKind } from "../sync/queue";
 import type { AnswerStore } from "../sync/store";
 import { bounded, storeTimeoutMs } from "../sync/store";
-import type { AttemptGateway, AttemptRecord, AttemptView, Receipt, SaveRequest } from "../sync/wire";
+import type {
+  AttemptGateway,
+  AttemptRecord,
+  AttemptView,
+  Receipt,
+  SaveRequest,
+} from "../sync/wire";
 import { parseAck, parseReceipt, parseSubmitted, parseTime, parseView } from "../sync/wire";
 import { remainingMs } from "./clock";
 import { grantFor, grantMatches, openAttemptKey, writerGrantKey } from "./records";
@@ -155,7 +161,9 @@ export class AttemptSession {
     if (conflict && this.conflicts) {
       this.conflicts = {
         ...this.conflicts,
-        answers: this.conflicts.answers.map((c) => (c === conflict ? { ...c, deviceAnswer: answer } : c)),
+        answers: this.conflicts.answers.map((c) =>
+          c === conflict ? { ...c, deviceAnswer: answer } : c,
+        ),
       };
     }
     this.notify();
@@ -211,10 +219,13 @@ export class AttemptSession {
   async retryIfDue(): Promise<void> {
     if (!this.active) return;
     const now = this.deps.now();
-    const jumped = this.lastTickAt !== null && (now < this.lastTickAt - clockJumpMs || now > this.lastTickAt + clockJumpMs);
+    const jumped =
+      this.lastTickAt !== null &&
+      (now < this.lastTickAt - clockJumpMs || now > this.lastTickAt + clockJumpMs);
     this.lastTickAt = now;
     if (jumped) this.clockStale = true;
-    if (this.clockStale && this.inProgress && due(now, this.retryAt, maxBackoffMs)) await this.resyncClock();
+    if (this.clockStale && this.inProgress && due(now, this.retryAt, maxBackoffMs))
+      await this.resyncClock();
     if (!this.active) return;
     if (this.persistenceError && due(now, this.persistRetryAt, persistRetryMs) && this.inProgress) {
       if (!(await this.persistSafely())) this.persistRetryAt = this.deps.now() + persistRetryMs;
@@ -227,7 +238,8 @@ export class AttemptSession {
       return;
     }
     const status = this.snapshot().status;
-    if ((status === "unsaved" || status === "offline") && due(now, this.retryAt, maxBackoffMs)) await this.flush();
+    if ((status === "unsaved" || status === "offline") && due(now, this.retryAt, maxBackoffMs))
+      await this.flush();
   }
 
   // The computer's clock moved by more than a tick can explain (set by hand, or the computer
@@ -267,9 +279,11 @@ export class AttemptSession {
       for (const i of groupItems) marks.delete(i);
       this.queue = { ...this.queue, pending, rejected, marks };
     } else {
-      for (const c of conflicts.answers) this.queue = Q.stageAnswer(this.queue, c.itemIndex, c.deviceAnswer);
+      for (const c of conflicts.answers)
+        this.queue = Q.stageAnswer(this.queue, c.itemIndex, c.deviceAnswer);
       for (const s of conflicts.selections) {
-        for (const i of s.itemIndexes) this.queue = Q.stageMark(this.queue, i, s.deviceMarked.includes(i));
+        for (const i of s.itemIndexes)
+          this.queue = Q.stageMark(this.queue, i, s.deviceMarked.includes(i));
       }
     }
     this.conflicts = null;
@@ -314,7 +328,8 @@ export class AttemptSession {
     this.earlierSavesFenced = true;
     this.takeClock(view.value);
     this.queue = Q.rebase(this.queue, view.value.attempt.revision);
-    if (!(await this.storeGrant(view.value, "takeover"))) this.grantToPersist = { view: view.value, source: "takeover" };
+    if (!(await this.storeGrant(view.value, "takeover")))
+      this.grantToPersist = { view: view.value, source: "takeover" };
     if (!this.active) return false;
     await this.rememberOpen();
     await this.persistSafely();
@@ -379,7 +394,8 @@ export class AttemptSession {
     await this.closedReload();
     if (!this.active) return { state: "unreachable" };
     this.notify();
-    if (this.inProgress) return read.ok ? { state: "open", remainingMs: this.remaining() } : { state: "unreachable" };
+    if (this.inProgress)
+      return read.ok ? { state: "open", remainingMs: this.remaining() } : { state: "unreachable" };
     return { state: "closed", receipt: this.receipt };
   }
 
@@ -394,7 +410,12 @@ export class AttemptSession {
       }
       this.grantToPersist = null;
     }
-    if (this.isClassTest && this.inProgress && !this.writerGranted && this.queue.failure !== "lease_lost") {
+    if (
+      this.isClassTest &&
+      this.inProgress &&
+      !this.writerGranted &&
+      this.queue.failure !== "lease_lost"
+    ) {
       const read = await this.storeCall(() => this.deps.store.get(writerGrantKey(this.attemptId)));
       if (!this.active) return false;
       if (!read.ok) {
@@ -402,7 +423,8 @@ export class AttemptSession {
         this.notify();
         return false;
       }
-      if (grantMatches(read.value, this.view.attempt, this.deps.schoolId, this.membershipId)) this.writerGranted = true;
+      if (grantMatches(read.value, this.view.attempt, this.deps.schoolId, this.membershipId))
+        this.writerGranted = true;
     }
     if (!this.inProgress) {
       await this.closeLocally();
@@ -431,7 +453,9 @@ export class AttemptSession {
       this.typing,
     );
     const text = copy === null ? null : JSON.stringify(copy);
-    const done = await this.storeCall(() => (text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text)));
+    const done = await this.storeCall(() =>
+      text === null ? this.deps.store.remove(key) : this.deps.store.set(key, text),
+    );
     return done.ok;
   }
 
@@ -450,7 +474,8 @@ export class AttemptSession {
   private rememberSent(batch: Q.Batch): void {
     for (const a of batch.answers) {
       const list = this.ownAnswers.get(a.itemIndex) ?? [];
-      if (!list.some((x) => answersEqual(x, a.answer))) this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
+      if (!list.some((x) => answersEqual(x, a.answer)))
+        this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
     }
     for (const m of batch.marks) this.rememberOwnMark(m);
   }
@@ -509,11 +534,17 @@ export class AttemptSession {
     if (this.isClassTest && this.inProgress) {
       if (this.view.writerGranted) {
         this.writerGranted = true;
-        if (!(await this.storeGrant(this.view, "start"))) this.grantToPersist = { view: this.view, source: "start" };
+        if (!(await this.storeGrant(this.view, "start")))
+          this.grantToPersist = { view: this.view, source: "start" };
       } else {
         const read = await this.storeCall(() => this.deps.store.get(writerGrantKey(attempt.id)));
         if (!read.ok) return false;
-        this.writerGranted = grantMatches(read.value, attempt, this.deps.schoolId, this.membershipId);
+        this.writerGranted = grantMatches(
+          read.value,
+          attempt,
+          this.deps.schoolId,
+          this.membershipId,
+        );
       }
     }
     if (this.inProgress && !(await this.restore())) return false;
@@ -527,7 +558,11 @@ export class AttemptSession {
     if (!read.ok) return false;
     if (read.value === null) return true;
     const copy = parseDeviceCopy(read.value);
-    const owner = { schoolId: this.deps.schoolId, attemptId: this.attemptId, membershipId: this.membershipId };
+    const owner = {
+      schoolId: this.deps.schoolId,
+      attemptId: this.attemptId,
+      membershipId: this.membershipId,
+    };
     if (!copy || !copyApplies(copy, owner, this.view.attempt)) {
       await this.storeCall(() => this.deps.store.remove(key));
       return true;
@@ -541,10 +576,13 @@ export class AttemptSession {
     const held = this.view.attempt;
     const overtaken = this.overtakenByOwnSaves(copy);
     const answers = copy.answers.filter(
-      (a) => !answersEqual(a.answer, held.answers[a.itemIndex] ?? null) && !overtaken.answers.has(a.itemIndex),
+      (a) =>
+        !answersEqual(a.answer, held.answers[a.itemIndex] ?? null) &&
+        !overtaken.answers.has(a.itemIndex),
     );
     const marks = copy.marks.filter(
-      (m) => held.countMarked.includes(m.itemIndex) !== m.counted && !overtaken.marks.has(m.itemIndex),
+      (m) =>
+        held.countMarked.includes(m.itemIndex) !== m.counted && !overtaken.marks.has(m.itemIndex),
     );
     for (const a of answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
     for (const m of marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);
@@ -552,10 +590,14 @@ export class AttemptSession {
       if (answers.some((a) => a.itemIndex === t.itemIndex)) this.typing.set(t.itemIndex, t.answer);
     }
     const leaseChanged =
-      this.isClassTest && copy.writerEpoch !== undefined && copy.writerEpoch !== this.view.attempt.writerEpoch;
+      this.isClassTest &&
+      copy.writerEpoch !== undefined &&
+      copy.writerEpoch !== this.view.attempt.writerEpoch;
     if (leaseChanged) {
       const base = copy.baseAnswers;
-      this.dropTyping((i) => (base && i < base.length ? base[i]! : (this.view.attempt.answers[i] ?? null)));
+      this.dropTyping((i) =>
+        base && i < base.length ? base[i]! : (this.view.attempt.answers[i] ?? null),
+      );
     }
     this.conflicts = detectConflicts({
       queue: this.queue,
@@ -585,7 +627,8 @@ export class AttemptSession {
     const base = copy.baseAnswers;
     if (!this.isClassTest || copy.writerEpoch !== server.writerEpoch || !base) return stale;
     const scope = copy.unresolved;
-    const sent = (i: number) => (copy.unconfirmed ?? []).filter((u) => u.itemIndex === i).map((u) => u.answer);
+    const sent = (i: number) =>
+      (copy.unconfirmed ?? []).filter((u) => u.itemIndex === i).map((u) => u.answer);
     for (const a of copy.answers) {
       const i = a.itemIndex;
       const s = server.answers[i] ?? null;
@@ -597,11 +640,18 @@ export class AttemptSession {
     if (!baseMarked) return stale;
     const serverMarked = new Set(server.countMarked);
     for (const group of server.choiceGroups) {
-      if (scope?.selectionGroups.some((g) => g.sectionId === group.sectionId && g.poolId === group.poolId)) continue;
+      if (
+        scope?.selectionGroups.some(
+          (g) => g.sectionId === group.sectionId && g.poolId === group.poolId,
+        )
+      )
+        continue;
       const moved = group.itemIndexes.some(
         (i) =>
           serverMarked.has(i) !== baseMarked.has(i) &&
-          !(copy.unconfirmedMarks ?? []).some((m) => m.itemIndex === i && m.counted === serverMarked.has(i)),
+          !(copy.unconfirmedMarks ?? []).some(
+            (m) => m.itemIndex === i && m.counted === serverMarked.has(i),
+          ),
       );
       if (moved) for (const i of group.itemIndexes) stale.marks.add(i);
     }
@@ -612,7 +662,11 @@ export class AttemptSession {
     if (view.attempt.purpose !== "assignment" || view.attempt.state !== "in_progress") return true;
     if (source === "start" && !view.writerGranted) return true;
     const grant = grantFor(view, this.deps.schoolId, this.membershipId);
-    return (await this.storeCall(() => this.deps.store.set(writerGrantKey(view.attempt.id), JSON.stringify(grant)))).ok;
+    return (
+      await this.storeCall(() =>
+        this.deps.store.set(writerGrantKey(view.attempt.id), JSON.stringify(grant)),
+      )
+    ).ok;
   }
 
   private async rememberOpen(): Promise<void> {
@@ -646,7 +700,11 @@ export class AttemptSession {
   // can have written since: whatever it did not expect there is its own earlier save landing
   // late (from before a restart, or with its acknowledgement lost), never another writer's.
   private soleWriterOf(view: AttemptView): boolean {
-    return this.isClassTest && this.writerGranted && view.attempt.writerEpoch === this.view.attempt.writerEpoch;
+    return (
+      this.isClassTest &&
+      this.writerGranted &&
+      view.attempt.writerEpoch === this.view.attempt.writerEpoch
+    );
   }
 
   private countFailure(): void {
@@ -662,7 +720,9 @@ export class AttemptSession {
   // Keystrokes not yet committed belong to the lease they were typed under: once it is lost the
   // commit can no longer happen, so each such item goes back to the answer the student last gave
   // (`held` tells what the service held for it). A takeover then never sends half-typed text.
-  private dropTyping(held: (index: number) => Answer = (i) => this.view.attempt.answers[i] ?? null): boolean {
+  private dropTyping(
+    held: (index: number) => Answer = (i) => this.view.attempt.answers[i] ?? null,
+  ): boolean {
     if (this.typing.size === 0) return false;
     const pending = new Map(this.queue.pending);
     for (const [i, given] of this.typing) {
@@ -754,7 +814,8 @@ export class AttemptSession {
       if (!this.canSave()) return;
       // With nothing queued, a session that may still meet an earlier save sends an empty batch:
       // accepted, it shuts that save out; refused as a conflict, the re-read shows it.
-      const batch = Q.takeBatch(this.queue) ?? (this.earlierSavesFenced ? null : Q.takeEmptyBatch(this.queue));
+      const batch =
+        Q.takeBatch(this.queue) ?? (this.earlierSavesFenced ? null : Q.takeEmptyBatch(this.queue));
       if (!batch) return;
       const generation = this.generation;
       this.queue = batch.queue;
@@ -772,7 +833,10 @@ export class AttemptSession {
         this.notify();
         return;
       }
-      const request: SaveRequest = { expectedRevision: this.queue.revision, responses: batch.answers };
+      const request: SaveRequest = {
+        expectedRevision: this.queue.revision,
+        responses: batch.answers,
+      };
       if (this.isClassTest) request.writerEpoch = this.view.attempt.writerEpoch;
       if (batch.marks.length > 0) request.selections = batch.marks;
       this.rememberSent(batch);
@@ -862,7 +926,12 @@ export class AttemptSession {
     }
     this.view = {
       ...this.view,
-      attempt: { ...attempt, revision, answers: next, countMarked: [...marked].sort((a, b) => a - b) },
+      attempt: {
+        ...attempt,
+        revision,
+        answers: next,
+        countMarked: [...marked].sort((a, b) => a - b),
+      },
     };
   }
 
@@ -958,7 +1027,9 @@ export class AttemptSession {
 function namesAttempt(text: string, attemptId: string): boolean {
   try {
     const v = JSON.parse(text) as unknown;
-    return typeof v === "object" && v !== null && (v as { attemptId?: unknown }).attemptId === attemptId;
+    return (
+      typeof v === "object" && v !== null && (v as { attemptId?: unknown }).attemptId === attemptId
+    );
   } catch {
     return false;
   }

@@ -3,6 +3,7 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
 import type { ClassTestsDeps } from "../classTests/ClassTestsScreen";
+import { HomeCards } from "../progress/HomeCards";
 import { HomeScreen } from "./HomeScreen";
 
 function HomeRoute({ navigate }: ScreenProps) {
@@ -20,7 +21,7 @@ function HomeRoute({ navigate }: ScreenProps) {
     }),
     [app, member],
   );
-  return <HomeScreen deps={deps} navigate={navigate} />;
+  return <HomeScreen deps={deps} navigate={navigate} cards={<HomeCards navigate={navigate} />} />;
 }
 
 /** The student's `home` route for the frame's student table. */

@@ -512,7 +512,10 @@ describe("opening", () => {
   it.each([
     ["a choice question without options", { type: "single_choice" }],
     ["a question of a type this app does not know", { type: "essay", options: 3 }],
-    ["a matching question whose lists are not lists", { type: "matching_set", left: "x", right: null }],
+    [
+      "a matching question whose lists are not lists",
+      { type: "matching_set", left: "x", right: null },
+    ],
   ])("shows %s as unreadable and keeps the rest of the test working", async (_, body) => {
     const world = playerWorld();
     const id = await start(world);

@@ -536,6 +536,9 @@ export function TestPlayer(props: TestPlayerProps) {
                 : errorText(submitProblem.code)}
           </p>
         ) : null}
+        {!finishOnly && attempt.purpose === "practice" && extensions.PracticeLeave ? (
+          <extensions.PracticeLeave />
+        ) : null}
         <button
           type="button"
           className="vx-button vx-button--primary"

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
@@ -50,10 +50,6 @@ export function usePastPractice(deps: StudentDeps) {
   const shown: Shown | null = firstPage === null ? null : (current?.shown ?? firstPage);
   const loadingMore = current?.loading ?? false;
   const moreError = current?.error ?? null;
-  const listOf = useRef<Shown | null>(null);
-  useEffect(() => {
-    listOf.current = firstPage;
-  }, [firstPage]);
 
   const loadMore = useCallback(async () => {
     if (loadingMore || shown === null || shown.cursor === null || firstPage === null) return;
@@ -66,8 +62,7 @@ export function usePastPractice(deps: StudentDeps) {
       limit: PAGE,
       after: from.cursor,
     });
-    // A page that answers a list read again meanwhile is dropped.
-    if (listOf.current !== base) return;
+    // Keyed to the first page it followed: once that list is read again, this page is dropped.
     setMore(
       res.ok
         ? {

@@ -1,7 +1,6 @@
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticeOptions } from "../../core/service/catalogue/student";
-import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -17,6 +16,7 @@ import {
   weakChapterSet,
 } from "./options";
 import { PastPractice } from "./PastPractice";
+import { StartError } from "./StartError";
 import { openAttempt, startPractice, type PracticeChoice } from "./startPractice";
 
 function PracticeRow({
@@ -154,7 +154,7 @@ export function PracticeScreen({ navigate }: { navigate: Navigate }) {
         <h1>{t("mobile.practice.title")}</h1>
         <p className="vx-muted">{t("mobile.practice.heroBody")}</p>
       </header>
-      <ActionErrorNotice error={runner.error} />
+      <StartError error={runner.error} />
       {runner.busy ? (
         <p className="vx-loading" role="status">
           {t("desktop.common.loading")}

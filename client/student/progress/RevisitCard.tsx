@@ -1,10 +1,10 @@
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
 import { useStudentDeps } from "../practice/deps";
+import { StartError } from "../practice/StartError";
 import { openAttempt, startPractice } from "../practice/startPractice";
 import { progressView, type RevisitChapter } from "./progressView";
 
@@ -43,7 +43,7 @@ export function RevisitCardView({
               questions: revisit.gradedQuestions,
             })}
           </p>
-          <ActionErrorNotice error={runner.error} />
+          <StartError error={runner.error} />
           <div>
             <button
               type="button"

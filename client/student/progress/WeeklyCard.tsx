@@ -50,7 +50,10 @@ export function WeeklyCard() {
                     <span aria-hidden="true" className="vx-week__mark">
                       {on ? "✓" : ""}
                     </span>
-                    <span className="vx-week__label">
+                    <span aria-hidden="true" className="vx-week__label">
+                      {t(DAYS[i]!)}
+                    </span>
+                    <span className="vx-visually-hidden">
                       {t(on ? "student.home.week.dayOn" : "student.home.week.dayOff", {
                         day: t(DAYS[i]!),
                       })}

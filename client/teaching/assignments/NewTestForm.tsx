@@ -6,6 +6,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
 import type { Classroom, PaperSummary } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { levelLabel } from "../ui/levels";
@@ -269,9 +270,9 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
                 })}
               </legend>
               {offered === null ? (
-                <p className="vx-loading" role="status">
-                  {t("desktop.common.loading")}
-                </p>
+                <ScreenReadView state={roster.state} reload={roster.reload}>
+                  {() => null}
+                </ScreenReadView>
               ) : (
                 <>
                   <div>

@@ -1,6 +1,6 @@
 import type { RosterStudent } from "../../core/service/catalogue/records";
 import { assignmentsOf } from "../../demo/assignments/state";
-import { demoApi, type DemoApi } from "../testing/demoApi";
+import { demoApi, type DemoApi } from "../../demo/testing/demoApi";
 import {
   chosenRecipients,
   emptyForm,

@@ -460,11 +460,12 @@ function RowItem({
   const { t, errorText } = useI18n();
   const id = useId();
   const title = row.content?.stem || row.externalId || row.ref;
-  const issues = (row.issues ?? [])
-    .map((i) =>
+  const issues = [
+    ...(row.issues ?? []).map((i) =>
       t("desktop.teacher.imports.rowIssue", { field: i.field, problem: errorText(i.code) }),
-    )
-    .join("; ");
+    ),
+    ...(row.sameAsRef ? [t("desktop.teacher.imports.sameAs", { ref: row.sameAsRef })] : []),
+  ].join("; ");
   const tag: MessageKey = row.outcome
     ? `admin.imports.outcome.${row.outcome}`
     : `admin.imports.resolution.${row.resolution}`;

@@ -43,8 +43,9 @@ export function UploadForm({
   const runner = useActionRunner();
   const [file, setFile] = useState<File | null>(null);
   const [rights, setRights] = useState<RightsBasis | "none">("none");
-  // One key per submission; a retry after a failed step sends the same create again.
-  const key = useRef<{ key: string; for: unknown[] } | null>(null);
+  // One key per submission; a retry after a failed step sends the same create again, and skips
+  // the upload when storage already took the bytes (a grant takes one upload).
+  const key = useRef<{ key: string; for: unknown[]; uploaded: string | null } | null>(null);
   const problem = file ? fileProblem(file) : null;
   const canUpload = file !== null && problem === null && curriculumId !== null && !runner.busy;
 
@@ -53,8 +54,8 @@ export function UploadForm({
     const basis = rights === "none" ? null : rights;
     const scope = [file, basis, curriculumId];
     if (!key.current || key.current.for.some((v, i) => v !== scope[i]))
-      key.current = { key: newKey(), for: scope };
-    const idempotencyKey = key.current.key;
+      key.current = { key: newKey(), for: scope, uploaded: null };
+    const submission = key.current;
     let created = false;
     const result = await runner.run(async (): Promise<Result<string>> => {
       const prepared = await prepareFile(file);
@@ -70,16 +71,19 @@ export function UploadForm({
           byteSize: bytes.length,
           defaultRightsBasis: basis,
         },
-        idempotencyKey,
+        submission.key,
       );
       if (!made.ok) return made;
       created = true;
       const importId = made.value.view.import.id;
-      const sent = await api.teacherImports.upload(
-        made.value.upload,
-        new Blob([bytes], { type: contentType }),
-      );
-      if (!sent.ok) return sent;
+      if (submission.uploaded !== importId) {
+        const sent = await api.teacherImports.upload(
+          made.value.upload,
+          new Blob([bytes], { type: contentType }),
+        );
+        if (!sent.ok) return sent;
+        submission.uploaded = importId;
+      }
       const confirmed = await api.teacherImports.confirmUpload(member.schoolId, importId);
       return confirmed.ok ? ok(importId) : confirmed;
     });

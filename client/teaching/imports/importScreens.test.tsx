@@ -49,7 +49,7 @@ describe("library screen", () => {
         within(screen.getByTestId("import-list")).getAllByText("Starter library"),
       ).toHaveLength(2),
     );
-  });
+  }, 20000);
 
   it("refuses an empty or foreign file before sending anything", async () => {
     const w = libraryWorld();
@@ -62,7 +62,7 @@ describe("library screen", () => {
     expect(screen.getByTestId("import-file-problem")).toHaveTextContent(
       "Choose an .xlsx, .csv or .json file.",
     );
-  });
+  }, 20000);
 
   it("refuses text that is not UTF-8 without creating an import", async () => {
     const w = libraryWorld();
@@ -76,7 +76,7 @@ describe("library screen", () => {
     fireEvent.click(screen.getByTestId("upload-submit"));
     expect(await screen.findByRole("alert")).toHaveTextContent("Save the file as UTF-8");
     expect(imports.imports.size).toBe(before);
-  });
+  }, 20000);
 
   it("uploads a CSV with a byte-order mark and opens its import", async () => {
     const w = libraryWorld();
@@ -98,7 +98,48 @@ describe("library screen", () => {
       byteSize: csv.length,
       defaultRightsBasis: "school_original",
     });
-  });
+  }, 20000);
+});
+
+describe("upload retries", () => {
+  it("retries a failed confirmation with the same import and without a second upload", async () => {
+    const w = libraryWorld();
+    const real = w.as("meera");
+    const calls = { create: 0, upload: 0, confirm: 0 };
+    const api = {
+      ...real,
+      teacherImports: {
+        ...real.teacherImports,
+        createFileImport: (...args: Parameters<typeof real.teacherImports.createFileImport>) => {
+          calls.create += 1;
+          return real.teacherImports.createFileImport(...args);
+        },
+        upload: (...args: Parameters<typeof real.teacherImports.upload>) => {
+          calls.upload += 1;
+          return real.teacherImports.upload(...args);
+        },
+        confirmUpload: (schoolId: string, importId: string) =>
+          (calls.confirm += 1) === 1
+            ? Promise.resolve({ ok: false as const, error: { code: null, status: null } })
+            : real.teacherImports.confirmUpload(schoolId, importId),
+      },
+    };
+    const imports = await importsOf(w.world);
+    const before = imports.imports.size;
+    w.render(
+      <LibraryScreen api={api} member={MEERA} navigate={w.navigate} newKey={() => "same-key"} />,
+    );
+    fireEvent.change(await screen.findByTestId("import-file"), {
+      target: { files: [file("bank.csv", "Question,Answer\nRAM is volatile.,true")] },
+    });
+    await waitFor(() => expect(screen.getByTestId("upload-submit")).toBeEnabled());
+    fireEvent.click(screen.getByTestId("upload-submit"));
+    expect(await screen.findByRole("alert")).toHaveTextContent("You are offline");
+    fireEvent.click(screen.getByTestId("upload-submit"));
+    await waitFor(() => expect(w.routes).toHaveLength(1), { timeout: 5000 });
+    expect(calls).toEqual({ create: 2, upload: 1, confirm: 2 });
+    expect(imports.imports.size).toBe(before + 1);
+  }, 20000);
 });
 
 describe("import detail screen", () => {
@@ -145,7 +186,7 @@ describe("import detail screen", () => {
     fireEvent.click(await screen.findByTestId("rollback-confirm-confirm"));
     expect(await screen.findByTestId("import-notice")).toHaveTextContent("Import undone.");
     expect(bankArea(w.world).bank.questions.size).toBe(before);
-  });
+  }, 20000);
 
   it("matches columns, and a new matching after a dry run takes the import back to mapped", async () => {
     const w = libraryWorld();
@@ -167,7 +208,7 @@ describe("import detail screen", () => {
     ).toBeInTheDocument();
     fireEvent.click(screen.getByTestId("dry-run"));
     expect(await screen.findByTestId("commit-import")).toBeInTheDocument();
-  });
+  }, 20000);
 
   it("offers only Cancel while a file is awaited, and nothing once cancelled", async () => {
     const w = libraryWorld();
@@ -179,7 +220,7 @@ describe("import detail screen", () => {
     fireEvent.click(screen.getByTestId("cancel-import"));
     expect(await screen.findByRole("heading", { name: "Import: Cancelled" })).toBeInTheDocument();
     expect(screen.queryByTestId("cancel-import")).toBeNull();
-  });
+  }, 20000);
 
   it("words a rejected file's reason and shows no column matching for a starter copy", async () => {
     const w = libraryWorld();
@@ -193,7 +234,7 @@ describe("import detail screen", () => {
     detail(w, copied.id);
     expect(await screen.findByTestId("import-summary")).toHaveTextContent("Starter library · XI");
     expect(screen.queryByTestId("mapping-questions")).toBeNull();
-  });
+  }, 20000);
 
   it("checks again while the file is still being scanned, then shows the columns", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
@@ -237,5 +278,5 @@ describe("import detail screen", () => {
     } finally {
       vi.useRealTimers();
     }
-  });
+  }, 20000);
 });

@@ -1,4 +1,4 @@
-import { useDeferredValue, useMemo, useState } from "react";
+import { memo, useDeferredValue, useMemo, useState } from "react";
 import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
@@ -10,6 +10,7 @@ import {
   bankFilters,
   filterCounts,
   readWholeBank,
+  searchable,
   visibleEntries,
   type BankFilter,
 } from "./bankList";
@@ -17,7 +18,7 @@ import type { LibraryApi } from "./deps";
 import { kindKey, levelName, stateKey, stateTone } from "./labels";
 
 // Rows are added a page at a time, so a bank of thousands filters at typing speed.
-export const ROWS_PER_PAGE = 100;
+export const ROWS_PER_PAGE = 50;
 
 const filterKey = {
   all: "desktop.teacher.questions.filter.all",
@@ -73,10 +74,15 @@ function BankList({ entries, navigate }: { entries: QuestionListEntry[]; navigat
   const [query, setQuery] = useState("");
   const [pages, setPages] = useState(1);
   const deferredQuery = useDeferredValue(query);
+  const labels = useRowLabels();
   const counts = useMemo(() => filterCounts(entries), [entries]);
+  const prepared = useMemo(
+    () => searchable(entries, (type) => t(kindKey[type] ?? kindKey.single_choice), locale),
+    [entries, t, locale],
+  );
   const visible = useMemo(
-    () => visibleEntries(entries, filter, deferredQuery, (type) => t(kindKey[type]), locale),
-    [entries, filter, deferredQuery, t, locale],
+    () => visibleEntries(prepared, filter, deferredQuery, locale),
+    [prepared, filter, deferredQuery, locale],
   );
   const shown = visible.slice(0, pages * ROWS_PER_PAGE);
 
@@ -134,32 +140,7 @@ function BankList({ entries, navigate }: { entries: QuestionListEntry[]; navigat
           </p>
           <ul className="vx-list" aria-label={t("mobile.teacher.author.bank")}>
             {shown.map((entry) => (
-              <li key={entry.questionId}>
-                <button
-                  type="button"
-                  className="vx-list-row"
-                  data-testid={`question-${entry.questionId}`}
-                  onClick={() =>
-                    navigate({ name: "question", params: { versionId: entry.latestVersionId } })
-                  }
-                >
-                  <span className="vx-list-row__main">
-                    <span className="vx-list-row__title vx-clamp-2">{entry.stem}</span>
-                    <span className="vx-muted">
-                      {t(kindKey[entry.type] ?? kindKey.single_choice)} ·{" "}
-                      {t("mobile.practice.classLevel", { level: levelName(entry.classLevel) })}
-                    </span>
-                  </span>
-                  {entry.retired ? (
-                    <span className="vx-chip" data-tone="neutral">
-                      {t("desktop.teacher.questions.retiredTag")}
-                    </span>
-                  ) : null}
-                  <span className="vx-chip" data-tone={stateTone[entry.latestState]}>
-                    {t(stateKey[entry.latestState] ?? stateKey.draft)}
-                  </span>
-                </button>
-              </li>
+              <BankRow key={entry.questionId} entry={entry} labels={labels} navigate={navigate} />
             ))}
           </ul>
           {shown.length < visible.length ? (
@@ -177,3 +158,70 @@ function BankList({ entries, navigate }: { entries: QuestionListEntry[]; navigat
     </div>
   );
 }
+
+interface RowLabels {
+  kind: (type: QuestionListEntry["type"]) => string;
+  state: (state: QuestionListEntry["latestState"]) => string;
+  level: (level: number) => string;
+  retired: string;
+}
+
+// The few label texts rows share, formatted once per language rather than once per row.
+function useRowLabels(): RowLabels {
+  const { t } = useI18n();
+  return useMemo(() => {
+    const cache = new Map<string, string>();
+    const once = (key: string, make: () => string) => {
+      let text = cache.get(key);
+      if (text === undefined) {
+        text = make();
+        cache.set(key, text);
+      }
+      return text;
+    };
+    return {
+      kind: (type) => once(`k:${type}`, () => t(kindKey[type] ?? kindKey.single_choice)),
+      state: (state) => once(`s:${state}`, () => t(stateKey[state] ?? stateKey.draft)),
+      level: (level) =>
+        once(`l:${level}`, () => t("mobile.practice.classLevel", { level: levelName(level) })),
+      retired: t("desktop.teacher.questions.retiredTag"),
+    };
+  }, [t]);
+}
+
+// Rows stay mounted across filter changes when they are still shown; only their list changes.
+const BankRow = memo(function BankRow({
+  entry,
+  labels,
+  navigate,
+}: {
+  entry: QuestionListEntry;
+  labels: RowLabels;
+  navigate: Navigate;
+}) {
+  return (
+    <li>
+      <button
+        type="button"
+        className="vx-list-row"
+        data-testid={`question-${entry.questionId}`}
+        onClick={() => navigate({ name: "question", params: { versionId: entry.latestVersionId } })}
+      >
+        <span className="vx-list-row__main">
+          <span className="vx-list-row__title vx-clamp-2">{entry.stem}</span>
+          <span className="vx-muted">
+            {labels.kind(entry.type)} · {labels.level(entry.classLevel)}
+          </span>
+        </span>
+        {entry.retired ? (
+          <span className="vx-chip" data-tone="neutral">
+            {labels.retired}
+          </span>
+        ) : null}
+        <span className="vx-chip" data-tone={stateTone[entry.latestState]}>
+          {labels.state(entry.latestState)}
+        </span>
+      </button>
+    </li>
+  );
+});

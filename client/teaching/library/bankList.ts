@@ -1,6 +1,5 @@
 import type { Id, QuestionListEntry, QuestionPage } from "../../core/service";
 import { ok, type Result } from "../../core/result";
-import { matchesSearch } from "../../core/ui/search";
 
 export type BankFilter = "all" | "review" | "draft" | "published";
 
@@ -28,17 +27,44 @@ export function filterCounts(entries: readonly QuestionListEntry[]): Record<Bank
   return counts;
 }
 
-/** The entries a filter and search keep; the search looks at the stem and the type's label. */
-export function visibleEntries(
+export interface SearchableEntry {
+  entry: QuestionListEntry;
+  // The stem and the type's label, lower-cased once rather than at every keystroke.
+  texts: [string, string];
+}
+
+/** Prepares the entries for searching in one language. */
+export function searchable(
   entries: readonly QuestionListEntry[],
-  filter: BankFilter,
-  query: string,
   typeLabel: (type: QuestionListEntry["type"]) => string,
   locale?: string,
+): SearchableEntry[] {
+  const lower = (value: string) => (locale ? value.toLocaleLowerCase(locale) : value.toLowerCase());
+  const labels = new Map<string, string>();
+  return entries.map((entry) => {
+    let label = labels.get(entry.type);
+    if (label === undefined) {
+      label = lower(typeLabel(entry.type));
+      labels.set(entry.type, label);
+    }
+    return { entry, texts: [lower(entry.stem), label] };
+  });
+}
+
+/** The entries a filter and search keep; the search looks at the stem and the type's label. */
+export function visibleEntries(
+  entries: readonly SearchableEntry[],
+  filter: BankFilter,
+  query: string,
+  locale?: string,
 ): QuestionListEntry[] {
-  return entries.filter(
-    (e) => keptBy(filter, e) && matchesSearch(query, [e.stem, typeLabel(e.type)], locale),
-  );
+  const needle = locale ? query.trim().toLocaleLowerCase(locale) : query.trim().toLowerCase();
+  const out: QuestionListEntry[] = [];
+  for (const { entry, texts } of entries) {
+    if (!keptBy(filter, entry)) continue;
+    if (needle === "" || texts[0].includes(needle) || texts[1].includes(needle)) out.push(entry);
+  }
+  return out;
 }
 
 // A runaway cursor must not keep the screen loading for ever.

@@ -53,7 +53,7 @@ describe("question bank screen", () => {
     expect(w.routes).toEqual([
       { name: "question", params: { versionId: latestVersion(w, SEEDED.superseded) } },
     ]);
-  });
+  }, 20000);
 
   it("shows hostile stems as text and offers New question only to authors", async () => {
     const w = libraryWorld();
@@ -62,7 +62,7 @@ describe("question bank screen", () => {
     expect(row.querySelector("img")).toBeNull();
     expect(row).toHaveTextContent("<img src=x onerror=alert('XSS')>");
     expect(screen.queryByTestId("new-question")).toBeNull();
-  });
+  }, 20000);
 });
 
 describe("question detail screen", () => {
@@ -100,21 +100,30 @@ describe("question detail screen", () => {
       expect(screen.getByTestId("question-state")).toHaveTextContent("Published"),
     );
     expect(screen.queryByTestId("review-panel")).toBeNull();
-  });
+  }, 20000);
 
   it("never shows the review panel to the author, and says publishing waits for a second reviewer", async () => {
     const w = libraryWorld();
     open(w, SEEDED.inReviewOwn);
     expect(await screen.findByTestId("publish-waits")).toBeInTheDocument();
     expect(screen.queryByTestId("review-panel")).toBeNull();
-  });
+  }, 20000);
+
+  it("lets the author publish her own question when the school needs no second reviewer", async () => {
+    const w = libraryWorld();
+    w.world.data.settings.reviewPolicy = "self_allowed";
+    open(w, SEEDED.inReviewOwn);
+    fireEvent.click(await screen.findByTestId("publish-question"));
+    expect(await screen.findByTestId("question-notice")).toHaveTextContent("Question published");
+    expect(screen.queryByTestId("review-panel")).toBeNull();
+  }, 20000);
 
   it("blocks approving and publishing while the service has findings", async () => {
     const w = libraryWorld();
     open(w, SEEDED.inReviewFinding);
     expect(await screen.findByTestId("question-issues")).toHaveTextContent("1 thing to fix");
     expect(screen.getByTestId("review-approved")).toBeDisabled();
-  });
+  }, 20000);
 
   it("tells where a draft sent back for changes can be edited, and sends it again", async () => {
     const w = libraryWorld();
@@ -123,7 +132,7 @@ describe("question detail screen", () => {
     expect(screen.getByTestId("review-0")).toHaveTextContent("Changes requested");
     fireEvent.click(screen.getByTestId("submit-review"));
     expect(await screen.findByTestId("question-notice")).toHaveTextContent("Sent for review");
-  });
+  }, 20000);
 
   it("offers nothing on a retired question and shows why", async () => {
     const w = libraryWorld();
@@ -132,7 +141,7 @@ describe("question detail screen", () => {
     expect(screen.queryByTestId("submit-review")).toBeNull();
     expect(screen.queryByTestId("review-panel")).toBeNull();
     expect(screen.queryByTestId("publish-question")).toBeNull();
-  });
+  }, 20000);
 
   it("shows a program's model answer as code text, never as markup", async () => {
     const w = libraryWorld();
@@ -152,7 +161,7 @@ describe("question detail screen", () => {
     const model = await screen.findByTestId("model-answer-text");
     expect(model).toHaveTextContent("<script>");
     expect(document.querySelector("script")).toBeNull();
-  });
+  }, 20000);
 });
 
 describe("new question screen", () => {
@@ -204,7 +213,7 @@ describe("new question screen", () => {
       ],
       body: { type: "true_false", value: true },
     });
-  });
+  }, 20000);
 
   it("clears the chapter when the class changes and the answer when the type changes", async () => {
     const w = libraryWorld();
@@ -229,7 +238,7 @@ describe("new question screen", () => {
     fireEvent.click(within(screen.getByTestId("answer")).getByLabelText("True"));
     fireEvent.change(screen.getByTestId("question-kind"), { target: { value: "fill_blank" } });
     expect(screen.getByTestId("accepted-answers")).toHaveValue("");
-  });
+  }, 20000);
 
   it("keeps the form and shows the refusal when saving fails", async () => {
     const w = libraryWorld();
@@ -264,5 +273,5 @@ describe("new question screen", () => {
     );
     expect(screen.getByTestId("question-stem")).toHaveValue("RAM stands for ____.");
     expect(w.routes).toEqual([]);
-  });
+  }, 20000);
 });

@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 from run_desktop_e2e import CaseFailed, Driver, check, private_environment, stop_group, wait_until  # noqa: E402
 from standins import IdentityProvider, ServiceFront, server_context  # noqa: E402
+import file_road  # noqa: E402
 from test_ca import make_test_pki  # noqa: E402
 
 CASE_DEADLINE_S = 160
@@ -89,11 +90,12 @@ def captured_urls(path):
         return []
 
 
-def start_demo_server(bundle, jwt, env):
-    """The demo workspace on plain loopback HTTP; the session token stands for the student."""
+def start_demo_server(bundle, jwt, env, public_origin):
+    """The demo workspace on plain loopback HTTP; the session token stands for the student. Storage
+    addresses it hands out are on the service's public origin, behind the TLS front."""
     check(os.path.isfile(bundle), f"demo server bundle missing: {bundle}")
     proc = subprocess.Popen(
-        ["node", bundle, "--port", "0", "--token", f"{jwt}=student", "--inspect"],
+        ["node", bundle, "--port", "0", "--token", f"{jwt}=student", "--inspect", "--origin", public_origin],
         env=env,
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
@@ -584,6 +586,7 @@ CASES = {
     "sign_in_restart_sign_out": case_sign_in_restart_sign_out,
     "session_ended_elsewhere_signs_out": case_session_ended_elsewhere_signs_out,
     "class_test_survives_outage_and_kill": case_class_test_survives_outage_and_kill,
+    **file_road.CASES,
 }
 LONG_CASES = {"class_test_survives_outage_and_kill"}
 WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill"}
@@ -591,12 +594,21 @@ WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill"}
 
 def run_case(options, home):
     env = private_environment(home)
+    # The test build saves and prints without a dialog into these, where the cases read them.
+    save_dir, print_dir = os.path.join(home, "saved"), os.path.join(home, "printed")
+    os.makedirs(save_dir)
+    os.makedirs(print_dir)
+    env.update(VERIDEX_TEST_SAVE_DIR=save_dir, VERIDEX_TEST_PRINT_DIR=print_dir)
     ctx = {
         "binary": options.binary,
         "env": env,
         "service_port": options.service_port,
         "info_label": options.info_label,
         "captured": install_capturing_browser(env, home),
+        "home": home,
+        "save_dir": save_dir,
+        "print_dir": print_dir,
+        "sign_in": sign_in,
     }
     pki = os.path.join(home, "pki")
     os.mkdir(pki, 0o700)
@@ -609,7 +621,8 @@ def run_case(options, home):
     jwt = session_jwt(session_id)
     started = []
     try:
-        demo, demo_port = start_demo_server(options.demo_server, jwt, env)
+        demo, demo_port = start_demo_server(options.demo_server, jwt, env,
+                                            f"https://localhost:{options.service_port}")
         started.append(lambda: stop_group(demo))
         ctx["demo_port"] = demo_port
         ctx["idp"] = listen(

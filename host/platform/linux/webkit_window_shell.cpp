@@ -143,7 +143,9 @@ class WebKitWindowShell final : public WindowShell {
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitWindowShell::onWebProcessTerminated), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&WebKitWindowShell::onButtonPress), this);
 #ifdef VERIDEX_AUTOMATION
-    if (options.printDirectory) printToDirectory(view_, *options.printDirectory);
+    if (options.printDirectory) {
+      printToDirectory(view_, contentManager_, ownPages, *options.printDirectory);
+    }
 #endif
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);

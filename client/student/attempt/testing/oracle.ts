@@ -304,9 +304,10 @@ export class RoadOracle {
         `a selection conflict in ${c.sectionId} that no other device caused`,
       );
     }
+    // Once the screen shows the other device's answer (or the student gave the same), whatever
+    // the student gives next is given knowingly.
     for (const [i, theirs] of this.otherUnseen) {
-      if (answersEqual(snap.answers[i] ?? null, theirs) && !snap.unsaved.includes(i))
-        this.otherUnseen.delete(i);
+      if (answersEqual(snap.answers[i] ?? null, theirs)) this.otherUnseen.delete(i);
     }
     if (snap.status !== "saved" || snap.closed) return;
     this.check(snap.rejected.length === 0, "saved shown while an answer is refused");

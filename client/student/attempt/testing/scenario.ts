@@ -492,6 +492,22 @@ export class RoadRun {
     this.oracle.note(`transport fault ${method} ${JSON.stringify(action)}`);
   }
 
+  // The app goes down while a save it sent (with no copy written) is still on its way: the
+  // save lands after the reopened session has read the attempt.
+  async downWhileSaveIsOut(): Promise<void> {
+    const s = this.session;
+    if (!s || !s.active || !s.inProgress || !s.writerGranted) return;
+    this.world.store.faults.push({ prefix: "vx.answers.", kind: "fail_set", times: 2 });
+    this.world.handler.faults.unshift({
+      match: { method: "PATCH" },
+      action: { kind: "delay", ms: 3000 + Math.floor(this.rng() * 6000) },
+    });
+    this.oracle.note("a save goes out slowly, and the app goes down meanwhile");
+    await this.commit();
+    await wait(300);
+    await this.restart();
+  }
+
   storeFault(): void {
     const kind = pick(this.rng, [
       "fail_set",
@@ -566,6 +582,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     else if (r < 0.7) run.labFault();
     else if (r < 0.72 && sc.skew) run.clockJump();
     else if (r < 0.73) await run.offlineSubmit();
+    else if (r < 0.75) await run.downWhileSaveIsOut();
     else if (r < 0.78 && sc.others) run.otherDeviceSaves();
     else if (r < 0.8 && sc.others) run.otherDeviceTakesOver();
     else if (r < 0.82 && sc.others && sc.deadline) {
@@ -600,6 +617,10 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     );
   }
   await wait(sc.deadline ? 6 * 60000 : 5 * 60000);
+  // A deadline the teacher moved into the last seconds: the player's tick gets a moment to see it.
+  const expiresAt = oracle.record().expiresAt;
+  const left = expiresAt === null ? Infinity : Date.parse(expiresAt) - world.service.serverNow();
+  if (left > -10000 && left < 15 * 60000) await wait(Math.max(0, left) + 10000);
   await run.receiptScreen();
   run.stop();
   oracle.verify(run.lab.service.received());

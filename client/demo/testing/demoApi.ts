@@ -1,5 +1,5 @@
 import { createApi, type Api } from "../../core/service";
-import { createDemoWorkspace, type DemoWorkspace, type Persona } from "../../demo";
+import { createDemoWorkspace, type DemoWorkspace, type Persona } from "../index";
 
 export interface DemoApi {
   ws: DemoWorkspace;

@@ -1,0 +1,77 @@
+import { isStaff, mayRead } from "../assignments/access";
+import { assignmentsOf, entryOf, teaches, type AssignmentEntry } from "../assignments/state";
+import { json, refusal, type DemoReply } from "../http";
+import { memberOf, type Route, type RouteContext } from "../routes/route";
+import type { DemoMembership } from "../world/types";
+import { journalReviewRoutes } from "./journals";
+import { gradeItem, releaseResults, runGrading } from "./operations";
+import { practicalReviewRoutes } from "./practicals";
+import { classMarksOf, queueOf } from "./queue";
+
+const ASSIGNMENT = "/api/v1/schools/{schoolId}/assignments/{assignmentId}";
+
+type Who = "reader" | "marker" | "releaser";
+
+// Reading marks is for the class's teachers and the school's administrators; marking for the
+// class's own teachers; releasing for those of them who hold `grades.release`.
+function allowed(ctx: RouteContext, m: DemoMembership, entry: AssignmentEntry, who: Who): boolean {
+  if (who === "reader") return mayRead(ctx.world, m, entry);
+  if (!teaches(ctx.world, m, entry.record.classroomId)) return false;
+  return who === "marker" || m.capabilities.includes("grades.release");
+}
+
+function withTest(
+  who: Who,
+  run: (ctx: RouteContext, entry: AssignmentEntry) => DemoReply,
+  idOf: (ctx: RouteContext) => string | null = (ctx) => ctx.params.assignmentId ?? null,
+) {
+  return (ctx: RouteContext): DemoReply => {
+    const member = memberOf(ctx);
+    if (!isStaff(member)) return refusal(403, "PERMISSION_DENIED");
+    const entry = entryOf(assignmentsOf(ctx.world), idOf(ctx) ?? "");
+    // Only a class test that reached its students has anything to mark.
+    if (!entry || entry.record.state === "draft") return refusal(404, "NOT_FOUND");
+    if (!allowed(ctx, member, entry, who)) return refusal(403, "PERMISSION_DENIED");
+    return run(ctx, entry);
+  };
+}
+
+export const gradingRoutes: Route[] = [
+  {
+    method: "GET",
+    path: `${ASSIGNMENT}/grading-queue`,
+    run: withTest("reader", (ctx, entry) => json(200, queueOf(ctx.world, entry))),
+  },
+  {
+    method: "POST",
+    path: `${ASSIGNMENT}/grade-runs`,
+    run: withTest("marker", (ctx, entry) => json(200, runGrading(ctx.world, entry))),
+  },
+  {
+    method: "PUT",
+    path: `${ASSIGNMENT}/attempts/{attemptId}/grade`,
+    run: withTest("marker", (ctx, entry) =>
+      gradeItem(ctx.world, entry, ctx.params.attemptId ?? "", ctx.body),
+    ),
+  },
+  {
+    method: "POST",
+    path: `${ASSIGNMENT}/release`,
+    run: withTest("releaser", (ctx, entry) => {
+      const mode = ctx.query.get("mode") ?? "graded";
+      if (mode !== "graded" && mode !== "all") return refusal(400, "VALIDATION_FAILED", ["mode"]);
+      return releaseResults(ctx.world, entry, mode);
+    }),
+  },
+  {
+    method: "GET",
+    path: "/api/v1/schools/{schoolId}/reports/class-marks",
+    run: withTest(
+      "reader",
+      (ctx, entry) => json(200, classMarksOf(ctx.world, entry)),
+      (ctx) => ctx.query.get("assignmentId"),
+    ),
+  },
+  ...practicalReviewRoutes,
+  ...journalReviewRoutes,
+];

@@ -1,0 +1,145 @@
+import { useState } from "react";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import type { ScreenProps } from "../../core/frame/RouteScreen";
+import { BrandHeader } from "../../core/frame/schoolBrand";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import type { ClassMarksReport } from "../../core/service/catalogue/records";
+import type { GradingRow } from "../../core/service/catalogue/teacher";
+import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { useActionRunner } from "../../core/ui/useActionRunner";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import { ToneChip } from "../ui/ToneChip";
+import { classMarksFile } from "./classMarksCsv";
+import { STATUS_TONE } from "./QueueView";
+
+const STATUSES = new Set(["graded", "pending", "in_progress", "not_started", "offline"]);
+
+/** A figure rounded to one decimal place, or a dash when there is none. */
+export function oneDecimal(value: number | null): string {
+  return value === null ? "–" : String(Math.round(value * 10) / 10);
+}
+
+/** Class marks of one class test (`classMarks` with `assignmentId`), with the CSV download. */
+export function ClassMarksScreen({ route, navigate }: ScreenProps) {
+  const { t } = useI18n();
+  const { api } = useAppDeps();
+  const member = useMember();
+  const assignmentId = String(route.params?.assignmentId ?? "");
+  const report = useScreenRead(
+    () => api.teacherResults.classMarks(member.schoolId, assignmentId),
+    [api, member.schoolId, assignmentId],
+  );
+  return (
+    <section className="vx-page vx-stack" data-testid="class-marks">
+      <BrandHeader form="header" />
+      <h1>{t("desktop.frame.route.classMarks")}</h1>
+      <p className="vx-muted">{t("desktop.teacher.report.lead")}</p>
+      <div>
+        <button
+          type="button"
+          className="vx-button vx-button--ghost"
+          onClick={() => navigate({ name: "tests" })}
+        >
+          {t("desktop.teacher.ledger.back")}
+        </button>
+      </div>
+      <ScreenReadView state={report.state} reload={report.reload}>
+        {(value) => <ReportBody report={value} />}
+      </ScreenReadView>
+    </section>
+  );
+}
+
+function ReportBody({ report }: { report: ClassMarksReport }) {
+  const { t, formatDateTime } = useI18n();
+  const { files } = useAppDeps();
+  const runner = useActionRunner();
+  const [savedAs, setSavedAs] = useState<string | null>(null);
+  const s = report.summary;
+
+  const download = async () => {
+    setSavedAs(null);
+    const result = await runner.run(() => files.saveText(classMarksFile(report)));
+    if (result?.ok && result.value.saved) setSavedAs(result.value.name);
+  };
+
+  if (report.rows.length === 0)
+    return <p className="vx-muted">{t("mobile.teacher.report.empty")}</p>;
+  return (
+    <div className="vx-stack">
+      <p className="vx-muted">
+        {t("mobile.teacher.report.asOf", { when: formatDateTime(report.asOf) })}
+      </p>
+      {report.releasedAt === null ? (
+        <p className="vx-notice vx-notice--warning">{t("mobile.teacher.report.notReleased")}</p>
+      ) : null}
+      <dl className="vx-tiles" data-testid="report-stats">
+        <div className="vx-tile">
+          <dt>{t("desktop.teacher.report.average")}</dt>
+          <dd>{oneDecimal(s.mean)}</dd>
+        </div>
+        <div className="vx-tile">
+          <dt>{t("desktop.teacher.report.highest")}</dt>
+          <dd>{oneDecimal(s.highest)}</dd>
+        </div>
+        <div className="vx-tile">
+          <dt>{t("desktop.teacher.report.toMark")}</dt>
+          <dd>{s.pending}</dd>
+        </div>
+      </dl>
+      {s.lowSample ? <p className="vx-muted">{t("mobile.teacher.report.lowSample")}</p> : null}
+      <div className="vx-cluster">
+        <button
+          type="button"
+          className="vx-button vx-button--secondary"
+          data-testid="report-export"
+          disabled={runner.busy}
+          aria-busy={runner.busy || undefined}
+          onClick={() => void download()}
+        >
+          {t("desktop.teacher.report.download")}
+        </button>
+        {savedAs ? (
+          <p role="status" className="vx-muted">
+            {t("desktop.teacher.report.savedAs", { name: savedAs })}
+          </p>
+        ) : null}
+      </div>
+      <ActionErrorNotice error={runner.error} />
+      <ul
+        className="vx-list"
+        aria-label={t("desktop.teacher.grading.students")}
+        data-testid="report-rows"
+      >
+        {report.rows.map((r) => {
+          const status = STATUSES.has(r.status) ? (r.status as GradingRow["status"]) : null;
+          return (
+            <li
+              key={r.membershipId}
+              className="vx-list-row"
+              data-testid={`report-${r.membershipId}`}
+            >
+              <span className="vx-list-row__title">{r.displayName}</span>
+              <span className="vx-cluster">
+                {status ? (
+                  <ToneChip tone={STATUS_TONE[status]}>
+                    {t(`mobile.teacher.grading.status.${status}`)}
+                  </ToneChip>
+                ) : (
+                  <span className="vx-chip">{r.status}</span>
+                )}
+                {r.awarded !== null && r.assessedMax !== null ? (
+                  <span className="vx-muted">
+                    {t("mobile.common.marks", { awarded: r.awarded, max: r.assessedMax })}
+                  </span>
+                ) : null}
+              </span>
+            </li>
+          );
+        })}
+      </ul>
+    </div>
+  );
+}

@@ -1,0 +1,286 @@
+import { useId, useState } from "react";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { hasCapability, useMember } from "../../core/frame/member";
+import type { ScreenProps } from "../../core/frame/RouteScreen";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import type { Result } from "../../core/result";
+import type { JournalEntry } from "../../core/service/catalogue/student";
+import type { JournalDecision, MemberJournal } from "../../core/service/catalogue/teacher";
+import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunner";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import { sopLabel, unmetText } from "../../shared/journal/reference";
+
+const REASON_MAX = 1000;
+// A request for changes is a note to the student; a stray key press is not one.
+export const CHANGES_REASON_MIN = 3;
+
+export function mayRequestChanges(reason: string): boolean {
+  const text = reason.trim();
+  return text.length >= CHANGES_REASON_MIN && text.length <= REASON_MAX;
+}
+
+/** One student's journal (`studentJournal` with `classroomId` and `membershipId`). */
+export function JournalReviewScreen({ route, navigate }: ScreenProps) {
+  const { t } = useI18n();
+  const { api } = useAppDeps();
+  const member = useMember();
+  const classroomId = String(route.params?.classroomId ?? "");
+  const membershipId = String(route.params?.membershipId ?? "");
+  const journal = useScreenRead(
+    () => api.teacher.journal(member.schoolId, classroomId, membershipId),
+    [api, member.schoolId, classroomId, membershipId],
+  );
+  const runner = useActionRunner();
+  const act = async (action: () => Promise<Result<unknown>>): Promise<boolean> => {
+    const result = await runner.run(action);
+    if (result?.ok) journal.reload();
+    return result?.ok ?? false;
+  };
+
+  return (
+    <section className="vx-page vx-stack" data-testid="journal-review">
+      <h1>{t("desktop.teacher.journal.title")}</h1>
+      <p className="vx-muted">{t("desktop.teacher.journal.lead")}</p>
+      <div>
+        <button
+          type="button"
+          className="vx-button vx-button--ghost"
+          onClick={() => navigate({ name: "practicals" })}
+        >
+          {t("desktop.teacher.practicals.back")}
+        </button>
+      </div>
+      <ActionErrorNotice error={runner.error} />
+      <ScreenReadView state={journal.state} reload={journal.reload}>
+        {(value) =>
+          value.entries.length === 0 ? (
+            <p className="vx-muted">{t("desktop.teacher.journal.empty")}</p>
+          ) : (
+            <>
+              {hasCapability(member, "grades.release") ? (
+                <SignoffCard journal={value} runner={runner} act={act} />
+              ) : null}
+              <ul className="vx-list">
+                {value.entries.map((entry) => (
+                  <EntryCard key={entry.id} entry={entry} runner={runner} act={act} />
+                ))}
+              </ul>
+            </>
+          )
+        }
+      </ScreenReadView>
+    </section>
+  );
+}
+
+type Act = (action: () => Promise<Result<unknown>>) => Promise<boolean>;
+
+function EntryCard({
+  entry,
+  runner,
+  act,
+}: {
+  entry: JournalEntry;
+  runner: ActionRunner;
+  act: Act;
+}) {
+  const { t } = useI18n();
+  const { api } = useAppDeps();
+  const member = useMember();
+  const ids = useId();
+  const [reason, setReason] = useState("");
+  const review = async (decision: JournalDecision) => {
+    const done = await act(() =>
+      api.teacher.reviewJournalEntry(
+        member.schoolId,
+        entry.id,
+        decision,
+        decision === "accepted" ? null : reason.trim(),
+      ),
+    );
+    if (done) setReason("");
+  };
+  return (
+    <li className="vx-card vx-stack-tight" data-testid={`entry-${entry.id}`}>
+      <h2 className="vx-list-row__title">{sopLabel(entry.sopKey)}</h2>
+      <p>{t(`mobile.journals.status.${entry.status}`, { reason: entry.reviewReason ?? "" })}</p>
+      <pre
+        className="vx-code-block vx-answer-text"
+        lang={/[\u0900-\u097f]/.test(entry.evidence) ? "mr" : "en"}
+      >
+        {entry.evidence}
+      </pre>
+      {entry.status === "pending" ? (
+        <>
+          <div className="vx-field">
+            <label className="vx-field-label" htmlFor={`${ids}-reason`}>
+              {t("mobile.teacher.journal.reason")}
+            </label>
+            <textarea
+              id={`${ids}-reason`}
+              className="vx-field-control"
+              rows={2}
+              maxLength={REASON_MAX}
+              data-testid={`entry-reason-${entry.id}`}
+              aria-describedby={`${ids}-hint`}
+              value={reason}
+              disabled={runner.busy}
+              onChange={(e) => setReason(e.target.value)}
+            />
+            <p id={`${ids}-hint`} className="vx-field-hint">
+              {t("desktop.teacher.journal.reasonHint")}
+            </p>
+          </div>
+          <div className="vx-cluster">
+            <button
+              type="button"
+              className="vx-button vx-button--primary"
+              data-testid={`accept-${entry.id}`}
+              disabled={runner.busy}
+              onClick={() => void review("accepted")}
+            >
+              {t("desktop.teacher.journal.accept")}
+            </button>
+            <button
+              type="button"
+              className="vx-button vx-button--secondary"
+              data-testid={`changes-${entry.id}`}
+              disabled={runner.busy || !mayRequestChanges(reason)}
+              onClick={() => void review("changes_requested")}
+            >
+              {t("desktop.teacher.journal.requestChanges")}
+            </button>
+          </div>
+        </>
+      ) : null}
+    </li>
+  );
+}
+
+function SignoffCard({
+  journal,
+  runner,
+  act,
+}: {
+  journal: MemberJournal;
+  runner: ActionRunner;
+  act: Act;
+}) {
+  const { t, formatDateTime } = useI18n();
+  const { api } = useAppDeps();
+  const member = useMember();
+  const ids = useId();
+  const [reason, setReason] = useState("");
+  const [asking, setAsking] = useState(false);
+  const signoff = journal.signoff;
+  const signed = signoff?.state === "signed";
+  const gate = journal.pending === 0 && journal.completeness.met;
+
+  const signOff = async () => {
+    await act(() =>
+      api.teacherRecords.signOffJournal(member.schoolId, journal.classroomId, journal.membershipId),
+    );
+    setAsking(false);
+  };
+  const reopen = async () => {
+    if (!signoff || reason.trim() === "") return;
+    const done = await act(() =>
+      api.teacherRecords.reopenJournal(
+        member.schoolId,
+        journal.classroomId,
+        signoff.id,
+        reason.trim(),
+      ),
+    );
+    if (done) setReason("");
+  };
+
+  return (
+    <section
+      className="vx-card vx-stack-tight"
+      data-testid="journal-signoff"
+      aria-labelledby={`${ids}-title`}
+    >
+      <h2 id={`${ids}-title`} className="vx-list-row__title">
+        {t("mobile.teacher.journal.completeness", {
+          total: journal.completeness.total,
+          pending: journal.pending,
+        })}
+      </h2>
+      {signed ? (
+        <>
+          <p>{t("mobile.teacher.journal.signedAt", { when: formatDateTime(signoff.signedAt) })}</p>
+          <div className="vx-field">
+            <label className="vx-field-label" htmlFor={`${ids}-reopen`}>
+              {t("desktop.teacher.journal.reopenReason")}
+            </label>
+            <textarea
+              id={`${ids}-reopen`}
+              className="vx-field-control"
+              rows={2}
+              maxLength={REASON_MAX}
+              data-testid="reopen-reason"
+              aria-describedby={`${ids}-reopen-hint`}
+              value={reason}
+              disabled={runner.busy}
+              onChange={(e) => setReason(e.target.value)}
+            />
+            <p id={`${ids}-reopen-hint`} className="vx-field-hint">
+              {t("desktop.teacher.journal.reopenHint")}
+            </p>
+          </div>
+          <div>
+            <button
+              type="button"
+              className="vx-button vx-button--secondary"
+              data-testid="reopen-journal"
+              disabled={runner.busy || reason.trim() === ""}
+              onClick={() => void reopen()}
+            >
+              {t("desktop.teacher.journal.reopen")}
+            </button>
+          </div>
+        </>
+      ) : (
+        <>
+          <p>{t("mobile.teacher.journal.signOffLabel")}</p>
+          {journal.completeness.unmet.length > 0 ? (
+            <p className="vx-notice vx-notice--warning" data-testid="journal-unmet">
+              {t("mobile.teacher.journal.unmet", {
+                items: journal.completeness.unmet.map((code) => unmetText(code, t)).join(", "),
+              })}
+            </p>
+          ) : null}
+          <div className="vx-cluster">
+            <button
+              type="button"
+              className="vx-button vx-button--primary"
+              data-testid="sign-off-journal"
+              disabled={runner.busy || !gate}
+              onClick={() => setAsking(true)}
+            >
+              {t("desktop.teacher.journal.signOff")}
+            </button>
+            {journal.pending > 0 ? (
+              <p className="vx-muted">{t("desktop.teacher.journal.waitingFirst")}</p>
+            ) : null}
+          </div>
+          {asking ? (
+            <ConfirmDialog
+              testId="sign-off-confirm"
+              title={t("mobile.teacher.journal.signOffConfirmTitle")}
+              body={t("desktop.teacher.journal.signOffConfirmBody")}
+              confirmLabel={t("desktop.teacher.journal.signOff")}
+              busy={runner.busy}
+              onConfirm={() => void signOff()}
+              onCancel={() => setAsking(false)}
+            />
+          ) : null}
+        </>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,254 @@
+"""The file road on the real-mode executable: uploads, storage images, saving and printing.
+
+Bridge-level cases call the host's file commands from the page the way the client does and check
+what arrived on the other side: the demo server's storage (through its inspection port, which the
+app cannot reach), the test build's save and print directories. Screen cases drive the same road
+through the screens that use it; add one by writing a function of ctx and naming it in CASES (and
+in CMakeLists.txt). See e2e/desktop/README.md.
+"""
+
+import base64
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+import urllib.request
+
+from run_desktop_e2e import CaseFailed, Driver, check, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Chunks of whole base64 groups, at most the host's 4 MiB each.
+CHUNK_BYTES = 3 * 1024 * 1024
+XLSX = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
+
+
+class Storage:
+    """The demo server's storage, seen through its inspection paths on the plain loopback port."""
+
+    def __init__(self, port):
+        self.base = f"http://127.0.0.1:{port}/test-inspection/storage"
+
+    def _call(self, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method="GET" if body is None else "POST")
+        with urllib.request.urlopen(request, timeout=10) as response:
+            return json.load(response)
+
+    def grant(self, folder, content_type, length):
+        """An upload grant as the service's grant operations hand them out."""
+        return self._call("/grants", {"folder": folder, "contentType": content_type, "contentLength": length})
+
+    def put(self, key, content_type, data):
+        """Stores a file directly and answers a signed address to read it."""
+        body = {"key": key, "contentType": content_type, "dataBase64": base64.b64encode(data).decode()}
+        return self._call("/files", body)
+
+    def files(self):
+        return self._call("")["files"]
+
+    def holds(self, data):
+        digest = hashlib.sha256(data).hexdigest()
+        return [f for f in self.files() if f["sha256"] == digest and f["size"] == len(data)]
+
+
+def spooled(env):
+    """What the host still spools: it must be nothing once an upload ended, however it ended."""
+    spool = os.path.join(env["XDG_DATA_HOME"], "app.veridex.desktop", "uploads")
+    try:
+        return sorted(os.listdir(spool))
+    except FileNotFoundError:
+        return []
+
+
+UPLOAD_SCRIPT = """
+const [begin, text, chunkChars, done] = arguments;
+const host = window.veridexHost;
+const progress = [];
+const stop = host.listen('upload_progress', (p) => progress.push(p));
+(async () => {
+  const { uploadId } = await host.invoke('upload_begin', begin);
+  let offset = 0;
+  for (let at = 0; at < text.length; at += chunkChars) {
+    const piece = text.slice(at, at + chunkChars);
+    await host.invoke('upload_chunk', { uploadId, offset, dataBase64: piece });
+    offset += atob(piece).length;
+  }
+  const answer = await host.invoke('upload_finish', { uploadId });
+  return { answer, progress: progress.filter((p) => p.uploadId === uploadId) };
+})().then((value) => { stop(); done({ ok: value }); }, (error) => { stop(); done({ error: String(error) }); });
+"""
+
+
+def upload(driver, target, data):
+    """Sends data to an upload target through the file commands, as the client does."""
+    begin = {"url": target["url"], "method": target["method"], "headers": target["headers"], "length": len(data)}
+    text = base64.b64encode(data).decode()
+    return driver.execute_async(UPLOAD_SCRIPT, begin, text, CHUNK_BYTES // 3 * 4)
+
+
+def openpyxl_python():
+    """An interpreter that has openpyxl: this one, or Debian's (python3-openpyxl)."""
+    for candidate in (sys.executable, "/usr/bin/python3"):
+        if candidate and subprocess.run([candidate, "-c", "import openpyxl"], capture_output=True).returncode == 0:
+            return candidate
+    raise CaseFailed("openpyxl is missing (Debian package python3-openpyxl)")
+
+
+def workbook(home):
+    path = os.path.join(home, "questions.xlsx")
+    made = subprocess.run([openpyxl_python(), os.path.join(HERE, "make_workbook.py"), path],
+                          capture_output=True, timeout=60)
+    check(made.returncode == 0, "the workbook was not written: " + made.stderr.decode(errors="replace"))
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def bom_csv(rows):
+    """A UTF-8 CSV with a byte-order mark, Devanagari in it, larger than one chunk."""
+    lines = ["roll,name,class,marks"]
+    for i in range(rows):
+        lines.append(f"{i + 1},आरव जोशी {i},XI-A,{i % 21}")
+    return "\ufeff".encode() + ("\r\n".join(lines) + "\r\n").encode()
+
+
+def start_app(ctx):
+    driver = ctx["driver"] = Driver(ctx["binary"], ctx["env"])
+    driver.wait_for_page()
+    return driver
+
+
+def case_uploads_arrive_byte_exact(ctx):
+    """A real .xlsx and a BOM CSV of two chunks reach storage byte for byte; refusals send nothing."""
+    driver = start_app(ctx)
+    storage = Storage(ctx["demo_port"])
+    files = (("xlsx", workbook(ctx["home"]), XLSX), ("csv", bom_csv(150_000), "text/csv"))
+    check(len(files[1][1]) > 4 * 1024 * 1024, "the CSV should span two chunks")
+    for name, data, content_type in files:
+        grant = storage.grant(f"imports/{name}", content_type, len(data))
+        sent = upload(driver, grant["upload"], data)
+        check(sent.get("ok", {}).get("answer") == {"status": 200}, f"the {name} upload failed: {sent}")
+        progress = sent["ok"]["progress"]
+        check(progress and progress[-1]["sent"] == len(data) == progress[-1]["total"],
+              f"the {name} upload reported no full progress: {progress}")
+        check(storage.holds(data), f"the {name} file did not arrive byte for byte: {storage.files()}")
+        check(spooled(ctx["env"]) == [], f"a spool file outlived the {name} upload: {spooled(ctx['env'])}")
+
+    # Refusals: a look-alike origin, a token header, a length the bytes do not match.
+    before = len(storage.files())
+    grant = storage.grant("imports/refused", "text/csv", 3)["upload"]
+    service = f"https://localhost:{ctx['service_port']}"
+    for target, data, expected in (
+        ({**grant, "url": grant["url"].replace(service, "https://localhost.evil.example")}, b"a,b",
+         "upload: origin not allowed"),
+        ({**grant, "headers": {**grant["headers"], "Authorization": "Bearer x"}}, b"a,b",
+         "upload: header not allowed: Authorization"),
+    ):
+        answer = upload(driver, target, data)
+        check(answer.get("error") == expected, f"expected {expected!r}: {answer}")
+    short = driver.execute_async(
+        "const done = arguments[arguments.length - 1]; const h = window.veridexHost;"
+        "h.invoke('upload_begin', arguments[0]).then(({ uploadId }) =>"
+        " h.invoke('upload_chunk', { uploadId, offset: 0, dataBase64: 'YQ==' })"
+        " .then(() => h.invoke('upload_finish', { uploadId })))"
+        ".then((v) => done({ ok: v }), (e) => done({ error: String(e) }));",
+        {"url": grant["url"], "method": "PUT", "headers": grant["headers"], "length": 3},
+    )
+    check(short.get("error") == "upload: incomplete", f"a short upload was not refused: {short}")
+    check(len(storage.files()) == before, "a refused upload stored something")
+    check(spooled(ctx["env"]) == [], f"a refused upload left a spool file: {spooled(ctx['env'])}")
+
+
+def png(width, height):
+    """A real PNG of the given size (one colour), written without an imaging library."""
+    import struct
+    import zlib
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    raw = b"".join(b"\x00" + b"\xd4\x6a\x1a" * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+# As the client's image loader does: the host's bytes become a data: URL (the web view loads no
+# blob: image under the app's own scheme).
+SHOW_IMAGE = """
+const [url, done] = arguments;
+window.veridexHost.invoke('media_fetch', { url }).then(({ contentType, bodyBase64 }) => {
+  const img = new Image();
+  img.onload = () => done({ ok: { type: contentType, width: img.naturalWidth, height: img.naturalHeight } });
+  img.onerror = () => done({ error: 'the image did not load' });
+  img.src = `data:${contentType};base64,${bodyBase64}`;
+}, (error) => done({ error: String(error) }));
+"""
+
+
+def case_storage_image_shows(ctx):
+    """A storage PNG arrives through media_fetch and shows; a non-image and another origin do not."""
+    driver = start_app(ctx)
+    storage = Storage(ctx["demo_port"])
+    logo = storage.put("profile/sch_demo/logo.png", "image/png", png(48, 32))
+    shown = driver.execute_async(SHOW_IMAGE, logo["url"])
+    check(shown == {"ok": {"type": "image/png", "width": 48, "height": 32}}, f"the logo did not show: {shown}")
+
+    page = storage.put("profile/sch_demo/page.png", "image/png", b"<html><script>alert(1)</script>")
+    refused = driver.execute_async(SHOW_IMAGE, page["url"])
+    check(refused == {"error": "media: not an image"}, f"a page passed as an image: {refused}")
+    elsewhere = driver.execute_async(SHOW_IMAGE, "https://example.com/logo.png")
+    check(elsewhere == {"error": "media: origin not allowed"}, f"another origin was asked: {elsewhere}")
+
+
+def case_save_and_print(ctx):
+    """save_file writes the text byte for byte (a bad name writes nothing); window.print() makes a PDF."""
+    driver = start_app(ctx)
+    text = "\ufeffरोल,नाव,गुण\r\n1,\"Joshi, Aarav\",18\r\n"
+    answer = driver.invoke("save_file", {"suggestedName": "class marks XI-A.csv",
+                                         "contentType": "text/csv;charset=utf-8", "text": text})
+    check(answer == {"ok": {"saved": True, "name": "class_marks_XI-A.csv"}}, f"unexpected save answer: {answer}")
+    with open(os.path.join(ctx["save_dir"], "class_marks_XI-A.csv"), "rb") as f:
+        check(f.read() == text.encode(), "the saved file is not the text byte for byte")
+    for name in ("../../escape.csv", "con.csv"):
+        refused = driver.invoke("save_file", {"suggestedName": name, "contentType": "text/csv", "text": "x"})
+        check(refused == {"error": "save: invalid name"}, f"{name} was not refused: {refused}")
+    check(sorted(os.listdir(ctx["save_dir"])) == ["class_marks_XI-A.csv"], "a refused name wrote a file")
+    check(not os.path.exists(os.path.join(ctx["home"], "escape.csv")), "a name left the save directory")
+
+    driver.execute(
+        "const p = document.createElement('p'); p.id = 'vx-print-probe';"
+        "p.textContent = 'Credential slip: aarav.joshi'; document.body.appendChild(p); window.print();"
+    )
+    pdf = os.path.join(ctx["print_dir"], "print-1.pdf")
+    wait_until(lambda: os.path.exists(pdf), 30, "window.print() to write a PDF")
+    with open(pdf, "rb") as f:
+        data = f.read()
+    check(data.startswith(b"%PDF-") and b"%%EOF" in data[-64:], f"not a whole PDF ({len(data)} bytes)")
+
+
+def case_logo_shows_in_frame(ctx):
+    """The school logo, stored as a PNG, shows in the signed-in frame through the image loader."""
+    storage = Storage(ctx["demo_port"])
+    address = storage.put("profile/sch_demo/logo.png", "image/png", png(64, 64))
+    with urllib.request.urlopen(urllib.request.Request(
+        f"http://127.0.0.1:{ctx['demo_port']}/test-inspection/storage/school-logo",
+        data=json.dumps({"key": "profile/sch_demo/logo.png"}).encode(), method="POST"), timeout=10):
+        pass
+    driver = ctx["sign_in"](ctx)
+    logo = wait_until(lambda: driver.execute(
+        "const img = [...document.querySelectorAll('img')].find((i) => i.src.startsWith('data:image/png')"
+        " && i.complete && i.naturalWidth > 0); return img ? { alt: img.alt, width: img.naturalWidth } : null;"),
+        30, "the school logo to show")
+    check(logo["width"] == 64 and "logo" in logo["alt"], f"the logo is not the stored image: {logo}")
+    check(address["url"] not in driver.execute("return document.documentElement.outerHTML;"),
+          "the storage address reached the page's markup")
+
+
+CASES = {
+    "file_road_uploads_arrive_byte_exact": case_uploads_arrive_byte_exact,
+    "file_road_storage_image_shows": case_storage_image_shows,
+    "file_road_save_and_print": case_save_and_print,
+    "file_road_logo_shows_in_frame": case_logo_shows_in_frame,
+}
