@@ -99,4 +99,23 @@ export default tseslint.config(
     ],
   ),
   ...layer(["app/**/*.{ts,tsx}"], [forbid(["demo"], NO_DEMO)]),
+  {
+    // Every dialog is core's native modal <dialog>; a hand-made one would bring back its own
+    // focus handling and leave the page behind it live.
+    files: ["**/*.tsx"],
+    ignores: ["core/ui/Dialog.tsx"],
+    rules: {
+      "no-restricted-syntax": [
+        "error",
+        {
+          selector: "JSXAttribute[name.name='aria-modal']",
+          message: "Use Dialog from core/ui/Dialog.tsx for every dialog.",
+        },
+        {
+          selector: "JSXOpeningElement[name.name='dialog']",
+          message: "Use Dialog from core/ui/Dialog.tsx for every dialog.",
+        },
+      ],
+    },
+  },
 );

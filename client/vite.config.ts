@@ -6,8 +6,10 @@ import { veridexTokens } from "./core/theme/tokensPlugin";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// The built files are compiled into the host and served under a strict policy: one module,
-// one style sheet, no inline script and no preload polyfill (its fetch is refused there).
+// The built files are compiled into the host and served under a strict policy (script-src
+// 'self'): one entry module with chunks it loads on demand (the demo workspace, the teaching
+// and administration screens), one style sheet, no inline script and no preload polyfill (its
+// fetch is refused there).
 export default defineConfig({
   root: here,
   base: "/",
@@ -29,7 +31,14 @@ export default defineConfig({
     cssCodeSplit: false,
     assetsInlineLimit: 0,
     rolldownOptions: {
-      output: { codeSplitting: false },
+      output: {
+        // Chunks are named after the part of the app they carry, so a build report reads plainly.
+        chunkFileNames: (chunk) => {
+          const from = chunk.facadeModuleId ?? chunk.moduleIds[0] ?? "";
+          const part = /\/client\/(demo|teaching|admin|student|shared|core)\//.exec(from)?.[1];
+          return `assets/${part ?? "[name]"}-[hash].js`;
+        },
+      },
     },
   },
   test: {

@@ -1,6 +1,7 @@
 // Start-up of the built client in Chromium, outside the host (demo mode): time from the start
 // of page load to an interactive welcome screen, and from choosing a persona to the frame.
-// Run: node bench/client/boot.mjs [runs]   (build the client first: cd client && npm run build)
+// Run: node bench/client/boot.mjs [runs] [dist directory]   (build the client first: cd client &&
+// npm run build)
 import { byTestId, launchBrowser, startStaticServer } from "../../e2e/browser/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 15);
@@ -30,7 +31,7 @@ function stats(values) {
 
 const fmt = (s) => `median ${s.median.toFixed(1)} ms, p90 ${s.p90.toFixed(1)} ms, min ${s.min.toFixed(1)} ms, max ${s.max.toFixed(1)} ms`;
 
-const site = await startStaticServer();
+const site = await startStaticServer(...(process.argv[3] ? [process.argv[3]] : []));
 const browser = await launchBrowser();
 try {
   await browser.context.addInitScript(marker);

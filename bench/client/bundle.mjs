@@ -1,23 +1,38 @@
-// Prints the size of the built client (run `npm run build` in client/ first): the JS module and
-// the style sheet raw and gzipped, and the fonts, against the budget for initial JS.
+// Prints the size of the built client (run `npm run build` in client/ first): the initial script
+// (the entry module and the chunks the page preloads with it), the chunks loaded on demand (the
+// demo workspace, the teaching and administration screens), the style sheet and the fonts, raw
+// and gzipped, against the budget for initial JS.
+// Run: node bench/client/bundle.mjs [dist directory]
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 
-const dist = resolve(dirname(fileURLToPath(import.meta.url)), "../../client/dist/assets");
+const distRoot = resolve(process.argv[2] ?? resolve(dirname(fileURLToPath(import.meta.url)), "../../client/dist"));
+const dist = join(distRoot, "assets");
 const budgetGzip = 350 * 1024;
+
+const page = readFileSync(join(distRoot, "index.html"), "utf8");
+const initialNames = new Set(
+  [...page.matchAll(/<(?:script[^>]*\ssrc|link[^>]*rel="modulepreload"[^>]*\shref)="\/assets\/([^"]+\.js)"/g)].map((m) => m[1]),
+);
 
 const files = readdirSync(dist).map((name) => ({ name, path: join(dist, name) }));
 const sum = (list, f) => list.reduce((n, x) => n + f(x), 0);
 const report = (label, list) => {
   const raw = sum(list, (x) => statSync(x.path).size);
   const gz = sum(list, (x) => gzipSync(readFileSync(x.path), { level: 9 }).length);
-  console.log(`${label.padEnd(6)} files ${String(list.length).padStart(3)}  raw ${(raw / 1024).toFixed(1).padStart(8)} KiB  gzip ${(gz / 1024).toFixed(1).padStart(8)} KiB`);
+  console.log(`${label.padEnd(10)} files ${String(list.length).padStart(3)}  raw ${(raw / 1024).toFixed(1).padStart(8)} KiB  gzip ${(gz / 1024).toFixed(1).padStart(8)} KiB`);
   return gz;
 };
 
-const js = report("js", files.filter((f) => f.name.endsWith(".js")));
+const scripts = files.filter((f) => f.name.endsWith(".js"));
+const initial = report("initial js", scripts.filter((f) => initialNames.has(f.name)));
+report("on demand", scripts.filter((f) => !initialNames.has(f.name)));
+for (const chunk of scripts.filter((f) => !initialNames.has(f.name))) {
+  const gz = gzipSync(readFileSync(chunk.path), { level: 9 }).length;
+  console.log(`  ${chunk.name.padEnd(28)} gzip ${(gz / 1024).toFixed(1).padStart(8)} KiB`);
+}
 report("css", files.filter((f) => f.name.endsWith(".css")));
 report("fonts", files.filter((f) => /\.woff2?$/.test(f.name)));
-console.log(`initial JS gzip / budget: ${(js / budgetGzip).toFixed(2)} (budget ${budgetGzip / 1024} KiB)`);
+console.log(`initial JS gzip / budget: ${(initial / budgetGzip).toFixed(2)} (budget ${budgetGzip / 1024} KiB)`);

@@ -115,6 +115,8 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           memberships={state.memberships}
           demo={deps.demo}
           onChoose={(membershipId) => void controller.runChecks({ select: membershipId })}
+          onSignOut={requestSignOut}
+          onChooseLocale={layer.choose}
         />
       );
       break;
@@ -163,8 +165,10 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
       )}
     </WithOfflineBanner>
   );
+  // The frame fills the window exactly: the offline banner takes its own row above it instead
+  // of pushing the frame's foot (account menu, Help, the player's Submit) off the screen.
   return ownMain ? (
-    <div className="vx-app">{content}</div>
+    <div className={state.kind === "ready" ? "vx-app vx-app--fill" : "vx-app"}>{content}</div>
   ) : (
     <main className="vx-app">{content}</main>
   );

@@ -285,6 +285,20 @@ describe("the command palette", () => {
     await screen.findByText("Asha Patil");
   });
 
+  it("leaves Enter and Escape to an input method while it composes a word", async () => {
+    renderFrame(STUDENT);
+    fireEvent.keyDown(window, { key: "k", ctrlKey: true });
+    const search = screen.getByRole("combobox");
+    fireEvent.keyDown(search, { key: "Enter", isComposing: true });
+    fireEvent.keyDown(search, { key: "Enter", keyCode: 229 });
+    fireEvent.keyDown(search, { key: "Escape", isComposing: true });
+    expect(screen.getByTestId("command-palette")).toBeInTheDocument();
+    expect(placeholderName()).toBe("Home");
+    fireEvent.keyDown(search, { key: "Enter" });
+    expect(screen.queryByTestId("command-palette")).toBeNull();
+    await screen.findByText("Asha Patil");
+  });
+
   it("says when nothing matches, and closes on Escape", async () => {
     renderFrame(STUDENT);
     fireEvent.click(screen.getByTestId("palette-trigger"));
@@ -362,13 +376,26 @@ describe("keyboard shortcuts", () => {
     await screen.findByText("Asha Patil");
   });
 
-  it("use Command on a Mac and show its symbols", async () => {
+  // Outside the host the demo calls itself "macos"; the keys are those of the browser's machine.
+  it.each([
+    ["a Mac", "MacIntel", "⌘+K", { metaKey: true }, { ctrlKey: true }],
+    ["Linux", "Linux x86_64", "Ctrl+K", { ctrlKey: true }, { metaKey: true }],
+  ])("on %s use its own modifier and show it", async (_name, platform, shown, mod, other) => {
+    const machine = vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
     renderFrame(STUDENT, {}, { platform: "macos" });
-    expect(screen.getByTestId("palette-trigger")).toHaveTextContent("⌘+K");
-    fireEvent.keyDown(document.body, { key: "2", ctrlKey: true });
+    expect(screen.getByTestId("palette-trigger")).toHaveTextContent(shown);
+    fireEvent.keyDown(document.body, { key: "2", ...other });
     expect(placeholderName()).toBe("Home");
-    fireEvent.keyDown(document.body, { key: "2", metaKey: true });
+    fireEvent.keyDown(document.body, { key: "2", ...mod });
     expect(placeholderName()).toBe("Progress");
+    await screen.findByText("Asha Patil");
+    machine.mockRestore();
+  });
+
+  it("reach the palette with a Marathi InScript layout, by the key's place", async () => {
+    renderFrame(STUDENT);
+    fireEvent.keyDown(document.body, { key: "क", code: "KeyK", ctrlKey: true });
+    expect(screen.getByTestId("command-palette")).toBeInTheDocument();
     await screen.findByText("Asha Patil");
   });
 

@@ -17,6 +17,7 @@ import type { Navigate, Route } from "./routes";
 import { RouteScreen } from "./RouteScreen";
 import type { ScreenRegistry } from "./RouteScreen";
 import { SchoolBrandProvider } from "./schoolBrand";
+import { keyboardPlatform } from "./platform";
 import { isTypingTarget, modKeyOf, shortcutFor } from "./shortcuts";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { Sidebar } from "./Sidebar";
@@ -94,7 +95,7 @@ function FrameBody(props: AppFrameProps) {
   const [dialog, setDialog] = useState<OpenDialog>(null);
   const [form, setForm] = useState<SidebarForm>(() => readSidebarForm());
   const content = useRef<HTMLElement>(null);
-  const mod = modKeyOf(deps.app.platform);
+  const mod = modKeyOf(keyboardPlatform(deps.app.platform));
   const commands = useMemo(() => commandsFor(member, canSwitch), [member, canSwitch]);
   const hasBell = commands.some((command) => command.id === "notifications");
   const account = useAccount(deps);
@@ -150,7 +151,8 @@ function FrameBody(props: AppFrameProps) {
   useEffect(() => {
     if (dialog !== null || examMode) return;
     const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented) return;
+      // Keys typed into an input method belong to the word being composed.
+      if (event.defaultPrevented || event.isComposing) return;
       // Dialogs of the screens own the keyboard too while they are open.
       if (modalIsOpen()) return;
       const outcome = shortcutFor(event, commands, mod, isTypingTarget(event.target));

@@ -48,6 +48,9 @@ export function CommandPalette({ commands, mod, onRun, onClose }: CommandPalette
   }
 
   function onKeyDown(event: KeyboardEvent<HTMLDialogElement>) {
+    // While an input method composes (Marathi, Hindi), Enter and the arrows choose its
+    // candidates; the palette acts only on keys that reach the field itself.
+    if (event.nativeEvent.isComposing || event.keyCode === 229) return;
     switch (event.key) {
       case "ArrowDown":
         event.preventDefault();

@@ -28,4 +28,21 @@ describe("the choose-school screen", () => {
     fireEvent.click(screen.getByTestId("choose-school-m-x"));
     expect(onChoose).toHaveBeenCalledWith("m-x");
   });
+
+  it("lets the person leave, or read it in Marathi, without picking a school", () => {
+    const onSignOut = vi.fn();
+    const onChooseLocale = vi.fn();
+    renderInEnglish(
+      <MembershipChoice
+        memberships={[STUDENT, TEACHER]}
+        onChoose={vi.fn()}
+        onSignOut={onSignOut}
+        onChooseLocale={onChooseLocale}
+      />,
+    );
+    fireEvent.click(screen.getByTestId("choose-school-lang-mr"));
+    expect(onChooseLocale).toHaveBeenCalledWith("mr");
+    fireEvent.click(screen.getByTestId("choose-school-sign-out"));
+    expect(onSignOut).toHaveBeenCalled();
+  });
 });

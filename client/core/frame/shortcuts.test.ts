@@ -10,8 +10,11 @@ function press(key: string, held: Partial<Omit<KeyPress, "key">> = {}): KeyPress
 describe("the command modifier", () => {
   it.each([
     ["macos", "meta"],
+    ["MacIntel", "meta"],
+    ["iPad", "meta"],
     ["linux", "control"],
-    ["MacOS", "control"],
+    ["Linux x86_64", "control"],
+    ["Win32", "control"],
     ["", "control"],
   ])("is %j → %s", (platform, mod) => {
     expect(modKeyOf(platform)).toBe(mod);
@@ -36,6 +39,16 @@ describe("matching a shortcut", () => {
     ["?", press("?", { ctrlKey: true, shiftKey: true }), "control", false],
     ["F1", press("F1"), "control", true],
     ["F1", press("F1", { altKey: true }), "control", false],
+    // Marathi InScript types Devanagari: the key's place decides.
+    ["Mod+K", press("क", { code: "KeyK", ctrlKey: true }), "control", true],
+    ["Mod+2", press("२", { code: "Digit2", ctrlKey: true }), "control", true],
+    ["Mod+L", press("त", { code: "KeyL", ctrlKey: true }), "control", true],
+    ["Mod+,", press("ड", { code: "Comma", ctrlKey: true }), "control", true],
+    ["?", press("य", { code: "Slash", shiftKey: true }), "control", true],
+    ["Mod+K", press("क", { code: "KeyJ", ctrlKey: true }), "control", false],
+    // A Latin layout keeps its own letters, wherever they sit.
+    ["Mod+K", press("k", { code: "KeyL", ctrlKey: true }), "control", true],
+    ["Mod+K", press("l", { code: "KeyK", ctrlKey: true }), "control", false],
   ])("%s against %j (%s) → %s", (shortcut, key, mod, expected) => {
     expect(matchesShortcut(shortcut, key, mod)).toBe(expected);
   });

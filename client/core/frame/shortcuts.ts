@@ -1,18 +1,46 @@
 import type { Command } from "./commands";
+import { isMacPlatform } from "./platform";
 
 /** The platform's command modifier: Command on a Mac, Control everywhere else. */
 export type ModKey = "meta" | "control";
 
 export function modKeyOf(platform: string): ModKey {
-  return platform === "macos" ? "meta" : "control";
+  return isMacPlatform(platform) ? "meta" : "control";
 }
 
 export interface KeyPress {
   key: string;
+  /** The physical key ("KeyK"); absent where the event does not say. */
+  code?: string;
   ctrlKey: boolean;
   metaKey: boolean;
   shiftKey: boolean;
   altKey: boolean;
+}
+
+// Keys of the US layout by their physical position, for layouts whose keys type another
+// script: with Marathi InScript, Ctrl+K arrives as "क".
+const POSITION_KEYS: Record<string, string> = { Comma: ",", Slash: "/", Period: "." };
+
+function positionKey(code: string | undefined, shift: boolean): string | null {
+  if (!code) return null;
+  const letter = /^Key([A-Z])$/.exec(code)?.[1];
+  if (letter) return letter.toLowerCase();
+  const digit = /^Digit([0-9])$/.exec(code)?.[1];
+  if (digit) return digit;
+  if (code === "Slash" && shift) return "?";
+  return POSITION_KEYS[code] ?? null;
+}
+
+/**
+ * The key a shortcut compares with: the typed character where the layout types Latin text (so
+ * other Latin layouts keep their own letters), the key's place on the keyboard otherwise.
+ */
+function shortcutKeyOf(press: KeyPress): string {
+  // Named keys ("F1", "Escape") and Latin characters are taken as they come.
+  const asTyped = /^[\x20-\x7e]$/.test(press.key) || /^[A-Z][A-Za-z0-9]+$/.test(press.key);
+  if (asTyped) return press.key;
+  return positionKey(press.code, press.shiftKey) ?? press.key;
 }
 
 function partsOf(shortcut: string): { mods: string[]; key: string } {
@@ -28,7 +56,7 @@ function partsOf(shortcut: string): { mods: string[]; key: string } {
 
 export function matchesShortcut(shortcut: string, press: KeyPress, mod: ModKey): boolean {
   const { mods, key } = partsOf(shortcut);
-  if (key.toLowerCase() !== press.key.toLowerCase()) return false;
+  if (key.toLowerCase() !== shortcutKeyOf(press).toLowerCase()) return false;
   if (press.altKey) return false;
   const wantsMod = mods.includes("Mod");
   const holdsMod = mod === "meta" ? press.metaKey : press.ctrlKey;
@@ -79,7 +107,7 @@ const EDITING_KEYS = new Set(["a", "c", "x", "v", "z", "y"]);
 
 function isEditingShortcut(press: KeyPress, mod: ModKey): boolean {
   const holdsMod = mod === "meta" ? press.metaKey : press.ctrlKey;
-  return holdsMod && EDITING_KEYS.has(press.key.toLowerCase());
+  return holdsMod && EDITING_KEYS.has(shortcutKeyOf(press).toLowerCase());
 }
 
 export const PALETTE_SHORTCUT = "Mod+K";

@@ -36,8 +36,16 @@ async function seeded(extra: Partial<KeyValueStore> = {}) {
 const keepsWork = (key: string) =>
   key.startsWith("vx.answers.") || key.startsWith("vx.desktop.lab");
 
-function run(store: KeyValueStore, choice: SignOutChoice, local = memoryStorage()) {
-  const identity = { signOut: vi.fn(async () => undefined) };
+function run(
+  store: KeyValueStore,
+  choice: SignOutChoice,
+  local = memoryStorage(),
+  token: string | null = "token",
+) {
+  const identity = {
+    signOut: vi.fn(async () => undefined),
+    tokens: { getToken: vi.fn(async () => token) },
+  };
   const api = { session: { signOut: vi.fn(async () => ok(undefined)) } };
   const outcome = runSignOutProcedure(
     {
@@ -124,13 +132,25 @@ describe("sign-out procedure", () => {
       {
         api: { session: { signOut: async () => Promise.reject(new Error("offline")) } } as never,
         store,
-        identity: { signOut: async () => Promise.reject(new Error("offline")) },
+        identity: {
+          signOut: async () => Promise.reject(new Error("offline")),
+          tokens: { getToken: async () => "token" },
+        },
         keptOnInvoluntaryEnd: keepsWork,
         webStorage: { local: null, session: null },
       },
       USER,
     );
     await expect(outcome).resolves.toBeNull();
+    expect(await store.keys()).toEqual([]);
+  });
+
+  it("asks the service to end nothing when there is no session, and still cleans the device", async () => {
+    const store = await seeded();
+    const { outcome, api, identity } = run(store, USER, memoryStorage(), null);
+    await expect(outcome).resolves.toBeNull();
+    expect(api.session.signOut).not.toHaveBeenCalled();
+    expect(identity.signOut).toHaveBeenCalled();
     expect(await store.keys()).toEqual([]);
   });
 });

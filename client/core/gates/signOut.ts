@@ -25,7 +25,7 @@ export interface WebStorages {
 export interface SignOutProcedureDeps {
   api: Pick<Api, "session">;
   store: KeyValueStore;
-  identity: Pick<Identity, "signOut">;
+  identity: Pick<Identity, "signOut" | "tokens">;
   /** Keys an involuntary end leaves in place; the roles that wrote them decide. */
   keptOnInvoluntaryEnd(key: string): boolean;
   webStorage?: WebStorages;
@@ -144,8 +144,11 @@ export async function runSignOutProcedure(
     keptWeb = copyPublicPreferences(web.local);
   }
 
+  // Without a session there is nothing for the service to end; the call would only come back
+  // 401, and that answer starts a sign-out of its own.
   try {
-    await deps.api.session.signOut();
+    const token = await withinStartupBound(() => deps.identity.tokens.getToken(), QUICK_BOUND_MS);
+    if (token) await deps.api.session.signOut();
   } catch {
     // The service's answer does not change what the device must do.
   }

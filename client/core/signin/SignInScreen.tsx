@@ -22,6 +22,8 @@ export interface SignInScreenProps {
   deps: SignInDeps;
   /** Called once the user is signed in; the session root runs its checks again. */
   onSignedIn(): void;
+  /** A callback left something to show (a code to enter, a problem) while the screen is hidden. */
+  onAttention?: () => void;
   launchLinks?: LaunchLinkGate;
 }
 
@@ -42,6 +44,7 @@ const MAX_LENGTH: Record<SecondFactorStrategy, number> = { totp: 6, backup_code:
 export function SignInScreen({
   deps,
   onSignedIn,
+  onAttention,
   launchLinks = processLaunchLinks,
 }: SignInScreenProps) {
   const { t } = useI18n();
@@ -57,8 +60,10 @@ export function SignInScreen({
   const generation = useRef(0);
   const running = useRef(false);
   const signedIn = useRef(onSignedIn);
+  const attention = useRef(onAttention);
   useLayoutEffect(() => {
     signedIn.current = onSignedIn;
+    attention.current = onAttention;
   });
 
   const applyCallback = useCallback(
@@ -76,11 +81,13 @@ export function SignInScreen({
           setCode("");
           setProblem(null);
           setMode("code");
+          attention.current?.();
           return;
         }
         default:
           setProblem(outcome);
           setMode("idle");
+          attention.current?.();
       }
     },
     [signIn],

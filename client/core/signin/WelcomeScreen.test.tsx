@@ -6,7 +6,7 @@ import { ok } from "../result";
 import { createLaunchLinkGate } from "./launchLinks";
 import { createSealedBoxFactory } from "./sealedBox";
 import { createSignInFlow } from "./signInFlow";
-import { fakeDeepLinks, fakeWelcomeDeps } from "./testing/fakes";
+import { fakeDeepLinks, fakeFlow, fakeWelcomeDeps } from "./testing/fakes";
 import { WelcomeScreen } from "./WelcomeScreen";
 
 describe("welcome screen", () => {
@@ -45,13 +45,36 @@ describe("welcome screen", () => {
     render(<WelcomeScreen deps={deps} onSignedIn={() => undefined} />);
     await user.click(screen.getByRole("button", { name: "I have an invite" }));
     const invite = screen.getByTestId("welcome-invite");
-    expect(screen.queryByTestId("sign-in")).toBeNull();
+    expect(screen.getByTestId("sign-in")).not.toBeVisible();
     expect(screen.getByRole("heading", { name: "Activate your account" })).toHaveFocus();
     expect(invite.querySelectorAll("ol li")).toHaveLength(4);
     expect(invite).toHaveTextContent("Old temporary passwords stop working once replaced.");
     await user.click(screen.getByRole("button", { name: "Back to sign in" }));
     expect(screen.getByTestId("sign-in")).toBeInTheDocument();
     expect(screen.getByRole("button", { name: "I have an invite" })).toHaveFocus();
+  });
+
+  it("keeps a browser sign-in going while the invite explainer is read", async () => {
+    const user = userEvent.setup();
+    const flow = fakeFlow();
+    const links = fakeDeepLinks();
+    const { deps } = fakeWelcomeDeps({ signIn: flow, deepLinks: links });
+    const onSignedIn = vi.fn();
+    render(<WelcomeScreen deps={deps} onSignedIn={onSignedIn} />);
+    await user.click(screen.getByRole("button", { name: "Sign in with the browser" }));
+    await user.click(screen.getByRole("button", { name: "I have an invite" }));
+    expect(flow.cancel).not.toHaveBeenCalled();
+
+    // A callback that needs the person brings the sign-in part back into view.
+    flow.handleOutcome = async () => "state_mismatch";
+    await act(async () => links.open(["veridex://auth/callback?sealed=x&state=z"]));
+    expect(screen.getByTestId("sign-in-error")).toBeVisible();
+    await user.click(screen.getByRole("button", { name: "I have an invite" }));
+
+    // The browser finishes while the explainer is open.
+    flow.handleOutcome = async () => "signed_in";
+    await act(async () => links.open(["veridex://auth/callback?sealed=x&state=y"]));
+    expect(onSignedIn).toHaveBeenCalled();
   });
 
   it("carries the demo mark and the persona choice in demo mode", async () => {

@@ -123,9 +123,19 @@ export function WelcomeScreen({
               setInvite(false);
             }}
           />
-        ) : (
+        ) : null}
+        {/* Hidden, not removed, while the explainer is read: leaving the sign-in screen cancels
+            a browser sign-in in progress, and its callback must still be heard. */}
+        <div hidden={invite}>
+          <SignInScreen
+            deps={deps}
+            onSignedIn={onSignedIn}
+            onAttention={() => setInvite(false)}
+            launchLinks={launchLinks}
+          />
+        </div>
+        {invite ? null : (
           <>
-            <SignInScreen deps={deps} onSignedIn={onSignedIn} launchLinks={launchLinks} />
             <hr className="vx-divider" />
             <div className="vx-cluster">
               <button

@@ -1,4 +1,4 @@
-import { createClientStore } from "./clientStore";
+import { createClientStore, STORE_NO_ANSWER } from "./clientStore";
 
 // A host whose answers arrive only when the test releases them, recording the order of starts.
 function slowHost() {
@@ -86,5 +86,28 @@ describe("client store queue", () => {
     await drain();
     await both;
     expect(started).toEqual(["set vx.a", "keys", "wipe", "remove vx.a"]);
+  });
+
+  it("fails a command the host never answers, clearly, and goes on with the next", async () => {
+    vi.useFakeTimers();
+    const data = new Map([["vx.locale", "mr"]]);
+    const host = {
+      storeGet: (key: string) =>
+        key === "vx.hung"
+          ? new Promise<string | null>(() => {})
+          : Promise.resolve(data.get(key) ?? null),
+      storeSet: async () => undefined,
+      storeRemove: async () => undefined,
+      storeKeys: async () => [...data.keys()],
+      storeWipe: async () => undefined,
+    };
+    const store = createClientStore(host, 1000);
+    const hung = store.get("vx.hung");
+    const next = store.get("vx.locale");
+    const failed = expect(hung).rejects.toThrow(STORE_NO_ANSWER);
+    await vi.advanceTimersByTimeAsync(1000);
+    await failed;
+    await expect(next).resolves.toBe("mr");
+    vi.useRealTimers();
   });
 });

@@ -7,15 +7,46 @@ type StoreCommands = Pick<
   "storeGet" | "storeSet" | "storeRemove" | "storeKeys" | "storeWipe"
 >;
 
+/**
+ * The longest one store command may take. The host gives up on a locked keychain after 30 s and
+ * answers with its error; this bound is for a command that never answers at all.
+ */
+export const STORE_CALL_BOUND_MS = 35000;
+
+export const STORE_NO_ANSWER = "store: no answer from the host";
+
+function bounded<T>(call: () => Promise<T>, limitMs: number): () => Promise<T> {
+  return () =>
+    new Promise<T>((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(STORE_NO_ANSWER)), limitMs);
+      call().then(
+        (value) => {
+          clearTimeout(timer);
+          resolve(value);
+        },
+        (reason: unknown) => {
+          clearTimeout(timer);
+          reject(reason);
+        },
+      );
+    });
+}
+
 // Every part of the client writes through this one queue, so a set followed by a get lands in
-// the order issued even when the callers do not wait for each other.
-export function createClientStore(host: StoreCommands): KeyValueStore {
+// the order issued even when the callers do not wait for each other. A command that never
+// answers fails on its own after the bound and the queue goes on; the host still runs the
+// commands one at a time in the order they were sent, so the order holds there too.
+export function createClientStore(
+  host: StoreCommands,
+  callBoundMs: number = STORE_CALL_BOUND_MS,
+): KeyValueStore {
   const enqueue = createSerialQueue();
+  const run = <T>(call: () => Promise<T>) => enqueue(bounded(call, callBoundMs));
   return {
-    get: (key) => enqueue(() => host.storeGet(key)),
-    set: (key, value) => enqueue(() => host.storeSet(key, value)),
-    remove: (key) => enqueue(() => host.storeRemove(key)),
-    keys: () => enqueue(() => host.storeKeys()),
-    wipe: () => enqueue(() => host.storeWipe()),
+    get: (key) => run(() => host.storeGet(key)),
+    set: (key, value) => run(() => host.storeSet(key, value)),
+    remove: (key) => run(() => host.storeRemove(key)),
+    keys: () => run(() => host.storeKeys()),
+    wipe: () => run(() => host.storeWipe()),
   };
 }

@@ -41,15 +41,26 @@ function build(page = PAGE, extra: BuiltFile[] = []): BuiltFile[] {
 }
 
 describe("checkBuild", () => {
-  it("accepts a build the host can serve", () => {
+  it("accepts a build the host can serve, chunks loaded on demand included", () => {
     expect(checkBuild(build())).toEqual([]);
+    expect(checkBuild(build(PAGE, [{ fileName: "assets/demo-c3.js" }]))).toEqual([]);
   });
 
   it.each<[string, BuiltFile[], RegExp]>([
     [
-      "a second script",
-      build(PAGE, [{ fileName: "assets/chunk-c3.js" }]),
-      /one script module, found 2/,
+      "a second entry script",
+      build(PAGE.replace("</head>", '<script type="module" src="/assets/x.js"></script></head>')),
+      /one entry script, found 2/,
+    ],
+    [
+      "an entry that was not built",
+      build(PAGE.replace("index-a1.js", "index-zz.js")),
+      /entry assets\/index-zz.js not built/,
+    ],
+    [
+      "a script outside the assets",
+      build(PAGE, [{ fileName: "chunk-c3.js" }]),
+      /script outside assets/,
     ],
     [
       "a second style sheet",

@@ -45,10 +45,13 @@ export interface BuiltFile {
 export function checkBuild(files: readonly BuiltFile[]): string[] {
   const problems: string[] = [];
   const count = (test: (name: string) => boolean) => files.filter((f) => test(f.fileName)).length;
-  const scripts = count((n) => n.endsWith(".js"));
   const sheets = count((n) => n.endsWith(".css"));
+  // Chunks load by import() from the entry, so every script sits beside it under assets/.
+  const scripts = files.filter((f) => f.fileName.endsWith(".js")).map((f) => f.fileName);
+  for (const name of scripts) {
+    if (!name.startsWith("assets/")) problems.push(`script outside assets/: ${name}`);
+  }
   const fonts = count((n) => n.startsWith("assets/") && FONT_FILE.test(n));
-  if (scripts !== 1) problems.push(`expected one script module, found ${scripts}`);
   if (sheets !== 1) problems.push(`expected one style sheet, found ${sheets}`);
   if (fonts !== EXPECTED_FONT_FILES)
     problems.push(`expected ${EXPECTED_FONT_FILES} font files, found ${fonts}`);
@@ -69,9 +72,13 @@ export function checkBuild(files: readonly BuiltFile[]): string[] {
       problems.push(`style element without nonce: ${tag}`);
   }
   if (/<[^>]+\sstyle\s*=/i.test(page)) problems.push("style attribute in markup");
-  for (const tag of page.match(/<script\b[^>]*>/gi) ?? []) {
+  const tags = page.match(/<script\b[^>]*>/gi) ?? [];
+  for (const tag of tags) {
     if (!/\ssrc=/i.test(tag)) problems.push(`inline script: ${tag}`);
   }
+  if (tags.length !== 1) problems.push(`expected one entry script, found ${tags.length}`);
+  const entry = /\ssrc="\/([^"]+)"/i.exec(tags[0] ?? "")?.[1];
+  if (entry !== undefined && !scripts.includes(entry)) problems.push(`entry ${entry} not built`);
   return problems;
 }
 

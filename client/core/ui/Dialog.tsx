@@ -94,7 +94,8 @@ export function Dialog({
 
   function keyDown(event: KeyboardEvent<HTMLDialogElement>) {
     onKeyDown?.(event);
-    if (event.defaultPrevented) return;
+    // Escape while an input method composes cancels the composition, not the dialog.
+    if (event.defaultPrevented || event.nativeEvent.isComposing) return;
     if (event.key === "Tab") return cycleFocus(event);
     if (event.key !== "Escape") return;
     // Handled here rather than by the browser, so the page's own shortcuts never see it.

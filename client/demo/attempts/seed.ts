@@ -60,28 +60,33 @@ export function itemsOf(
   );
 }
 
-const options = (ids: string) => [...ids].map((id) => ({ id, text: `Option ${id.toUpperCase()}` }));
-const entries = (prefix: string) =>
-  ["1", "2", "3", "4"].map((id) => ({ id, text: `${prefix} ${id}` }));
+// Options are written out with their ids; the ids (and so the keys) are the same in every
+// language and every test that uses the question.
+const choices = (texts: Record<string, string>) =>
+  Object.entries(texts).map(([id, text]) => ({ id, text }));
 
 export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_sc1",
     versionId: "v_sc1_1",
     chapterKey: "it11.web",
-    stem: "Which tag makes a hyperlink?",
+    stem: "Which HTML tag is used to create a hyperlink to another web page?",
     marks: 1,
-    body: { type: "single_choice", options: options("abcd"), correctOptionId: "a" },
+    body: {
+      type: "single_choice",
+      options: choices({ a: "<a>", b: "<link>", c: "<href>", d: "<nav>" }),
+      correctOptionId: "a",
+    },
   },
   {
     questionId: "q_ms1",
     versionId: "v_ms1_1",
     chapterKey: "it11.web",
-    stem: "Pick the two block elements.",
+    stem: "Select the two block-level elements from the following HTML tags.",
     marks: 2,
     body: {
       type: "multi_select",
-      options: options("abcde"),
+      options: choices({ a: "<span>", b: "<div>", c: "<img>", d: "<p>", e: "<b>" }),
       requiredSelections: 2,
       shape: "mcq2",
       correctOptionIds: ["b", "d"],
@@ -91,7 +96,7 @@ export const demoQuestions: DemoQuestion[] = [
     questionId: "q_tf1",
     versionId: "v_tf1_1",
     chapterKey: "it11.db",
-    stem: "SQL keywords are case sensitive.",
+    stem: "SQL keywords such as SELECT and WHERE are case-sensitive.",
     marks: 1,
     body: { type: "true_false", value: false },
   },
@@ -99,7 +104,7 @@ export const demoQuestions: DemoQuestion[] = [
     questionId: "q_fb1",
     versionId: "v_fb1_1",
     chapterKey: "it11.db",
-    stem: "The ____ clause filters rows.",
+    stem: "In an SQL SELECT statement, the ____ clause picks only the rows that satisfy a condition.",
     marks: 1,
     body: { type: "fill_blank", acceptedAnswers: ["WHERE", "where"] },
   },
@@ -107,43 +112,70 @@ export const demoQuestions: DemoQuestion[] = [
     questionId: "q_mt1",
     versionId: "v_mt1_1",
     chapterKey: "it12.php",
-    stem: "Match the functions.",
+    stem: "Match each PHP function with the work it does.",
     marks: 4,
-    body: { type: "matching_set", left: entries("Function"), right: entries("Purpose") },
+    body: {
+      type: "matching_set",
+      left: choices({ "1": "strlen()", "2": "count()", "3": "date()", "4": "isset()" }),
+      right: choices({
+        "1": "Checks whether a variable is set and is not NULL",
+        "2": "Returns the length of a string",
+        "3": "Returns the number of elements in an array",
+        "4": "Formats the current date and time",
+      }),
+    },
   },
   {
     questionId: "q_sa1",
     versionId: "v_sa1_1",
     chapterKey: "it12.php",
-    stem: "Explain sessions.",
+    stem: "What is a session in PHP? Explain how a session is started and how a value is kept in it.",
     marks: 3,
     body: {
       type: "short_answer",
-      modelAnswer: "Server-side state per visitor.",
-      criteria: [{ id: "c1", description: "State", marks: 3 }],
+      modelAnswer:
+        "A session keeps information about one visitor on the server while they move from page to page. session_start() starts a new session or resumes the current one, and a value is kept in the $_SESSION array, for example $_SESSION['user'] = 'Asha';. session_destroy() ends the session.",
+      criteria: [
+        {
+          id: "c1",
+          description: "Defines a session and names session_start() and the $_SESSION array",
+          marks: 3,
+        },
+      ],
     },
   },
   {
     questionId: "q_pg1",
     versionId: "v_pg1_1",
     chapterKey: "it12.js",
-    stem: "Write a page with a heading.",
+    stem: 'Write the body of a web page with the heading "IT Practical" and a button labelled Greet. Clicking the button must show the alert "Welcome to the IT lab".',
     marks: 3,
     body: {
       type: "programming",
       language: "html",
       starterCode: "<body>\n</body>",
-      modelAnswer: "<h1>Hi</h1>",
-      criteria: [{ id: "c1", description: "Heading", marks: 3 }],
+      modelAnswer:
+        "<body>\n  <h1>IT Practical</h1>\n  <button onclick=\"alert('Welcome to the IT lab')\">Greet</button>\n</body>",
+      criteria: [
+        {
+          id: "c1",
+          description: "A heading, a button and an onclick handler that calls alert()",
+          marks: 3,
+        },
+      ],
     },
   },
   {
     questionId: "q_sc2",
     versionId: "v_sc2_1",
     chapterKey: "it12.js",
-    stem: "Which keyword declares a constant?",
+    stem: "Which JavaScript keyword declares a variable whose value cannot be reassigned?",
     marks: 1,
-    body: { type: "single_choice", options: options("abcd"), correctOptionId: "c" },
+    body: {
+      type: "single_choice",
+      options: choices({ a: "var", b: "let", c: "const", d: "static" }),
+      correctOptionId: "c",
+    },
   },
 ];
 
@@ -158,7 +190,7 @@ export function defaultAttemptSeed(seedTime: number): DemoAttemptSeed {
     assignments: [
       {
         id: "asg_ct1",
-        title: "Class test 1",
+        title: "Class test: HTML, SQL and PHP",
         opensAt: iso(seedTime - hour),
         closesAt: iso(seedTime + day),
         durationMinutes: 60,
@@ -174,7 +206,7 @@ export function defaultAttemptSeed(seedTime: number): DemoAttemptSeed {
       },
       {
         id: "asg_ct2",
-        title: "Class test 2",
+        title: "Weekly quiz: web pages and queries",
         opensAt: iso(seedTime + 2 * day),
         closesAt: iso(seedTime + 3 * day),
         durationMinutes: 45,
@@ -187,7 +219,7 @@ export function defaultAttemptSeed(seedTime: number): DemoAttemptSeed {
       },
       {
         id: "asg_ct0",
-        title: "Unit test: databases",
+        title: "Unit test: SQL queries",
         opensAt: iso(seedTime - 3 * day),
         closesAt: iso(seedTime - day),
         durationMinutes: 30,

@@ -49,7 +49,7 @@ function signOut(store: KeyValueStore, reason: SignOutReason, membershipId: stri
     {
       api: { session: { signOut: async () => ok(undefined) } } as never,
       store,
-      identity: { signOut: async () => undefined },
+      identity: { signOut: async () => undefined, tokens: { getToken: async () => "token" } },
       webStorage: { local: null, session: null },
       keptOnInvoluntaryEnd,
       keepOthers: () => othersRecords(store, membershipId),

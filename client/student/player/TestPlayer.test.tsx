@@ -42,15 +42,15 @@ describe("answer inputs", () => {
     [
       "one option",
       1,
-      () => fireEvent.click(screen.getByRole("radio", { name: /Option B/ })),
+      () => fireEvent.click(screen.getByRole("radio", { name: /^B/ })),
       { kind: "options", optionIds: ["b"] },
     ],
     [
       "several options",
       2,
       () => {
-        fireEvent.click(screen.getByRole("checkbox", { name: /Option D/ }));
-        fireEvent.click(screen.getByRole("checkbox", { name: /Option B/ }));
+        fireEvent.click(screen.getByRole("checkbox", { name: /^D/ }));
+        fireEvent.click(screen.getByRole("checkbox", { name: /^B/ }));
       },
       { kind: "options", optionIds: ["b", "d"] },
     ],
@@ -105,7 +105,7 @@ describe("answer inputs", () => {
     const tab = within(screen.getByTestId("section-tabs")).getAllByRole("tab")[0]!;
     const before = tab.textContent;
     go(1);
-    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^B/ }));
     await settle();
     expect(tab.textContent).not.toBe(before);
   });
@@ -116,13 +116,13 @@ describe("answer inputs", () => {
     await openPlayer(world, id);
     go(2);
     expect(screen.getByTestId("select-exactly")).toHaveTextContent("Select exactly 2 options.");
-    fireEvent.click(screen.getByRole("checkbox", { name: /Option A/ }));
-    fireEvent.click(screen.getByRole("checkbox", { name: /Option C/ }));
+    fireEvent.click(screen.getByRole("checkbox", { name: /^A/ }));
+    fireEvent.click(screen.getByRole("checkbox", { name: /^C/ }));
     await settle();
-    expect(screen.getByRole("checkbox", { name: /Option E/ })).toBeDisabled();
-    expect(screen.getByRole("checkbox", { name: /Option A/ })).toBeEnabled();
-    fireEvent.click(screen.getByRole("checkbox", { name: /Option A/ }));
-    fireEvent.click(screen.getByRole("checkbox", { name: /Option C/ }));
+    expect(screen.getByRole("checkbox", { name: /^E/ })).toBeDisabled();
+    expect(screen.getByRole("checkbox", { name: /^A/ })).toBeEnabled();
+    fireEvent.click(screen.getByRole("checkbox", { name: /^A/ }));
+    fireEvent.click(screen.getByRole("checkbox", { name: /^C/ }));
     await settle();
     expect(saved(world, id, 1)).toBeNull();
   });
@@ -237,7 +237,7 @@ describe("the deadline check", () => {
     expect(navigate).not.toHaveBeenCalled();
     expect(world.store.data.get("vx.desktop.activeAttempt")).toContain(id);
     expect(screen.getByTestId("deadline-unconfirmed")).toBeInTheDocument();
-    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^B/ }));
     await settle();
     expect(world.store.data.get(`vx.answers.${id}`)).toContain('"optionIds":["b"]');
     world.setOnline(true);
@@ -331,14 +331,14 @@ describe("writer lease", () => {
     const id = await start(world);
     await openPlayer(world, id);
     world.service.otherDeviceTakeOver(id);
-    fireEvent.click(screen.getByRole("radio", { name: /Option C/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^C/ }));
     await settle();
     const notice = screen.getByTestId("lease-lost");
     expect(notice).toHaveTextContent(
       "This test is now being answered on another device. Answers here are not saved.",
     );
     expect(screen.getByTestId("save-status")).toHaveTextContent("Saving stopped");
-    expect(screen.getByRole("radio", { name: /Option A/ })).toBeDisabled();
+    expect(screen.getByRole("radio", { name: /^A/ })).toBeDisabled();
     fireEvent.click(within(notice).getByRole("button", { name: "Continue on this computer" }));
     await settle();
     expect(screen.queryByTestId("lease-lost")).toBeNull();
@@ -362,9 +362,9 @@ describe("closed elsewhere", () => {
     world.service.submit(schoolId, id, membershipId);
     world.refuse("receipt", { status: 0, code: null });
     world.refuse("get", { status: 0, code: null });
-    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^A/ }));
     await settle();
-    expect(screen.getByRole("radio", { name: /Option B/ })).toBeDisabled();
+    expect(screen.getByRole("radio", { name: /^B/ })).toBeDisabled();
     expect(
       screen.getByText("This test is closed. No more answers can be saved."),
     ).toBeInTheDocument();
@@ -384,7 +384,7 @@ describe("submitting", () => {
     const id = await start(world);
     await openPlayer(world, id);
     world.setOnline(false);
-    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^A/ }));
     await settle();
     expect(screen.getByTestId("save-status")).toHaveTextContent("Offline: kept on this computer");
     fireEvent.click(screen.getByTestId("submit-exam"));
@@ -404,15 +404,15 @@ describe("submitting", () => {
     const id = await start(world);
     await openPlayer(world, id);
     world.refuse("save", { status: 422, code: "ANSWER_INVALID" });
-    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^A/ }));
     await settle();
     expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "unsaved");
     fireEvent.click(screen.getByTestId("submit-exam"));
     await settle();
     expect(screen.getByTestId("finish-refused")).toHaveTextContent("questions 1.");
-    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^B/ }));
     fireEvent.click(screen.getByTestId("keep-working"));
-    fireEvent.click(screen.getByRole("radio", { name: /Option B/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^B/ }));
     await settle();
     expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "saved");
     world.refuse("submit", { status: 503, code: "SERVICE_UNAVAILABLE" });
@@ -427,7 +427,7 @@ describe("submitting", () => {
   });
 
   it.each([
-    ["a single choice", 1, /Option A/],
+    ["a single choice", 1, /^A/],
     ["true or false", 3, "True"],
   ])("a refused %s says which question and why, and can be cleared", async (_, n, option) => {
     const world = playerWorld();
@@ -479,7 +479,7 @@ describe("submitting", () => {
     const id = await start(world);
     const { navigate } = await openPlayer(world, id);
     expect(world.store.data.get("vx.desktop.activeAttempt")).toContain(id);
-    fireEvent.click(screen.getByRole("radio", { name: /Option A/ }));
+    fireEvent.click(screen.getByRole("radio", { name: /^A/ }));
     await settle();
     fireEvent.click(screen.getByTestId("submit-exam"));
     await settle();
@@ -523,7 +523,7 @@ describe("opening", () => {
     await openPlayer(world, id);
     expect(screen.getByTestId("question-unreadable")).toBeInTheDocument();
     go(2);
-    fireEvent.click(screen.getByRole("checkbox", { name: /Option A/ }));
+    fireEvent.click(screen.getByRole("checkbox", { name: /^A/ }));
     await settle();
     expect(saved(world, id, 1)).toEqual({ kind: "options", optionIds: ["a"] });
   });

@@ -289,7 +289,7 @@ export class RoadRun {
         {
           api: { session: { signOut: async () => ok(undefined) } } as never,
           store: store as never,
-          identity: { signOut: async () => undefined },
+          identity: { signOut: async () => undefined, tokens: { getToken: async () => "token" } },
           webStorage: { local: null, session: null },
           keepOthers: () => othersRecords(store, membershipId),
           keptOnInvoluntaryEnd,
