@@ -63,7 +63,7 @@ describe("lab mode notice and warning", () => {
     const dialog = screen.getByRole("alertdialog", { name: "You left full screen" });
     expect(dialog).toHaveAttribute("data-testid", "lab-warning");
     expect(dialog).toHaveTextContent(
-      "This is noted on this computer (1 times so far). Your answers are still being saved.",
+      "This is noted on this computer (1 time so far). Your answers are still being saved.",
     );
     const back = screen.getByRole("button", { name: "Return to full screen" });
     expect(back).toHaveFocus();
