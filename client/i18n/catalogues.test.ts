@@ -33,6 +33,8 @@ const marathi: Record<string, string> = mr;
 // Names and autonyms read the same in both languages.
 const SAME_IN_BOTH = new Set([
   "app.name",
+  "desktop.videos.source.vimeo",
+  "desktop.videos.source.youtube",
   "language.name.en",
   "language.name.mr",
   "desktop.announce.tab.en",

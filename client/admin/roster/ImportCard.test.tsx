@@ -123,7 +123,7 @@ describe("roster import card", () => {
     click("import-stage");
     await waitFor(() => expect(screen.getByTestId("import-check")).toBeEnabled());
     expect(
-      screen.getByText("Select Validate to check every row before creating accounts."),
+      screen.getByText('Select "Validate" to check every row before creating accounts.'),
     ).toBeInTheDocument();
     click("import-check");
     const blocked = await screen.findByTestId("import-blocked");
