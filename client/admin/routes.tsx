@@ -4,16 +4,28 @@ import { useMember } from "../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
 import { AssessmentsScreen } from "./assessments/AssessmentsScreen";
 import { ClassesScreen } from "./classes/ClassesScreen";
+import { ConsentScreen } from "./consent/ConsentScreen";
+import type { ConsentDeps } from "./consent/ConsentScreen";
 import type { ClassesDeps } from "./classes/ClassesScreen";
 import { AdminHomeScreen } from "./home/AdminHomeScreen";
 import type { AdminHomeDeps } from "./home/AdminHomeScreen";
 import { PeopleScreen } from "./people/PeopleScreen";
 import type { PeopleDeps } from "./people/PeopleScreen";
+import { PrivacyScreen } from "./privacy/PrivacyScreen";
+import type { PrivacyDeps } from "./privacy/PrivacyScreen";
+import { ProfileScreen } from "./profile/ProfileScreen";
+import type { ProfileDeps } from "./profile/ProfileScreen";
 import { RosterScreen } from "./roster/RosterScreen";
 import type { RosterDeps } from "./roster/RosterScreen";
+import { SchoolSettingsScreen } from "./settings/SchoolSettingsScreen";
+import type { SchoolSettingsDeps } from "./settings/SchoolSettingsScreen";
+import { ReadinessChecklist } from "./years/ReadinessChecklist";
+import type { ReadinessDeps } from "./years/ReadinessChecklist";
+import { YearsScreen } from "./years/YearsScreen";
+import type { YearsDeps } from "./years/YearsScreen";
 import "./admin.css";
 
-function HomeRoute() {
+function HomeRoute({ navigate }: ScreenProps) {
   const app = useAppDeps();
   const member = useMember();
   const deps = useMemo<AdminHomeDeps>(
@@ -26,7 +38,23 @@ function HomeRoute() {
     }),
     [app],
   );
-  return <AdminHomeScreen deps={deps} schoolId={member.schoolId} />;
+  const readiness = useMemo<ReadinessDeps>(
+    () => ({
+      academicYears: (schoolId) => app.api.schoolAdmin.academicYears(schoolId),
+      classrooms: (schoolId) => app.api.schoolAdmin.classrooms(schoolId),
+      curriculumLevels: (schoolId) => app.workspace.curriculumLevels(schoolId),
+      publishedFormats: (schoolId) => app.workspace.publishedFormats(schoolId),
+      members: (schoolId) => app.api.schoolAdmin.members(schoolId),
+      consents: (schoolId) => app.workspace.consents(schoolId),
+      openWeb: (path) => app.shell.openWeb(path),
+    }),
+    [app],
+  );
+  return (
+    <AdminHomeScreen deps={deps} schoolId={member.schoolId}>
+      <ReadinessChecklist deps={readiness} schoolId={member.schoolId} navigate={navigate} />
+    </AdminHomeScreen>
+  );
 }
 
 function PeopleRoute() {
@@ -95,6 +123,77 @@ function RosterRoute({ route }: ScreenProps) {
   );
 }
 
+function YearsRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<YearsDeps>(
+    () => ({
+      academicYears: (schoolId) => app.api.schoolAdmin.academicYears(schoolId),
+      classrooms: (schoolId) => app.api.schoolAdmin.classrooms(schoolId),
+      createYear: (schoolId, request) => app.workspace.createYear(schoolId, request),
+      previewRollover: (schoolId, plan) => app.workspace.previewRollover(schoolId, plan),
+      commitRollover: (schoolId, request) => app.workspace.commitRollover(schoolId, request),
+      newKey: app.newId,
+    }),
+    [app],
+  );
+  return <YearsScreen deps={deps} schoolId={member.schoolId} />;
+}
+
+function ProfileRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<ProfileDeps>(
+    () => ({ profile: app.media.profile, uploader: app.media.uploader, images: app.images }),
+    [app],
+  );
+  return <ProfileScreen deps={deps} schoolId={member.schoolId} />;
+}
+
+function SettingsRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<SchoolSettingsDeps>(
+    () => ({
+      settings: (schoolId) => app.api.schoolAdmin.settings(schoolId),
+      updateSettings: (schoolId, change) => app.api.schoolAdmin.updateSettings(schoolId, change),
+    }),
+    [app],
+  );
+  return <SchoolSettingsScreen deps={deps} schoolId={member.schoolId} />;
+}
+
+function ConsentRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<ConsentDeps>(
+    () => ({
+      consents: (schoolId) => app.workspace.consents(schoolId),
+      attestConsent: (schoolId, id, request) => app.workspace.attestConsent(schoolId, id, request),
+      withdrawConsent: (schoolId, id, consentId, request) =>
+        app.workspace.withdrawConsent(schoolId, id, consentId, request),
+      now: app.now,
+    }),
+    [app],
+  );
+  return <ConsentScreen deps={deps} schoolId={member.schoolId} />;
+}
+
+function PrivacyRoute() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<PrivacyDeps>(
+    () => ({
+      dataRequests: (schoolId) => app.workspace.dataRequests(schoolId),
+      members: (schoolId) => app.api.schoolAdmin.members(schoolId),
+      decideDataRequest: (schoolId, id, request) =>
+        app.workspace.decideDataRequest(schoolId, id, request),
+    }),
+    [app],
+  );
+  return <PrivacyScreen deps={deps} schoolId={member.schoolId} />;
+}
+
 /** The school admin's screens by route name. */
 export const adminScreens: ScreenTable = {
   home: HomeRoute,
@@ -102,4 +201,9 @@ export const adminScreens: ScreenTable = {
   classes: ClassesRoute,
   roster: RosterRoute,
   assessments: AssessmentsScreen,
+  years: YearsRoute,
+  schoolProfile: ProfileRoute,
+  schoolSettings: SettingsRoute,
+  consent: ConsentRoute,
+  privacy: PrivacyRoute,
 };

@@ -4,6 +4,7 @@ import type { AddressInfo } from "node:net";
 import { createDemoHandler, type DemoHandler } from "./handler";
 import { DEMO_TOKEN } from "./identity";
 import { isRecord, refusal, toResponse } from "./http";
+import { profileView, setLogoFile } from "./school/profile";
 import { demoStorage, STORAGE_MAX_BYTES, STORAGE_PATH } from "./storage/storage";
 import { createDemoWorld } from "./world/create";
 import type { Persona } from "./world/types";
@@ -110,19 +111,10 @@ async function inspectStorage(
     return toResponse({ status: 200, body: storage.address(origin, key, 900) });
   }
   if (path === "/test-inspection/storage/school-logo") {
-    // Until the profile's own logo operations serve it, a test names a stored PNG as the logo.
-    const file = typeof body.key === "string" ? storage.file(body.key) : null;
-    if (file === null || file.bytes.length < 24) return toResponse(refusal(404, "NOT_FOUND"));
-    const size = new DataView(file.bytes.buffer, file.bytes.byteOffset + 16, 8);
-    const address = storage.address(origin, file.key, 3600);
-    world.data.profile.logo = {
-      url: address.url,
-      expiresAt: address.expiresAt,
-      contentType: file.contentType,
-      width: size.getUint32(0),
-      height: size.getUint32(4),
-    };
-    return toResponse({ status: 200, body: world.data.profile.logo });
+    // A test names a stored image as the logo, as the platform's own tools would set it.
+    if (typeof body.key !== "string" || !setLogoFile(world, body.key))
+      return toResponse(refusal(404, "NOT_FOUND"));
+    return toResponse({ status: 200, body: profileView(world, origin).logo });
   }
   if (path === "/test-inspection/storage/addresses") {
     const { key, seconds } = body;

@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useState } from "react";
+import { createContext, useCallback, useContext, useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { ProductMark } from "../ui/ProductMark";
 import { useI18n } from "../i18n/I18nProvider";
@@ -15,39 +15,56 @@ export interface SchoolBrandValue {
 }
 
 const BrandContext = createContext<SchoolBrandValue | null>(null);
+const ReplaceContext = createContext<(profile: SchoolProfile) => void>(() => undefined);
 
 type ProfileReader = Pick<FrameDeps, "media" | "images" | "now">;
 
 /**
  * Reads the school profile when the frame opens and again before the logo address expires. Until
- * a profile arrives, and whenever a read fails, the member's school name stands in.
+ * a profile arrives, and whenever a read fails, the member's school name stands in. `replace`
+ * puts a profile the school's own screens received in its place, with its own renewal.
  */
-function useProfile(deps: ProfileReader, schoolId: string): SchoolProfile | null {
+function useProfile(
+  deps: ProfileReader,
+  schoolId: string,
+): [SchoolProfile | null, (profile: SchoolProfile) => void] {
   const [profile, setProfile] = useState<SchoolProfile | null>(null);
+  const applyRef = useRef<(profile: SchoolProfile) => void>(() => undefined);
   useEffect(() => {
     let live = true;
     let timer: ReturnType<typeof setTimeout> | undefined;
+    let revision = -1;
+    const apply = (next: SchoolProfile) => {
+      // A read that set out before a change must not bring the older profile back.
+      if (!live || next.schoolId !== schoolId || next.revision < revision) return;
+      revision = next.revision;
+      setProfile(next);
+      clearTimeout(timer);
+      const delay = logoRefreshDelay(next.logo?.expiresAt, deps.now());
+      if (delay !== null) timer = setTimeout(readProfile, delay);
+    };
     const readProfile = () => {
       deps.media.profile.get(schoolId).then(
         (result) => {
-          if (!live || !result.ok) return;
-          setProfile(result.value);
-          const delay = logoRefreshDelay(result.value.logo?.expiresAt, deps.now());
-          if (delay !== null) timer = setTimeout(readProfile, delay);
+          if (result.ok) apply(result.value);
         },
         () => undefined,
       );
     };
+    applyRef.current = apply;
     readProfile();
     return () => {
       live = false;
+      applyRef.current = () => undefined;
       clearTimeout(timer);
     };
   }, [deps, schoolId]);
-  return profile;
+  const replace = useCallback((next: SchoolProfile) => applyRef.current(next), []);
+  return [profile, replace];
 }
 
-function useLogo(deps: Pick<FrameDeps, "images">, url: string | null): string | null {
+/** A displayable local address for a logo, released when it is no longer shown. */
+export function useLogo(deps: Pick<FrameDeps, "images">, url: string | null): string | null {
   const [loaded, setLoaded] = useState<{ url: string; local: string } | null>(null);
   useEffect(() => {
     if (url === null) return;
@@ -81,13 +98,22 @@ export function SchoolBrandProvider({
   member: Member;
   children?: ReactNode;
 }) {
-  const profile = useProfile(deps, member.schoolId);
+  const [profile, replace] = useProfile(deps, member.schoolId);
   const shown = profile !== null && profile.schoolId === member.schoolId ? profile : null;
   const logo = useLogo(deps, shown?.logo && !shown.logoHidden ? shown.logo.url : null);
   const value: SchoolBrandValue = shown
     ? { displayName: shown.displayName || member.schoolName, shortName: shown.shortName, logo }
     : { displayName: member.schoolName, shortName: null, logo: null };
-  return <BrandContext.Provider value={value}>{children}</BrandContext.Provider>;
+  return (
+    <ReplaceContext.Provider value={replace}>
+      <BrandContext.Provider value={value}>{children}</BrandContext.Provider>
+    </ReplaceContext.Provider>
+  );
+}
+
+/** Puts a changed school profile into the brand everywhere in the frame at once. */
+export function useReplaceSchoolProfile(): (profile: SchoolProfile) => void {
+  return useContext(ReplaceContext);
 }
 
 export function useSchoolBrand(): SchoolBrandValue | null {

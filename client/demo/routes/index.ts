@@ -12,8 +12,9 @@ import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
 import { practiceRoutes } from "../practice/routes";
 import { resultRoutes } from "../results/routes";
+import { schoolRoutes } from "../school/routes";
+import { yearRoutes } from "../years/routes";
 import type { Route } from "./route";
-import { schoolRoutes } from "./school";
 import { sessionRoutes } from "./session";
 
 // Every area's operations, one line an area; the first route that matches answers.
@@ -23,6 +24,7 @@ export const areaRoutes: Route[] = [
   ...peopleRoutes,
   ...classRoutes,
   ...schoolRoutes,
+  ...yearRoutes,
   ...assignmentRoutes,
   ...formatRoutes,
   ...paperRoutes,

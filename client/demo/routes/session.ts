@@ -60,7 +60,8 @@ export const sessionRoutes: Route[] = [
       const a = caller.account;
       if (a.currentNoticeId !== r.noticeVersionId)
         return refusal(409, "NOTICE_VERSION_NOT_CURRENT");
-      a.consentState = "recorded";
+      // An adult accepts for herself; a minor's acceptance stands beside the guardian's consent.
+      a.consentState = a.consentState === "acceptance_required" ? "accepted" : "recorded";
       if (a.gate === "NOTICE_ACCEPTANCE_REQUIRED" || a.gate === "CONSENT_REQUIRED") a.gate = null;
       return noContent();
     },

@@ -89,7 +89,7 @@ export const profile = {
     path: "/api/v1/schools/{schoolId}/profile",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: computedFromBody(readProfile),
   }),
   grantLogoUpload: op<(schoolId: Id, request: UploadRequest) => UploadGrant>({
     method: "POST",
@@ -103,13 +103,13 @@ export const profile = {
     path: "/api/v1/schools/{schoolId}/profile/logo",
     args: ["schoolId", "uploadKey", "expectedRevision"],
     body: ["uploadKey", "expectedRevision"],
-    value: "body",
+    value: computedFromBody(readProfile),
   }),
   removeLogo: op<(schoolId: Id, expectedRevision: number) => SchoolProfile>({
     method: "DELETE",
     path: "/api/v1/schools/{schoolId}/profile/logo",
     args: ["schoolId", "expectedRevision"],
     query: ["expectedRevision"],
-    value: "body",
+    value: computedFromBody(readProfile),
   }),
 };

@@ -17,6 +17,12 @@ export interface RolloverPlan {
   exceptions: unknown[];
 }
 
+// A commit names the preview it was shown, so a preview the school has moved past is refused.
+export interface RolloverCommit extends RolloverPlan {
+  operationKey: string;
+  planHash: string;
+}
+
 export type RolloverAction = "promote" | "repeat" | "move" | "leave" | "graduate";
 
 export interface RolloverRow {
@@ -177,9 +183,7 @@ export const workspace = {
     body: "request",
     value: "body",
   }),
-  commitRollover: op<
-    (schoolId: Id, request: RolloverPlan & { operationKey: string }) => RolloverResult
-  >({
+  commitRollover: op<(schoolId: Id, request: RolloverCommit) => RolloverResult>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/year-rollovers",
     args: ["schoolId", "request"],

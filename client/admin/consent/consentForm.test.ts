@@ -1,0 +1,77 @@
+import {
+  consentActions,
+  consentDraftValid,
+  indiaToday,
+  mobileValid,
+  type ConsentDraft,
+  type LedgerStudent,
+} from "./consentForm";
+
+describe("guardian consent form", () => {
+  it.each([
+    ["late evening in UTC, already tomorrow in India", "2026-08-10T20:00:00Z", "2026-08-11"],
+    ["just before India's midnight", "2026-08-10T18:29:59Z", "2026-08-10"],
+    ["early morning in India, still yesterday in UTC", "2026-12-31T19:00:00Z", "2027-01-01"],
+  ])("dates %s", (_case, instant, day) => {
+    expect(indiaToday(Date.parse(instant))).toBe(day);
+  });
+
+  it.each([
+    ["9822011185", true],
+    [" +919822011185 ", true],
+    ["+123456789012", true],
+    ["982201118", false],
+    ["98220-11185", false],
+    ["+1234567890123 4", false],
+  ])("takes the mobile %j: %s", (mobile, valid) => {
+    expect(mobileValid(mobile)).toBe(valid);
+  });
+
+  const draft: ConsentDraft = {
+    guardianName: "Milind Gokhale",
+    mobile: "9822011185",
+    relationship: "father",
+    method: "in_person",
+    attestedOn: "2026-08-11",
+    evidenceRef: "",
+  };
+
+  it.each([
+    ["complete", {}, true],
+    ["without a relationship chosen", { relationship: "" }, false],
+    ["without a method chosen", { method: "" }, false],
+    ["dated tomorrow", { attestedOn: "2026-08-12" }, false],
+    ["with a blank guardian", { guardianName: "  " }, false],
+  ] as const)("is sendable %s: %s", (_case, change, valid) => {
+    expect(consentDraftValid({ ...draft, ...change }, "2026-08-11")).toBe(valid);
+  });
+
+  it("offers a record only for a pending student under a notice, a withdrawal only of a grant", () => {
+    const student = (state: LedgerStudent["state"], latestKind?: "grant" | "withdrawal") =>
+      ({
+        membershipId: "m",
+        displayName: "A",
+        state,
+        detail: latestKind
+          ? {
+              guardianName: "G",
+              guardianMobileMasked: "******1185",
+              latestConsentId: "c",
+              latestKind,
+              latestNoticeVersion: 1,
+              attestedOn: "2026-08-11",
+            }
+          : null,
+      }) as LedgerStudent;
+    expect(consentActions(student("pending"), true)).toEqual({ record: true, withdraw: false });
+    expect(consentActions(student("pending"), false)).toEqual({ record: false, withdraw: false });
+    expect(consentActions(student("recorded", "grant"), true)).toEqual({
+      record: false,
+      withdraw: true,
+    });
+    expect(consentActions(student("acceptance_required"), true)).toEqual({
+      record: false,
+      withdraw: false,
+    });
+  });
+});

@@ -1,0 +1,69 @@
+import type { ConsentLedger, ConsentMethod } from "../../core/service/catalogue/workspace";
+
+export type LedgerStudent = ConsentLedger["students"][number];
+export type Relationship = "mother" | "father" | "guardian" | "other";
+
+export const METHODS: readonly ConsentMethod[] = [
+  "signed_form",
+  "in_person",
+  "phone_call",
+  "school_portal",
+];
+export const RELATIONSHIPS: readonly Relationship[] = ["mother", "father", "guardian", "other"];
+
+const INDIA_OFFSET_MS = 19800000;
+
+/** Today's date in India (the school's day), as `YYYY-MM-DD`. */
+export function indiaToday(now: number): string {
+  return new Date(now + INDIA_OFFSET_MS).toISOString().slice(0, 10);
+}
+
+/** An optional plus and 10 to 13 digits, nothing else. */
+export function mobileValid(mobile: string): boolean {
+  return /^\+?\d{10,13}$/.test(mobile.trim());
+}
+
+export interface ConsentDraft {
+  guardianName: string;
+  mobile: string;
+  relationship: Relationship | "";
+  method: ConsentMethod | "";
+  attestedOn: string;
+  evidenceRef: string;
+}
+
+// Consent is attested for a day that has come: today in India or earlier.
+function dayGiven(date: string, today: string): boolean {
+  return date !== "" && date <= today;
+}
+
+export function consentDraftValid(draft: ConsentDraft, today: string): boolean {
+  return (
+    draft.guardianName.trim() !== "" &&
+    mobileValid(draft.mobile) &&
+    draft.relationship !== "" &&
+    draft.method !== "" &&
+    dayGiven(draft.attestedOn, today)
+  );
+}
+
+export interface WithdrawalDraft {
+  method: ConsentMethod | "";
+  attestedOn: string;
+  reason: string;
+}
+
+export function withdrawalDraftValid(draft: WithdrawalDraft, today: string): boolean {
+  return draft.reason.trim() !== "" && draft.method !== "" && dayGiven(draft.attestedOn, today);
+}
+
+/** Which records can be added for a student now. */
+export function consentActions(student: LedgerStudent, noticeInForce: boolean) {
+  return {
+    record: noticeInForce && student.state === "pending",
+    withdraw:
+      student.state === "recorded" &&
+      student.detail?.latestKind === "grant" &&
+      Boolean(student.detail.latestConsentId),
+  };
+}

@@ -1,0 +1,139 @@
+import { useId, useState } from "react";
+import type { Navigate } from "../../core/frame/routes";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import { ok, type Result } from "../../core/result";
+import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
+import type { Member } from "../../core/service/catalogue/schoolAdmin";
+import type { ConsentLedger } from "../../core/service/catalogue/workspace";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import {
+  consolePath,
+  pendingConsents,
+  readinessItems,
+  type ReadinessItem,
+  type ReadinessSnapshot,
+} from "./readiness";
+
+export interface ReadinessDeps {
+  academicYears(schoolId: string): Promise<Result<AcademicYear[]>>;
+  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
+  curriculumLevels(schoolId: string): Promise<Result<number[]>>;
+  publishedFormats(schoolId: string): Promise<Result<number>>;
+  members(schoolId: string): Promise<Result<Member[]>>;
+  consents(schoolId: string): Promise<Result<ConsentLedger>>;
+  openWeb(path: string): Promise<void>;
+}
+
+// All six reads at once; the first failure in this order is the one shown.
+async function readSnapshot(deps: ReadinessDeps, schoolId: string) {
+  const [years, classrooms, levels, formats, members, consents] = await Promise.all([
+    deps.academicYears(schoolId),
+    deps.classrooms(schoolId),
+    deps.curriculumLevels(schoolId),
+    deps.publishedFormats(schoolId),
+    deps.members(schoolId),
+    deps.consents(schoolId),
+  ]);
+  for (const read of [years, classrooms, levels, formats, members, consents])
+    if (!read.ok) return read;
+  const snapshot: ReadinessSnapshot = {
+    years: years.ok ? years.value : [],
+    classrooms: classrooms.ok ? classrooms.value : [],
+    curriculumLevels: levels.ok ? levels.value : [],
+    publishedFormats: formats.ok ? formats.value : 0,
+    members: members.ok ? members.value : [],
+    consentPending: consents.ok ? pendingConsents(consents.value) : null,
+  };
+  return ok(snapshot);
+}
+
+/** The school's next setup steps, on the overview below the tiles. */
+export function ReadinessChecklist({
+  deps,
+  schoolId,
+  navigate,
+}: {
+  deps: ReadinessDeps;
+  schoolId: string;
+  navigate: Navigate;
+}) {
+  const { t, errorText, locale } = useI18n();
+  const read = useScreenRead(() => readSnapshot(deps, schoolId), [deps, schoolId]);
+  const [webFailed, setWebFailed] = useState(false);
+  const headingId = useId();
+
+  const open = (item: ReadinessItem) => {
+    if (item.opens === null) return;
+    if ("route" in item.opens) {
+      navigate({ name: item.opens.route });
+      return;
+    }
+    setWebFailed(false);
+    deps.openWeb(consolePath(schoolId, item.opens.web, locale)).catch(() => setWebFailed(true));
+  };
+
+  return (
+    <section className="vx-card vx-stack" data-testid="admin-readiness-state">
+      <ScreenReadView state={read.state} reload={read.reload}>
+        {(snapshot) => {
+          const items = readinessItems(snapshot);
+          const done = items.filter((item) => item.done).length;
+          return (
+            <>
+              <h2 id={headingId}>{t("admin.overview.title", { done, total: items.length })}</h2>
+              {webFailed ? (
+                <p className="vx-notice vx-notice--danger" role="alert">
+                  {errorText("INTERNAL_ERROR")}
+                </p>
+              ) : null}
+              <ul
+                className="vx-admin-list vx-readiness"
+                aria-labelledby={headingId}
+                data-testid="admin-readiness"
+                data-count={items.length - done}
+              >
+                {items.map((item) => (
+                  <ReadinessRow key={item.key} item={item} onOpen={() => open(item)} />
+                ))}
+              </ul>
+            </>
+          );
+        }}
+      </ScreenReadView>
+    </section>
+  );
+}
+
+function ReadinessRow({ item, onOpen }: { item: ReadinessItem; onOpen(): void }) {
+  const { t, text } = useI18n();
+  const web = item.opens !== null && "web" in item.opens;
+  const body = (
+    <>
+      <span className="vx-readiness__mark" aria-hidden="true" data-done={item.done}>
+        {item.done ? "✓" : "○"}
+      </span>
+      <span className="vx-admin-row__who">
+        <span className="vx-admin-row__name">{text(`admin.overview.${item.key}`)}</span>
+        <span className="vx-admin-row__meta">
+          {text(`admin.overview.${item.key}Hint`, { count: item.count })}
+          {web ? ` · ${t("desktop.common.openWeb")}` : null}
+        </span>
+      </span>
+      <span className="vx-chip" data-tone={item.done ? "success" : "warning"}>
+        {item.done ? t("admin.overview.done") : t("admin.overview.todo")}
+      </span>
+    </>
+  );
+  return (
+    <li className="vx-admin-row vx-readiness__row" data-testid={`readiness-${item.key}`}>
+      {item.opens === null ? (
+        <div className="vx-readiness__body">{body}</div>
+      ) : (
+        <button type="button" className="vx-readiness__body" onClick={onOpen}>
+          {body}
+        </button>
+      )}
+    </li>
+  );
+}

@@ -1,0 +1,146 @@
+// @vitest-environment node
+import type { RolloverPlan } from "../../core/service/catalogue/workspace";
+import { demoFacades, SCHOOL } from "../school/testing";
+import { yearsOf } from "./state";
+
+const PLAN: RolloverPlan = {
+  fromYearId: "ay_2026",
+  toYearId: "ay_2027",
+  mappings: [
+    { fromClassroomId: "cls_11a", toClassroomId: "cls_2027_12a" },
+    { fromClassroomId: "cls_11b", toClassroomId: "cls_2027_12a" },
+  ],
+  exceptions: [],
+};
+
+async function previewed(school = demoFacades(), plan = PLAN) {
+  const preview = await school.admin.workspace.previewRollover(SCHOOL, plan);
+  if (!preview.ok) throw new Error(`preview refused: ${preview.error.code}`);
+  return { school, preview: preview.value };
+}
+
+const classesOf = (school: ReturnType<typeof demoFacades>, id: string) =>
+  school.world.membership(id)!.classroomIds;
+
+describe("year rollover", () => {
+  it("previews every student of the year and moves them into their new classes on commit", async () => {
+    const { school, preview } = await previewed();
+    const action = (id: string) => preview.rows.find((r) => r.membershipId === id)?.action;
+    expect(preview.conflicts).toEqual([]);
+    expect([
+      action("mem_stu_1"),
+      action("mem_stu_5"),
+      action("mem_stu_9"),
+      action("mem_stu_13"),
+    ]).toEqual(["promote", "promote", "graduate", "graduate"]);
+    // A student whose account was closed is not rolled over.
+    expect(action("mem_stu_14")).toBeUndefined();
+
+    const commit = { ...PLAN, operationKey: "op-1", planHash: preview.planHash };
+    const first = await school.admin.workspace.commitRollover(SCHOOL, commit);
+    expect(first.ok && first.value.enrolled).toBe(8);
+    expect(classesOf(school, "mem_stu_1")).toEqual(["cls_2027_12a"]);
+    expect(classesOf(school, "mem_stu_9")).toEqual([]);
+    const years = await school.admin.api.schoolAdmin.academicYears(SCHOOL);
+    expect(years.ok && years.value.map((y) => y.status)).toEqual(["closed", "closed", "current"]);
+    const roster = await school.admin.api.schoolAdmin.students(SCHOOL, "cls_2027_12a");
+    expect(roster.ok && roster.value.map((s) => s.membershipId)).toHaveLength(8);
+
+    // The same key and plan answer the first result again and enrol no one twice.
+    const again = await school.admin.workspace.commitRollover(SCHOOL, commit);
+    expect(again).toEqual(first);
+    expect(classesOf(school, "mem_stu_1")).toEqual(["cls_2027_12a"]);
+    const other = await school.admin.workspace.commitRollover(SCHOOL, {
+      ...commit,
+      mappings: PLAN.mappings.slice(0, 1),
+    });
+    expect(!other.ok && other.error.code).toBe("OPERATION_KEY_REUSED");
+  });
+
+  it("lists a class mapped to a lower level as a conflict and refuses to commit it", async () => {
+    const plan = {
+      ...PLAN,
+      mappings: [{ fromClassroomId: "cls_12a", toClassroomId: "cls_2027_11a" }],
+    };
+    const { school, preview } = await previewed(demoFacades(), plan);
+    expect(preview.conflicts).toEqual(["XII XII-A cannot go down to XI XI-A"]);
+    const commit = { ...plan, operationKey: "op-2", planHash: preview.planHash };
+    const refused = await school.admin.workspace.commitRollover(SCHOOL, commit);
+    expect(!refused.ok && refused.error.code).toBe("ROLLOVER_CONFLICTS");
+    expect(classesOf(school, "mem_stu_9")).toEqual(["cls_12a"]);
+  });
+
+  it("refuses a preview the school has moved past, and unfinished work in the year", async () => {
+    const { school, preview } = await previewed();
+    school.world.membership("mem_stu_1")!.classroomIds.push("cls_2027_11a");
+    const stale = await school.admin.workspace.commitRollover(SCHOOL, {
+      ...PLAN,
+      operationKey: "op-3",
+      planHash: preview.planHash,
+    });
+    expect(!stale.ok && stale.error.code).toBe("REVISION_CONFLICT");
+    const again = await school.admin.workspace.previewRollover(SCHOOL, PLAN);
+    expect(again.ok && again.value.conflicts).toEqual(["Aarav Joshi is already in XI-A (2027-28)"]);
+
+    yearsOf(school.world).openWork = true;
+    const open = await school.admin.workspace.previewRollover(SCHOOL, PLAN);
+    expect(!open.ok && open.error.code).toBe("YEAR_HAS_OPEN_WORK");
+  });
+
+  it.each([
+    [
+      "a year rolled out of that is closed",
+      { fromYearId: "ay_2025", toYearId: "ay_2026" },
+      "ACADEMIC_YEAR_CLOSED",
+    ],
+    [
+      "a new year that starts before the old",
+      { fromYearId: "ay_2027", toYearId: "ay_2026" },
+      "VALIDATION_FAILED",
+    ],
+    [
+      "a class of another year",
+      { mappings: [{ fromClassroomId: "cls_2025_11a", toClassroomId: "cls_2027_12a" }] },
+      "VALIDATION_FAILED",
+    ],
+  ])("refuses %s", async (_case, change, code) => {
+    const school = demoFacades();
+    const refused = await school.admin.workspace.previewRollover(SCHOOL, {
+      ...PLAN,
+      mappings: [],
+      ...change,
+    });
+    expect(!refused.ok && refused.error.code).toBe(code);
+  });
+});
+
+describe("academic years", () => {
+  it.each([
+    ["an end before the start", { startsOn: "2028-06-12", endsOn: "2028-06-01" }, ["endsOn"]],
+    ["an end on the start", { startsOn: "2028-06-12", endsOn: "2028-06-12" }, ["endsOn"]],
+    [
+      "a year overlapping another",
+      { startsOn: "2027-09-01", endsOn: "2028-08-31" },
+      ["startsOn", "endsOn"],
+    ],
+    ["a label of three characters", { label: " 2k8 " }, ["label"]],
+    ["a label in use", { label: "2027-28" }, ["label"]],
+  ])("refuses %s", async (_case, change, fields) => {
+    const school = demoFacades();
+    const year = { label: "2028-29", startsOn: "2028-06-12", endsOn: "2029-04-28", ...change };
+    const refused = await school.admin.workspace.createYear(SCHOOL, year);
+    expect(!refused.ok && [refused.error.code, refused.error.fields]).toEqual([
+      "VALIDATION_FAILED",
+      fields,
+    ]);
+  });
+
+  it("adds a planned year after the others, for administrators only", async () => {
+    const school = demoFacades();
+    const year = { label: " 2028-29 ", startsOn: "2028-06-12", endsOn: "2029-04-28" };
+    const denied = await school.teacher.workspace.createYear(SCHOOL, year);
+    expect(!denied.ok && denied.error.code).toBe("PERMISSION_DENIED");
+    const made = await school.admin.workspace.createYear(SCHOOL, year);
+    expect(made.ok && [made.value.label, made.value.status]).toEqual(["2028-29", "planned"]);
+  });
+});
