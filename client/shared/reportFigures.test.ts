@@ -1,4 +1,9 @@
-import { adminFigureText, oneDecimalText, roundHalfExpand, wholePercentText } from "./reportFigures";
+import {
+  adminFigureText,
+  oneDecimalText,
+  roundHalfExpand,
+  wholePercentText,
+} from "./reportFigures";
 
 describe("report figures", () => {
   it.each([
@@ -34,8 +39,10 @@ describe("report figures", () => {
   });
 
   it("rounds the decimal a number prints as, half away from zero", () => {
-    expect([roundHalfExpand(2.675, 2), roundHalfExpand(1.005, 2), roundHalfExpand(-2.5, 0)]).toEqual(
-      [2.68, 1.01, -3],
-    );
+    expect([
+      roundHalfExpand(2.675, 2),
+      roundHalfExpand(1.005, 2),
+      roundHalfExpand(-2.5, 0),
+    ]).toEqual([2.68, 1.01, -3]);
   });
 });

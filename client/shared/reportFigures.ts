@@ -44,5 +44,7 @@ export function adminFigureText(value: number | null, locale: Locale = "en"): st
 
 /** A share of marks as a whole percent ("40%"), or null when there is none. */
 export function wholePercentText(value: number | null, locale: Locale = "en"): string | null {
-  return value === null || !Number.isFinite(value) ? null : `${format(locale, 0, 0).format(value)}%`;
+  return value === null || !Number.isFinite(value)
+    ? null
+    : `${format(locale, 0, 0).format(value)}%`;
 }

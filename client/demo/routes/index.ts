@@ -11,6 +11,7 @@ import { classRoutes } from "../classes/routes";
 import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
 import { practiceRoutes } from "../practice/routes";
+import { reportRoutes } from "../reports/routes";
 import { resultRoutes } from "../results/routes";
 import type { Route } from "./route";
 import { schoolRoutes } from "./school";
@@ -34,4 +35,5 @@ export const areaRoutes: Route[] = [
   ...practicalRoutes,
   ...videoRoutes,
   ...gradingRoutes,
+  ...reportRoutes,
 ];
