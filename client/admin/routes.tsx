@@ -8,6 +8,7 @@ import type { ClassesDeps } from "./classes/ClassesScreen";
 import { AdminHomeScreen } from "./home/AdminHomeScreen";
 import type { AdminHomeDeps } from "./home/AdminHomeScreen";
 import { PeopleScreen } from "./people/PeopleScreen";
+import { ReportsScreen } from "./reports/ReportsScreen";
 import type { PeopleDeps } from "./people/PeopleScreen";
 import { RosterScreen } from "./roster/RosterScreen";
 import type { RosterDeps } from "./roster/RosterScreen";
@@ -102,4 +103,5 @@ export const adminScreens: ScreenTable = {
   classes: ClassesRoute,
   roster: RosterRoute,
   assessments: AssessmentsScreen,
+  reports: ReportsScreen,
 };
