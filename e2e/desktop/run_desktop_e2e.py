@@ -383,6 +383,34 @@ def case_navigation_away_and_new_windows_refused(driver, _ctx):
     check("ok" in answer, f"the bridge stopped answering after the refused navigations: {answer}")
 
 
+def case_journal_export_saved_byte_identical(driver, ctx):
+    """The journal export goes through save_file and lands on disk exactly as the service sent it."""
+    driver.wait_for_page()
+    step = (
+        "const el = document.querySelector(`[data-testid=\"${arguments[0]}\"]`);"
+        "if (!el || el.disabled) return null; el.click(); return true;"
+    )
+    wait_until(lambda: driver.execute(step, "demo-persona-student"), 30, "the student persona button")
+    wait_until(lambda: driver.execute(step, "nav-journal"), 30, "the journal entry of the sidebar")
+    wait_until(lambda: driver.execute(step, "journal-export-cls_11a"), 30, "the journal's download button")
+    saved = os.path.join(ctx["save_dir"], "journal-cls_11a.csv")
+    wait_until(lambda: os.path.exists(saved) or None, 30, "the saved journal")
+    status = wait_until(
+        lambda: driver.execute(
+            "const s = document.querySelector('[data-testid=\"journal-cls_11a\"] [role=\"status\"]');"
+            "return s ? s.textContent : null;"
+        ),
+        15,
+        "the saved notice",
+    )
+    check("journal-cls_11a.csv" in status, f"the notice names another file: {status}")
+    served = driver.execute("return window.__veridexDemo.journalCsv('cls_11a');")
+    check(isinstance(served, str) and "\r\n" in served, f"no CSV from the demo service: {served!r}")
+    with open(saved, "rb") as file:
+        written = file.read()
+    check(written == served.encode("utf-8"), f"saved {len(written)} bytes, the service sent {len(served.encode())}")
+
+
 def run_without_display(ctx):
     env = dict(ctx["env"])
     env.pop("DISPLAY", None)
@@ -405,6 +433,7 @@ CASES = {
     "launch_deep_link_is_current": (case_launch_deep_link_is_current, (LAUNCH_LINK,)),
     "web_storage_survives_restart": (case_web_storage_survives_restart, ()),
     "navigation_away_and_new_windows_refused": (case_navigation_away_and_new_windows_refused, ()),
+    "journal_export_saved_byte_identical": (case_journal_export_saved_byte_identical, ()),
 }
 # Cases that run the executable on their own, without a WebDriver session.
 PLAIN_CASES = {"no_display_is_reported": run_without_display}
@@ -446,7 +475,11 @@ def main():
     driver = None
     try:
         env = private_environment(home)
-        ctx = {"binary": options.binary, "env": env}
+        # Test builds save without asking, into this folder.
+        save_dir = os.path.join(home, "saved")
+        os.makedirs(save_dir)
+        env["VERIDEX_TEST_SAVE_DIR"] = save_dir
+        ctx = {"binary": options.binary, "env": env, "save_dir": save_dir}
         if options.case in PLAIN_CASES:
             PLAIN_CASES[options.case](ctx)
         else:

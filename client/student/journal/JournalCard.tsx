@@ -128,7 +128,7 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
             <li key={entry.id} data-testid={`journal-entry-${entry.id}`}>
               <button
                 type="button"
-                className="vx-link-button"
+                className="vx-journal-link"
                 disabled={busy || journal.signedOff || entry.status === "accepted"}
                 aria-pressed={sop?.sopKey === entry.sopKey}
                 onClick={() => remember((m) => ({ ...m, picked: entry.sopKey }))}

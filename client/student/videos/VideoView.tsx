@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { fail, ok } from "../../core/result";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -51,9 +51,7 @@ export function VideoView({
       item,
       playback,
       decision:
-        playback?.kind === "file" && deps.fileSource !== null
-          ? decideAddress(playback, deps.now(), memory.current)
-          : null,
+        playback?.kind === "file" ? decideAddress(playback, deps.now(), memory.current) : null,
       start: reached.current ?? resumeStart(item.progress, item.durationSeconds),
     });
   }, [deps, itemId]);
@@ -101,7 +99,7 @@ export function VideoView({
               <FileArea
                 video={video}
                 url={video.playback.url}
-                fileSource={deps.fileSource}
+                videos={deps.videos}
                 decision={
                   failure !== null && failure.url === video.playback.url
                     ? failure.decision
@@ -133,7 +131,7 @@ export function VideoView({
 function FileArea({
   video,
   url,
-  fileSource,
+  videos,
   decision,
   reporter,
   onPosition,
@@ -142,7 +140,7 @@ function FileArea({
 }: {
   video: LoadedVideo;
   url: string;
-  fileSource: VideosDeps["fileSource"];
+  videos: VideosDeps["videos"];
   decision: FileDecision | "failed" | null;
   reporter: ReturnType<typeof createProgressReporter>;
   onPosition(seconds: number): void;
@@ -150,23 +148,24 @@ function FileArea({
   retry(): void;
 }) {
   const { t } = useI18n();
-  const source = useFileSource(decision === "play" ? url : null, fileSource);
-  if (fileSource === null) {
+  const expiresAt = video.playback?.kind === "file" ? video.playback.expiresAt : "";
+  const source = useFileSource(decision === "play" ? url : null, videos, () =>
+    onFailure(url, expiresAt),
+  );
+  if (source === "unsupported") {
     return (
       <p className="vx-notice vx-notice--info" data-testid="video-unavailable">
         {t("desktop.videos.desktopUnsupported")}
       </p>
     );
   }
-  const problem =
-    decision === "expired"
-      ? "video-expired"
-      : decision === "failed" || source === "failed"
-        ? "video-failed"
-        : null;
-  if (problem !== null) {
+  if (decision === "expired" || decision === "failed") {
     return (
-      <div className="vx-notice vx-notice--danger" role="alert" data-testid={problem}>
+      <div
+        className="vx-notice vx-notice--danger"
+        role="alert"
+        data-testid={decision === "expired" ? "video-expired" : "video-failed"}
+      >
         <p className="vx-notice__text">{t("desktop.videos.playFailed")}</p>
         <button type="button" className="vx-button vx-button--secondary" onClick={retry}>
           {t("desktop.common.retry")}
@@ -181,7 +180,6 @@ function FileArea({
       </p>
     );
   }
-  const playback = video.playback as { url: string; expiresAt: string };
   return (
     <FilePlayer
       key={source}
@@ -190,35 +188,44 @@ function FileArea({
       start={video.start}
       reporter={reporter}
       onPosition={onPosition}
-      onFailure={() => onFailure(url, playback.expiresAt)}
+      onFailure={() => onFailure(url, expiresAt)}
     />
   );
 }
 
-// The playable source of a stored file's address: null while it is being had, "failed" when
-// the road refused it or gave something a video element must not load.
+// The source the player gets for a stored file's address: null while it is being had. A source
+// that cannot be had, or that a video element must not load, counts as a playback failure.
 function useFileSource(
   url: string | null,
-  fileSource: VideosDeps["fileSource"],
-): string | "failed" | null {
-  const [resolved, setResolved] = useState<{ url: string; source: string | "failed" } | null>(null);
+  videos: VideosDeps["videos"],
+  failed: () => void,
+): string | "unsupported" | null {
+  const [resolved, setResolved] = useState<{ url: string; source: string } | null>(null);
+  const onFailed = useEffectEvent(failed);
   useEffect(() => {
-    if (url === null || fileSource === null) return;
+    if (url === null) return;
     let live = true;
-    fileSource(url).then(
-      (result) => {
-        if (!live) return;
-        const source = result.ok && isAllowedVideoSource(result.value) ? result.value : "failed";
-        setResolved({ url, source });
+    let made: string | null = null;
+    videos.src(url).then(
+      (answer) => {
+        if (answer.kind === "ready") made = answer.src;
+        if (!live) {
+          if (made !== null) videos.release(made);
+          return;
+        }
+        if (answer.kind === "unsupported") setResolved({ url, source: "unsupported" });
+        else if (isAllowedVideoSource(answer.src)) setResolved({ url, source: answer.src });
+        else onFailed();
       },
       () => {
-        if (live) setResolved({ url, source: "failed" });
+        if (live) onFailed();
       },
     );
     return () => {
       live = false;
+      if (made !== null) videos.release(made);
     };
-  }, [url, fileSource]);
+  }, [url, videos]);
   return resolved !== null && resolved.url === url ? resolved.source : null;
 }
 

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { Connectivity, ImageLoader } from "../../core/boot/appDeps";
 import { ok } from "../../core/result";
-import { webFileSource } from "./addresses";
+import { desktopVideos, type VideoSources } from "../../core/boot/videos";
 import type { VideosDeps } from "./deps";
 import { VideosScreen } from "./VideosScreen";
 
@@ -50,7 +50,7 @@ function setUp(
     saveProgress: vi.fn(async () => ok<unknown>({})),
     images,
     connectivity: online,
-    fileSource: webFileSource,
+    videos: { src: async (url) => ({ kind: "ready", src: url }), release: vi.fn() },
     now: () => NOW,
     ...over,
   };
@@ -178,13 +178,14 @@ describe("an uploaded video", () => {
   it("says plainly that the desktop app cannot play it yet, and does not keep asking", async () => {
     const item = video("up", {
       source: "upload",
-      playback: fileAt("https://media.example/up.mp4", -60),
+      playback: fileAt("https://media.example/up.mp4", 900),
     });
-    const deps = setUp([item], { up: [item] }, { fileSource: null });
+    const deps = setUp([item], { up: [item] }, { videos: desktopVideos });
     await open("up");
     expect(await screen.findByTestId("video-unavailable")).toHaveTextContent(
-      "Uploaded videos can't play in the desktop app yet.",
+      "This video can't play in the desktop app yet",
     );
+    expect(screen.queryByRole("button", { name: "Try again" })).toBeNull();
     expect(document.querySelector("video")).toBeNull();
     expect(deps.get).toHaveBeenCalledTimes(1);
   });
@@ -269,24 +270,35 @@ describe("an uploaded video", () => {
     expect(deps.get).toHaveBeenCalledTimes(2);
   });
 
-  it.each<[string, string, string | null]>([
+  it.each<[string, VideoSources["src"], string | null]>([
     [
-      "plays what the app's media road gives",
-      "veridex-media://media/9c2e",
-      "veridex-media://media/9c2e",
+      "plays the page's own copy",
+      async () => ({ kind: "ready", src: "blob:http://app/9c2e" }),
+      "blob:http://app/9c2e",
     ],
-    ["refuses a source a video element must not load", "http://storage.example/a.mp4", null],
-  ])("%s", async (_, given, shown) => {
+    [
+      "refuses a source a video element must not load",
+      async () => ({ kind: "ready", src: "http://storage.example/a.mp4" }),
+      null,
+    ],
+    [
+      "shows a source that cannot be had as a failure",
+      () => Promise.reject(new Error("404")),
+      null,
+    ],
+  ])("%s", async (_, src, shown) => {
     const item = video("up", {
       source: "upload",
       playback: fileAt("https://media.example/a.mp4", 900),
     });
-    const fileSource = vi.fn(async () => ok(given));
-    setUp([item], { up: [item] }, { fileSource });
+    const videos = { src: vi.fn(src), release: vi.fn() };
+    setUp([item], { up: [item] }, { videos });
     await open("up");
     if (shown === null) expect(await screen.findByTestId("video-failed")).toBeInTheDocument();
     else expect(await screen.findByTestId("video-file")).toHaveAttribute("src", shown);
-    expect(fileSource).toHaveBeenCalledWith("https://media.example/a.mp4");
+    expect(videos.src).toHaveBeenCalledWith("https://media.example/a.mp4");
+    fireEvent.click(screen.getByTestId("video-back"));
+    if (shown !== null) expect(videos.release).toHaveBeenCalledWith(shown);
   });
 
   it("shows a failure with Try again when playback fails away from the expiry", async () => {

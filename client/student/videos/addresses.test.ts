@@ -37,10 +37,9 @@ describe("addresses a video screen may use", () => {
 describe("video element sources", () => {
   it.each<[string, boolean]>([
     ["https://storage.example/v.mp4?sig=1", true],
-    ["veridex-media://media/3f1c9a", true],
-    ["veridex-media://elsewhere/3f1c9a", false],
+    ["blob:https://app.example/1", true],
     ["http://storage.example/v.mp4", false],
-    ["blob:https://app.example/1", false],
+    ["veridex-media://media/3f1c9a", false],
     ["data:video/mp4;base64,AAAA", false],
     ["javascript:alert(1)", false],
   ])("%s: %s", (src, allowed) => {

@@ -1,7 +1,5 @@
 // Which outside addresses a video screen may load, and which image addresses it may show.
 
-import { fail, ok, type Result } from "../../core/result";
-
 const IMAGE_DATA = /^data:image\/(png|jpeg|webp)[;,]/i;
 
 // A provider's own images would tell the provider who is looking before anyone chose to play.
@@ -48,15 +46,7 @@ export function isPlayableFileAddress(text: string): boolean {
   return url !== null && !onProviderHost(url);
 }
 
-/** The web view's own fetch plays a stored video straight from storage. */
-export async function webFileSource(url: string): Promise<Result<string>> {
-  return isPlayableFileAddress(url) ? ok(url) : fail("VIDEO_UNAVAILABLE", null);
-}
-
-// The desktop app's media scheme: addresses it minted for a storage file.
-const HOST_MEDIA = "veridex-media://media/";
-
-/** A source the video element may be given: storage over HTTPS, or the desktop app's media road. */
+/** A source the video element may be given: what the page made itself, or storage over HTTPS. */
 export function isAllowedVideoSource(src: string): boolean {
-  return src.startsWith(HOST_MEDIA) || isPlayableFileAddress(src);
+  return src.startsWith("blob:") || isPlayableFileAddress(src);
 }

@@ -1,4 +1,5 @@
 import type { Connectivity, ImageLoader } from "../../core/boot/appDeps";
+import type { VideoSources } from "../../core/boot/videos";
 import type { Result } from "../../core/result";
 import type { ProgressReport } from "./progressReporter";
 
@@ -9,10 +10,7 @@ export interface VideosDeps {
   saveProgress(schoolId: string, itemId: string, report: ProgressReport): Promise<Result<unknown>>;
   images: ImageLoader;
   connectivity: Connectivity;
-  /**
-   * Turns a stored video's time-limited address into one the video element may load; null where
-   * this window has no road for stored files.
-   */
-  fileSource: ((url: string) => Promise<Result<string>>) | null;
+  /** Sources for stored videos; "unsupported" where this window cannot play them. */
+  videos: VideoSources;
   now(): number;
 }

@@ -2,8 +2,6 @@ import { useMemo } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenTable } from "../../core/frame/RouteScreen";
-import { isInsideHost } from "../../core/host";
-import { webFileSource } from "./addresses";
 import type { VideosDeps } from "./deps";
 import { VideosScreen } from "./VideosScreen";
 
@@ -19,9 +17,7 @@ function VideosRoute() {
         app.media.gallery.saveProgress(schoolId, itemId, report),
       images: app.images,
       connectivity: app.connectivity,
-      // Inside the desktop app the page may reach only the command bridge: a stored file plays
-      // only once the app gives it a road of its own.
-      fileSource: isInsideHost() ? null : webFileSource,
+      videos: app.videos,
       now: app.now,
     }),
     [app, member],
