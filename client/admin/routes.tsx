@@ -10,6 +10,7 @@ import type { ClassesDeps } from "./classes/ClassesScreen";
 import { AdminHomeScreen } from "./home/AdminHomeScreen";
 import type { AdminHomeDeps } from "./home/AdminHomeScreen";
 import { PeopleScreen } from "./people/PeopleScreen";
+import { ReportsScreen } from "./reports/ReportsScreen";
 import type { PeopleDeps } from "./people/PeopleScreen";
 import { PrivacyScreen } from "./privacy/PrivacyScreen";
 import type { PrivacyDeps } from "./privacy/PrivacyScreen";
@@ -206,4 +207,5 @@ export const adminScreens: ScreenTable = {
   schoolSettings: SettingsRoute,
   consent: ConsentRoute,
   privacy: PrivacyRoute,
+  reports: ReportsScreen,
 };

@@ -4,6 +4,7 @@ import { gradingRouteScreens } from "./grading/routes";
 import { TeacherHome } from "./home/TeacherHome";
 import { journalRouteScreens } from "./journals/routes";
 import { questionRouteScreens } from "./library/routes";
+import { reportRouteScreens } from "./reports/routes";
 import { paperRouteScreens } from "./papers/routes";
 import { practicalRouteScreens } from "./practicals/routes";
 
@@ -16,4 +17,5 @@ export const teachingScreens: ScreenTable = {
   ...gradingRouteScreens,
   ...practicalRouteScreens,
   ...journalRouteScreens,
+  ...reportRouteScreens,
 };

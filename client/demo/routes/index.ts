@@ -11,6 +11,7 @@ import { classRoutes } from "../classes/routes";
 import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
 import { practiceRoutes } from "../practice/routes";
+import { reportRoutes } from "../reports/routes";
 import { resultRoutes } from "../results/routes";
 import { schoolRoutes } from "../school/routes";
 import { yearRoutes } from "../years/routes";
@@ -36,4 +37,5 @@ export const areaRoutes: Route[] = [
   ...practicalRoutes,
   ...videoRoutes,
   ...gradingRoutes,
+  ...reportRoutes,
 ];

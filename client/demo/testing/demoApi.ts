@@ -1,9 +1,12 @@
 import { createApi, type Api } from "../../core/service";
+import type { ServiceConfig } from "../../core/service/config";
 import { createDemoWorkspace, type DemoWorkspace, type Persona } from "../index";
 
 export interface DemoApi {
   ws: DemoWorkspace;
   api: Api;
+  // The service configuration behind `api`, for the other facades (media) over the same fetch.
+  config: ServiceConfig;
   // Every request the screens sent, as "METHOD /path".
   requests: string[];
   // Answers the next request that matches with this status and code instead of the demo.
@@ -21,7 +24,7 @@ export async function demoApi(persona: Persona = "teacher"): Promise<DemoApi> {
   });
   const requests: string[] = [];
   const faults: { method: string; pathEnd: string; status: number; code: string }[] = [];
-  const api = createApi({
+  const wrapped: ServiceConfig = {
     ...config,
     fetch: async (input, init) => {
       const request = new Request(input, init);
@@ -37,11 +40,13 @@ export async function demoApi(persona: Persona = "teacher"): Promise<DemoApi> {
       }
       return config.fetch(input, init);
     },
-  });
+  };
+  const api = createApi(wrapped);
   await ws.choosePersona(persona);
   return {
     ws,
     api,
+    config: wrapped,
     requests,
     failNext: (method, pathEnd, status, code) => faults.push({ method, pathEnd, status, code }),
     as: (p) => ws.choosePersona(p),

@@ -22,6 +22,8 @@ export async function mountOnDemo(
     now?: () => number;
     // Changes the school before the persona's membership is read.
     prepare?: (demo: DemoApi) => void;
+    // Further parts of the container the screen uses (files, images, media).
+    deps?: (demo: DemoApi) => Partial<AppDeps>;
   } = {},
 ): Promise<Mounted> {
   const demo = await demoApi(options.persona ?? "teacher");
@@ -41,6 +43,7 @@ export async function mountOnDemo(
     api: demo.api,
     now: options.now ?? Date.now,
     shell: { openWeb: async (path: string) => void opened.push(path) },
+    ...options.deps?.(demo),
   } as unknown as AppDeps;
   render(
     <I18nProvider initialLocale={options.locale ?? "en"}>

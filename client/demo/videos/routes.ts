@@ -1,6 +1,7 @@
 import type { GalleryItem, Playback } from "../../core/service/catalogue/gallery";
 import { recogniseVideoLink, VIMEO_SITE, YOUTUBE_WATCH } from "../../shared/videoLinks";
 import { isRecord, json, refusal, type DemoReply } from "../http";
+import { demoStorage } from "../storage/storage";
 import { memberOf, type Route, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -66,6 +67,10 @@ function playbackOf(
     handed === 0 && item.file.firstAddressSeconds !== null
       ? item.file.firstAddressSeconds
       : item.file.addressSeconds;
+  if (item.file.inStorage) {
+    const signed = demoStorage(ctx.world).address(ctx.origin, item.file.objectKey, seconds);
+    return { kind: "file", ...signed, contentType: item.file.contentType };
+  }
   const expires = ctx.world.now() + seconds * 1000;
   const signature = ctx.world.newId("sig");
   return {
@@ -76,7 +81,14 @@ function playbackOf(
   };
 }
 
-function view(
+function thumbnailOf(ctx: RouteContext, item: DemoGalleryItem): GalleryItem["thumbnail"] {
+  if (!item.thumbnail) return null;
+  if ("dataUrl" in item.thumbnail) return { url: item.thumbnail.dataUrl };
+  return demoStorage(ctx.world).address(ctx.origin, item.thumbnail.objectKey, 900);
+}
+
+/** An item as the caller may see it: totals, audience and revision for staff only. */
+export function view(
   ctx: RouteContext,
   member: DemoMembership,
   item: DemoGalleryItem,
@@ -92,7 +104,7 @@ function view(
     chapterKey: item.chapterKey,
     durationSeconds: item.durationSeconds,
     source: item.source,
-    thumbnail: item.thumbnail ? { url: item.thumbnail.dataUrl } : null,
+    thumbnail: thumbnailOf(ctx, item),
     playback,
     progress: viewing
       ? { positionSeconds: viewing.positionSeconds, completed: viewing.completed }

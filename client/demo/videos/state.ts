@@ -14,6 +14,8 @@ export interface DemoStoredFile {
   // How long an address handed out for it lives; the first one may be made short on purpose.
   addressSeconds: number;
   firstAddressSeconds: number | null;
+  // A teacher's upload: the bytes are in the demo's storage, which signs its addresses.
+  inStorage?: boolean;
 }
 
 // One video of the school's gallery, as teachers curate it: a draft until published, shown to a
@@ -33,7 +35,7 @@ export interface DemoGalleryItem {
   visibility: "draft" | "published";
   publishedAt: string | null;
   // A data: image drawn for the demo, or a stored thumbnail's object key.
-  thumbnail: { dataUrl: string } | null;
+  thumbnail: { dataUrl: string } | { objectKey: string } | null;
   revision: number;
   createdAt: string;
   updatedAt: string;

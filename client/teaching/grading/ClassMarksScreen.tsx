@@ -10,16 +10,12 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
+import { classMarksFile } from "../../shared/classMarksCsv";
+import { oneDecimalText } from "../../shared/reportFigures";
 import { ToneChip } from "../ui/ToneChip";
-import { classMarksFile } from "./classMarksCsv";
 import { STATUS_TONE } from "./QueueView";
 
 const STATUSES = new Set(["graded", "pending", "in_progress", "not_started", "offline"]);
-
-/** A figure rounded to one decimal place, or a dash when there is none. */
-export function oneDecimal(value: number | null): string {
-  return value === null ? "–" : String(Math.round(value * 10) / 10);
-}
 
 /** Class marks of one class test (`classMarks` with `assignmentId`), with the CSV download. */
 export function ClassMarksScreen({ route, navigate }: ScreenProps) {
@@ -53,7 +49,7 @@ export function ClassMarksScreen({ route, navigate }: ScreenProps) {
 }
 
 function ReportBody({ report }: { report: ClassMarksReport }) {
-  const { t, formatDateTime } = useI18n();
+  const { t, formatDateTime, locale } = useI18n();
   const { files } = useAppDeps();
   const runner = useActionRunner();
   const [savedAs, setSavedAs] = useState<string | null>(null);
@@ -78,11 +74,11 @@ function ReportBody({ report }: { report: ClassMarksReport }) {
       <dl className="vx-tiles" data-testid="report-stats">
         <div className="vx-tile">
           <dt>{t("desktop.teacher.report.average")}</dt>
-          <dd>{oneDecimal(s.mean)}</dd>
+          <dd>{oneDecimalText(s.mean, locale)}</dd>
         </div>
         <div className="vx-tile">
           <dt>{t("desktop.teacher.report.highest")}</dt>
-          <dd>{oneDecimal(s.highest)}</dd>
+          <dd>{oneDecimalText(s.highest, locale)}</dd>
         </div>
         <div className="vx-tile">
           <dt>{t("desktop.teacher.report.toMark")}</dt>

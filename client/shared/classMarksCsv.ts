@@ -1,6 +1,6 @@
-import type { TextFile } from "../../core/boot/files";
-import type { ClassMarksReport } from "../../core/service/catalogue/records";
-import { toCsv, type CsvCell } from "../../shared/csv";
+import type { TextFile } from "../core/boot/files";
+import type { ClassMarksReport } from "../core/service/catalogue/records";
+import { toCsv, type CsvCell } from "./csv";
 
 const yesNo = (value: boolean) => (value ? "yes" : "no");
 
