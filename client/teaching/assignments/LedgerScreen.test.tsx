@@ -24,14 +24,14 @@ describe("the attempt ledger", { timeout: 30000 }, () => {
     await waitFor(() =>
       expect(card("mem_stu_5").getByRole("heading")).toHaveTextContent("Vedant Kale"),
     );
-    expect(card("mem_stu_5").getByText("0 of 1 attempts left · 0 retakes")).toBeInTheDocument();
+    expect(card("mem_stu_5").getByText("0 of 1 attempt left · 0 retakes")).toBeInTheDocument();
     expect(card("mem_stu_5").getByTestId("retake-mem_stu_5")).toBeInTheDocument();
-    expect(card("mem_stu_6").getByText("0 of 1 attempts left · 1 retake")).toBeInTheDocument();
+    expect(card("mem_stu_6").getByText("0 of 1 attempt left · 1 retake")).toBeInTheDocument();
     expect(card("mem_stu_6").getAllByText(/^Attempt \d$/)).toHaveLength(2);
     expect(card("mem_stu_7").getByText("Closes 20 min later")).toBeInTheDocument();
     expect(card("mem_stu_7").queryByTestId("retake-mem_stu_7")).toBeNull();
     expect(card("mem_stu_8").getByText("Void: Integrity concern")).toBeInTheDocument();
-    expect(card("mem_stu_8").getByText("1 of 1 attempts left · 0 retakes")).toBeInTheDocument();
+    expect(card("mem_stu_8").getByText("1 of 1 attempt left · 0 retakes")).toBeInTheDocument();
   });
 
   it("extends a close time only with a reason and whole minutes up to 240", async () => {
@@ -72,14 +72,14 @@ describe("the attempt ledger", { timeout: 30000 }, () => {
     await waitFor(() =>
       expect(card("mem_stu_5").getByText("Void: Administrative error")).toBeInTheDocument(),
     );
-    expect(card("mem_stu_5").getByText("1 of 1 attempts left · 0 retakes")).toBeInTheDocument();
+    expect(card("mem_stu_5").getByText("1 of 1 attempt left · 0 retakes")).toBeInTheDocument();
     expect(screen.queryByTestId("retake-mem_stu_5")).toBeNull();
 
     await user.click(screen.getByTestId("retake-mem_stu_6"));
     await user.selectOptions(screen.getByTestId("reason-mem_stu_6"), "technical_issue");
     await user.click(screen.getByTestId("confirm-retake-mem_stu_6"));
     await waitFor(() =>
-      expect(card("mem_stu_6").getByText("1 of 1 attempts left · 2 retakes")).toBeInTheDocument(),
+      expect(card("mem_stu_6").getByText("1 of 1 attempt left · 2 retakes")).toBeInTheDocument(),
     );
   });
 
