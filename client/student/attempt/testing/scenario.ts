@@ -565,6 +565,30 @@ export class RoadRun {
     await this.restart();
   }
 
+  // The copy falls behind this device's own saves: an answer is saved while removing its copy
+  // fails, the student changes it while no copy can be written (it goes out without one), and
+  // the app restarts. The reopened player shows the newer answer, with nothing to choose.
+  async copyFallsBehind(): Promise<void> {
+    const s = this.session;
+    if (!this.canAnswer(s)) return;
+    const i = Math.floor(this.rng() * this.oracle.record().items.length);
+    const first = randomAnswer(this.rng, this.body(i));
+    let second = randomAnswer(this.rng, this.body(i));
+    for (let k = 0; k < 5 && answersEqual(first, second); k++)
+      second = randomAnswer(this.rng, this.body(i));
+    if (answersEqual(first, second)) return;
+    this.oracle.note("the device copy falls behind this device's saves");
+    const faults = this.world.store.faults;
+    faults.push({ prefix: "vx.answers.", kind: "fail_remove", times: 2 });
+    this.give(s, i, first);
+    await wait(500);
+    if (this.session !== s || !this.canAnswer(s)) return;
+    faults.push({ prefix: "vx.answers.", kind: "fail_set", times: 3 });
+    this.give(s, i, second);
+    await wait(500);
+    await this.restart();
+  }
+
   storeFault(): void {
     const kind = pick(this.rng, [
       "fail_set",
@@ -641,10 +665,11 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     else if (r < 0.72 && sc.skew) run.clockJump();
     else if (r < 0.73) await run.offlineSubmit();
     else if (r < 0.75) await run.downWhileSaveIsOut();
-    else if (r < 0.78 && sc.others) run.otherDeviceSaves();
-    else if (r < 0.8 && sc.others) run.otherDeviceTakesOver();
-    else if (r < 0.805 && sc.others) await run.otherDeviceSubmits();
-    else if (r < 0.82 && sc.others && sc.deadline) {
+    else if (r < 0.765) await run.copyFallsBehind();
+    else if (r < 0.795 && sc.others) run.otherDeviceSaves();
+    else if (r < 0.815 && sc.others) run.otherDeviceTakesOver();
+    else if (r < 0.82 && sc.others) await run.otherDeviceSubmits();
+    else if (r < 0.835 && sc.others && sc.deadline) {
       world.service.extend(run.attemptId, 5);
       oracle.note("teacher extended by 5 minutes");
     } else if (s && s.active && s.inProgress && s.conflicts && s.writerGranted && rng() < 0.5) {
