@@ -68,6 +68,7 @@ export class RoadOracle {
   /** Lab events recorded on this computer, by id. */
   readonly recordedEvents = new Set<string>();
   sessionNo = 0;
+  handedInElsewhere = false;
   /** Items whose answer here was not yet saved when another device handed the test in. */
   readonly handedInWithout = new Set<number>();
   /** The device copy the last read of it found: whether it was fenced, and its writer epoch. */
@@ -257,6 +258,7 @@ export class RoadOracle {
 
   /** Another device handed the test in: what this device had not saved by then is not lost by it. */
   closedElsewhere(): void {
+    this.handedInElsewhere = true;
     const held = this.record().answers;
     for (const [i, want] of this.intent) {
       if (!answersEqual(held[i] ?? null, want.answer)) this.handedInWithout.add(i);

@@ -414,8 +414,8 @@ export class RoadRun {
         record.state === "submitted",
         "a receipt while the service's attempt is not submitted",
       );
-    // Nothing is handed in while an answer is still unsent.
-    else if (s.active && s.unsentCount() > 0)
+    // Nothing is handed in from here while an answer is still unsent.
+    else if (s.active && s.unsentCount() > 0 && !this.oracle.handedInElsewhere)
       this.oracle.check(
         record.state === "in_progress",
         "the test was submitted with answers still unsent",
