@@ -471,6 +471,25 @@ export class RoadOracle {
     ];
   }
 
+  /**
+   * Invariant 7 before anything else asks the service again: a player that was told its attempt
+   * is closed (a save refused as closed), or that holds no lease and so sends nothing, has found
+   * out on its own a while after the service closed the attempt (its tick retries the closing
+   * reload, or asks now and then) and shows the test closed.
+   */
+  checkNotStuck(): void {
+    const record = this.record();
+    const s = this.session;
+    if (record.state === "in_progress" || !s?.active || !record.closedAt) return;
+    if (Date.parse(record.closedAt) > this.world.service.serverNow() - 40000) return;
+    const snap = s.snapshot();
+    if (!snap.closing && (s.writerGranted || this.purpose !== "assignment")) return;
+    this.check(
+      snap.closed,
+      "the service closed the attempt a while ago but the player stayed open",
+    );
+  }
+
   // --- at the end ----------------------------------------------------------------------------------
 
   /** What the service received and answered, for replaying one seed. */

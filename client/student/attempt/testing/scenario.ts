@@ -474,6 +474,9 @@ export class RoadRun {
       });
     }
     await this.commit();
+    // The player finds out by itself, with nothing else happening meanwhile.
+    await wait(65000);
+    this.oracle.checkNotStuck();
   }
 
   otherDeviceTakesOver(): void {
@@ -690,6 +693,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
   await wait(25000);
   await run.settle();
   await wait(65000);
+  oracle.checkNotStuck();
   const s = run.session;
   if (sc.submit && s?.active && s.inProgress && !oracle.leaseGivenUp) {
     const receipt = await s.submit();
