@@ -427,8 +427,14 @@ export class RoadOracle {
     const record = this.record();
     for (const [i, want] of this.intent) {
       const shown = session.answers[i] ?? null;
-      if (answersEqual(shown, want.answer) || want.also.some((a) => answersEqual(shown, a)))
+      if (answersEqual(shown, want.answer)) continue;
+      if (want.also.some((a) => answersEqual(shown, a))) {
+        // An earlier value sent before a restart. Shown instead of a later answer the store
+        // failed to keep, it is all this device now has: the student means it from here on.
+        if (this.storeFailedSince(want.localAt))
+          this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
         continue;
+      }
       // Another device changed it after the student's answer was saved here.
       const theirs = (this.otherWrites.get(i) ?? []).some(
         (w) => w.at >= want.at && answersEqual(w.answer, shown),
