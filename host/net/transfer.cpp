@@ -38,7 +38,8 @@ Transfer::~Transfer() {
   abandon();
 }
 
-bool Transfer::configure(std::chrono::milliseconds timeout) {
+bool Transfer::configure(std::chrono::milliseconds timeout, std::size_t bodyLimit) {
+  bodyLimit_ = bodyLimit;
   easy_ = curl_easy_init();
   if (easy_ == nullptr) return false;
   CURL* e = easy_;
@@ -53,6 +54,8 @@ bool Transfer::configure(std::chrono::milliseconds timeout) {
   set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  // A declared length over the limit fails before any of the body arrives.
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyLimit));
   // The relay is the page's firewall: no proxy from the environment, no stored credentials.
   set(CURLOPT_PROXY, "");
   set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
@@ -104,21 +107,39 @@ size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
 }
 
 size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
-  static_cast<Transfer*>(self)->responseBody_.append(data, size * count);
-  return size * count;
+  auto* transfer = static_cast<Transfer*>(self);
+  const std::size_t bytes = size * count;
+  if (bytes > transfer->bodyLimit_ - transfer->responseBody_.size()) {
+    // Returning less than given makes libcurl abort the transfer at once.
+    transfer->tooLarge_ = true;
+    return 0;
+  }
+  transfer->responseBody_.append(data, bytes);
+  return bytes;
 }
 
-void Transfer::finish(CURLcode result) {
-  long status = 0;
-  if (result != CURLE_OK ||
-      curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0) {
+void Transfer::complete(CURLcode result) {
+  result_ = result;
+  if (result == CURLE_FILESIZE_EXCEEDED) tooLarge_ = true;
+  if (result != CURLE_OK || curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_) != CURLE_OK) {
+    status_ = 0;
+  }
+}
+
+void Transfer::answerCompleted() {
+  if (tooLarge_) {
+    answer(std::unexpected(std::string(errors::kTooLarge)));
+    return;
+  }
+  if (result_ != CURLE_OK || status_ <= 0) {
     abandon();
     return;
   }
-  Json response = Json::object();
-  response["status"] = status;
+  Answer response = Answer::object();
+  response["status"] = status_;
   response["headers"] = responseHeaders_.toJson();
   response["body"] = decodeUtf8Lossy(responseBody_);
+  std::string().swap(responseBody_);
   answer(std::move(response));
 }
 

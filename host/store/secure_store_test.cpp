@@ -164,6 +164,15 @@ TEST_F(SecureStoreTest, KeysListsOnlyRecordsSortedByByteValue) {
   EXPECT_EQ(store.keys(), Json::array({"vx.B", "vx.a", "vx.b"}));
 }
 
+TEST_F(SecureStoreTest, AKeyListedCanBeReadAndRemoved) {
+  set("vx.a", "1");
+  // The same record under an upper-case name, as a copy tool or another store might leave it.
+  fs::copy_file(recordOf("vx.a"), vaultDir() / "76782E61.bin");
+  ASSERT_TRUE(store.remove("vx.a"));
+  EXPECT_EQ(store.keys(), Json::array()) << "what is listed must be readable and removable";
+  EXPECT_EQ(get("vx.a"), nullptr);
+}
+
 TEST_F(SecureStoreTest, CorruptKeychainItem) {
   set("vx.a", "1");
   const std::string valid = *keychain->peek(vaultKeyItem());

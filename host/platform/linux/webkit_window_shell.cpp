@@ -5,17 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <utility>
 
+#include "platform/event_queue.h"
 #include "platform/linux/bridge_reply.h"
 #include "platform/linux/print_to_pdf.h"
 
 namespace veridex::platform::gtk {
 
 namespace {
-
-constexpr std::size_t kMaxQueuedEvents = 64;
 
 // Frames the page may embed; they are subframes, never the top frame (see guardTopFrame).
 constexpr std::string_view kEmbedOrigins[] = {"https://www.youtube-nocookie.com/",
@@ -54,7 +52,7 @@ class WebKitWindowShell final : public WindowShell {
 
   void emit(std::string_view event, const Json& payload) override {
     if (!pageReady_) {
-      if (queued_.size() < kMaxQueuedEvents) queued_.emplace_back(event, payload);
+      queued_.push(event, payload);
       return;
     }
     send(std::string(event), payload);
@@ -315,11 +313,7 @@ class WebKitWindowShell final : public WindowShell {
     }
     if (event != WEBKIT_LOAD_FINISHED) return;
     self->pageReady_ = true;
-    while (!self->queued_.empty()) {
-      auto [name, payload] = std::move(self->queued_.front());
-      self->queued_.pop_front();
-      self->send(name, payload);
-    }
+    for (const auto& [name, payload] : self->queued_.take()) self->send(name, payload);
     if (self->reportFirstPaint_) {
       self->reportFirstPaint_ = false;
       GdkFrameClock* clock = gtk_widget_get_frame_clock(self->window_);
@@ -411,7 +405,7 @@ class WebKitWindowShell final : public WindowShell {
   bool pageReady_ = false;
   bool fullscreen_ = false;
   bool reportFirstPaint_ = false;
-  std::deque<std::pair<std::string, Json>> queued_;
+  EventQueue queued_;
   gint width_ = 0;
   gint height_ = 0;
   guint lastButton_ = 0;
