@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "net/transfer.h"
 
 namespace veridex::net {

@@ -2,20 +2,14 @@
 
 #include "net/errors.h"
 #include "net/utf8.h"
+#include "core/text.h"
 
 namespace veridex::net {
 namespace {
 
 bool hasHeader(const CheckedRequest& request, std::string_view lowerName) {
   for (const auto& [name, value] : request.headers) {
-    if (name.size() != lowerName.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = same && c == lowerName[i];
-    }
-    if (same) return true;
+    if (equalsIgnoringAsciiCase(name, lowerName)) return true;
   }
   return false;
 }

@@ -7,7 +7,7 @@
 
 #include <curl/curl.h>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "net/request_checks.h"
 #include "net/response_headers.h"
 

@@ -1,4 +1,5 @@
 #include "startup/content_policy.h"
+#include "core/text.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -26,16 +27,6 @@ bool isHashSource(std::string_view source) {
 }
 
 }  // namespace
-
-bool isNonceText(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '+' || c == '/' || c == '=';
-    if (!ok) return false;
-  }
-  return true;
-}
 
 std::string newNonce() {
   std::array<unsigned char, 16> bytes{};
