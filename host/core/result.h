@@ -2,9 +2,8 @@
 
 #include <expected>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace veridex {
 

@@ -7,7 +7,9 @@
 namespace veridex {
 
 // ASCII letters only: header names, schemes and hosts compare this way whatever the locale.
-inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 inline std::string lowerAscii(std::string_view text) {
   std::string out(text);
@@ -16,8 +18,9 @@ inline std::string lowerAscii(std::string_view text) {
 }
 
 inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowerAscii(x) == lowerAscii(y);
+         });
 }
 
 // A content security policy nonce as the host writes it (base64 characters): nothing in it can

@@ -6,6 +6,7 @@
 #include "files/image_check.h"
 #include "net/url.h"
 #include "store/base64.h"
+#include "core/reply.h"
 
 namespace veridex::files {
 namespace {
@@ -75,15 +76,7 @@ class ImageJob final : public HttpJob {
     return n;
   }
 
-  void answer(CommandResult result) {
-    if (!reply_) return;
-    Reply once = std::move(reply_);
-    reply_ = nullptr;
-    try {
-      once(std::move(result));
-    } catch (...) {
-    }
-  }
+  void answer(CommandResult result) { answerOnce(reply_, std::move(result), "media"); }
 
   net::ParsedUrl url_;
   Reply reply_;

@@ -1,5 +1,7 @@
 #include "net/relay.h"
 
+#include <curl/curl.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -9,8 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include <curl/curl.h>
-
+#include "core/reply.h"
 #include "net/curl_global.h"
 #include "net/errors.h"
 #include "net/request_checks.h"
@@ -70,7 +71,8 @@ struct Core {
       }
       for (auto& transfer : arrived) {
         CURL* easy = transfer->easy();
-        if (curl_multi_add_handle(multi, easy) == CURLM_OK) active.emplace(easy, std::move(transfer));
+        if (curl_multi_add_handle(multi, easy) == CURLM_OK)
+          active.emplace(easy, std::move(transfer));
       }
       arrived.clear();
 
@@ -121,12 +123,7 @@ struct Core {
   }
 
   static void deliver(Reply& reply, std::string error) {
-    try {
-      reply(std::unexpected(std::move(error)));
-    } catch (const std::exception& failure) {
-      // The page then misses this answer, but the worker must go on serving the others.
-      std::fprintf(stderr, "relay: reply failed: %s\n", failure.what());
-    }
+    answerOnce(reply, std::unexpected(std::move(error)), "relay");
   }
 };
 
@@ -141,12 +138,12 @@ Relay::Relay(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::expected<std::shared_ptr<Relay>, std::string> Relay::create(RelayOptions options) {
   if (auto global = ensureCurlGlobal(); !global) {
-    return std::unexpected("http client: " + global.error());
+    return std::unexpected(global.error());
   }
   auto core = std::make_shared<Core>();
   core->options = std::move(options);
   core->multi = curl_multi_init();
-  if (core->multi == nullptr) return std::unexpected(std::string("http client: curl_multi_init failed"));
+  if (core->multi == nullptr) return std::unexpected(std::string("curl_multi_init failed"));
 
   auto impl = std::make_unique<Impl>();
   impl->core = core;
@@ -156,7 +153,7 @@ std::expected<std::shared_ptr<Relay>, std::string> Relay::create(RelayOptions op
     impl->worker = std::thread([core] { core->run(); });
   } catch (const std::system_error& error) {
     core->stopAnswerer();
-    return std::unexpected(std::string("http client: ") + error.what());
+    return std::unexpected(std::string(error.what()));
   }
   return std::shared_ptr<Relay>(new Relay(std::move(impl)));
 }

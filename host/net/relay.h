@@ -20,7 +20,7 @@ struct RelayOptions {
 // The host's one HTTP client: the only road from the page to the network.
 class Relay {
  public:
-  // Fails with "http client" and the reason when the HTTP stack cannot be set up.
+  // Fails with the reason when the HTTP stack cannot be set up.
   static std::expected<std::shared_ptr<Relay>, std::string> create(RelayOptions options);
   ~Relay();  // stops the worker; requests still pending answer "net: offline"
   Relay(const Relay&) = delete;

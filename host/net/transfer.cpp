@@ -1,8 +1,9 @@
 #include "net/transfer.h"
 
+#include "core/reply.h"
+#include "core/text.h"
 #include "net/errors.h"
 #include "net/utf8.h"
-#include "core/text.h"
 
 namespace veridex::net {
 namespace {
@@ -73,8 +74,8 @@ bool Transfer::configure(std::chrono::milliseconds timeout, std::size_t bodyLimi
   set(CURLOPT_HTTPHEADER, headerList_);
 
   const std::string& method = request_.method;
-  bool sendsBody = request_.body.has_value() || method == "POST" || method == "PUT" ||
-                   method == "PATCH";
+  bool sendsBody =
+      request_.body.has_value() || method == "POST" || method == "PUT" || method == "PATCH";
   if (sendsBody) {
     static const std::string empty;
     const std::string& body = request_.body ? *request_.body : empty;
@@ -115,7 +116,8 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
 void Transfer::complete(CURLcode result) {
   result_ = result;
   if (result == CURLE_FILESIZE_EXCEEDED) tooLarge_ = true;
-  if (result != CURLE_OK || curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_) != CURLE_OK) {
+  if (result != CURLE_OK ||
+      curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_) != CURLE_OK) {
     status_ = 0;
   }
 }
@@ -139,15 +141,6 @@ void Transfer::answerCompleted() {
 
 void Transfer::abandon() { answer(std::unexpected(std::string(errors::kOffline))); }
 
-void Transfer::answer(CommandResult result) {
-  Reply reply = std::move(reply_);
-  reply_ = nullptr;
-  if (!reply) return;
-  // A throwing callback must not take the worker down with it.
-  try {
-    reply(std::move(result));
-  } catch (...) {
-  }
-}
+void Transfer::answer(CommandResult result) { answerOnce(reply_, std::move(result), "relay"); }
 
 }  // namespace veridex::net

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <curl/curl.h>
 
 #include "core/result.h"
 #include "net/request_checks.h"

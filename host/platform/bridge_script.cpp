@@ -1,9 +1,10 @@
 #include "platform/bridge_script.h"
 
-#include <algorithm>
-#include <array>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
 
 namespace veridex::platform {
 
@@ -237,7 +238,8 @@ std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view fr
 std::string encodeReply(const CommandResult& result) {
   // Written by hand around the result so a large answer is not copied once more.
   if (!result) {
-    return "[false," + Answer(result.error()).dump(-1, ' ', false, Answer::error_handler_t::replace) + "]";
+    return "[false," +
+           Answer(result.error()).dump(-1, ' ', false, Answer::error_handler_t::replace) + "]";
   }
   return "[true," + result->dump(-1, ' ', false, Answer::error_handler_t::replace) + "]";
 }

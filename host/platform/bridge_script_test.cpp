@@ -5,10 +5,12 @@
 namespace veridex::platform {
 namespace {
 
-constexpr std::string_view kSecret = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr std::string_view kSecret =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 TEST(BridgeMessage, ReadsTheFrameTheScriptSends) {
-  const std::string frame = R"({"s":")" + std::string(kSecret) + R"(","c":"store_get","a":{"key":"vx.locale"}})";
+  const std::string frame =
+      R"({"s":")" + std::string(kSecret) + R"(","c":"store_get","a":{"key":"vx.locale"}})";
   const auto message = parseBridgeMessage(frame, kSecret);
   ASSERT_TRUE(message) << message.error();
   EXPECT_EQ(message->command, "store_get");
@@ -42,9 +44,7 @@ std::string framed(std::string_view secret, std::string_view args) {
   return R"({"s":")" + std::string(secret) + R"(","c":"store_set","a":)" + std::string(args) + "}";
 }
 
-std::string nested(std::size_t depth) {
-  return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(BridgeMessage, RefusesAStrangersMessageWithoutReadingIt) {
   // Neither valid JSON nor small: only the secret at its fixed place is looked at.

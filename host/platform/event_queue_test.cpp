@@ -21,7 +21,8 @@ TEST(EventQueue, KeepsEveryDeepLinkHoweverManyEventsWait) {
   queue.push("deep_link", Json::array({"veridex://two"}));
 
   const auto events = queue.take();
-  EXPECT_EQ(names(events), (std::vector<std::string>{"deep_link", "resized", "focus", "blur", "deep_link"}));
+  EXPECT_EQ(names(events),
+            (std::vector<std::string>{"deep_link", "resized", "focus", "blur", "deep_link"}));
   EXPECT_EQ(events[0].second, Json::array({"veridex://auth/callback?sealed=a"}));
   EXPECT_EQ(events[1].second, (Json{{"width", 999}, {"height", 999}}));
   EXPECT_EQ(events[4].second, Json::array({"veridex://two"}));

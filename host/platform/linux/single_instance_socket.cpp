@@ -5,16 +5,16 @@
 #include <glib.h>
 #include <poll.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -89,7 +89,10 @@ std::vector<std::string> parseHandOver(std::string_view message) {
 class SocketLock final : public InstanceLock {
  public:
   SocketLock(int lockFd, int listener, std::filesystem::path path, HandOverHandler onHandOver)
-      : lockFd_(lockFd), listener_(listener), path_(std::move(path)), onHandOver_(std::move(onHandOver)) {
+      : lockFd_(lockFd),
+        listener_(listener),
+        path_(std::move(path)),
+        onHandOver_(std::move(onHandOver)) {
     listenSource_ = g_unix_fd_add(listener_, G_IO_IN, &SocketLock::onAcceptReady, this);
   }
 
@@ -126,13 +129,12 @@ class SocketLock final : public InstanceLock {
       return G_SOURCE_CONTINUE;
     }
     Peer& peer = self->peers_[fd];
-    peer.readSource = g_unix_fd_add_full(G_PRIORITY_DEFAULT, fd,
-                                         static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                         &SocketLock::onPeerReadable, new PeerRef{self, fd},
-                                         &SocketLock::freePeerRef);
-    peer.timeoutSource = g_timeout_add_full(G_PRIORITY_DEFAULT, kPeerTimeoutMs,
-                                            &SocketLock::onPeerTimeout, new PeerRef{self, fd},
-                                            &SocketLock::freePeerRef);
+    peer.readSource = g_unix_fd_add_full(
+        G_PRIORITY_DEFAULT, fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        &SocketLock::onPeerReadable, new PeerRef{self, fd}, &SocketLock::freePeerRef);
+    peer.timeoutSource =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, kPeerTimeoutMs, &SocketLock::onPeerTimeout,
+                           new PeerRef{self, fd}, &SocketLock::freePeerRef);
     return G_SOURCE_CONTINUE;
   }
 
@@ -214,7 +216,8 @@ std::expected<void, std::string> handOver(int fd, std::span<const std::string> d
   }
   std::string_view rest = message;
   while (!rest.empty()) {
-    if (!waitFor(fd, POLLOUT)) return std::unexpected("single instance: the running instance does not answer");
+    if (!waitFor(fd, POLLOUT))
+      return std::unexpected("single instance: the running instance does not answer");
     const ssize_t sent = send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EAGAIN || errno == EINTR) continue;

@@ -1,10 +1,10 @@
 #include "platform/linux/single_instance_socket.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +32,8 @@ class RuntimeDir {
 
 std::string uniqueName(const char* test) {
   static RuntimeDir* dir = new RuntimeDir();  // outlives every test of the process
-  auto path = instanceSocketPath("app.veridex.test", std::string("/data/") + test, dir->path().string());
+  auto path =
+      instanceSocketPath("app.veridex.test", std::string("/data/") + test, dir->path().string());
   EXPECT_TRUE(path) << path.error();
   return path->string();
 }
@@ -50,8 +51,8 @@ LaterLaunch launchLater(const std::string& name, std::vector<std::string> links)
 }
 
 // Runs the default main loop until the running instance heard from a later launch, or gives up.
-std::optional<std::vector<std::string>> awaitHandOver(std::optional<std::vector<std::string>>& received,
-                                                      LaterLaunch& later) {
+std::optional<std::vector<std::string>> awaitHandOver(
+    std::optional<std::vector<std::string>>& received, LaterLaunch& later) {
   const gint64 deadline = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
   while (g_get_monotonic_time() < deadline &&
          (!received || later.wait_for(std::chrono::seconds(0)) != std::future_status::ready)) {
@@ -115,7 +116,8 @@ TEST(SingleInstance, FiltersWhatARawPeerSends) {
   };
   for (const auto& c : cases) {
     std::optional<std::vector<std::string>> received;
-    auto first = claimOrHandOver(name, {}, [&](std::vector<std::string> links) { received = links; });
+    auto first =
+        claimOrHandOver(name, {}, [&](std::vector<std::string> links) { received = links; });
     ASSERT_TRUE(first);
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -142,7 +144,8 @@ TEST(SingleInstance, PathDependsOnDataDirectoryAndFitsASocketAddress) {
   ASSERT_TRUE(one);
   EXPECT_EQ(one->parent_path(), "/run/user/1000/app.veridex.desktop");
   EXPECT_EQ(one, instanceSocketPath("app.veridex.desktop", data, "/run/user/1000"));
-  EXPECT_NE(one, instanceSocketPath("app.veridex.desktop", "/tmp/run/app.veridex.desktop", "/run/user/1000"));
+  EXPECT_NE(one, instanceSocketPath("app.veridex.desktop", "/tmp/run/app.veridex.desktop",
+                                    "/run/user/1000"));
 
   struct Case {
     std::optional<std::string> runtimeDir;
@@ -187,8 +190,8 @@ TEST(SingleInstance, RefusesADirectoryOthersMayEnter) {
   const auto path = instanceSocketPath("app.veridex.test", "/data/open", runtime.path().string());
   ASSERT_TRUE(path);
   std::filesystem::create_directory(path->parent_path());
-  std::filesystem::permissions(path->parent_path(), std::filesystem::perms::owner_all |
-                                                        std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      path->parent_path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
   const auto claim = claimOrHandOver(*path, {}, {});
   ASSERT_FALSE(claim);
   EXPECT_NE(claim.error().find("no one else may enter"), std::string::npos) << claim.error();
