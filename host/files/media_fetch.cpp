@@ -5,7 +5,7 @@
 #include "files/curl_setup.h"
 #include "files/image_check.h"
 #include "net/url.h"
-#include "store/base64.h"
+#include "core/base64.h"
 #include "core/reply.h"
 
 namespace veridex::files {
@@ -60,7 +60,7 @@ class ImageJob final : public HttpJob {
     curl_easy_getinfo(easy_, CURLINFO_CONTENT_TYPE, &type);
     auto checked = checkedImageType(type != nullptr ? type : "", body_);
     if (!checked) return answer(std::unexpected(std::string("media: not an image")));
-    answer(Json{{"contentType", *checked}, {"bodyBase64", store::base64Encode(body_)}});
+    answer(Json{{"contentType", *checked}, {"bodyBase64", base64Encode(body_)}});
   }
 
  private:

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <unordered_map>
 
-#include "files/chunk_base64.h"
+#include "core/base64.h"
 #include "files/curl_setup.h"
 #include "files/random_id.h"
 #include "files/spool.h"

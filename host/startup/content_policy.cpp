@@ -1,5 +1,6 @@
 #include "startup/content_policy.h"
 #include "core/text.h"
+#include "core/base64.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -13,11 +14,7 @@ namespace veridex::startup {
 namespace {
 
 std::string base64(const unsigned char* data, std::size_t size) {
-  std::string out(4 * ((size + 2) / 3), '\0');
-  const int written =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-  out.resize(static_cast<std::size_t>(written));
-  return out;
+  return base64Encode(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 bool isHashSource(std::string_view source) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/base64.h"
+#include "core/base64.h"
 #include "store/key_loading.h"
 #include "store/memory_keychain.h"
 #include "store/record.h"

@@ -1,8 +1,8 @@
-#include "store/base64.h"
+#include "core/base64.h"
 
 #include <gtest/gtest.h>
 
-namespace veridex::store {
+namespace veridex {
 namespace {
 
 TEST(Base64, RoundTripsEveryTailLength) {
@@ -33,4 +33,4 @@ TEST(Base64, RefusesAnythingButCanonicalPaddedText) {
 }
 
 }  // namespace
-}  // namespace veridex::store
+}  // namespace veridex
