@@ -21,14 +21,12 @@
 #include <vector>
 
 #include "platform/deep_links.h"
+#include "platform/hand_over.h"
 
 namespace veridex::platform::posix {
 
 namespace {
 
-constexpr std::string_view kGreeting = "veridex-handover 1";
-constexpr std::string_view kActivate = "activate";
-constexpr std::size_t kMaxMessage = kGreeting.size() + 1 + kMaxDeepLinks * (kMaxDeepLinkLength + 1);
 constexpr int kPeerTimeoutMs = 3000;
 constexpr std::size_t kMaxPeers = 8;
 
@@ -67,23 +65,6 @@ bool peerIsUs(int fd) {
   socklen_t size = sizeof credentials;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
   return credentials.uid == getuid();
-}
-
-std::vector<std::string> parseHandOver(std::string_view message) {
-  std::vector<std::string> links;
-  const auto greetingEnd = message.find('\n');
-  if (greetingEnd == std::string_view::npos || message.substr(0, greetingEnd) != kGreeting) {
-    return links;
-  }
-  message.remove_prefix(greetingEnd + 1);
-  while (!message.empty() && links.size() < kMaxDeepLinks) {
-    const auto end = message.find('\n');
-    const auto line = message.substr(0, end);
-    if (line != kActivate && isDeepLink(line)) links.emplace_back(line);
-    if (end == std::string_view::npos) break;
-    message.remove_prefix(end + 1);
-  }
-  return links;
 }
 
 class SocketLock final : public InstanceLock {
@@ -154,7 +135,7 @@ class SocketLock final : public InstanceLock {
     const ssize_t count = read(fd, buffer, sizeof buffer);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return G_SOURCE_CONTINUE;
     if (count > 0) {
-      if (peer.received.size() + static_cast<std::size_t>(count) > kMaxMessage) {
+      if (peer.received.size() + static_cast<std::size_t>(count) > kMaxHandOverMessage) {
         peer.readSource = 0;
         self->dropPeer(fd);
         return G_SOURCE_REMOVE;
@@ -163,7 +144,8 @@ class SocketLock final : public InstanceLock {
       return G_SOURCE_CONTINUE;
     }
     // End of the message (or a broken peer): answer, then act on what arrived.
-    const bool complete = count == 0 && peer.received.starts_with(std::string(kGreeting) + "\n");
+    const bool complete =
+        count == 0 && peer.received.starts_with(std::string(kHandOverGreeting) + "\n");
     std::vector<std::string> links = parseHandOver(peer.received);
     if (complete) {
       const ssize_t sent = send(fd, "ok\n", 3, MSG_NOSIGNAL);
@@ -204,10 +186,10 @@ bool waitFor(int fd, short events) {
 std::expected<void, std::string> handOver(int fd, std::span<const std::string> deepLinks) {
   // Another user could hold the name first; it must never receive our sign-in links.
   if (!peerIsUs(fd)) return std::unexpected("single instance: the name is held by another user");
-  std::string message(kGreeting);
+  std::string message(kHandOverGreeting);
   message += '\n';
   if (deepLinks.empty()) {
-    message += kActivate;
+    message += kHandOverActivate;
     message += '\n';
   }
   for (const auto& link : deepLinks) {
