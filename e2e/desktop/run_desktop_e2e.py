@@ -243,6 +243,8 @@ def case_app_config_over_bridge(driver, _ctx):
         },
         f"unexpected configuration: {config}",
     )
+    order = ["apiBaseUrl", "publishableKey", "clerkFrontendApi", "version", "platform"]
+    check(list(config) == order, f"members out of order: {list(config)}")
     frozen = driver.execute(
         "const before = window.veridexHost;"
         "try { window.veridexHost = {}; } catch (e) {}"
