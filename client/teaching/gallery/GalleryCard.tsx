@@ -7,10 +7,11 @@ import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
 import type { Failure } from "../../core/result";
 import { LEVEL_NAMES, lengthText, SOURCE_KEYS } from "./labels";
 
-// Only images the page can show safely: inline PNG, JPEG or WebP, or storage over HTTPS.
+// Inline PNG, JPEG or WebP, or a stored file's address; the image loader decides which storage
+// it may reach.
 const INLINE_IMAGE = /^data:image\/(png|jpeg|webp)[;,]/i;
 function mayLoad(url: string): boolean {
-  return INLINE_IMAGE.test(url) || url.startsWith("https://");
+  return INLINE_IMAGE.test(url) || /^https?:\/\//i.test(url);
 }
 
 function Cover({ item, images }: { item: GalleryItem; images: ImageLoader }) {
