@@ -253,6 +253,31 @@ def case_student_persona_reaches_frame(driver, _ctx):
     check(frame["entries"] > 0 and frame["demo"], f"student frame incomplete: {frame}")
 
 
+def case_teacher_home_loads_on_demand(driver, _ctx):
+    """The teaching screens are a chunk of their own, fetched by import() under script-src 'self'."""
+    driver.wait_for_page()
+    clicked = wait_until(
+        lambda: driver.execute(
+            "const b = document.querySelector('[data-testid=\"demo-persona-teacher\"]');"
+            "if (!b) return null; b.click(); return true;"
+        ),
+        30,
+        "the teacher persona button",
+    )
+    check(clicked, "could not choose the teacher persona")
+    home = wait_until(
+        lambda: driver.execute(
+            "if (document.querySelector('[data-testid=\"screen-error\"]')) return 'failed';"
+            "return document.querySelector('[data-testid=\"teacher-home\"]') ? 'shown' : null;"
+        ),
+        30,
+        "the teacher's home screen",
+    )
+    # The home screen lives only in the teaching chunk (the web view keeps no resource timing for
+    # the app's own scheme, so the screen itself is the evidence).
+    check(home == "shown", "the teaching screens did not load")
+
+
 def case_dark_appearance_applies(driver, _ctx):
     """The themes work under the host's policy, not only in Chromium."""
     driver.wait_for_page()
@@ -478,6 +503,7 @@ def run_without_display(ctx):
 CASES = {
     "entry_page_boots_to_welcome": (case_entry_page_boots_to_welcome, ()),
     "student_persona_reaches_frame": (case_student_persona_reaches_frame, ()),
+    "teacher_home_loads_on_demand": (case_teacher_home_loads_on_demand, ()),
     "dark_appearance_applies": (case_dark_appearance_applies, ()),
     "app_config_over_bridge": (case_app_config_over_bridge, ()),
     "command_outside_permission_list_refused": (case_command_outside_permission_list_refused, ()),
