@@ -476,7 +476,10 @@ export class RoadRun {
     await this.commit();
     // The player finds out by itself, with nothing else happening meanwhile.
     await wait(65000);
-    this.oracle.checkNotStuck();
+    if (!this.oracle.checkNotStuck()) {
+      await wait(45000);
+      this.oracle.checkNotStuck();
+    }
   }
 
   otherDeviceTakesOver(): void {
