@@ -1,24 +1,13 @@
-import { useState } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { Result } from "../../core/result";
-import { ok } from "../../core/result";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
-import { useActionRunner } from "../../core/ui/useActionRunner";
-import { useScreenRead } from "../../core/ui/useScreenRead";
-import { ExamTour } from "./ExamTour";
-import { startClassTest } from "./startTest";
-import type { StartDeps } from "./startTest";
-import type { ClassTestSummary } from "./status";
-import { classTestAction, classTestStatus, readSummaries, statusKey, windowText } from "./status";
-import { durationText, TestDetailsDialog } from "./TestDetailsDialog";
+import { classTestAction, classTestStatus, statusKey, windowText } from "./status";
+import { durationText } from "./TestDetailsDialog";
+import { useClassTestDesk } from "./useClassTestDesk";
+import type { ClassTestsDeps } from "./useClassTestDesk";
 
-export interface ClassTestsDeps extends StartDeps {
-  myAssignments(schoolId: string): Promise<Result<unknown>>;
-  /** Records that the exam player tour was seen; its outcome is not used. */
-  completeExamTour(): Promise<unknown>;
-}
+export type { ClassTestsDeps };
 
 export interface ClassTestsScreenProps {
   deps: ClassTestsDeps;
@@ -28,29 +17,7 @@ export interface ClassTestsScreenProps {
 /** The class-tests list route (`tests`). */
 export function ClassTestsScreen({ deps, navigate }: ClassTestsScreenProps) {
   const { t, formatDateTime } = useI18n();
-  const read = useScreenRead(async () => {
-    const res = await deps.myAssignments(deps.schoolId);
-    return res.ok ? ok(readSummaries(res.value)) : res;
-  }, [deps]);
-  const runner = useActionRunner();
-  const [details, setDetails] = useState<ClassTestSummary | null>(null);
-  const [tour, setTour] = useState(false);
-
-  const open = (attemptId: string) =>
-    navigate({ name: "exam", params: { attemptId, examMode: true } });
-
-  const start = async (test: ClassTestSummary) => {
-    if (test.openAttemptId) return open(test.openAttemptId);
-    const res = await runner.run(() => startClassTest(deps, test.id));
-    if (res?.ok) open(res.value);
-  };
-
-  const endTour = () => {
-    setTour(false);
-    void Promise.resolve()
-      .then(() => deps.completeExamTour())
-      .catch(() => undefined);
-  };
+  const { read, runner, start, showDetails, dialogs } = useClassTestDesk(deps, navigate);
 
   return (
     <section className="vx-page vx-stack" data-testid="student-tests">
@@ -100,7 +67,7 @@ export function ClassTestsScreen({ deps, navigate }: ClassTestsScreenProps) {
                             className="vx-button vx-button--primary"
                             disabled={runner.busy}
                             onClick={() =>
-                              action === "resume" ? void start(test) : setDetails(test)
+                              action === "resume" ? void start(test) : showDetails(test)
                             }
                           >
                             {t(
@@ -117,16 +84,7 @@ export function ClassTestsScreen({ deps, navigate }: ClassTestsScreenProps) {
           )
         }
       </ScreenReadView>
-      {details && !tour ? (
-        <TestDetailsDialog
-          test={details}
-          busy={runner.busy}
-          onStart={() => void start(details)}
-          onTour={() => setTour(true)}
-          onClose={() => setDetails(null)}
-        />
-      ) : null}
-      {tour ? <ExamTour onDone={endTour} /> : null}
+      {dialogs}
     </section>
   );
 }

@@ -1,25 +1,18 @@
-import { useState } from "react";
 import type { ReactNode } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
-import { ok } from "../../core/result";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
-import { useActionRunner } from "../../core/ui/useActionRunner";
-import { useScreenRead } from "../../core/ui/useScreenRead";
-import type { ClassTestsDeps } from "../classTests/ClassTestsScreen";
-import { ExamTour } from "../classTests/ExamTour";
-import { startClassTest } from "../classTests/startTest";
 import {
   classTestAction,
   classTestStatus,
-  readSummaries,
   statusKey,
   windowText,
   type ClassTestSummary,
 } from "../classTests/status";
-import { TestDetailsDialog } from "../classTests/TestDetailsDialog";
+import { useClassTestDesk } from "../classTests/useClassTestDesk";
+import type { ClassTestsDeps } from "../classTests/useClassTestDesk";
 import { homeCounts, nextUp } from "./nextUp";
 import "../desk.css";
 import "./home.css";
@@ -41,29 +34,7 @@ export interface HomeScreenProps {
 /** The student's home route (`home`). */
 export function HomeScreen({ deps, navigate, cards }: HomeScreenProps) {
   const { t } = useI18n();
-  const read = useScreenRead(async () => {
-    const res = await deps.myAssignments(deps.schoolId);
-    return res.ok ? ok(readSummaries(res.value)) : res;
-  }, [deps]);
-  const runner = useActionRunner();
-  const [details, setDetails] = useState<ClassTestSummary | null>(null);
-  const [tour, setTour] = useState(false);
-
-  const open = (attemptId: string) =>
-    navigate({ name: "exam", params: { attemptId, examMode: true } });
-
-  const start = async (test: ClassTestSummary) => {
-    if (test.openAttemptId) return open(test.openAttemptId);
-    const res = await runner.run(() => startClassTest(deps, test.id));
-    if (res?.ok) open(res.value);
-  };
-
-  const endTour = () => {
-    setTour(false);
-    void Promise.resolve()
-      .then(() => deps.completeExamTour())
-      .catch(() => undefined);
-  };
+  const { read, runner, start, showDetails, dialogs } = useClassTestDesk(deps, navigate);
 
   return (
     <section className="vx-page vx-stack" data-testid="student-home">
@@ -78,8 +49,8 @@ export function HomeScreen({ deps, navigate, cards }: HomeScreenProps) {
               <NextUp
                 test={next}
                 busy={runner.busy}
-                onDetails={setDetails}
-                onStart={(test) => (test.openAttemptId ? void start(test) : setDetails(test))}
+                onDetails={showDetails}
+                onStart={(test) => (test.openAttemptId ? void start(test) : showDetails(test))}
               />
               <dl
                 className="vx-home-stats"
@@ -117,16 +88,7 @@ export function HomeScreen({ deps, navigate, cards }: HomeScreenProps) {
         ))}
       </nav>
       {cards}
-      {details && !tour ? (
-        <TestDetailsDialog
-          test={details}
-          busy={runner.busy}
-          onStart={() => void start(details)}
-          onTour={() => setTour(true)}
-          onClose={() => setDetails(null)}
-        />
-      ) : null}
-      {tour ? <ExamTour onDone={endTour} /> : null}
+      {dialogs}
     </section>
   );
 }
