@@ -71,7 +71,16 @@ platform::ContentResponse serveContent(std::string_view path, const std::string&
 
 }  // namespace
 
+static void tracePhase(const char* name) {
+  static const bool on = std::getenv("VERIDEX_STARTUP_TRACE") != nullptr;
+  if (!on) return;
+  static const auto start = std::chrono::steady_clock::now();
+  std::fprintf(stderr, "phase %s %.2f\n", name,
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
 int main(int argc, char** argv) {
+  tracePhase("start");
   // A peer that hangs up mid-write must fail that request, never end the app.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -79,6 +88,7 @@ int main(int argc, char** argv) {
 
   auto state = startup::buildHostState(startup::compiledSettings(), startup::processEnvironment());
   if (!state) return fail(startup::failureMessage(state.error()));
+  tracePhase("state");
 
   platform::WindowShell* window = nullptr;
   const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
@@ -95,16 +105,19 @@ int main(int argc, char** argv) {
       });
   if (!claim) return failWhileRunning(claim.error());
   if (claim->handedOver()) return 0;
+  tracePhase("claim");
 
   if (!gtk_init_check(&argc, &argv)) {
     return failWhileRunning("no display available (set DISPLAY or WAYLAND_DISPLAY)");
   }
   platform::gtk::followDesktopColorScheme();
+  tracePhase("gtk+scheme");
 
   const platform::BridgeKeys keys = platform::newBridgeKeys();
   const std::string nonce = startup::newNonce();
   const std::vector<std::string> injectedScripts{startup::sha256Source(platform::bridgeScript(keys))};
   const std::string policy = startup::contentSecurityPolicy(nonce, injectedScripts);
+  tracePhase("keys");
 
   auto store = std::make_shared<store::StoreService>(state->vaultDir,
                                                      store::makeSystemKeychain(kKeychainTimeout));
@@ -123,6 +136,7 @@ int main(int argc, char** argv) {
     return fail(startup::failureMessage({startup::StartupErrorKind::HttpClient, fileRoad.error()}));
   }
   std::shared_ptr<files::FileRoad> files = std::move(*fileRoad);
+  tracePhase("store+files");
   commands::CommandTable table(*state, store, platform::gtk::makeSystemOpener(), files);
   platform::BridgeRouter router(
       std::string(commands::kMainWindow), deepLinks,
@@ -144,6 +158,7 @@ int main(int argc, char** argv) {
   if (!shell) return failWhileRunning(shell.error());
   router.attach(shell->get());
   window = shell->get();
+  tracePhase("window");
 
   gtk_main();
 
