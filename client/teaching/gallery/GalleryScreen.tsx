@@ -14,6 +14,7 @@ import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { GalleryCard, type CardAction } from "./GalleryCard";
 import { GalleryEditor } from "./GalleryEditor";
+import { currentClassrooms } from "./galleryForm";
 import { LEVEL_NAMES } from "./labels";
 import "./gallery.css";
 
@@ -274,10 +275,17 @@ export function GalleryScreen() {
       gallery: app.media.gallery,
       uploader: app.media.uploader,
       images: app.images,
-      classrooms: (schoolId) =>
-        member.role === "school_admin"
-          ? app.api.schoolAdmin.classrooms(schoolId)
-          : app.api.teacher.classrooms(schoolId),
+      classrooms: async (schoolId) => {
+        const [rooms, profile] = await Promise.all([
+          member.role === "school_admin"
+            ? app.api.schoolAdmin.classrooms(schoolId)
+            : app.api.teacher.classrooms(schoolId),
+          app.media.profile.get(schoolId),
+        ]);
+        if (!rooms.ok) return rooms;
+        const year = profile.ok ? profile.value.currentAcademicYearId : null;
+        return ok(currentClassrooms(rooms.value, year));
+      },
       now: app.now,
     }),
     [app, member.role],
