@@ -138,7 +138,8 @@ describe("the video gallery", () => {
         images: { src: async (url: string) => url, release: () => undefined },
       }),
     });
-    fireEvent.click(await screen.findByTestId("gallery-add"));
+    await screen.findByTestId("gallery-published");
+    fireEvent.click(screen.getByTestId("gallery-add"));
     fireEvent.click(screen.getByTestId("gallery-level-12"));
     const rooms = within(screen.getByTestId("gallery-classrooms"));
     expect(rooms.getAllByRole("checkbox").map((box) => box.parentElement!.textContent)).toEqual([
