@@ -119,6 +119,9 @@ describe("the video gallery", () => {
         "Someone else changed this. Reload to see the latest version.",
       ),
     );
+    fireEvent.click(within(card).getByTestId("gallery-reload-vid_xi_dbms"));
+    const fresh = await screen.findByTestId("gallery-card-vid_xi_dbms");
+    expect(within(fresh).queryByRole("alert")).toBeNull();
   });
 
   it("deletes after the inline confirmation", async () => {

@@ -71,6 +71,7 @@ function GalleryList({
   onLevel,
   onEdit,
   onDone,
+  onReload,
 }: {
   data: GalleryData;
   level: ClassLevel | null;
@@ -79,6 +80,7 @@ function GalleryList({
   schoolId: string;
   onEdit(item: GalleryItem): void;
   onDone(toast: MessageKey): void;
+  onReload(): void;
 }) {
   const { t } = useI18n();
   const runner = useActionRunner();
@@ -126,6 +128,7 @@ function GalleryList({
       error={errors[item.id] ?? null}
       onEdit={() => onEdit(item)}
       onAction={(action) => act(item, action)}
+      onReload={onReload}
     />
   );
 
@@ -241,7 +244,11 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
               onSaved={(_, isNew) =>
                 done(isNew ? "desktop.gallery.saved" : "desktop.gallery.updated")
               }
-              onCancel={() => setEditing(null)}
+              onCancel={() => {
+                // The list is read again: the item may have changed while it was open.
+                setEditing(null);
+                read.reload();
+              }}
             />
           ) : (
             <GalleryList
@@ -258,6 +265,7 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
                 setToast(message);
                 read.reload();
               }}
+              onReload={read.reload}
             />
           )
         }
