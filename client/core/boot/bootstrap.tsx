@@ -26,6 +26,21 @@ export function renderApp(deps: AppDeps, parts: AppParts = EMPTY_PARTS) {
   );
 }
 
+/**
+ * Starts the first create() at once, so the demo chunk or the host's answers are on their way
+ * while React mounts; a retry after a failure creates afresh.
+ */
+export function startedEarly(create: () => Promise<AppDeps>): () => Promise<AppDeps> {
+  let first: Promise<AppDeps> | null = create();
+  // Its failure is handled where the root awaits it.
+  first.catch(() => undefined);
+  return () => {
+    const given = first ?? create();
+    first = null;
+    return given;
+  };
+}
+
 /** Runs once when the script loads. */
 export function bootstrap(
   parts: AppParts,
@@ -37,9 +52,10 @@ export function bootstrap(
   applyTitlebarRule(browserPlatform(), isInsideHost(), doc.documentElement);
   const element = doc.getElementById("root");
   if (!element) return;
+  const create = startedEarly(() => root.create());
   createRoot(element).render(
     <RenderRoot
-      create={root.create}
+      create={create}
       renderApp={(deps) => renderApp(deps, parts)}
       endSession={(deps) =>
         runSignOutProcedure(

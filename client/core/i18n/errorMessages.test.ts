@@ -11,6 +11,22 @@ describe("failure messages", () => {
     expect(missing).toEqual([]);
   });
 
+  it("words every code the demo workspace refuses with", () => {
+    // The demo stands in for the service, so a refusal it can give is one a person can meet.
+    const sources = import.meta.glob(["../../demo/**/*.ts", "!**/*.test.ts", "!**/testing/**"], {
+      query: "?raw",
+      import: "default",
+      eager: true,
+    }) as Record<string, string>;
+    const refusal = /\b(?:refusal|refuse|BankRefusal)\(\s*\d{3},\s*"([A-Z][A-Z0-9_]+)"/g;
+    const codes = new Set(
+      Object.values(sources).flatMap((text) => [...text.matchAll(refusal)].map((m) => m[1]!)),
+    );
+    expect(codes.size).toBeGreaterThan(50);
+    const listed = new Set<string>(MESSAGE_CODES);
+    expect([...codes].filter((code) => !listed.has(code.toLowerCase()))).toEqual([]);
+  });
+
   it("shows each code's own words, never the general fallback", () => {
     const fallback = errorText("INTERNAL_ERROR");
     const general = MESSAGE_CODES.filter(

@@ -1,3 +1,4 @@
+import { randomBytes } from "node:crypto";
 import { checkBuild, EXPECTED_FONT_FILES, inlineTokens, type BuiltFile } from "./tokensPlugin";
 
 const PAGE = `<!doctype html><html><head><style id="vx-tokens" nonce="__VX_NONCE__"></style><meta charset="UTF-8" /><title>Veridex</title><script type="module" crossorigin src="/assets/index-a1.js"></script><link rel="stylesheet" href="/assets/style-b2.css"></head><body><div id="root"><style nonce="__VX_NONCE__">#vx-splash{}</style><div id="vx-splash"></div></div></body></html>`;
@@ -95,5 +96,36 @@ describe("checkBuild", () => {
     ["non-ASCII text", build(PAGE.replace("Veridex", "Veridex \u2013")), /non-ASCII/],
   ])("reports %s", (_label, files, problem) => {
     expect(checkBuild(files).join("; ")).toMatch(problem);
+  });
+
+  describe("the initial script budget", () => {
+    // Random bytes written as base64 gzip back to about their own size: some 400 KiB.
+    const heavy = () => randomBytes(400 * 1024).toString("base64");
+    const withScripts = (entry: Omit<BuiltFile, "fileName">, chunks: BuiltFile[]) =>
+      build(PAGE, chunks).map((file) =>
+        file.fileName === "assets/index-a1.js" ? { ...file, ...entry } : file,
+      );
+
+    it.each<[string, BuiltFile[], boolean]>([
+      ["a heavy entry is over", withScripts({ code: heavy() }, []), true],
+      [
+        "a heavy chunk the entry imports statically, through another, is over",
+        withScripts({ code: "x", imports: ["assets/core-e5.js"] }, [
+          { fileName: "assets/core-e5.js", code: "y", imports: ["assets/big-f6.js"] },
+          { fileName: "assets/big-f6.js", code: heavy(), imports: ["assets/core-e5.js"] },
+        ]),
+        true,
+      ],
+      [
+        "a heavy chunk loaded on demand is not",
+        withScripts({ code: "x" }, [{ fileName: "assets/demo-c3.js", code: heavy() }]),
+        false,
+      ],
+    ])("%s", (_label, files, over) => {
+      const problems = checkBuild(files).join("; ");
+      if (over)
+        expect(problems).toMatch(/initial script \d+\.\d KiB gzip, over the 350 KiB budget/);
+      else expect(problems).toBe("");
+    });
   });
 });

@@ -1,4 +1,5 @@
 import { readFileSync } from "node:fs";
+import { gzipSync } from "node:zlib";
 import type { Plugin } from "vite";
 
 // The host fills in the nonce when it serves the page, so the placeholder must survive the build.
@@ -7,6 +8,8 @@ export const NONCE_PLACEHOLDER = "__VX_NONCE__";
 const TOKENS_ELEMENT = /(<style id="vx-tokens" nonce="__VX_NONCE__">)[\s\S]*?(<\/style>)/;
 const FONT_FILE = /\.woff2?$/;
 export const EXPECTED_FONT_FILES = 48;
+/** The script a page loads before anything shows: its entry and what the entry imports statically. */
+export const INITIAL_SCRIPT_BUDGET_GZIP = 350 * 1024;
 
 export function minifyCss(css: string): string {
   return css
@@ -39,6 +42,27 @@ export function inlineTokens(html: string, css: string): string {
 export interface BuiltFile {
   fileName: string;
   html?: string;
+  /** A script's text, and the scripts it imports statically (loaded with it, not on demand). */
+  code?: string;
+  imports?: readonly string[];
+}
+
+/** Gzipped size of the entry and every script it pulls in statically, as the bench measures it. */
+export function initialScriptGzip(files: readonly BuiltFile[], entry: string): number {
+  const byName = new Map(files.map((file) => [file.fileName, file]));
+  const seen = new Set<string>();
+  const visit = (name: string) => {
+    if (seen.has(name)) return;
+    seen.add(name);
+    for (const next of byName.get(name)?.imports ?? []) visit(next);
+  };
+  visit(entry);
+  let total = 0;
+  for (const name of seen) {
+    const code = byName.get(name)?.code;
+    if (code !== undefined) total += gzipSync(code, { level: 9 }).length;
+  }
+  return total;
 }
 
 // Problems in a finished build that the host's content policy or its file table would reject.
@@ -79,6 +103,14 @@ export function checkBuild(files: readonly BuiltFile[]): string[] {
   if (tags.length !== 1) problems.push(`expected one entry script, found ${tags.length}`);
   const entry = /\ssrc="\/([^"]+)"/i.exec(tags[0] ?? "")?.[1];
   if (entry !== undefined && !scripts.includes(entry)) problems.push(`entry ${entry} not built`);
+  if (entry !== undefined) {
+    // Everything up to the welcome screen waits for this script; the rest loads on demand.
+    const size = initialScriptGzip(files, entry);
+    if (size > INITIAL_SCRIPT_BUDGET_GZIP)
+      problems.push(
+        `initial script ${(size / 1024).toFixed(1)} KiB gzip, over the ${INITIAL_SCRIPT_BUDGET_GZIP / 1024} KiB budget`,
+      );
+  }
   return problems;
 }
 
@@ -108,6 +140,8 @@ export function veridexTokens(options: { tokensFile: string }): Plugin {
         fileName: item.fileName,
         html:
           item.type === "asset" && item.fileName === "index.html" ? String(item.source) : undefined,
+        code: item.type === "chunk" ? item.code : undefined,
+        imports: item.type === "chunk" ? item.imports : undefined,
       }));
       const problems = checkBuild(files);
       if (problems.length > 0) this.error(`build output: ${problems.join("; ")}`);
