@@ -17,6 +17,7 @@ const LINK_TITLE = "HTML forms: input types and labels";
 const LINK = "https://www.youtube.com/watch?v=Zx9PqR4sT1u";
 const FILE_TITLE = "Our lab: saving work on the school server";
 const CT1 = "asg_ct1";
+const CT1_TITLE = "Class test: HTML, SQL and PHP";
 
 // A 2×2 PNG and a few bytes standing in for a WebM recording.
 const PNG = Buffer.from(
@@ -190,23 +191,38 @@ describe("the video gallery in Chromium", () => {
     { timeout: 120000 },
     async () => {
       const { page } = app;
+      // The percent cells of the class test's row: none while its answers wait for the grade run.
+      const scoredCells = () =>
+        page.evaluate((title) => {
+          const row = [
+            ...document.querySelectorAll(
+              '[data-testid="heatmap-chapters"] tbody tr',
+            ),
+          ].find((tr) => tr.querySelector("th")?.textContent === title);
+          if (!row) return null;
+          return [...row.querySelectorAll("td")].filter((td) =>
+            /\d+%/.test(td.textContent ?? ""),
+          ).length;
+        }, CT1_TITLE);
+
       await choosePersona(page, "teacher");
+      await go(page, "heatmap", "heatmap");
+      await byTestId(page, "heatmap-chapters").waitFor({ timeout: 15000 });
+      assert.equal(
+        await scoredCells(),
+        0,
+        "nothing scored before the grade run",
+      );
+
       await go(page, "tests", "teacher-tests");
       await byTestId(page, `open-grading-${CT1}`).click();
       await byTestId(page, "run-objective").click();
       await shows(page, "release-notice", "marked");
       await go(page, "heatmap", "heatmap");
-      const table = byTestId(page, "heatmap-chapters");
-      await table.waitFor({ timeout: 15000 });
-      await page.waitForFunction(
-        () =>
-          [
-            ...document.querySelectorAll(
-              '[data-testid="heatmap-chapters"] td[data-band]',
-            ),
-          ].some((td) => /\d+%/.test(td.textContent ?? "")),
-        null,
-        { timeout: 15000 },
+      await byTestId(page, "heatmap-chapters").waitFor({ timeout: 15000 });
+      assert.ok(
+        (await scoredCells()) > 0,
+        "the grade run's marks show in the class test's row",
       );
       await accessibleInBoth(page, "heatmap", "the class heatmap");
     },
