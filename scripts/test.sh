@@ -82,7 +82,8 @@ fi
 fuzz="$root/build/fuzz"
 if cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 \
      -DCMAKE_CXX_COMPILER=clang++-16 -DVERIDEX_FUZZ=ON -DVERIDEX_BUILD_TESTS=OFF \
-     "-DVERIDEX_HOST_PARTS=net;store;files;startup;commands;content" -DVERIDEX_BENCH_PARTS= >"$out/fuzz-cmake.log" 2>&1 &&
+     -DVERIDEX_PLATFORM=none "-DVERIDEX_HOST_PARTS=net;store;files;startup;commands;content;platform" \
+     -DVERIDEX_BENCH_PARTS= >"$out/fuzz-cmake.log" 2>&1 &&
    cmake --build "$fuzz" -j "$jobs" >"$out/fuzz-build.log" 2>&1; then
   for target in $(find "$fuzz/host" -type f -executable -name 'fuzz_*' | sort); do
     name=$(basename "$target")

@@ -29,7 +29,7 @@
 #include "commands/command_table.h"
 #include "files/file_road.h"
 #include "startup/host_state.h"
-#include "store/base64.h"
+#include "core/base64.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ int main() {
     chunkMessages.push_back(Json{
         {"offset", at},
         {"dataBase64",
-         veridex::store::base64Encode(std::string_view(bytes).substr(
+         veridex::base64Encode(std::string_view(bytes).substr(
              at, kChunkBytes))}}.dump());
   }
   bytes.clear();

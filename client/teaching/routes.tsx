@@ -1,5 +1,6 @@
 import type { ScreenTable } from "../core/frame/RouteScreen";
 import { assignmentRouteScreens } from "./assignments/routes";
+import { galleryRouteScreens } from "./gallery/routes";
 import { gradingRouteScreens } from "./grading/routes";
 import { TeacherHome } from "./home/TeacherHome";
 import { journalRouteScreens } from "./journals/routes";
@@ -18,4 +19,5 @@ export const teachingScreens: ScreenTable = {
   ...practicalRouteScreens,
   ...journalRouteScreens,
   ...reportRouteScreens,
+  ...galleryRouteScreens,
 };

@@ -129,10 +129,16 @@ class Driver:
 
     def wait_for_page(self):
         def loaded():
-            state = self.execute(
-                "return { url: location.href, ready: document.readyState,"
-                " bridge: typeof window.veridexHost };"
-            )
+            try:
+                state = self.execute(
+                    "return { url: location.href, ready: document.readyState,"
+                    " bridge: typeof window.veridexHost };"
+                )
+            except CaseFailed as error:
+                # A page being replaced answers nothing; ask the next one.
+                if "no such frame" in str(error):
+                    return None
+                raise
             return state if state["ready"] == "complete" and state["bridge"] == "object" else None
 
         return wait_until(loaded, 30, "the entry page and its bridge")
@@ -143,8 +149,47 @@ class Driver:
                 self._call("DELETE", f"/session/{self.session}", timeout_s=10)
             except (CaseFailed, OSError):
                 pass
+            # The app's web processes write what the page stored once the app has gone; let them
+            # finish before the group is stopped, as they would after a person closes the window.
+            try:
+                wait_until(lambda: group_members(self.proc.pid) <= {self.proc.pid}, 10, "the app to quit")
+            except CaseFailed:
+                pass
         self.session = None
         stop_group(self.proc)
+
+
+def group_members(pgid):
+    members = set()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # Fields after the name: state, parent, process group.
+        if fields[0] != "Z" and int(fields[2]) == pgid:
+            members.add(int(entry))
+    return members
+
+
+def files_holding(root, text):
+    """Files under root whose bytes hold text (UTF-8 or UTF-16), as a database writes it."""
+    needles = [text.encode("utf-8"), text.encode("utf-16-le")]
+    found = []
+    for folder, _dirs, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            try:
+                with open(path, "rb") as f:
+                    data = f.read()
+            except OSError:
+                continue
+            if any(needle in data for needle in needles):
+                found.append(path)
+    return found
 
 
 def stop_group(proc):
@@ -268,6 +313,8 @@ def case_app_config_over_bridge(driver, _ctx):
         },
         f"unexpected configuration: {config}",
     )
+    order = ["apiBaseUrl", "publishableKey", "clerkFrontendApi", "version", "platform"]
+    check(list(config) == order, f"members out of order: {list(config)}")
     frozen = driver.execute(
         "const before = window.veridexHost;"
         "try { window.veridexHost = {}; } catch (e) {}"
@@ -378,9 +425,11 @@ def case_launch_deep_link_is_current(driver, _ctx):
 def case_web_storage_survives_restart(driver, ctx):
     driver.wait_for_page()
     driver.execute("localStorage.setItem('vx-desktop-appearance', 'dark');")
-    # WebKit writes web storage to disk in batches; the driver ends the host abruptly, so give the
-    # batch time to land, as it would in any session that lasts longer than a test.
-    time.sleep(2.5)
+    # WebKit writes web storage to disk in batches; wait for this one to land rather than for a
+    # fixed time, so a slow machine does not read the restart too early.
+    data_dir = os.path.join(ctx["env"]["XDG_DATA_HOME"], "app.veridex.desktop")
+    webview = os.path.join(data_dir, "webview")
+    wait_until(lambda: files_holding(webview, "vx-desktop-appearance"), 20, "web storage to reach the disk", 0.25)
     driver.close()
     again = Driver(ctx["binary"], ctx["env"])
     try:
@@ -389,9 +438,8 @@ def case_web_storage_survives_restart(driver, ctx):
         check(kept == "dark", f"web storage was lost across a restart: {kept!r}")
     finally:
         again.close()
-    data_dir = os.path.join(ctx["env"]["XDG_DATA_HOME"], "app.veridex.desktop")
     check(os.stat(data_dir).st_mode & 0o077 == 0, "the data directory is readable by others")
-    check(os.path.isdir(os.path.join(data_dir, "webview")), "the web view keeps its storage elsewhere")
+    check(os.path.isdir(webview), "the web view keeps its storage elsewhere")
 
 
 def case_navigation_away_and_new_windows_refused(driver, _ctx):
@@ -400,7 +448,13 @@ def case_navigation_away_and_new_windows_refused(driver, _ctx):
     check(opened, "window.open created a window")
     # An embed origin may load in a frame but never in the top frame; an unknown origin not at all.
     for target in ("https://example.com/", "https://www.youtube-nocookie.com/embed/x", "file:///etc/passwd"):
-        driver.execute("location.href = arguments[0];", target)
+        try:
+            driver.execute("location.href = arguments[0];", target)
+        except CaseFailed as error:
+            # The embed origin starts to load before the host sends the window back to its own
+            # page, and the script's answer may be lost with the page it ran in.
+            if "no such frame" not in str(error):
+                raise
         time.sleep(1)
         state = driver.wait_for_page()
         check(state["url"] == OWN_ORIGIN + "/index.html", f"navigated to {state['url']} after asking for {target}")

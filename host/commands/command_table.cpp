@@ -50,7 +50,7 @@ void CommandTable::invoke(std::string_view window, std::string_view command, con
   }
 
   if (command == "app_config") {
-    reply(Json(hostConfig(state_)));
+    reply(hostConfig(state_));
   } else if (command == "open_web") {
     auto opened =
         openWeb(state_.apiBaseUrl, opener_.get(), args.at("path").get_ref<const std::string&>());

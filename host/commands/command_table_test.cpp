@@ -66,7 +66,12 @@ TEST_F(CommandTableTest, AppConfigAnswersThroughTheTable) {
   table.invoke("main", "app_config", Json::object(), answers.reply());
   ASSERT_EQ(answers.results.size(), 1u);
   ASSERT_TRUE(answers.results[0].has_value());
-  EXPECT_EQ(*answers.results[0], Json(hostConfig(configuredState())));
+  EXPECT_EQ(*answers.results[0], hostConfig(configuredState()));
+  // The page sees the members in their documented order, not sorted by name.
+  std::vector<std::string> names;
+  for (const auto& [name, value] : answers.results[0]->items()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"apiBaseUrl", "publishableKey", "clerkFrontendApi",
+                                             "version", "platform"}));
 }
 
 TEST_F(CommandTableTest, OpenWebOpensTheCheckedUrlAndAnswersNull) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "platform/opener.h"
 #include "startup/host_state.h"
 

@@ -1,4 +1,5 @@
 #include "content/content.h"
+#include "core/text.h"
 
 #include <brotli/decode.h>
 
@@ -8,13 +9,6 @@
 
 namespace veridex::content {
 namespace {
-
-bool isNonceText(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/' || c == '=';
-  });
-}
 
 std::optional<std::string> decode(const PackedFile& file) {
   std::string out(file.size, '\0');

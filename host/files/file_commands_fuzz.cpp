@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "files/chunk_base64.h"
+#include "core/base64.h"
 #include "files/save_name.h"
 #include "files/upload_request.h"
-#include "store/base64.h"
+#include "core/base64.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string decoded;
   const bool ours = appendBase64(input, decoded);
-  const auto reference = veridex::store::base64Decode(input);
+  const auto reference = veridex::base64Decode(input);
   require(ours == reference.has_value());
   if (ours) require(decoded == *reference);
 

@@ -9,7 +9,7 @@ namespace veridex::files {
 std::expected<std::unique_ptr<FileRoad>, std::string> FileRoad::create(
     FileRoadOptions options, std::shared_ptr<platform::SaveDialog> dialog, EventSink events) {
   auto worker = HttpWorker::create();
-  if (!worker) return std::unexpected("http client: " + worker.error());
+  if (!worker) return std::unexpected(worker.error());
   std::unique_ptr<FileRoad> road(new FileRoad());
   road->worker_ = std::move(*worker);
   road->queue_ = std::make_unique<TaskQueue>();

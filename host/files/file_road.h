@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "files/uploads.h"
 #include "platform/save_dialog.h"
 

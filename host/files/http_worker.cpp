@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/curl_global.h"
+#include "core/reply.h"
 
 namespace veridex::files {
 
@@ -25,11 +26,8 @@ struct HttpWorker::Impl {
   }
 
   static void end(std::unique_ptr<HttpJob>& job, CURLcode result) {
-    try {
-      job->finished(result);
-    } catch (...) {
-      // A job's own failure must not take the worker down.
-    }
+    // A job's own failure must not take the worker down.
+    runGuarded([&] { job->finished(result); }, "file transfer");
     job.reset();
   }
 

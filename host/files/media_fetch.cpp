@@ -5,7 +5,8 @@
 #include "files/curl_setup.h"
 #include "files/image_check.h"
 #include "net/url.h"
-#include "store/base64.h"
+#include "core/base64.h"
+#include "core/reply.h"
 
 namespace veridex::files {
 namespace {
@@ -59,7 +60,7 @@ class ImageJob final : public HttpJob {
     curl_easy_getinfo(easy_, CURLINFO_CONTENT_TYPE, &type);
     auto checked = checkedImageType(type != nullptr ? type : "", body_);
     if (!checked) return answer(std::unexpected(std::string("media: not an image")));
-    answer(Json{{"contentType", *checked}, {"bodyBase64", store::base64Encode(body_)}});
+    answer(Json{{"contentType", *checked}, {"bodyBase64", base64Encode(body_)}});
   }
 
  private:
@@ -75,15 +76,7 @@ class ImageJob final : public HttpJob {
     return n;
   }
 
-  void answer(CommandResult result) {
-    if (!reply_) return;
-    Reply once = std::move(reply_);
-    reply_ = nullptr;
-    try {
-      once(std::move(result));
-    } catch (...) {
-    }
-  }
+  void answer(CommandResult result) { answerOnce(reply_, std::move(result), "media"); }
 
   net::ParsedUrl url_;
   Reply reply_;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "files/http_worker.h"
 
 namespace veridex::files {

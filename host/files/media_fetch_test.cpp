@@ -5,7 +5,7 @@
 #include "files/file_road.h"
 #include "files/test_support.h"
 #include "net/testing/loopback_server.h"
-#include "store/base64.h"
+#include "core/base64.h"
 #include "store/test_vault.h"
 
 namespace veridex::files {
@@ -50,7 +50,7 @@ TEST_F(Images, AStorageImageComesAsItsBytes) {
   auto answer = fetch({server.origin()}, server.origin() + "/demo-storage/logo?sig=1");
   ASSERT_TRUE(answer.has_value()) << answer.error();
   EXPECT_EQ((*answer)["contentType"], "image/png");
-  EXPECT_EQ(store::base64Decode((*answer)["bodyBase64"].get<std::string>()), kPng);
+  EXPECT_EQ(base64Decode((*answer)["bodyBase64"].get<std::string>()), kPng);
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].method, "GET");
   EXPECT_EQ(headerOf(server.received()[0], "Authorization"), "<absent>");

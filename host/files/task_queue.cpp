@@ -1,4 +1,5 @@
 #include "files/task_queue.h"
+#include "core/reply.h"
 
 namespace veridex::files {
 
@@ -31,11 +32,8 @@ void TaskQueue::run() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    try {
-      task();
-    } catch (...) {
-      // One task's failure must not end the queue; replies are sent by the tasks themselves.
-    }
+    // One task's failure must not end the queue; replies are sent by the tasks themselves.
+    runGuarded(task, "file task");
   }
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 
 namespace veridex::files::testing {
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "net/request_checks.h"
+#include "core/text.h"
 
 namespace veridex::files {
 namespace {
@@ -13,13 +14,6 @@ constexpr std::array<std::string_view, 4> kExactNames = {"content-type", "conten
 constexpr std::array<std::string_view, 3> kPrefixes = {"x-amz-", "x-goog-", "x-ms-"};
 constexpr std::size_t kEchoLimit = 64;
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // RFC 9110 token characters; anything else could end the header line early.
 bool isToken(std::string_view name) {

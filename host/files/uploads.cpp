@@ -3,11 +3,12 @@
 #include <atomic>
 #include <unordered_map>
 
-#include "files/chunk_base64.h"
+#include "core/base64.h"
 #include "files/curl_setup.h"
 #include "files/random_id.h"
 #include "files/spool.h"
 #include "files/upload_request.h"
+#include "core/reply.h"
 
 namespace veridex::files {
 namespace {
@@ -21,15 +22,7 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
 std::unexpected<std::string> refused(std::string text) { return std::unexpected(std::move(text)); }
 
-void answer(Reply& reply, CommandResult result) {
-  if (!reply) return;
-  Reply once = std::move(reply);
-  reply = nullptr;
-  try {
-    once(std::move(result));
-  } catch (...) {
-  }
-}
+void answer(Reply& reply, CommandResult result) { answerOnce(reply, std::move(result), "upload"); }
 
 struct Outcome {
   long status = 0;  // 0: no answer arrived
@@ -139,11 +132,8 @@ class UploadJob final : public HttpJob {
     if (last && lastSent_ == static_cast<curl_off_t>(target_.length)) return;
     lastSent_ = sent;
     lastReport_ = now;
-    try {
-      events_("upload_progress",
-              Json{{"uploadId", id_}, {"sent", sent}, {"total", target_.length}});
-    } catch (...) {
-    }
+    runGuarded([&] { events_("upload_progress", Json{{"uploadId", id_}, {"sent", sent}, {"total", target_.length}}); },
+               "upload progress");
   }
 
   std::string id_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "files/http_worker.h"
 #include "files/task_queue.h"
 

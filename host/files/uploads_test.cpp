@@ -8,7 +8,7 @@
 #include "files/test_support.h"
 #include "files/upload_request.h"
 #include "net/testing/loopback_server.h"
-#include "store/base64.h"
+#include "core/base64.h"
 #include "store/test_vault.h"
 
 namespace veridex::files {
@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 using net::testing::CannedResponse;
 using net::testing::LoopbackServer;
 using net::testing::ReceivedRequest;
-using store::base64Encode;
+using veridex::base64Encode;
 using testing::Awaited;
 using testing::EventLog;
 

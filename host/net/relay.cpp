@@ -1,13 +1,17 @@
 #include "net/relay.h"
 
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 
-#include <curl/curl.h>
-
+#include "core/reply.h"
 #include "net/curl_global.h"
 #include "net/errors.h"
 #include "net/request_checks.h"
@@ -27,6 +31,15 @@ struct Core {
   std::deque<std::pair<Reply, std::string>> refusals;
   bool stopping = false;
   bool wakePending = false;  // one wake-up covers everything queued before the worker looks
+
+  // Finished transfers wait here for the answerer, which decodes and encodes their bodies so a
+  // large answer never holds up the transfers still running.
+  std::mutex answerMutex;
+  std::condition_variable answerWake;
+  std::deque<std::unique_ptr<Transfer>> finished;
+  bool answererStopping = false;
+  std::thread answerer;
+  std::thread::id answererId;  // set before the worker starts, read without the lock
 
   ~Core() {
     if (multi != nullptr) curl_multi_cleanup(multi);
@@ -53,11 +66,13 @@ struct Core {
         for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
         active.clear();
         arrived.clear();
+        stopAnswerer();
         return;
       }
       for (auto& transfer : arrived) {
         CURL* easy = transfer->easy();
-        if (curl_multi_add_handle(multi, easy) == CURLM_OK) active.emplace(easy, std::move(transfer));
+        if (curl_multi_add_handle(multi, easy) == CURLM_OK)
+          active.emplace(easy, std::move(transfer));
       }
       arrived.clear();
 
@@ -73,17 +88,42 @@ struct Core {
         if (found == active.end()) continue;
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         active.erase(found);
-        transfer->finish(result);
+        transfer->complete(result);
+        {
+          std::lock_guard lock(answerMutex);
+          finished.push_back(std::move(transfer));
+        }
+        answerWake.notify_one();
       }
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
   }
 
-  static void deliver(Reply& reply, std::string error) {
-    try {
-      reply(std::unexpected(std::move(error)));
-    } catch (...) {
+  void answerLoop() {
+    for (;;) {
+      std::unique_ptr<Transfer> transfer;
+      {
+        std::unique_lock lock(answerMutex);
+        answerWake.wait(lock, [this] { return answererStopping || !finished.empty(); });
+        if (finished.empty()) return;  // stopping, and every finished transfer has its answer
+        transfer = std::move(finished.front());
+        finished.pop_front();
+      }
+      transfer->answerCompleted();
     }
+  }
+
+  void stopAnswerer() {
+    {
+      std::lock_guard lock(answerMutex);
+      answererStopping = true;
+    }
+    answerWake.notify_one();
+    if (answerer.joinable()) answerer.join();
+  }
+
+  static void deliver(Reply& reply, std::string error) {
+    answerOnce(reply, std::unexpected(std::move(error)), "relay");
   }
 };
 
@@ -98,19 +138,22 @@ Relay::Relay(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::expected<std::shared_ptr<Relay>, std::string> Relay::create(RelayOptions options) {
   if (auto global = ensureCurlGlobal(); !global) {
-    return std::unexpected("http client: " + global.error());
+    return std::unexpected(global.error());
   }
   auto core = std::make_shared<Core>();
   core->options = std::move(options);
   core->multi = curl_multi_init();
-  if (core->multi == nullptr) return std::unexpected(std::string("http client: curl_multi_init failed"));
+  if (core->multi == nullptr) return std::unexpected(std::string("curl_multi_init failed"));
 
   auto impl = std::make_unique<Impl>();
   impl->core = core;
   try {
+    core->answerer = std::thread([core] { core->answerLoop(); });
+    core->answererId = core->answerer.get_id();
     impl->worker = std::thread([core] { core->run(); });
   } catch (const std::system_error& error) {
-    return std::unexpected(std::string("http client: ") + error.what());
+    core->stopAnswerer();
+    return std::unexpected(std::string(error.what()));
   }
   return std::shared_ptr<Relay>(new Relay(std::move(impl)));
 }
@@ -121,7 +164,10 @@ Relay::~Relay() {
     impl_->core->stopping = true;
   }
   impl_->core->wake();
-  if (impl_->worker.get_id() == std::this_thread::get_id()) {
+  // The last owner may let go from inside a reply, on the worker or on the answerer, which the
+  // worker joins; both then finish on their own.
+  if (impl_->worker.get_id() == std::this_thread::get_id() ||
+      impl_->core->answererId == std::this_thread::get_id()) {
     impl_->worker.detach();
   } else {
     impl_->worker.join();
@@ -137,7 +183,7 @@ void Relay::fetch(const Json& request, Reply reply) {
     refusal = std::move(checked.error());
   } else {
     transfer = std::make_unique<Transfer>(std::move(*checked), std::move(reply));
-    if (!transfer->configure(core.options.timeout)) {
+    if (!transfer->configure(core.options.timeout, core.options.maxResponseBody)) {
       reply = transfer->takeReply();
       transfer.reset();
       refusal = errors::kOffline;

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/testing/loopback_server.h"
@@ -68,9 +69,8 @@ TEST(Relay, SendsPathAndQueryUnchangedAndAddsOnlyAccept) {
                                       {"method", "GET"}});
 
   ASSERT_TRUE(result.has_value()) << result.error();
-  EXPECT_EQ(*result, (Json{{"status", 200},
-                           {"headers", {{"content-type", "application/json"}}},
-                           {"body", "{\"ok\":true}"}}));
+  // Member order as documented; the page's reply is written in this order.
+  EXPECT_EQ(result->dump(), R"({"status":200,"headers":{"content-type":"application/json"},"body":"{\"ok\":true}"})");
   auto received = server.received();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].method, "GET");
@@ -376,6 +376,92 @@ TEST(Relay, LastOwnerMayLetGoInsideAReply) {
             });
 
   EXPECT_EQ(done.get_future().wait_for(kHangGuard), std::future_status::ready);
+}
+
+// The head of an answer whose body ends when the server closes, so no length warns the relay.
+CannedResponse endlessBody(std::size_t bytes, char filler = 'x') {
+  CannedResponse response{"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n",
+                          CannedResponse::Mode::AnswerThenClose};
+  response.streamBytes = bytes;
+  response.filler = filler;
+  return response;
+}
+
+TEST(Relay, AHugeAnswerIsCutOffWhileOtherRequestsGoOn) {
+  std::promise<void> streaming;
+  std::atomic<bool> started{false};
+  LoopbackServer server([&](const ReceivedRequest& request) {
+    if (request.target != "/huge") return CannedResponse::http(200, {}, "small");
+    if (!started.exchange(true)) streaming.set_value();
+    // Control bytes: each one grows sixfold in JSON, the worst case for the bridge.
+    return endlessBody(std::size_t{256} << 20, '\x01');
+  });
+  auto relay = makeRelay({server.origin()});
+  auto huge = std::make_shared<std::promise<CommandResult>>();
+  auto hugeAnswer = huge->get_future();
+  relay->fetch({{"url", server.origin() + "/huge"}, {"method", "GET"}},
+               [huge](CommandResult result) { huge->set_value(std::move(result)); });
+  ASSERT_EQ(streaming.get_future().wait_for(kHangGuard), std::future_status::ready);
+
+  auto small = fetchAndWait(*relay, {{"url", server.origin() + "/small"}, {"method", "GET"}});
+  ASSERT_TRUE(small.has_value()) << small.error();
+  EXPECT_EQ((*small)["body"], "small");
+
+  ASSERT_EQ(hugeAnswer.wait_for(kHangGuard), std::future_status::ready);
+  auto result = hugeAnswer.get();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "net: response too large");
+}
+
+TEST(Relay, TheBodyLimitIsInclusive) {
+  struct Case {
+    const char* name;
+    CannedResponse response;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"declared, at the limit", CannedResponse::http(200, {}, std::string(1000, 'a')), true},
+      {"declared, one over", CannedResponse::http(200, {}, std::string(1001, 'a')), false},
+      {"undeclared, at the limit", endlessBody(1000), true},
+      {"undeclared, one over", endlessBody(1001), false},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server(answer(c.response));
+    auto relay = Relay::create(RelayOptions{{server.origin()}, 30000ms, 1000});
+    ASSERT_TRUE(relay.has_value());
+    auto result = fetchAndWait(**relay, {{"url", server.origin() + "/"}, {"method", "GET"}});
+    if (c.fits) {
+      ASSERT_TRUE(result.has_value()) << c.name << ": " << result.error();
+      EXPECT_EQ((*result)["body"].get<std::string>().size(), 1000u) << c.name;
+    } else {
+      ASSERT_FALSE(result.has_value()) << c.name;
+      EXPECT_EQ(result.error(), "net: response too large") << c.name;
+    }
+  }
+}
+
+TEST(Relay, ASlowReplyDoesNotHoldUpOtherTransfers) {
+  LoopbackServer server([](const ReceivedRequest& request) {
+    return CannedResponse::http(200, {}, request.target);
+  });
+  auto relay = makeRelay({server.origin()});
+  std::promise<void> firstAnswered;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  relay->fetch({{"url", server.origin() + "/first"}, {"method", "GET"}}, [&, released](CommandResult) {
+    firstAnswered.set_value();
+    // Stands in for the bridge encoding a large answer on the thread that delivers it.
+    released.wait_for(kHangGuard);
+  });
+  ASSERT_EQ(firstAnswered.get_future().wait_for(kHangGuard), std::future_status::ready);
+
+  relay->fetch({{"url", server.origin() + "/second"}, {"method", "GET"}}, [](CommandResult) {});
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (server.received().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(server.received().size(), 2u);
+  release.set_value();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "net/errors.h"
+#include "core/text.h"
 
 namespace veridex::net {
 namespace {
@@ -14,13 +15,6 @@ constexpr std::array<std::string_view, 6> kAllowedHeaders = {
     "accept",           "authorization",    "content-type",
     "x-client-platform", "x-client-version", "idempotency-key"};
 
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool contains(auto& list, std::string_view value) {
   return std::find(list.begin(), list.end(), value) != list.end();

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "net/url.h"
 
 namespace veridex::net {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 
 namespace veridex::net {
 

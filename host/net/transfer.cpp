@@ -1,5 +1,7 @@
 #include "net/transfer.h"
 
+#include "core/reply.h"
+#include "core/text.h"
 #include "net/errors.h"
 #include "net/utf8.h"
 
@@ -8,14 +10,7 @@ namespace {
 
 bool hasHeader(const CheckedRequest& request, std::string_view lowerName) {
   for (const auto& [name, value] : request.headers) {
-    if (name.size() != lowerName.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = same && c == lowerName[i];
-    }
-    if (same) return true;
+    if (equalsIgnoringAsciiCase(name, lowerName)) return true;
   }
   return false;
 }
@@ -38,7 +33,8 @@ Transfer::~Transfer() {
   abandon();
 }
 
-bool Transfer::configure(std::chrono::milliseconds timeout) {
+bool Transfer::configure(std::chrono::milliseconds timeout, std::size_t bodyLimit) {
+  bodyLimit_ = bodyLimit;
   easy_ = curl_easy_init();
   if (easy_ == nullptr) return false;
   CURL* e = easy_;
@@ -53,6 +49,8 @@ bool Transfer::configure(std::chrono::milliseconds timeout) {
   set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  // A declared length over the limit fails before any of the body arrives.
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyLimit));
   // The relay is the page's firewall: no proxy from the environment, no stored credentials.
   set(CURLOPT_PROXY, "");
   set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
@@ -76,8 +74,8 @@ bool Transfer::configure(std::chrono::milliseconds timeout) {
   set(CURLOPT_HTTPHEADER, headerList_);
 
   const std::string& method = request_.method;
-  bool sendsBody = request_.body.has_value() || method == "POST" || method == "PUT" ||
-                   method == "PATCH";
+  bool sendsBody =
+      request_.body.has_value() || method == "POST" || method == "PUT" || method == "PATCH";
   if (sendsBody) {
     static const std::string empty;
     const std::string& body = request_.body ? *request_.body : empty;
@@ -104,35 +102,45 @@ size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
 }
 
 size_t Transfer::onBody(char* data, size_t size, size_t count, void* self) {
-  static_cast<Transfer*>(self)->responseBody_.append(data, size * count);
-  return size * count;
+  auto* transfer = static_cast<Transfer*>(self);
+  const std::size_t bytes = size * count;
+  if (bytes > transfer->bodyLimit_ - transfer->responseBody_.size()) {
+    // Returning less than given makes libcurl abort the transfer at once.
+    transfer->tooLarge_ = true;
+    return 0;
+  }
+  transfer->responseBody_.append(data, bytes);
+  return bytes;
 }
 
-void Transfer::finish(CURLcode result) {
-  long status = 0;
+void Transfer::complete(CURLcode result) {
+  result_ = result;
+  if (result == CURLE_FILESIZE_EXCEEDED) tooLarge_ = true;
   if (result != CURLE_OK ||
-      curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0) {
+      curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_) != CURLE_OK) {
+    status_ = 0;
+  }
+}
+
+void Transfer::answerCompleted() {
+  if (tooLarge_) {
+    answer(std::unexpected(std::string(errors::kTooLarge)));
+    return;
+  }
+  if (result_ != CURLE_OK || status_ <= 0) {
     abandon();
     return;
   }
-  Json response = Json::object();
-  response["status"] = status;
+  Answer response = Answer::object();
+  response["status"] = status_;
   response["headers"] = responseHeaders_.toJson();
   response["body"] = decodeUtf8Lossy(responseBody_);
+  std::string().swap(responseBody_);
   answer(std::move(response));
 }
 
 void Transfer::abandon() { answer(std::unexpected(std::string(errors::kOffline))); }
 
-void Transfer::answer(CommandResult result) {
-  Reply reply = std::move(reply_);
-  reply_ = nullptr;
-  if (!reply) return;
-  // A throwing callback must not take the worker down with it.
-  try {
-    reply(std::move(result));
-  } catch (...) {
-  }
-}
+void Transfer::answer(CommandResult result) { answerOnce(reply_, std::move(result), "relay"); }
 
 }  // namespace veridex::net

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 
-#include <curl/curl.h>
-
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "net/request_checks.h"
 #include "net/response_headers.h"
 
 namespace veridex::net {
+
+// The largest response body the relay hands to the page; the service's answers are far smaller,
+// and the page's copy, the bridge's text and the web view's copy each hold it again.
+inline constexpr std::size_t kMaxResponseBody = std::size_t{32} << 20;
 
 // One request in flight: the easy handle, everything it points into, and the reply to send.
 class Transfer {
@@ -22,13 +26,16 @@ class Transfer {
   Transfer& operator=(const Transfer&) = delete;
 
   // False when libcurl refuses the request's setup; nothing has been sent then.
-  bool configure(std::chrono::milliseconds timeout);
+  bool configure(std::chrono::milliseconds timeout, std::size_t bodyLimit = kMaxResponseBody);
   // Hands the reply back unused, so the caller can answer on another thread.
   Reply takeReply() { return std::exchange(reply_, nullptr); }
 
   CURL* easy() const { return easy_; }
-  // Answers the page from the finished transfer.
-  void finish(CURLcode result);
+  // Reads what the finished transfer needs of its handle; cheap, so the worker does it.
+  void complete(CURLcode result);
+  // Decodes the body and answers the page; may be slow for a large body, so it runs off the
+  // worker that drives the transfers.
+  void answerCompleted();
   // Answers "net: offline" without a response.
   void abandon();
 
@@ -44,6 +51,10 @@ class Transfer {
   curl_slist* headerList_ = nullptr;
   ResponseHeaders responseHeaders_;
   std::string responseBody_;
+  std::size_t bodyLimit_ = kMaxResponseBody;
+  bool tooLarge_ = false;
+  long status_ = 0;
+  CURLcode result_ = CURLE_OK;
 };
 
 }  // namespace veridex::net

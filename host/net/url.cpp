@@ -1,4 +1,5 @@
 #include "net/url.h"
+#include "core/text.h"
 
 #include <cstdint>
 
@@ -8,13 +9,6 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) {
   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
 }
 
 // A browser drops tabs and newlines, trims spaces and controls, maps "\" to "/" and

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "platform/window_shell.h"
 
 namespace veridex::platform {

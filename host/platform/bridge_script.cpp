@@ -1,8 +1,10 @@
 #include "platform/bridge_script.h"
 
-#include <array>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
 
 namespace veridex::platform {
 
@@ -64,30 +66,53 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
     ]);
   });
 
+  // Events nobody listens for yet wait for the first listener: the host may raise one (a deep
+  // link from a second launch) before the client has subscribed. Deep links always wait; other
+  // events only while few are waiting.
+  const held = [];
+  const push = Array.prototype.push;
+  const splice = Array.prototype.splice;
+  const resolved = NativePromise.resolve();
+
+  const deliver = (entry, payloadText) => {
+    try {
+      entry.handlerFn(parse(payloadText));
+    } catch (error) {
+      console.error(error);
+    }
+  };
+
   const listen = (event, handlerFn) => {
     if (typeof event !== "string" || typeof handlerFn !== "function") {
       throw new TypeError("bridge: listen needs an event name and a function");
     }
     const list = listeners[event] || (listeners[event] = []);
     const entry = { handlerFn };
-    list.push(entry);
+    apply(push, list, [entry]);
+    const waiting = [];
+    for (let i = 0; i < held.length; ) {
+      if (held[i].name === event) apply(push, waiting, apply(splice, held, [i, 1]));
+      else i += 1;
+    }
+    if (waiting.length > 0) {
+      apply(then, resolved, [() => {
+        for (const item of waiting) deliver(entry, item.payloadText);
+      }]);
+    }
     return () => {
       const at = list.indexOf(entry);
-      if (at >= 0) list.splice(at, 1);
+      if (at >= 0) apply(splice, list, [at, 1]);
     };
   };
 
   const dispatch = (key, name, payloadText) => {
     if (key !== eventKey || typeof name !== "string") return false;
     const list = listeners[name];
-    if (!list) return true;
-    for (const entry of list.slice()) {
-      try {
-        entry.handlerFn(parse(payloadText));
-      } catch (error) {
-        console.error(error);
-      }
+    if (!list || list.length === 0) {
+      if (name === "deep_link" || held.length < 64) apply(push, held, [{ name, payloadText }]);
+      return true;
     }
+    for (const entry of list.slice()) deliver(entry, payloadText);
     return true;
   };
 
@@ -147,9 +172,54 @@ std::string eventDispatchBody() {
          ";\nreturn typeof dispatch === \"function\" ? dispatch(key, name, payload) : false;";
 }
 
+namespace {
+
+// How deep arrays and objects nest in a JSON text, counting no further than limit + 1. Copies of
+// parsed JSON recurse once per level, so depth must be known before parsing.
+std::size_t nestingDepth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) break;
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
 std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view frame,
                                                              std::string_view secret) {
-  const Json message = Json::parse(frame, nullptr, /*allow_exceptions=*/false);
+  // The bridge script writes the secret first, so a stranger's message is refused before any of
+  // it is parsed, whatever its size.
+  constexpr std::string_view kOpen = R"({"s":")";
+  constexpr std::string_view kClose = R"(","c":)";
+  if (secret.empty() || frame.size() < kOpen.size() + secret.size() + kClose.size() ||
+      !frame.starts_with(kOpen) ||
+      CRYPTO_memcmp(frame.data() + kOpen.size(), secret.data(), secret.size()) != 0 ||
+      frame.substr(kOpen.size() + secret.size(), kClose.size()) != kClose) {
+    return std::unexpected("bridge: message refused");
+  }
+  if (frame.size() > kMaxBridgeMessage) return std::unexpected("bridge: message too large");
+  // The frame itself is one level.
+  if (nestingDepth(frame, kMaxBridgeDepth + 1) > kMaxBridgeDepth + 1) {
+    return std::unexpected("bridge: message too deep");
+  }
+  Json message = Json::parse(frame, nullptr, /*allow_exceptions=*/false);
   if (!message.is_object()) return std::unexpected("bridge: message refused");
   const auto s = message.find("s");
   const auto c = message.find("c");
@@ -157,17 +227,21 @@ std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view fr
     return std::unexpected("bridge: message refused");
   }
   const auto& given = s->get_ref<const std::string&>();
-  if (secret.empty() || given.size() != secret.size() ||
+  if (given.size() != secret.size() ||
       CRYPTO_memcmp(given.data(), secret.data(), secret.size()) != 0) {
     return std::unexpected("bridge: message refused");
   }
   const auto a = message.find("a");
-  return BridgeMessage{c->get<std::string>(), a == message.end() ? Json::object() : *a};
+  return BridgeMessage{c->get<std::string>(), a == message.end() ? Json::object() : std::move(*a)};
 }
 
 std::string encodeReply(const CommandResult& result) {
-  const Json answer = result ? Json::array({true, *result}) : Json::array({false, result.error()});
-  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Written by hand around the result so a large answer is not copied once more.
+  if (!result) {
+    return "[false," +
+           Answer(result.error()).dump(-1, ' ', false, Answer::error_handler_t::replace) + "]";
+  }
+  return "[true," + result->dump(-1, ' ', false, Answer::error_handler_t::replace) + "]";
 }
 
 }  // namespace veridex::platform

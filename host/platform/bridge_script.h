@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 
 namespace veridex::platform {
 
@@ -32,8 +32,13 @@ struct BridgeMessage {
   Json args;
 };
 
+// Bounds of one message of the page. The largest honest message is a 32 MiB save_file text;
+// JSON escaping may grow it. Honest arguments nest a few levels deep.
+inline constexpr std::size_t kMaxBridgeMessage = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxBridgeDepth = 64;
+
 // Reads one message of the page's bridge; refuses anything not framed by bridgeScript with this
-// launch's secret.
+// launch's secret before looking further into it, then anything over the bounds above.
 std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view frame,
                                                              std::string_view secret);
 

@@ -5,10 +5,12 @@
 namespace veridex::platform {
 namespace {
 
-constexpr std::string_view kSecret = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr std::string_view kSecret =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 TEST(BridgeMessage, ReadsTheFrameTheScriptSends) {
-  const std::string frame = R"({"s":")" + std::string(kSecret) + R"(","c":"store_get","a":{"key":"vx.locale"}})";
+  const std::string frame =
+      R"({"s":")" + std::string(kSecret) + R"(","c":"store_get","a":{"key":"vx.locale"}})";
   const auto message = parseBridgeMessage(frame, kSecret);
   ASSERT_TRUE(message) << message.error();
   EXPECT_EQ(message->command, "store_get");
@@ -36,6 +38,45 @@ TEST(BridgeMessage, RefusesFramesWithoutThisLaunchsSecret) {
 
 TEST(BridgeMessage, AnEmptySecretNeverMatches) {
   EXPECT_FALSE(parseBridgeMessage(R"({"s":"","c":"app_config","a":{}})", ""));
+}
+
+std::string framed(std::string_view secret, std::string_view args) {
+  return R"({"s":")" + std::string(secret) + R"(","c":"store_set","a":)" + std::string(args) + "}";
+}
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(BridgeMessage, RefusesAStrangersMessageWithoutReadingIt) {
+  // Neither valid JSON nor small: only the secret at its fixed place is looked at.
+  const std::string huge = framed(std::string(kSecret.size(), 'f'), std::string(80u << 20, '['));
+  const auto message = parseBridgeMessage(huge, kSecret);
+  ASSERT_FALSE(message);
+  EXPECT_EQ(message.error(), "bridge: message refused");
+}
+
+TEST(BridgeMessage, BoundsSizeAndNesting) {
+  struct Case {
+    std::string args;
+    const char* error;  // nullptr: accepted
+  };
+  const std::string padding(kMaxBridgeMessage, ' ');
+  const Case cases[] = {
+      {"[" + nested(kMaxBridgeDepth - 1) + "]", nullptr},
+      {"[" + nested(kMaxBridgeDepth) + "]", "bridge: message too deep"},
+      {nested(100000), "bridge: message too deep"},
+      // Brackets inside strings are text, not nesting.
+      {R"({"value":")" + std::string(1000, '[') + R"(\"]"})", nullptr},
+      {"{}" + padding, "bridge: message too large"},
+  };
+  for (const Case& c : cases) {
+    const auto message = parseBridgeMessage(framed(kSecret, c.args), kSecret);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(message) << c.args.substr(0, 80) << ": " << message.error();
+    } else {
+      ASSERT_FALSE(message) << c.args.substr(0, 80);
+      EXPECT_EQ(message.error(), c.error);
+    }
+  }
 }
 
 TEST(BridgeReply, EncodesSuccessAndErrorDistinctly) {

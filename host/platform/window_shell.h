@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 
 namespace veridex::platform {
 

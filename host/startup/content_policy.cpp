@@ -1,4 +1,6 @@
 #include "startup/content_policy.h"
+#include "core/text.h"
+#include "core/base64.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -12,11 +14,7 @@ namespace veridex::startup {
 namespace {
 
 std::string base64(const unsigned char* data, std::size_t size) {
-  std::string out(4 * ((size + 2) / 3), '\0');
-  const int written =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-  out.resize(static_cast<std::size_t>(written));
-  return out;
+  return base64Encode(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 bool isHashSource(std::string_view source) {
@@ -26,16 +24,6 @@ bool isHashSource(std::string_view source) {
 }
 
 }  // namespace
-
-bool isNonceText(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '+' || c == '/' || c == '=';
-    if (!ok) return false;
-  }
-  return true;
-}
 
 std::string newNonce() {
   std::array<unsigned char, 16> bytes{};

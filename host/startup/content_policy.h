@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"  // isNonceText
+
 namespace veridex::startup {
 
 // A fresh per-launch nonce: 128 random bits in standard base64. Ends the process when the
@@ -18,9 +20,5 @@ std::string sha256Source(std::string_view scriptText);
 // the expected form is left out, so a bad value can only tighten the policy.
 std::string contentSecurityPolicy(std::string_view nonce,
                                   std::span<const std::string> scriptHashSources);
-
-// Whether text is non-empty and made only of base64 characters: safe inside a policy source
-// and an HTML attribute value.
-bool isNonceText(std::string_view text);
 
 }  // namespace veridex::startup

@@ -21,8 +21,6 @@ ServiceConfig serviceConfig(const BuildSettings& settings) {
 std::string failureMessage(const StartupError& error) {
   switch (error.kind) {
     case StartupErrorKind::HttpClient:
-      // The relay already words its failures as "http client" and the reason.
-      if (error.reason.starts_with("http client")) return error.reason;
       return "http client: " + error.reason;
     case StartupErrorKind::DataDirectory:
       break;

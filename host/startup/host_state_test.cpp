@@ -132,7 +132,7 @@ TEST(HostState, NoHomeIsAStartupErrorBeforeTheRelayIsBuilt) {
 TEST(HostState, RelayFailureIsReportedAsHttpClient) {
   TempDir temp;
   RelaySpy relay;
-  relay.failure = "http client: no TLS backend";
+  relay.failure = "no TLS backend";
   auto state = buildHostState({}, fakeEnvironment({{"HOME", temp.path().string()}}),
                               std::chrono::milliseconds{30000}, relay.factory());
   ASSERT_FALSE(state.has_value());

@@ -81,8 +81,13 @@ int main(int argc, char** argv) {
   if (!state) return fail(startup::failureMessage(state.error()));
 
   platform::WindowShell* window = nullptr;
-  auto claim = platform::gtk::claimOrHandOver(
-      platform::gtk::instanceName(startup::kApplicationId, state->dataDir), deepLinks,
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  auto socketPath = platform::posix::instanceSocketPath(
+      startup::kApplicationId, state->dataDir,
+      runtimeDir != nullptr ? std::optional<std::string_view>(runtimeDir) : std::nullopt);
+  if (!socketPath) return failWhileRunning(socketPath.error());
+  auto claim = platform::posix::claimOrHandOver(
+      *socketPath, deepLinks,
       [&window](std::vector<std::string> links) {
         if (window == nullptr) return;
         window->present();
@@ -142,6 +147,9 @@ int main(int argc, char** argv) {
 
   gtk_main();
 
+  // The store may still be finishing queued commands, up to the keychain's bound each; a new
+  // launch must not wait for that, so the instance is released first.
+  claim->lock.reset();
   window = nullptr;
   router.attach(nullptr);
   shell->reset();

@@ -10,7 +10,5 @@ namespace veridex::startup {
 // key, already passed through origin normalisation; nothing when the key is malformed.
 std::optional<std::string> frontendApiFromKey(std::string_view publishableKey);
 
-// Standard-alphabet base64 without padding, refusing stray bits in the last character.
-std::optional<std::string> decodeBase64Unpadded(std::string_view text);
 
 }  // namespace veridex::startup

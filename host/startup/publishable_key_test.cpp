@@ -1,4 +1,5 @@
 #include "startup/publishable_key.h"
+#include "core/base64.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -60,14 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeBase64Unpadded, RefusesPaddingLengthAndStrayBits) {
-  EXPECT_EQ(decodeBase64Unpadded(""), "");
-  EXPECT_EQ(decodeBase64Unpadded("YSQ"), "a$");
-  EXPECT_EQ(decodeBase64Unpadded("YQ"), "a");
-  EXPECT_EQ(decodeBase64Unpadded("YR"), std::nullopt);   // low bits set: not canonical
-  EXPECT_EQ(decodeBase64Unpadded("YSR"), std::nullopt);  // low bits set: not canonical
-  EXPECT_EQ(decodeBase64Unpadded("YQ=="), std::nullopt);
-  EXPECT_EQ(decodeBase64Unpadded("Y"), std::nullopt);
-  EXPECT_EQ(decodeBase64Unpadded("YWJj"), "abc");
+  EXPECT_EQ(base64DecodeUnpadded(""), "");
+  EXPECT_EQ(base64DecodeUnpadded("YSQ"), "a$");
+  EXPECT_EQ(base64DecodeUnpadded("YQ"), "a");
+  EXPECT_EQ(base64DecodeUnpadded("YR"), std::nullopt);   // low bits set: not canonical
+  EXPECT_EQ(base64DecodeUnpadded("YSR"), std::nullopt);  // low bits set: not canonical
+  EXPECT_EQ(base64DecodeUnpadded("YQ=="), std::nullopt);
+  EXPECT_EQ(base64DecodeUnpadded("Y"), std::nullopt);
+  EXPECT_EQ(base64DecodeUnpadded("YWJj"), "abc");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include "store/base64.h"
+#include "core/base64.h"
 
 namespace veridex::store {
 namespace {

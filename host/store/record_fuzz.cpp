@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/base64.h"
+#include "core/base64.h"
 #include "store/record.h"
 #include "store/store_key.h"
 #include "store/utf8.h"

@@ -94,8 +94,6 @@ CommandResult SecureStore::keys() {
     }
   }
   std::sort(keys.begin(), keys.end());
-  // "76782e61.bin" and "76782E61.bin" name the same key; list it once.
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   return Json(std::move(keys));
 }
 

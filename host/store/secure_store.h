@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "platform/keychain.h"
 
 namespace veridex::store {

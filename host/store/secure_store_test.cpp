@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/base64.h"
+#include "core/base64.h"
 #include "store/key_loading.h"
 #include "store/memory_keychain.h"
 #include "store/record.h"
@@ -162,6 +162,15 @@ TEST_F(SecureStoreTest, KeysListsOnlyRecordsSortedByByteValue) {
                               "76782E61.bin" /* vx.a again, upper case */};
   for (const auto& name : junk) writeBytes(vaultDir() / name, "junk");
   EXPECT_EQ(store.keys(), Json::array({"vx.B", "vx.a", "vx.b"}));
+}
+
+TEST_F(SecureStoreTest, AKeyListedCanBeReadAndRemoved) {
+  set("vx.a", "1");
+  // The same record under an upper-case name, as a copy tool or another store might leave it.
+  fs::copy_file(recordOf("vx.a"), vaultDir() / "76782E61.bin");
+  ASSERT_TRUE(store.remove("vx.a"));
+  EXPECT_EQ(store.keys(), Json::array()) << "what is listed must be readable and removable";
+  EXPECT_EQ(get("vx.a"), nullptr);
 }
 
 TEST_F(SecureStoreTest, CorruptKeychainItem) {

@@ -16,10 +16,11 @@ bool isKeyChar(char c) {
          c == '-' || c == '_';
 }
 
+// Lower case only: the store writes no other names, so reading or removing a key never finds a
+// file named in upper case, and listing must not offer one either.
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 

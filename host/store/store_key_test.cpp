@@ -41,7 +41,7 @@ TEST(StoreKey, KeyFromFileName) {
   };
   const Case cases[] = {
       {"76782e6c6f63616c65.bin", "vx.locale"},
-      {"76782E6C6F63616C65.bin", "vx.locale"},  // either case
+      {"76782E6C6F63616C65.bin", std::nullopt},  // upper case: never written, never read
       {"76782e.bin", "vx."},
       {"76782e6c6f63616c65.tmp", std::nullopt},
       {"76782e6c6f63616c6.bin", std::nullopt},  // odd length

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 #include "platform/keychain.h"
 
 namespace veridex::store {

@@ -5,7 +5,7 @@
 #include <libsecret/secret.h>
 
 #include "platform/linux/keychain_secret_service.h"
-#include "store/base64.h"
+#include "core/base64.h"
 #include "store/key_loading.h"
 #include "store/secure_store.h"
 #include "store/store_service.h"

@@ -151,7 +151,9 @@ std::expected<void, std::string> replaceFileDurably(const std::filesystem::path&
   if (::renameat(dirFd.get(), tempName.c_str(), dirFd.get(), finalName.c_str()) != 0) {
     return discardTemp(errno);
   }
-  if (fsyncRetrying(dirFd.get()) != 0) return failure(errno);
+  if (fsyncRetrying(dirFd.get()) != 0) {
+    return Failure("stored, but not yet flushed to disk: " + describeErrno(errno));
+  }
   return {};
 }
 
@@ -197,8 +199,14 @@ std::expected<std::optional<std::vector<std::string>>, std::string> listNames(
 
 std::expected<void, std::string> removeTree(const std::filesystem::path& dir) {
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  const auto removed = std::filesystem::remove_all(dir, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return failure(ec.value());
+  if (removed == 0) return {};
+  // The directory's name goes from its parent; until the parent reaches the disk a power cut can
+  // bring the records back.
+  const std::filesystem::path parent = dir.has_parent_path() ? dir.parent_path() : ".";
+  Fd parentFd(openDirectory(parent));
+  if (parentFd.get() < 0 || fsyncRetrying(parentFd.get()) != 0) return failure(errno);
   return {};
 }
 

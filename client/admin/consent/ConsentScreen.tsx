@@ -106,6 +106,9 @@ export function ConsentScreen({ deps, schoolId }: { deps: ConsentDeps; schoolId:
             >
               {ledger.students.map((student) => {
                 const actions = consentActions(student, ledger.currentNotice !== null);
+                // The buttons keep their visible words as their names (in both languages);
+                // the student's name tells the rows apart.
+                const nameId = `${listId}-${student.membershipId}`;
                 return (
                   <li
                     key={student.membershipId}
@@ -113,7 +116,9 @@ export function ConsentScreen({ deps, schoolId }: { deps: ConsentDeps; schoolId:
                     data-testid={`consent-${student.membershipId}`}
                   >
                     <div className="vx-admin-row__who">
-                      <span className="vx-admin-row__name">{student.displayName}</span>
+                      <span className="vx-admin-row__name" id={nameId}>
+                        {student.displayName}
+                      </span>
                       {student.detail?.guardianName ? (
                         <span className="vx-admin-row__meta">
                           {t("admin.consent.guardian")}: {student.detail.guardianName}
@@ -131,7 +136,7 @@ export function ConsentScreen({ deps, schoolId }: { deps: ConsentDeps; schoolId:
                         <button
                           type="button"
                           className="vx-button vx-button--secondary"
-                          aria-label={t("admin.consent.recordFor", { name: student.displayName })}
+                          aria-describedby={nameId}
                           disabled={open !== null}
                           onClick={() => setOpen({ kind: "record", student })}
                         >
@@ -142,7 +147,7 @@ export function ConsentScreen({ deps, schoolId }: { deps: ConsentDeps; schoolId:
                         <button
                           type="button"
                           className="vx-button vx-button--danger"
-                          aria-label={t("admin.consent.withdrawFor", { name: student.displayName })}
+                          aria-describedby={nameId}
                           disabled={open !== null}
                           onClick={() => setOpen({ kind: "withdraw", student })}
                         >

@@ -7,6 +7,7 @@ import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import type { ConsentLedger } from "../../core/service/catalogue/workspace";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
+import "./readiness.css";
 import {
   consolePath,
   pendingConsents,

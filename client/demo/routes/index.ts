@@ -7,6 +7,7 @@ import { importRoutes } from "../imports/routes";
 import { journalRoutes } from "../journals/routes";
 import { practicalRoutes } from "../practicals/routes";
 import { videoRoutes } from "../videos/routes";
+import { galleryRoutes } from "../videos/gallery";
 import { classRoutes } from "../classes/routes";
 import { peopleRoutes } from "../people/routes";
 import { notificationRoutes } from "./notifications";
@@ -36,6 +37,7 @@ export const areaRoutes: Route[] = [
   ...journalRoutes,
   ...practicalRoutes,
   ...videoRoutes,
+  ...galleryRoutes,
   ...gradingRoutes,
   ...reportRoutes,
 ];

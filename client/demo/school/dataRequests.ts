@@ -3,6 +3,7 @@ import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
+import { classesOf } from "../classes/state";
 import { hasControl, lengthOf } from "./access";
 import { schoolOf } from "./state";
 
@@ -28,10 +29,23 @@ function carryOut(world: DemoWorld, request: DataRequest): void {
     account.displayName = request.correctionName;
   if (request.kind === "deletion") {
     account.displayName = `Former student ${membership.membershipId.slice(-4)}`;
+    forgetImportedRows(world, membership.membershipId, account.displayName);
     membership.status = "deactivated";
     membership.deactivatedBy = "privacy_deletion";
     membership.revision += 1;
     request.retained = [...RETAINED];
+  }
+}
+
+// The roster rows that created the account still hold the name and date of birth as sent.
+function forgetImportedRows(world: DemoWorld, membershipId: string, anonymous: string): void {
+  for (const { batch, sent } of classesOf(world).imports.values()) {
+    batch.rows.forEach((row, index) => {
+      if (row.membershipId !== membershipId) return;
+      row.displayName = anonymous;
+      const original = sent[index];
+      if (original) sent[index] = { ...original, displayName: anonymous, dateOfBirth: null };
+    });
   }
 }
 

@@ -1,5 +1,7 @@
 // @vitest-environment node
+import { classesOf } from "../classes/state";
 import { hideLogo } from "./profile";
+import { schoolOf } from "./state";
 import { demoFacades, pngOf, SCHOOL } from "./testing";
 
 type School = ReturnType<typeof demoFacades>;
@@ -216,6 +218,39 @@ describe("data requests", () => {
       expectedRevision: tanvi!.revision,
     });
     expect(codeOf(back)).toBe("ACCOUNT_DELETED");
+  });
+  it("forgets the name and date of birth the roster import sent for a deleted student", async () => {
+    const school = demoFacades();
+    const { workspace } = school.admin;
+    const staged = await workspace.stageRoster(SCHOOL, {
+      classroomId: "cls_11a",
+      rows: [{ rollNumber: 21, displayName: "Kiran Pawar", dateOfBirth: "2010-02-11" }],
+    });
+    if (!staged.ok) throw new Error("not staged");
+    const checked = await workspace.checkRoster(SCHOOL, staged.value.id, staged.value.revision);
+    const committed = await workspace.commitRoster(SCHOOL, staged.value.id);
+    const membershipId = committed.ok ? committed.value.rows[0]!.membershipId : null;
+    expect([checked.ok, membershipId]).toEqual([true, expect.any(String)]);
+    schoolOf(school.world).requests.push({
+      id: "dreq_kiran",
+      membershipId: membershipId!,
+      kind: "deletion",
+      details: null,
+      correctionName: null,
+      requestedByMembershipId: membershipId!,
+      state: "open",
+      decisionReason: null,
+      retained: null,
+      decidedByMembershipId: null,
+      createdAt: school.world.iso(),
+      decidedAt: null,
+    });
+    await school.admin.workspace.decideDataRequest(SCHOOL, "dreq_kiran", {
+      decision: "complete",
+      reason: "Verified with the guardian.",
+    });
+    const kept = JSON.stringify([...classesOf(school.world).imports.values()]);
+    expect([kept.includes("Kiran"), kept.includes("2010-02-11")]).toEqual([false, false]);
   });
 });
 

@@ -26,6 +26,7 @@ function scenarioOf(seed: number): RoadScenario {
     submit: seed % 4 === 1,
     resolve: seed % 3 === 0 ? "server" : "device",
     skew: seed % 3 === 1,
+    outage: seed % 7 === 3 && purpose === "assignment",
   };
 }
 
@@ -63,7 +64,7 @@ describe("the road of one answer under faults", () => {
           },
         );
         for (let guard = 0; !done && guard < 4000; guard++) await vi.advanceTimersByTimeAsync(1000);
-        const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} skew=${sc.skew} resolve=${sc.resolve})`;
+        const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} skew=${sc.skew} outage=${sc.outage} resolve=${sc.resolve})`;
         if (!done) failures.push(`${label}: did not finish`);
         else if (error)
           failures.push(`${label}: threw ${error instanceof Error ? error.stack : String(error)}`);
@@ -76,16 +77,17 @@ describe("the road of one answer under faults", () => {
         vi.clearAllTimers();
         if (failures.length >= 3) break;
       }
-      const counts = { others: 0, practice: 0, deadline: 0, skew: 0 };
+      const counts = { others: 0, practice: 0, deadline: 0, skew: 0, outage: 0 };
       for (let seed = firstSeed; seed < firstSeed + scenarios; seed++) {
         const sc = scenarioOf(seed);
         if (sc.others) counts.others += 1;
         if (sc.purpose === "practice") counts.practice += 1;
         if (sc.deadline) counts.deadline += 1;
         if (sc.skew) counts.skew += 1;
+        if (sc.outage) counts.outage += 1;
       }
       console.info(
-        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.skew} with the clock off), ${failures.length} failed`,
+        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage), ${failures.length} failed`,
       );
       if (failures.length > 0)
         console.error(

@@ -438,6 +438,25 @@ describe("an attempt closed elsewhere", () => {
     },
   );
 
+  it("leads a player that lost the test to another device to the receipt once that device hands it in", async () => {
+    let now = 1_000_000;
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now, random: () => 0 });
+    world.service.otherDeviceTakeOver(session.attemptId);
+    await session.answer(0, { kind: "options", optionIds: ["a"] });
+    await session.flush();
+    expect(session.snapshot()).toMatchObject({ closed: false, failure: "lease_lost" });
+    world.service.submit("sch_demo", session.attemptId, "mem_stu_1");
+    world.handler.faults.push({ match: { method: "GET" }, action: { kind: "drop_before" } });
+    for (let tick = 0; tick < 65 && !session.snapshot().closed; tick++) {
+      now += 1000;
+      await session.retryIfDue();
+    }
+    expect(session.snapshot()).toMatchObject({ closed: true, receipt: { state: "submitted" } });
+    expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
+    expect(world.store.data.has(`vx.writerGrant.${session.attemptId}`)).toBe(false);
+  });
+
   it("saves again when the reload finds the attempt still open", async () => {
     let now = 1_000_000;
     const world = makeWorld();
@@ -535,7 +554,10 @@ describe("a copy written before this device's earlier saves were shut out", () =
     const older = { kind: "text" as const, text: "a table" };
     const newer = { kind: "text" as const, text: "a relation" };
     // The older answer leaves with no copy written, and the app goes down while it is out.
-    world.store.faults.push({ prefix: key, kind: "fail_set" }, { prefix: key, kind: "fail_remove" });
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
     let land = () => {};
     const inTransit = new Promise<void>((resolve) => (land = resolve));
     let left = () => {};
@@ -568,7 +590,9 @@ describe("a copy written before this device's earlier saves were shut out", () =
     if (!third.snapshot().conflicts) {
       expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(newer);
     } else {
-      expect(third.snapshot().conflicts?.answers).toEqual([{ itemIndex: 3, deviceAnswer: newer, serverAnswer: older }]);
+      expect(third.snapshot().conflicts?.answers).toEqual([
+        { itemIndex: 3, deviceAnswer: newer, serverAnswer: older },
+      ]);
     }
   });
 });

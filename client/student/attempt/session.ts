@@ -48,6 +48,8 @@ export type DeadlineOutcome =
 export type Listener = (snapshot: SessionSnapshot) => void;
 
 const persistRetryMs = 1000;
+// How often a player without the lease asks whether the device holding it has handed the test in.
+const readOnlyCheckMs = 30000;
 const maxBackoffMs = 30000;
 // The player ticks once a second; a clock that moved much further between ticks was changed.
 const clockJumpMs = 120000;
@@ -83,6 +85,7 @@ export class AttemptSession {
   // Bumped whenever the view or lease changes under a running save, so its late answer is not trusted.
   private generation = 0;
   private persistRetryAt = 0;
+  private readOnlyCheckAt: number | null = null;
   private lastTickAt: number | null = null;
   private clockStale = false;
   private ownAnswers = new Map<number, Answer[]>();
@@ -238,9 +241,27 @@ export class AttemptSession {
       if (this.active) this.notify();
       return;
     }
+    if (await this.closedWhileReadOnly(now)) return;
     const status = this.snapshot().status;
     if ((status === "unsaved" || status === "offline") && due(now, this.retryAt, maxBackoffMs))
       await this.flush();
+  }
+
+  // Without the lease nothing is sent, so nothing would tell this player that the device holding
+  // the test handed it in: it asks now and then, and a closed attempt leads to the receipt.
+  private async closedWhileReadOnly(now: number): Promise<boolean> {
+    if (!this.isClassTest || !this.inProgress || this.writerGranted || this.closing) {
+      this.readOnlyCheckAt = null;
+      return false;
+    }
+    if (this.readOnlyCheckAt === null) this.readOnlyCheckAt = now + readOnlyCheckMs;
+    if (!due(now, this.readOnlyCheckAt, readOnlyCheckMs)) return false;
+    this.readOnlyCheckAt = now + readOnlyCheckMs;
+    const read = await this.reread();
+    if (!this.active || !read.ok || read.value.attempt.state === "in_progress") return false;
+    await this.closedReload();
+    if (this.active) this.notify();
+    return true;
   }
 
   // The computer's clock moved by more than a tick can explain (set by hand, or the computer

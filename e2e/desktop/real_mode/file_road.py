@@ -293,8 +293,159 @@ def case_import_screen_sends_workbook(ctx):
     check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
 
 
+def open_entry(driver, route):
+    """Opens a sidebar entry; it may sit in a collapsed group, and the route is what matters."""
+    css = f'[data-testid="nav-{route}"]'
+    wait_until(lambda: present(driver, css), 20, f"the {route} entry")
+    driver.execute("document.querySelector(arguments[0]).click();", css)
+
+
+def case_profile_screen_uploads_logo(ctx):
+    """The admin chooses a PNG on the school profile screen: it reaches storage byte for byte
+    through the app's uploader, and the new logo shows on the screen through media_fetch."""
+    data = png(96, 80)
+    path = os.path.join(ctx["home"], "school-logo.png")
+    with open(path, "wb") as f:
+        f.write(data)
+    storage = Storage(ctx["demo_port"])
+    driver = ctx["sign_in"](ctx)
+    open_entry(driver, "schoolProfile")
+    wait_until(lambda: present(driver, '[data-testid="profile-logo-file"]'), 20, "the logo card")
+    choose_file(driver, '[data-testid="profile-logo-file"]', path)
+    try:
+        wait_until(lambda: present(driver, '[data-testid="profile-saved"]'), 30, "the logo to be saved")
+    except CaseFailed as failure:
+        card = driver.execute("return document.querySelector('[data-testid=\"school-profile\"]').innerText;")
+        raise CaseFailed(f"{failure}; the screen says: {card!r}; storage holds {storage.files()}")
+    check(storage.holds(data), f"the logo did not arrive byte for byte: {storage.files()}")
+    shown = wait_until(lambda: driver.execute(
+        "const img = document.querySelector('[data-testid=\"profile-logo\"] img');"
+        "return img && img.src.startsWith('blob:') && img.complete && img.naturalWidth > 0"
+        " ? { width: img.naturalWidth, height: img.naturalHeight } : null;"), 30, "the new logo to show")
+    check(shown == {"width": 96, "height": 80}, f"the screen shows another image: {shown}")
+    check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
+
+
+def case_class_marks_saved(ctx):
+    """The teacher downloads a class test's marks: the CSV lands through save_file under its own
+    name, in UTF-8, with the rows the screen shows."""
+    import csv
+    import io
+
+    driver = ctx["sign_in"](ctx)
+    open_entry(driver, "tests")
+    assignment = wait_until(lambda: driver.execute(
+        "const b = document.querySelector('[data-testid^=\"open-marks-\"]');"
+        "return b ? b.dataset.testid.slice('open-marks-'.length) : null;"), 30, "a class test with marks")
+    click(driver, f'[data-testid="open-marks-{assignment}"]')
+    names = wait_until(lambda: driver.execute(
+        "const rows = document.querySelectorAll('[data-testid=\"report-rows\"] .vx-list-row__title');"
+        "return rows.length ? [...rows].map((r) => r.textContent) : null;"), 30, "the class marks rows")
+    click(driver, '[data-testid="report-export"]')
+    name = f"class-marks-{assignment}.csv"
+    saved = os.path.join(ctx["save_dir"], name)
+    wait_until(lambda: os.path.exists(saved), 30, "the saved class marks")
+    notice = wait_until(lambda: driver.execute(
+        "const s = document.querySelector('[data-testid=\"class-marks\"] [role=\"status\"]');"
+        "return s ? s.textContent : null;"), 15, "the saved notice")
+    check(name in notice, f"the notice names another file: {notice!r}")
+    with open(saved, "rb") as f:
+        text = f.read().decode("utf-8")
+    rows = list(csv.reader(io.StringIO(text, newline="")))
+    check(rows[0] == ["assignment_id", assignment], f"the file is another test's: {rows[:2]}")
+    header = rows.index(["student", "status", "awarded", "assessed_max", "pending_max"])
+    check([r[0] for r in rows[header + 1:] if r] == names, f"the rows differ from the screen: {rows} {names}")
+    check(os.listdir(ctx["save_dir"]) == [name], f"more was saved: {os.listdir(ctx['save_dir'])}")
+
+
+ROSTER_ROWS = ["41, Kiran Pawar, 2010-02-11", "42, ऋतुजा माने, 2009-11-30"]
+
+
+def case_credential_slips_print(ctx):
+    """The admin imports two students and prints their credential slips: window.print() in the
+    test build writes a whole PDF, under the neutral title the slips set."""
+    driver = ctx["sign_in"](ctx)
+    open_entry(driver, "roster")
+    wait_until(lambda: present(driver, '[data-testid="import-rows"]'), 30, "the roster import")
+    # Pasted, as the screen asks for.
+    driver.execute(
+        "const area = document.querySelector('[data-testid=\"import-rows\"]');"
+        "Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, arguments[0]);"
+        "area.dispatchEvent(new Event('input', { bubbles: true }));", "\n".join(ROSTER_ROWS))
+
+    def press(test_id, what):
+        css = f'[data-testid="{test_id}"]'
+        try:
+            wait_until(lambda: driver.execute(
+                "const b = document.querySelector(arguments[0]); return !!b && !b.disabled;", css), 30, what)
+        except CaseFailed as failure:
+            card = driver.execute("const c = document.querySelector('[data-testid=\"roster-import\"]');"
+                                  " return c ? c.innerText : document.body.innerText.slice(0, 800);")
+            raise CaseFailed(f"{failure}; the import says: {card!r}")
+        click(driver, css)
+
+    press("import-stage", "the rows to be taken")
+    press("import-check", "the check to be offered")
+    press("import-commit", "the rows to pass the check")
+    press("roster-commit-confirm-confirm", "the commit confirmation")
+    press("import-slips", "the accounts to be created")
+    press("roster-slips-confirm-confirm", "the slips confirmation")
+    wait_until(lambda: present(driver, '[data-testid="credential-slips"]'), 30, "the credential slips")
+    driver.execute("window.__vxTitles = []; window.addEventListener('beforeprint',"
+                   " () => window.__vxTitles.push(document.title));")
+    click(driver, '[data-testid="slips-print"]')
+    pdf = os.path.join(ctx["print_dir"], "print-1.pdf")
+    wait_until(lambda: os.path.exists(pdf), 30, "the slips to print to a PDF")
+    with open(pdf, "rb") as f:
+        data = f.read()
+    check(data.startswith(b"%PDF-") and b"%%EOF" in data[-64:] and b"/Type /Page" in data,
+          f"not a whole PDF ({len(data)} bytes)")
+    titles = driver.execute("return window.__vxTitles;")
+    check(titles == ["Credential slips"], f"the print ran under another title: {titles}")
+
+
+def bom_csv_questions(home):
+    """A question file as a spreadsheet program saves CSV: a byte-order mark, then UTF-8 with
+    Devanagari in it."""
+    lines = [
+        "type,stem,option_a,option_b,option_c,option_d,answer,marks,chapter",
+        'mcq,"HTML मध्ये परिच्छेद कोणत्या टॅगने सुरू होतो?",<p>,<br>,<hr>,<h1>,a,1,html',
+        'mcq,"Which SQL clause filters rows?",ORDER BY,WHERE,GROUP BY,LIMIT,b,1,sql',
+    ]
+    data = "\ufeff".encode() + ("\r\n".join(lines) + "\r\n").encode()
+    path = os.path.join(home, "questions.csv")
+    with open(path, "wb") as f:
+        f.write(data)
+    return path, data
+
+
+def case_import_screen_sends_bom_csv(ctx):
+    """A teacher uploads a UTF-8 CSV with a byte-order mark on the library screen: storage gets
+    the text after the mark byte for byte (the import drops the mark), Devanagari intact."""
+    path, data = bom_csv_questions(ctx["home"])
+    storage = Storage(ctx["demo_port"])
+    driver = ctx["sign_in"](ctx)
+    open_entry(driver, "library")
+    wait_until(lambda: present(driver, '[data-testid="import-file"]'), 20, "the upload form")
+    choose_file(driver, '[data-testid="import-file"]', path)
+    wait_until(lambda: driver.execute(
+        "const b = document.querySelector('[data-testid=\"upload-submit\"]'); return !!b && !b.disabled;"),
+        10, "the upload button to be enabled")
+    click(driver, '[data-testid="upload-submit"]')
+    wait_until(lambda: present(driver, '[data-testid="import-detail"]'), 30, "the import detail screen")
+    wait_until(lambda: storage.holds(data[3:]), 20, "the CSV to arrive at storage byte for byte")
+    check(not storage.holds(data), "the byte-order mark was sent")
+    check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
+
+
 # Who signs in for a case that signs in at all; the others run as the student.
-PERSONAS = {"file_road_import_screen_sends_workbook": "teacher"}
+PERSONAS = {
+    "file_road_import_screen_sends_workbook": "teacher",
+    "file_road_import_screen_sends_bom_csv": "teacher",
+    "file_road_profile_screen_uploads_logo": "school_admin",
+    "file_road_class_marks_saved": "teacher",
+    "file_road_credential_slips_print": "school_admin",
+}
 
 CASES = {
     "file_road_uploads_arrive_byte_exact": case_uploads_arrive_byte_exact,
@@ -302,4 +453,8 @@ CASES = {
     "file_road_save_and_print": case_save_and_print,
     "file_road_logo_shows_in_frame": case_logo_shows_in_frame,
     "file_road_import_screen_sends_workbook": case_import_screen_sends_workbook,
+    "file_road_import_screen_sends_bom_csv": case_import_screen_sends_bom_csv,
+    "file_road_profile_screen_uploads_logo": case_profile_screen_uploads_logo,
+    "file_road_class_marks_saved": case_class_marks_saved,
+    "file_road_credential_slips_print": case_credential_slips_print,
 }

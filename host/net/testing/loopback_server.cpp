@@ -161,6 +161,12 @@ void LoopbackServer::serve(int fd) {
       if (n <= 0) return;
       sent += static_cast<std::size_t>(n);
     }
+    const std::string filler(std::min<std::size_t>(response.streamBytes, 1 << 16), response.filler);
+    for (std::size_t left = response.streamBytes; left > 0;) {
+      ssize_t n = ::send(fd, filler.data(), std::min(left, filler.size()), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      left -= static_cast<std::size_t>(n);
+    }
     if (response.mode == CannedResponse::Mode::AnswerThenStall) return stall(fd);
     if (response.mode == CannedResponse::Mode::AnswerThenClose) return;
   }

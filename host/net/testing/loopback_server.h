@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -27,6 +28,9 @@ struct CannedResponse {
   };
   std::string raw;
   Mode mode = Mode::Answer;
+  // Sent after `raw` without being held in memory: this many bytes of the filler byte.
+  std::size_t streamBytes = 0;
+  char filler = 'x';
 
   // A complete HTTP/1.1 response with Content-Length.
   static CannedResponse http(int status, std::vector<std::pair<std::string, std::string>> headers,

@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "commands/command_result.h"
+#include "core/result.h"
 
 namespace veridex::platform::gtk {
 

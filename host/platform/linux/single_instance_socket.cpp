@@ -1,27 +1,32 @@
 #include "platform/linux/single_instance_socket.h"
 
+#include <fcntl.h>
 #include <glib-unix.h>
 #include <glib.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "platform/deep_links.h"
+#include "platform/hand_over.h"
 
-namespace veridex::platform::gtk {
+namespace veridex::platform::posix {
 
 namespace {
 
-constexpr std::string_view kGreeting = "veridex-handover 1";
-constexpr std::string_view kActivate = "activate";
-constexpr std::size_t kMaxMessage = kGreeting.size() + 1 + kMaxDeepLinks * (kMaxDeepLinkLength + 1);
 constexpr int kPeerTimeoutMs = 3000;
 constexpr std::size_t kMaxPeers = 8;
 
@@ -29,13 +34,30 @@ std::string errnoText(std::string_view what) {
   return "single instance: " + std::string(what) + ": " + std::strerror(errno);
 }
 
-// Abstract socket address: no file, gone as soon as the holder exits.
-socklen_t abstractAddress(const std::string& name, sockaddr_un& address) {
+// sun_path holds 108 bytes with the terminating zero.
+constexpr std::size_t kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+socklen_t pathAddress(const std::filesystem::path& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
-  const std::size_t length = std::min(name.size(), sizeof address.sun_path - 1);
-  std::memcpy(address.sun_path + 1, name.data(), length);
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+  const std::string& text = path.native();
+  std::memcpy(address.sun_path, text.data(), std::min(text.size(), kMaxSocketPath));
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + text.size() + 1);
+}
+
+// The directory must be ours and closed to everyone else, or a peer could place or replace the
+// socket; a symbolic link is refused rather than followed.
+std::expected<void, std::string> ensurePrivateDirectory(const std::filesystem::path& dir) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected(errnoText("cannot create " + dir.string()));
+  }
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) != 0) return std::unexpected(errnoText(dir.string()));
+  if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
+    return std::unexpected("single instance: " + dir.string() +
+                           " must be a directory of this user that no one else may enter");
+  }
+  return {};
 }
 
 bool peerIsUs(int fd) {
@@ -45,34 +67,23 @@ bool peerIsUs(int fd) {
   return credentials.uid == getuid();
 }
 
-std::vector<std::string> parseHandOver(std::string_view message) {
-  std::vector<std::string> links;
-  const auto greetingEnd = message.find('\n');
-  if (greetingEnd == std::string_view::npos || message.substr(0, greetingEnd) != kGreeting) {
-    return links;
-  }
-  message.remove_prefix(greetingEnd + 1);
-  while (!message.empty() && links.size() < kMaxDeepLinks) {
-    const auto end = message.find('\n');
-    const auto line = message.substr(0, end);
-    if (line != kActivate && isDeepLink(line)) links.emplace_back(line);
-    if (end == std::string_view::npos) break;
-    message.remove_prefix(end + 1);
-  }
-  return links;
-}
-
 class SocketLock final : public InstanceLock {
  public:
-  SocketLock(int listener, HandOverHandler onHandOver)
-      : listener_(listener), onHandOver_(std::move(onHandOver)) {
+  SocketLock(int lockFd, int listener, std::filesystem::path path, HandOverHandler onHandOver)
+      : lockFd_(lockFd),
+        listener_(listener),
+        path_(std::move(path)),
+        onHandOver_(std::move(onHandOver)) {
     listenSource_ = g_unix_fd_add(listener_, G_IO_IN, &SocketLock::onAcceptReady, this);
   }
 
   ~SocketLock() override {
     g_source_remove(listenSource_);
     while (!peers_.empty()) dropPeer(peers_.begin()->first);
+    // Still holding the lock, so the socket removed is ours and not a successor's.
+    unlink(path_.c_str());
     close(listener_);
+    close(lockFd_);
   }
 
   SocketLock(const SocketLock&) = delete;
@@ -99,13 +110,12 @@ class SocketLock final : public InstanceLock {
       return G_SOURCE_CONTINUE;
     }
     Peer& peer = self->peers_[fd];
-    peer.readSource = g_unix_fd_add_full(G_PRIORITY_DEFAULT, fd,
-                                         static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                         &SocketLock::onPeerReadable, new PeerRef{self, fd},
-                                         &SocketLock::freePeerRef);
-    peer.timeoutSource = g_timeout_add_full(G_PRIORITY_DEFAULT, kPeerTimeoutMs,
-                                            &SocketLock::onPeerTimeout, new PeerRef{self, fd},
-                                            &SocketLock::freePeerRef);
+    peer.readSource = g_unix_fd_add_full(
+        G_PRIORITY_DEFAULT, fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        &SocketLock::onPeerReadable, new PeerRef{self, fd}, &SocketLock::freePeerRef);
+    peer.timeoutSource =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, kPeerTimeoutMs, &SocketLock::onPeerTimeout,
+                           new PeerRef{self, fd}, &SocketLock::freePeerRef);
     return G_SOURCE_CONTINUE;
   }
 
@@ -125,7 +135,7 @@ class SocketLock final : public InstanceLock {
     const ssize_t count = read(fd, buffer, sizeof buffer);
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return G_SOURCE_CONTINUE;
     if (count > 0) {
-      if (peer.received.size() + static_cast<std::size_t>(count) > kMaxMessage) {
+      if (peer.received.size() + static_cast<std::size_t>(count) > kMaxHandOverMessage) {
         peer.readSource = 0;
         self->dropPeer(fd);
         return G_SOURCE_REMOVE;
@@ -134,7 +144,8 @@ class SocketLock final : public InstanceLock {
       return G_SOURCE_CONTINUE;
     }
     // End of the message (or a broken peer): answer, then act on what arrived.
-    const bool complete = count == 0 && peer.received.starts_with(std::string(kGreeting) + "\n");
+    const bool complete =
+        count == 0 && peer.received.starts_with(std::string(kHandOverGreeting) + "\n");
     std::vector<std::string> links = parseHandOver(peer.received);
     if (complete) {
       const ssize_t sent = send(fd, "ok\n", 3, MSG_NOSIGNAL);
@@ -155,7 +166,9 @@ class SocketLock final : public InstanceLock {
     close(fd);
   }
 
+  int lockFd_;
   int listener_;
+  std::filesystem::path path_;
   HandOverHandler onHandOver_;
   guint listenSource_ = 0;
   std::map<int, Peer> peers_;
@@ -173,10 +186,10 @@ bool waitFor(int fd, short events) {
 std::expected<void, std::string> handOver(int fd, std::span<const std::string> deepLinks) {
   // Another user could hold the name first; it must never receive our sign-in links.
   if (!peerIsUs(fd)) return std::unexpected("single instance: the name is held by another user");
-  std::string message(kGreeting);
+  std::string message(kHandOverGreeting);
   message += '\n';
   if (deepLinks.empty()) {
-    message += kActivate;
+    message += kHandOverActivate;
     message += '\n';
   }
   for (const auto& link : deepLinks) {
@@ -185,7 +198,8 @@ std::expected<void, std::string> handOver(int fd, std::span<const std::string> d
   }
   std::string_view rest = message;
   while (!rest.empty()) {
-    if (!waitFor(fd, POLLOUT)) return std::unexpected("single instance: the running instance does not answer");
+    if (!waitFor(fd, POLLOUT))
+      return std::unexpected("single instance: the running instance does not answer");
     const ssize_t sent = send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EAGAIN || errno == EINTR) continue;
@@ -204,39 +218,69 @@ std::expected<void, std::string> handOver(int fd, std::span<const std::string> d
 
 }  // namespace
 
-std::string instanceName(std::string_view applicationId, const std::filesystem::path& dataDir) {
+std::expected<std::filesystem::path, std::string> instanceSocketPath(
+    std::string_view applicationId, const std::filesystem::path& dataDir,
+    std::optional<std::string_view> runtimeDir) {
   std::uint64_t hash = 14695981039346656037ull;
   for (unsigned char c : dataDir.string()) {
     hash = (hash ^ c) * 1099511628211ull;
   }
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string digest;
-  for (int shift = 60; shift >= 0; shift -= 4) digest.push_back(kDigits[(hash >> shift) & 0xf]);
-  return std::string(applicationId) + "." + std::to_string(getuid()) + "." + digest;
+  std::string name = "instance-";
+  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kDigits[(hash >> shift) & 0xf]);
+  // The lock file beside the socket is the longer name.
+  const std::size_t lockSuffix = std::string_view(".lock").size();
+
+  std::vector<std::filesystem::path> candidates;
+  if (runtimeDir && runtimeDir->starts_with('/')) {
+    candidates.push_back(std::filesystem::path(*runtimeDir) / applicationId);
+  }
+  if (dataDir.is_absolute()) candidates.push_back(dataDir / "run");
+  candidates.push_back(std::filesystem::path("/tmp") /
+                       (std::string(applicationId) + "-" + std::to_string(getuid())));
+  for (const auto& dir : candidates) {
+    auto path = dir / name;
+    if (path.native().size() + lockSuffix <= kMaxSocketPath) return path;
+  }
+  return std::unexpected(std::string("single instance: no socket path fits"));
 }
 
-std::expected<InstanceClaim, std::string> claimOrHandOver(const std::string& name,
+std::expected<InstanceClaim, std::string> claimOrHandOver(const std::filesystem::path& socketPath,
                                                           std::span<const std::string> deepLinks,
                                                           HandOverHandler onHandOver) {
+  if (socketPath.native().size() > kMaxSocketPath) {
+    return std::unexpected("single instance: socket path too long: " + socketPath.string());
+  }
+  if (auto dir = ensurePrivateDirectory(socketPath.parent_path()); !dir) {
+    return std::unexpected(dir.error());
+  }
+  const std::string lockPath = socketPath.string() + ".lock";
   sockaddr_un address{};
-  const socklen_t length = abstractAddress(name, address);
-  // A running instance that is just exiting frees the name between our bind and connect; a few
-  // rounds settle that race.
-  for (int round = 0; round < 20; ++round) {
-    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listener < 0) return std::unexpected(errnoText("socket"));
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0) {
-      if (listen(listener, 8) != 0) {
-        close(listener);
-        return std::unexpected(errnoText("listen"));
+  const socklen_t length = pathAddress(socketPath, address);
+  // The lock says who runs; the socket may lag behind it while an instance starts or exits, so a
+  // few rounds settle that race.
+  for (int round = 0; round < 40; ++round) {
+    const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0) return std::unexpected(errnoText("cannot open " + lockPath));
+    if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+      // Whatever socket file is here was left by an instance that no longer runs.
+      unlink(socketPath.c_str());
+      const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+          listen(listener, 8) != 0) {
+        auto error = errnoText("cannot listen on " + socketPath.string());
+        if (listener >= 0) close(listener);
+        close(lockFd);
+        return std::unexpected(error);
       }
-      return InstanceClaim{std::make_unique<SocketLock>(listener, std::move(onHandOver))};
+      return InstanceClaim{
+          std::make_unique<SocketLock>(lockFd, listener, socketPath, std::move(onHandOver))};
     }
-    const int bindError = errno;
-    close(listener);
-    if (bindError != EADDRINUSE) {
-      errno = bindError;
-      return std::unexpected(errnoText("bind"));
+    const int lockError = errno;
+    close(lockFd);
+    if (lockError != EWOULDBLOCK && lockError != EINTR) {
+      errno = lockError;
+      return std::unexpected(errnoText("cannot lock " + lockPath));
     }
 
     const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -255,4 +299,4 @@ std::expected<InstanceClaim, std::string> claimOrHandOver(const std::string& nam
   return std::unexpected("single instance: cannot claim or reach the running instance");
 }
 
-}  // namespace veridex::platform::gtk
+}  // namespace veridex::platform::posix

@@ -2,23 +2,31 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/single_instance.h"
 
-namespace veridex::platform::gtk {
+namespace veridex::platform::posix {
 
-// The instance name of this user and data directory: two launches that would share storage are
-// one instance; the same user with another data directory (a test run) is not.
-std::string instanceName(std::string_view applicationId, const std::filesystem::path& dataDir);
+// Where the instance socket of this data directory lives: two launches that would share storage
+// are one instance; another data directory (a test run) is another. The socket sits in a
+// directory only this user may enter: under runtimeDir (XDG_RUNTIME_DIR) when it is given, else
+// under the data directory, else under /tmp, whichever first keeps the path within the limit of
+// a socket address. Nothing is created here.
+std::expected<std::filesystem::path, std::string> instanceSocketPath(
+    std::string_view applicationId, const std::filesystem::path& dataDir,
+    std::optional<std::string_view> runtimeDir);
 
 // Becomes the running instance, listening on the default GLib main context, or hands deepLinks
 // (or a plain activation when empty) to the instance that runs already. onHandOver is called on
-// the main loop with the links another launch of the same user sent.
-std::expected<InstanceClaim, std::string> claimOrHandOver(const std::string& name,
+// the main loop with the links another launch of the same user sent. Creates the socket's
+// directory (0700) when missing and refuses one that others may enter or that belongs to someone
+// else; a socket left by a crashed instance is replaced.
+std::expected<InstanceClaim, std::string> claimOrHandOver(const std::filesystem::path& socketPath,
                                                           std::span<const std::string> deepLinks,
                                                           HandOverHandler onHandOver);
 
-}  // namespace veridex::platform::gtk
+}  // namespace veridex::platform::posix

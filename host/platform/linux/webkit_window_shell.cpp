@@ -5,33 +5,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <utility>
 
-#include "platform/linux/bridge_reply.h"
+#include "platform/event_queue.h"
+#include "platform/linux/bridge_intake.h"
+#include "platform/linux/content_scheme.h"
+#include "platform/linux/navigation_policy.h"
 #include "platform/linux/print_to_pdf.h"
+#include "platform/linux/test_hooks.h"
 
 namespace veridex::platform::gtk {
 
 namespace {
-
-constexpr std::size_t kMaxQueuedEvents = 64;
-
-// Frames the page may embed; they are subframes, never the top frame (see guardTopFrame).
-constexpr std::string_view kEmbedOrigins[] = {"https://www.youtube-nocookie.com/",
-                                              "https://player.vimeo.com/"};
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool mayLoadInFrame(std::string_view url) {
-  if (isOwnUrl(url) || url == "about:blank" || url == "about:srcdoc") return true;
-  for (auto origin : kEmbedOrigins) {
-    if (startsWith(url, origin)) return true;
-  }
-  return false;
-}
 
 class WebKitWindowShell final : public WindowShell {
  public:
@@ -54,7 +39,7 @@ class WebKitWindowShell final : public WindowShell {
 
   void emit(std::string_view event, const Json& payload) override {
     if (!pageReady_) {
-      if (queued_.size() < kMaxQueuedEvents) queued_.emplace_back(event, payload);
+      queued_.push(event, payload);
       return;
     }
     send(std::string(event), payload);
@@ -86,15 +71,15 @@ class WebKitWindowShell final : public WindowShell {
   void build(const WindowOptions& options) {
     auto webviewData = (options.dataDir / "webview").string();
     auto webviewCache = (options.dataDir / "webview-cache").string();
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", webviewData.c_str(), "base-cache-directory", webviewCache.c_str(),
-        nullptr);
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", webviewData.c_str(),
+                                        "base-cache-directory", webviewCache.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
 
     const std::string scheme(kContentScheme);
-    webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &WebKitWindowShell::onSchemeRequest,
-                                           this, nullptr);
+    webkit_web_context_register_uri_scheme(context_, scheme.c_str(),
+                                           &WebKitWindowShell::onSchemeRequest, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
@@ -104,10 +89,7 @@ class WebKitWindowShell final : public WindowShell {
     bool automation = false;
 #ifdef VERIDEX_AUTOMATION
     automation = options.automation;
-    if (automation) {
-      webkit_web_context_set_automation_allowed(context_, TRUE);
-      g_signal_connect(context_, "automation-started", G_CALLBACK(&WebKitWindowShell::onAutomationStarted), this);
-    }
+    if (automation) allowAutomation(context_, &view_);
 #endif
 
     contentManager_ = webkit_user_content_manager_new();
@@ -115,14 +97,15 @@ class WebKitWindowShell final : public WindowShell {
     webkit_user_content_manager_register_script_message_handler_with_reply(
         contentManager_, handlerName.c_str(), nullptr);
     const std::string signal = "script-message-with-reply-received::" + handlerName;
-    g_signal_connect(contentManager_, signal.c_str(), G_CALLBACK(&WebKitWindowShell::onBridgeMessage), this);
+    g_signal_connect(contentManager_, signal.c_str(),
+                     G_CALLBACK(&WebKitWindowShell::onBridgeMessage), this);
 
     const std::string script = bridgeScript(keys_);
     const std::string ownPages = std::string(kContentOrigin) + "/*";
     const gchar* allowList[] = {ownPages.c_str(), nullptr};
-    WebKitUserScript* userScript = webkit_user_script_new(
-        script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+    WebKitUserScript* userScript =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
     webkit_user_content_manager_add_script(contentManager_, userScript);
     webkit_user_script_unref(userScript);
 
@@ -130,19 +113,15 @@ class WebKitWindowShell final : public WindowShell {
         "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
         "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
         "enable-back-forward-navigation-gestures", FALSE, nullptr);
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                         "user-content-manager", contentManager_, "settings",
-                                         settings, "is-controlled-by-automation", automation,
-                                         nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", contentManager_,
+        "settings", settings, "is-controlled-by-automation", automation, nullptr));
     g_object_unref(settings);
 
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitWindowShell::onDecidePolicy), this);
-    g_signal_connect(view_, "create", G_CALLBACK(&WebKitWindowShell::onCreate), this);
-    g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitWindowShell::onPermissionRequest), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitWindowShell::onUriChanged), this);
+    applyNavigationPolicy(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitWindowShell::onLoadChanged), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitWindowShell::onWebProcessTerminated), this);
-    g_signal_connect(view_, "button-press-event", G_CALLBACK(&WebKitWindowShell::onButtonPress), this);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(&WebKitWindowShell::onButtonPress),
+                     this);
 #ifdef VERIDEX_AUTOMATION
     if (options.printDirectory) {
       printToDirectory(view_, contentManager_, ownPages, *options.printDirectory);
@@ -162,22 +141,26 @@ class WebKitWindowShell final : public WindowShell {
     g_signal_connect(window_, "configure-event", G_CALLBACK(&WebKitWindowShell::onConfigure), this);
     g_signal_connect(window_, "focus-in-event", G_CALLBACK(&WebKitWindowShell::onFocusIn), this);
     g_signal_connect(window_, "focus-out-event", G_CALLBACK(&WebKitWindowShell::onFocusOut), this);
-    g_signal_connect(window_, "window-state-event", G_CALLBACK(&WebKitWindowShell::onWindowState), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(&WebKitWindowShell::onWindowState),
+                     this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&WebKitWindowShell::onDestroy), this);
 
-    if (std::getenv("VERIDEX_BENCH_FIRST_PAINT") != nullptr) reportFirstPaint_ = reportFirstPaintEnabled();
+    reportFirstPaint_ = wantsFirstPaintReport();
 
     webkit_web_view_load_uri(view_, std::string(kEntryPage).c_str());
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
 
-  static bool reportFirstPaintEnabled() {
-#ifdef VERIDEX_AUTOMATION
-    return true;
-#else
-    return false;
-#endif
+  static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
+    serveContentRequest(request, static_cast<WebKitWindowShell*>(data)->content_);
+  }
+
+  static gboolean onBridgeMessage(WebKitUserContentManager*, JSCValue* value,
+                                  WebKitScriptMessageReply* reply, gpointer data) {
+    auto* self = static_cast<WebKitWindowShell*>(data);
+    receiveBridgeMessage(self->view_, value, reply, self->keys_, self->commands_);
+    return TRUE;
   }
 
   void send(const std::string& event, const Json& payload) {
@@ -188,123 +171,18 @@ class WebKitWindowShell final : public WindowShell {
     const std::string payloadText = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
     g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payloadText.c_str()));
     const std::string body = eventDispatchBody();
-    webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1,
-                                                   g_variant_builder_end(&arguments), nullptr,
-                                                   nullptr, nullptr, &WebKitWindowShell::onEventSent,
-                                                   nullptr);
+    webkit_web_view_call_async_javascript_function(
+        view_, body.c_str(), -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
+        &WebKitWindowShell::onEventSent, nullptr);
   }
 
   static void onEventSent(GObject* view, GAsyncResult* result, gpointer) {
     // A page that is between loads simply misses the event; nothing else to do.
     GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                            result, &error);
     if (value != nullptr) g_object_unref(value);
     g_clear_error(&error);
-  }
-
-  static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
-    auto* self = static_cast<WebKitWindowShell*>(data);
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (uri == nullptr || !isOwnUrl(uri) || startsWith(uri, "blob:") ||
-        (method != nullptr && g_strcmp0(method, "GET") != 0)) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "not served");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
-    const char* path = webkit_uri_scheme_request_get_path(request);
-    ContentResponse answer = self->content_(path != nullptr && *path != '\0' ? path : "/");
-
-    const gsize size = answer.body.size();
-    GBytes* bytes = g_bytes_new(answer.body.data(), size);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
-    // The content type setter is ignored once headers are set, so both go into the headers.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    if (!answer.contentType.empty()) {
-      soup_message_headers_replace(headers, "Content-Type", answer.contentType.c_str());
-    }
-    if (answer.contentSecurityPolicy) {
-      soup_message_headers_replace(headers, "Content-Security-Policy",
-                                   answer.contentSecurityPolicy->c_str());
-    }
-    soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
-    // Module scripts are fetched in CORS mode, and WebKit checks custom-scheme answers like
-    // cross-origin ones; naming our own origin (only) lets them load.
-    soup_message_headers_replace(headers, "Access-Control-Allow-Origin",
-                                 std::string(kContentOrigin).c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-  }
-
-  static gboolean onBridgeMessage(WebKitUserContentManager*, JSCValue* value,
-                                  WebKitScriptMessageReply* reply, gpointer data) {
-    auto* self = static_cast<WebKitWindowShell*>(data);
-    Reply answer = replyOnMainThread(reply, jsc_value_get_context(value));
-    // Messages count only from the top frame of our own page: subframes cannot know the secret,
-    // and after any navigation away the view's address no longer matches.
-    const char* current = webkit_web_view_get_uri(self->view_);
-    if (current == nullptr || !isOwnUrl(current) || startsWith(current, "blob:")) {
-      answer(std::unexpected("bridge: message refused"));
-      return TRUE;
-    }
-    if (!jsc_value_is_string(value)) {
-      answer(std::unexpected("bridge: message refused"));
-      return TRUE;
-    }
-    char* text = jsc_value_to_string(value);
-    auto message = parseBridgeMessage(text, self->keys_.secret);
-    g_free(text);
-    if (!message) {
-      answer(std::unexpected(message.error()));
-      return TRUE;
-    }
-    self->commands_(message->command, message->args, std::move(answer));
-    return TRUE;
-  }
-
-  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer) {
-    switch (type) {
-      case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (uri != nullptr && mayLoadInFrame(uri)) {
-          webkit_policy_decision_use(decision);
-        } else {
-          webkit_policy_decision_ignore(decision);
-        }
-        return TRUE;
-      }
-      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-      default:
-        return FALSE;
-    }
-  }
-
-  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
-
-  static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    webkit_permission_request_deny(request);
-    return TRUE;
-  }
-
-  // Navigation decisions cannot tell the top frame from a subframe, so the embed origins pass
-  // there; this keeps them out of the top frame.
-  static void onUriChanged(WebKitWebView* view, GParamSpec*, gpointer) {
-    const char* uri = webkit_web_view_get_uri(view);
-    if (uri == nullptr || isOwnUrl(uri) || g_strcmp0(uri, "about:blank") == 0) return;
-    webkit_web_view_stop_loading(view);
-    webkit_web_view_load_uri(view, std::string(kEntryPage).c_str());
   }
 
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -315,29 +193,11 @@ class WebKitWindowShell final : public WindowShell {
     }
     if (event != WEBKIT_LOAD_FINISHED) return;
     self->pageReady_ = true;
-    while (!self->queued_.empty()) {
-      auto [name, payload] = std::move(self->queued_.front());
-      self->queued_.pop_front();
-      self->send(name, payload);
-    }
+    for (const auto& [name, payload] : self->queued_.take()) self->send(name, payload);
     if (self->reportFirstPaint_) {
       self->reportFirstPaint_ = false;
-      GdkFrameClock* clock = gtk_widget_get_frame_clock(self->window_);
-      if (clock != nullptr) {
-        g_signal_connect(clock, "after-paint", G_CALLBACK(&WebKitWindowShell::onFirstPaint), self);
-        gtk_widget_queue_draw(self->window_);
-      }
+      reportNextPaint(self->window_);
     }
-  }
-
-  static void onFirstPaint(GdkFrameClock* clock, gpointer data) {
-    g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(&WebKitWindowShell::onFirstPaint), data);
-    std::fputs("first-paint\n", stdout);
-    std::fflush(stdout);
-  }
-
-  static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-    webkit_web_view_load_uri(view, std::string(kEntryPage).c_str());
   }
 
   static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
@@ -386,21 +246,6 @@ class WebKitWindowShell final : public WindowShell {
     gtk_main_quit();
   }
 
-#ifdef VERIDEX_AUTOMATION
-  static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, "Veridex");
-    webkit_application_info_set_version(info, 1, 0, 0);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(&WebKitWindowShell::onAutomationWebView), data);
-  }
-
-  static WebKitWebView* onAutomationWebView(WebKitAutomationSession*, gpointer data) {
-    return static_cast<WebKitWindowShell*>(data)->view_;
-  }
-#endif
-
   BridgeKeys keys_;
   ContentProvider content_;
   CommandHandler commands_;
@@ -411,7 +256,7 @@ class WebKitWindowShell final : public WindowShell {
   bool pageReady_ = false;
   bool fullscreen_ = false;
   bool reportFirstPaint_ = false;
-  std::deque<std::pair<std::string, Json>> queued_;
+  EventQueue queued_;
   gint width_ = 0;
   gint height_ = 0;
   guint lastButton_ = 0;
@@ -422,17 +267,12 @@ class WebKitWindowShell final : public WindowShell {
 
 }  // namespace
 
-bool isOwnUrl(std::string_view url) {
-  if (startsWith(url, "blob:")) url.remove_prefix(5);
-  const std::string_view origin = kContentOrigin;
-  return startsWith(url, origin) && (url.size() == origin.size() || url[origin.size()] == '/');
-}
-
 std::expected<std::unique_ptr<WindowShell>, std::string> createWindowShell(
     const WindowOptions& options, const BridgeKeys& keys, ContentProvider content,
     CommandHandler commands) {
   if (!content || !commands) return std::unexpected("window: missing content or command handler");
-  return std::make_unique<WebKitWindowShell>(options, keys, std::move(content), std::move(commands));
+  return std::make_unique<WebKitWindowShell>(options, keys, std::move(content),
+                                             std::move(commands));
 }
 
 }  // namespace veridex::platform::gtk

@@ -68,6 +68,12 @@ export class RoadOracle {
   /** Lab events recorded on this computer, by id. */
   readonly recordedEvents = new Set<string>();
   sessionNo = 0;
+  /** Items whose answer here was not yet saved when another device handed the test in. */
+  readonly handedInWithout = new Set<number>();
+  /** The device copy the last read of it found: whether it was fenced, and its writer epoch. */
+  private lastRead: { fenced: boolean; epoch: number | undefined } | null = null;
+  /** The same, for the copy the watched session restored when it opened. */
+  private restored: { fenced: boolean; epoch: number | undefined } | null = null;
   session: AttemptSession | null = null;
   leaseGivenUp = false;
   private logSeen = 0;
@@ -122,6 +128,17 @@ export class RoadOracle {
     };
     const set = store.set.bind(store);
     const remove = store.remove.bind(store);
+    const get = store.get.bind(store);
+    // What the opening session restored: a copy written once its run had shut out every earlier
+    // save explains all the service holds under its epoch.
+    store.get = (k) =>
+      k !== key
+        ? get(k)
+        : get(k).then((text) => {
+            const copy = text === null ? null : parseDeviceCopy(text);
+            this.lastRead = copy ? { fenced: copy.fenced === true, epoch: copy.writerEpoch } : null;
+            return text;
+          });
     store.set = (k, v) => (k === key ? observe(set(k, v), v) : set(k, v));
     store.remove = (k) => (k === key ? observe(remove(k), null) : remove(k));
   }
@@ -180,11 +197,18 @@ export class RoadOracle {
       this.blindSends.set(r.itemIndex, blind);
       if (this.purpose === "practice")
         this.check(false, `practice sent answer ${r.itemIndex} that no device copy held`);
-      else
+      else {
         this.check(
           storeFailing,
           `answer ${r.itemIndex} was sent before any device copy held it, with the store working`,
         );
+        // The student must know the answer is on its way without a copy on this computer.
+        const s = this.session;
+        this.check(
+          !s?.active || s.snapshot().localPersistenceError,
+          `answer ${r.itemIndex} was sent without a device copy while no storage warning showed`,
+        );
+      }
     }
   }
 
@@ -231,6 +255,14 @@ export class RoadOracle {
     });
   }
 
+  /** Another device handed the test in: what this device had not saved by then is not lost by it. */
+  closedElsewhere(): void {
+    const held = this.record().answers;
+    for (const [i, want] of this.intent) {
+      if (!answersEqual(held[i] ?? null, want.answer)) this.handedInWithout.add(i);
+    }
+  }
+
   /** The student chose in the conflict panel; what they chose is what they mean now. */
   resolved(choice: "device" | "server", conflicts: SessionSnapshot["conflicts"]): void {
     for (const c of conflicts?.answers ?? []) {
@@ -251,6 +283,7 @@ export class RoadOracle {
 
   watch(session: AttemptSession): void {
     this.session = session;
+    this.restored = this.lastRead;
     session.subscribe((snap) => this.checkSnapshot(session, snap));
   }
 
@@ -312,12 +345,18 @@ export class RoadOracle {
         answersEqual(w.answer, c.serverAnswer),
       );
       // The one conflict this device can cause itself, and cannot know it did: a save it sent
-      // while no copy could be written, from before a restart, landed late, and either another
-      // device has taken the test over since or the copy was written before the reopened run
-      // shut earlier saves out. Neither epoch nor copy vouches for it; asking is the safe answer.
+      // while no copy could be written landed, and either another device has taken the test
+      // over since, or (from before a restart) the copy the reopened session restored was
+      // written before its run shut earlier saves out, or under another epoch. Neither epoch
+      // nor copy vouches for it then; asking is the safe answer. A fenced copy of the same
+      // epoch explains everything, so a conflict then is this device's own fault.
+      const restored = this.restored;
       const ownBlind = (this.blindSends.get(c.itemIndex) ?? []).some(
         (b) =>
-          (b.epoch !== this.record().writerEpoch || b.session < this.sessionNo) &&
+          (b.epoch !== this.record().writerEpoch ||
+            (b.session < this.sessionNo &&
+              !!restored &&
+              (!restored.fenced || restored.epoch !== b.epoch))) &&
           answersEqual(b.answer, c.serverAnswer),
       );
       if (ownBlind)
@@ -458,7 +497,7 @@ export class RoadOracle {
     const closedAt = record.closedAt ? Date.parse(record.closedAt) : Infinity;
     for (const [i, want] of this.intent) {
       // Given after the test was handed in (its receipt lost on the way) or too near the end.
-      if (want.at > end - 60000 || want.at >= closedAt) continue;
+      if (want.at > end - 60000 || want.at >= closedAt || this.handedInWithout.has(i)) continue;
       const held = record.answers[i] ?? null;
       if (answersEqual(held, want.answer)) continue;
       if (want.also.some((a) => answersEqual(held, a))) {

@@ -4,7 +4,7 @@ import { answersEqual } from "../../../shared/model/answers";
 import type { Answer, QuestionBody } from "../../../shared/model/types";
 import { LabMonitor } from "../../integrity/monitor";
 import { clearClosedAttempt } from "../../player/localRecords";
-import { createLabEventOutbox, type LabEventOutbox } from "../../integrity/outbox";
+import { createLabEventOutbox, maxBackoffMs, type LabEventOutbox } from "../../integrity/outbox";
 import { OUTBOX_INTERVAL_MS } from "../../../core/boot/sessionController";
 import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
 import type { FaultAction } from "../../../demo/attempts/handler";
@@ -24,8 +24,8 @@ import { RoadOracle, type Purpose } from "./oracle";
 // or after the service applied them, hung, delayed past a restart or duplicated, refused (busy,
 // signed out, answer refused); the store failing or stalling; the app restarting at random waits;
 // the computer's clock hours off and jumping; integrity events with their own outages; and, when
-// `others` is on, another device of the same student saving, marking and taking over, and the
-// teacher extending the time. Then everything heals, the student answers whatever the player
+// `others` is on, another device of the same student saving, marking, taking over and handing
+// the test in, and the teacher extending the time. Then everything heals, the student answers whatever the player
 // asks, a quiet stretch passes with the tick running, and the oracle checks the end state.
 
 export interface RoadScenario {
@@ -38,6 +38,11 @@ export interface RoadScenario {
   resolve: "device" | "server";
   /** The computer's clock runs hours off the service's and jumps during the run. */
   skew: boolean;
+  /**
+   * The lab events' service cannot be reached for six to seven minutes from the start, longer
+   * than the outbox needs to fail eight times in a row; the outage outlasts the general heal.
+   */
+  outage?: boolean;
 }
 
 const schoolId = "sch_demo";
@@ -87,6 +92,9 @@ export class RoadRun {
   private clientSkew = 0;
   private otherEpoch = -1;
   private startView: unknown = null;
+  /** When the long outage of the lab events' service ends (test time). */
+  outageEndsAt: number | null = null;
+  private outageOn = false;
   readonly world: World;
   readonly gateway: AttemptGateway;
   readonly lab = labService();
@@ -445,6 +453,29 @@ export class RoadRun {
     this.oracle.note(`other device saved ${i} ${JSON.stringify(answer)}: ${reply.status}`);
   }
 
+  // Another device hands the test in, and the network blips on the reads that follow: the next
+  // save here is refused as closed, and its receipt and re-read each fail a few times.
+  async otherDeviceSubmits(): Promise<void> {
+    if (this.oracle.record().state !== "in_progress") return;
+    // Under a lease, only its holder hands the test in.
+    if (this.sc.purpose === "assignment") this.otherDeviceTakesOver();
+    this.oracle.closedElsewhere();
+    const reply = this.world.service.submit(schoolId, this.attemptId, membershipId);
+    this.oracle.note(`other device submitted: ${reply.status}`);
+    const faults = this.world.handler.faults;
+    for (let k = 1 + Math.floor(this.rng() * 3); k > 0; k--) {
+      faults.unshift({
+        match: { method: "GET", path: "/receipt" },
+        action: { kind: "drop_before" },
+      });
+      faults.unshift({
+        match: { method: "GET", path: new RegExp(`${this.attemptId}$`) },
+        action: { kind: "drop_after" },
+      });
+    }
+    await this.commit();
+  }
+
   otherDeviceTakesOver(): void {
     if (this.sc.purpose !== "assignment") return;
     if (this.world.service.otherDeviceTakeOver(this.attemptId))
@@ -461,6 +492,24 @@ export class RoadRun {
     else if (kind === "blur") this.window.emit("blurred");
     else void m.resume();
     this.oracle.note(`lab ${kind}`);
+  }
+
+  labOutage(ms: number): void {
+    this.outageEndsAt = Date.now() + ms;
+    this.outageOn = true;
+    this.lab.service.failNext("network", 5000);
+    this.oracle.note(`the lab events' service is out of reach for ${Math.round(ms / 1000)} s`);
+    setTimeout(() => {
+      this.outageOn = false;
+      this.lab.service.heal();
+      this.oracle.note("the lab events' service is back");
+    }, ms);
+  }
+
+  /** The general heal: the connection is back, except for a long outage still going on. */
+  healLab(): void {
+    this.lab.service.heal();
+    if (this.outageOn) this.lab.service.failNext("network", 5000);
   }
 
   labFault(): void {
@@ -513,6 +562,30 @@ export class RoadRun {
     this.oracle.note("a save goes out slowly, and the app goes down meanwhile");
     await this.commit();
     await wait(300);
+    await this.restart();
+  }
+
+  // The copy falls behind this device's own saves: an answer is saved while removing its copy
+  // fails, the student changes it while no copy can be written (it goes out without one), and
+  // the app restarts. The reopened player shows the newer answer, with nothing to choose.
+  async copyFallsBehind(): Promise<void> {
+    const s = this.session;
+    if (!this.canAnswer(s)) return;
+    const i = Math.floor(this.rng() * this.oracle.record().items.length);
+    const first = randomAnswer(this.rng, this.body(i));
+    let second = randomAnswer(this.rng, this.body(i));
+    for (let k = 0; k < 5 && answersEqual(first, second); k++)
+      second = randomAnswer(this.rng, this.body(i));
+    if (answersEqual(first, second)) return;
+    this.oracle.note("the device copy falls behind this device's saves");
+    const faults = this.world.store.faults;
+    faults.push({ prefix: "vx.answers.", kind: "fail_remove", times: 2 });
+    this.give(s, i, first);
+    await wait(500);
+    if (this.session !== s || !this.canAnswer(s)) return;
+    faults.push({ prefix: "vx.answers.", kind: "fail_set", times: 3 });
+    this.give(s, i, second);
+    await wait(500);
     await this.restart();
   }
 
@@ -576,6 +649,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
   run.startApp();
   await run.open(sc.purpose === "assignment");
   run.startTick();
+  if (sc.outage) run.labOutage(340000 + Math.floor(rng() * 80000));
 
   for (let step = 0; step < actions && !run.finished; step++) {
     await run.sessionEnded();
@@ -591,9 +665,11 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     else if (r < 0.72 && sc.skew) run.clockJump();
     else if (r < 0.73) await run.offlineSubmit();
     else if (r < 0.75) await run.downWhileSaveIsOut();
-    else if (r < 0.78 && sc.others) run.otherDeviceSaves();
-    else if (r < 0.8 && sc.others) run.otherDeviceTakesOver();
-    else if (r < 0.82 && sc.others && sc.deadline) {
+    else if (r < 0.765) await run.copyFallsBehind();
+    else if (r < 0.795 && sc.others) run.otherDeviceSaves();
+    else if (r < 0.815 && sc.others) run.otherDeviceTakesOver();
+    else if (r < 0.82 && sc.others) await run.otherDeviceSubmits();
+    else if (r < 0.835 && sc.others && sc.deadline) {
       world.service.extend(run.attemptId, 5);
       oracle.note("teacher extended by 5 minutes");
     } else if (s && s.active && s.inProgress && s.conflicts && s.writerGranted && rng() < 0.5) {
@@ -609,7 +685,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
   // player asks, and a quiet stretch passes (long enough for the integrity outbox's backoff).
   world.handler.faults.length = 0;
   world.store.heal();
-  run.lab.service.heal();
+  run.healLab();
   oracle.note("healed");
   await wait(25000);
   await run.settle();
@@ -629,6 +705,9 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
   const expiresAt = oracle.record().expiresAt;
   const left = expiresAt === null ? Infinity : Date.parse(expiresAt) - world.service.serverNow();
   if (left > -10000 && left < 15 * 60000) await wait(Math.max(0, left) + 10000);
+  // After a long outage the outbox may wait out its longest backoff before the next pass.
+  if (run.outageEndsAt !== null)
+    await wait(Math.max(0, run.outageEndsAt - Date.now() + maxBackoffMs + OUTBOX_INTERVAL_MS));
   await run.receiptScreen();
   run.stop();
   oracle.verify(run.lab.service.received());

@@ -1,8 +1,8 @@
-#include "store/base64.h"
+#include "core/base64.h"
 
 #include <gtest/gtest.h>
 
-namespace veridex::store {
+namespace veridex {
 namespace {
 
 TEST(Base64, RoundTripsEveryTailLength) {
@@ -21,7 +21,7 @@ TEST(Base64, RefusesAnythingButCanonicalPaddedText) {
       key + "=",                            // too much padding
       key.substr(0, 20) + " " + key.substr(21),  // whitespace inside
       key.substr(0, 43) + "\n",             // trailing newline
-      " " + key.substr(1),                  // leading space
+      std::string(" ").append(key, 1),      // leading space
       "AB=A",                               // padding in the middle
       "A===",                               // a lone character
       "QUJD-F8=",                           // URL-safe alphabet
@@ -33,4 +33,4 @@ TEST(Base64, RefusesAnythingButCanonicalPaddedText) {
 }
 
 }  // namespace
-}  // namespace veridex::store
+}  // namespace veridex

@@ -1,12 +1,11 @@
-#include "files/chunk_base64.h"
+#include "core/base64.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "store/base64.h"
 
-namespace veridex::files {
+namespace veridex {
 namespace {
 
 struct Case {
@@ -47,10 +46,10 @@ TEST(ChunkBase64Random, DecodesWhatTheEncoderWrites) {
     std::string bytes(static_cast<std::size_t>(size), '\0');
     for (char& b : bytes) b = static_cast<char>(random());
     std::string out;
-    ASSERT_TRUE(appendBase64(store::base64Encode(bytes), out)) << size;
+    ASSERT_TRUE(appendBase64(base64Encode(bytes), out)) << size;
     ASSERT_EQ(out, bytes) << size;
   }
 }
 
 }  // namespace
-}  // namespace veridex::files
+}  // namespace veridex

@@ -1,9 +1,9 @@
-#include "files/chunk_base64.h"
+#include "core/base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace veridex::files {
+namespace veridex {
 namespace {
 
 constexpr std::string_view kAlphabet =
@@ -79,4 +79,41 @@ bool appendBase64(std::string_view text, std::string& out) {
   return true;
 }
 
-}  // namespace veridex::files
+std::string base64Encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  const auto at = [&](std::size_t k) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]));
+  };
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t n = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
+    out.push_back(kAlphabet[n >> 18 & 63]);
+    out.push_back(kAlphabet[n >> 12 & 63]);
+    out.push_back(kAlphabet[n >> 6 & 63]);
+    out.push_back(kAlphabet[n & 63]);
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest == 0) return out;
+  const std::uint32_t n = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
+  out.push_back(kAlphabet[n >> 18 & 63]);
+  out.push_back(kAlphabet[n >> 12 & 63]);
+  out.push_back(rest == 2 ? kAlphabet[n >> 6 & 63] : '=');
+  out.push_back('=');
+  return out;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+  std::string out;
+  if (!appendBase64(text, out)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> base64DecodeUnpadded(std::string_view text) {
+  if (text.size() % 4 == 1 || text.ends_with('=')) return std::nullopt;
+  std::string padded(text);
+  padded.append((4 - text.size() % 4) % 4, '=');
+  return base64Decode(padded);
+}
+
+}  // namespace veridex

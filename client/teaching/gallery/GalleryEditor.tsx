@@ -1,0 +1,372 @@
+import { useEffect, useId, useMemo, useRef, useState } from "react";
+import type { ChangeEvent, FormEvent } from "react";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import type { GalleryItem } from "../../core/service/catalogue/gallery";
+import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
+import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { useActionRunner } from "../../core/ui/useActionRunner";
+import { chapterKeysOf, chapterLabel } from "../../shared/chapterLabels";
+import { YOUTUBE_WATCH } from "../../shared/videoLinks";
+import {
+  checkFile,
+  DESCRIPTION_MAX,
+  formFromItem,
+  formProblems,
+  linkCheck,
+  newForm,
+  saveGallery,
+  UPLOAD_LIMITS,
+  withLevel,
+  type GalleryForm,
+  type SaveDeps,
+  type SentFiles,
+} from "./galleryForm";
+import { LEVEL_NAMES, PROVIDER_KEYS } from "./labels";
+
+const LINK_EXAMPLE = `${YOUTUBE_WATCH}?v=Tb7qL2xWm9E`;
+const LEVELS: readonly ClassLevel[] = [11, 12];
+
+export interface GalleryEditorProps {
+  /** The item being edited; null for a new one. */
+  item: GalleryItem | null;
+  classrooms: readonly Classroom[];
+  deps: Omit<SaveDeps, "isActive" | "onUploadProgress">;
+  onSaved(item: GalleryItem, isNew: boolean): void;
+  onCancel(): void;
+}
+
+/** Adds or edits one gallery video; the input stays put whatever the service answers. */
+export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: GalleryEditorProps) {
+  const { t } = useI18n();
+  const runner = useActionRunner();
+  const headingId = useId();
+  const ids = {
+    link: useId(),
+    linkCheck: useId(),
+    fileHint: useId(),
+    thumbHint: useId(),
+    title: useId(),
+    titleError: useId(),
+    description: useId(),
+    descriptionError: useId(),
+    chapter: useId(),
+    audienceError: useId(),
+  };
+  const [form, setForm] = useState<GalleryForm>(() =>
+    item ? formFromItem(item) : newForm(classrooms),
+  );
+  const [percent, setPercent] = useState<number | null>(null);
+  const sent = useRef<SentFiles>({});
+  const active = useRef(true);
+  useEffect(() => {
+    active.current = true;
+    return () => {
+      active.current = false;
+    };
+  }, []);
+
+  const problems = useMemo(() => formProblems(form, item), [form, item]);
+  const check = linkCheck(form.url);
+  const levelRooms = classrooms.filter((c) => c.standard === form.classLevel);
+
+  const edit = (change: Partial<GalleryForm>) => {
+    if (runner.busy) return;
+    setForm((current) => ({ ...current, ...change }));
+  };
+
+  const pick = (field: "videoFile" | "thumbnailFile") => (event: ChangeEvent<HTMLInputElement>) => {
+    const file = event.target.files?.[0] ?? null;
+    if (file) edit({ [field]: file });
+  };
+
+  const save = async (event: FormEvent) => {
+    event.preventDefault();
+    if (problems.length > 0) return;
+    const outcome = await runner.run(async () => {
+      const saved = await saveGallery(
+        { ...deps, isActive: () => active.current, onUploadProgress: setPercent },
+        form,
+        item,
+        sent.current,
+      );
+      sent.current = saved.sent;
+      return saved.result;
+    });
+    setPercent(null);
+    if (outcome?.ok) onSaved(outcome.value, item === null);
+  };
+
+  const videoCheck = form.videoFile ? checkFile(form.videoFile, "video") : null;
+  const thumbCheck = form.thumbnailFile ? checkFile(form.thumbnailFile, "thumbnail") : null;
+  const fileHint =
+    form.videoFile && videoCheck
+      ? t("desktop.gallery.fileBad")
+      : item?.source === "upload" && !form.videoFile
+        ? t("desktop.gallery.fileKeep")
+        : t("desktop.gallery.fileHint");
+  const titleTooLong = problems.includes("title") && form.title.trim() !== "";
+
+  return (
+    <form
+      className="vx-card vx-stack vx-gallery-editor"
+      aria-labelledby={headingId}
+      data-testid="gallery-editor"
+      onSubmit={save}
+      noValidate
+    >
+      <h2 id={headingId}>
+        {item ? t("desktop.gallery.editTitle") : t("desktop.gallery.newTitle")}
+      </h2>
+
+      <fieldset className="vx-fieldset vx-stack-tight">
+        <legend className="vx-field-label">{t("desktop.gallery.source")}</legend>
+        <div className="vx-cluster">
+          {(["link", "upload"] as const).map((source) => (
+            <button
+              key={source}
+              type="button"
+              className="vx-chip vx-filter-chip"
+              data-testid={`gallery-source-${source}`}
+              aria-pressed={form.source === source}
+              onClick={() => edit({ source })}
+            >
+              {t(`desktop.gallery.source.${source}`)}
+            </button>
+          ))}
+        </div>
+      </fieldset>
+
+      {form.source === "link" ? (
+        <div className="vx-field">
+          <label className="vx-field-label" htmlFor={ids.link}>
+            {t("desktop.gallery.link")}
+          </label>
+          <input
+            id={ids.link}
+            type="url"
+            className="vx-field-control"
+            data-testid="gallery-link"
+            placeholder={LINK_EXAMPLE}
+            autoComplete="off"
+            spellCheck={false}
+            value={form.url}
+            readOnly={runner.busy}
+            aria-invalid={check.kind === "problem" || undefined}
+            aria-describedby={ids.linkCheck}
+            onChange={(e) => edit({ url: e.target.value })}
+          />
+          <span
+            id={ids.linkCheck}
+            className={check.kind === "problem" ? "vx-field-error" : "vx-field-hint"}
+            data-testid="gallery-link-check"
+            aria-live="polite"
+          >
+            {check.kind === "ok"
+              ? t("desktop.gallery.linkOk", { provider: t(PROVIDER_KEYS[check.provider]) })
+              : check.kind === "problem"
+                ? t(`desktop.gallery.linkProblem.${check.problem}`)
+                : t("desktop.gallery.linkHint")}
+          </span>
+        </div>
+      ) : (
+        <div className="vx-field">
+          <span className="vx-field-label">{t("desktop.gallery.file")}</span>
+          <div className="vx-cluster">
+            <label className="vx-button vx-button--secondary vx-file-button">
+              {t("desktop.gallery.chooseVideo")}
+              <input
+                type="file"
+                className="vx-visually-hidden"
+                data-testid="gallery-file"
+                accept={UPLOAD_LIMITS.video.types.join(",")}
+                aria-describedby={ids.fileHint}
+                disabled={runner.busy}
+                onChange={pick("videoFile")}
+              />
+            </label>
+            {form.videoFile ? (
+              <span className="vx-muted vx-gallery-editor__file">
+                {t("desktop.gallery.chosenFile", { name: form.videoFile.name })}
+              </span>
+            ) : null}
+          </div>
+          <span
+            id={ids.fileHint}
+            className={videoCheck ? "vx-field-error" : "vx-field-hint"}
+            data-testid="gallery-file-hint"
+          >
+            {fileHint}
+          </span>
+        </div>
+      )}
+
+      <div className="vx-field">
+        <span className="vx-field-label">{t("desktop.gallery.thumb")}</span>
+        <div className="vx-cluster">
+          <label className="vx-button vx-button--secondary vx-file-button">
+            {t("desktop.gallery.chooseImage")}
+            <input
+              type="file"
+              className="vx-visually-hidden"
+              data-testid="gallery-thumb"
+              accept={UPLOAD_LIMITS.thumbnail.types.join(",")}
+              aria-describedby={ids.thumbHint}
+              disabled={runner.busy}
+              onChange={pick("thumbnailFile")}
+            />
+          </label>
+          {form.thumbnailFile ? (
+            <span className="vx-muted vx-gallery-editor__file">
+              {t("desktop.gallery.chosenFile", { name: form.thumbnailFile.name })}
+            </span>
+          ) : null}
+        </div>
+        <span
+          id={ids.thumbHint}
+          className={thumbCheck ? "vx-field-error" : "vx-field-hint"}
+          data-testid="gallery-thumb-hint"
+        >
+          {thumbCheck ? t("desktop.gallery.thumbBad") : t("desktop.gallery.thumbHint")}
+        </span>
+      </div>
+
+      <div className="vx-field">
+        <label className="vx-field-label" htmlFor={ids.title}>
+          {t("desktop.gallery.fieldTitle")}
+        </label>
+        <input
+          id={ids.title}
+          className="vx-field-control"
+          data-testid="gallery-title"
+          autoComplete="off"
+          value={form.title}
+          readOnly={runner.busy}
+          aria-invalid={titleTooLong || undefined}
+          aria-describedby={titleTooLong ? ids.titleError : undefined}
+          onChange={(e) => edit({ title: e.target.value })}
+        />
+        {titleTooLong ? (
+          <span className="vx-field-error" id={ids.titleError}>
+            {t("desktop.gallery.titleTooLong")}
+          </span>
+        ) : null}
+      </div>
+
+      <div className="vx-field">
+        <label className="vx-field-label" htmlFor={ids.description}>
+          {t("desktop.gallery.description")}
+        </label>
+        <textarea
+          id={ids.description}
+          className="vx-field-control"
+          data-testid="gallery-description"
+          rows={4}
+          maxLength={DESCRIPTION_MAX}
+          value={form.description}
+          readOnly={runner.busy}
+          aria-invalid={problems.includes("description") || undefined}
+          aria-describedby={problems.includes("description") ? ids.descriptionError : undefined}
+          onChange={(e) => edit({ description: e.target.value })}
+        />
+        {problems.includes("description") ? (
+          <span className="vx-field-error" id={ids.descriptionError}>
+            {t("desktop.gallery.descriptionTooLong")}
+          </span>
+        ) : null}
+      </div>
+
+      <fieldset className="vx-fieldset vx-stack-tight">
+        <legend className="vx-field-label">{t("desktop.gallery.audience")}</legend>
+        <div className="vx-cluster">
+          {LEVELS.map((level) => (
+            <button
+              key={level}
+              type="button"
+              className="vx-chip vx-filter-chip"
+              data-testid={`gallery-level-${level}`}
+              aria-pressed={form.classLevel === level}
+              onClick={() => edit(withLevel(form, level))}
+            >
+              {t("desktop.gallery.level", { level: LEVEL_NAMES[level] })}
+            </button>
+          ))}
+        </div>
+        <div className="vx-field">
+          <label className="vx-field-label" htmlFor={ids.chapter}>
+            {t("desktop.gallery.chapter")}
+          </label>
+          <select
+            id={ids.chapter}
+            className="vx-field-control"
+            data-testid="gallery-chapter"
+            value={form.chapterKey ?? ""}
+            disabled={runner.busy}
+            onChange={(e) => edit({ chapterKey: e.target.value === "" ? null : e.target.value })}
+          >
+            <option value="">{t("desktop.gallery.noChapter")}</option>
+            {chapterKeysOf(form.classLevel).map((key) => (
+              <option key={key} value={key}>
+                {chapterLabel(key)}
+              </option>
+            ))}
+          </select>
+        </div>
+        {levelRooms.length > 0 ? (
+          <div className="vx-cluster" data-testid="gallery-classrooms">
+            {levelRooms.map((room) => (
+              <label key={room.id} className="vx-choice">
+                <input
+                  type="checkbox"
+                  data-testid={`gallery-classroom-${room.id}`}
+                  checked={form.audienceClassroomIds.includes(room.id)}
+                  disabled={runner.busy}
+                  onChange={(e) =>
+                    edit({
+                      audienceClassroomIds: e.target.checked
+                        ? [...form.audienceClassroomIds, room.id]
+                        : form.audienceClassroomIds.filter((id) => id !== room.id),
+                    })
+                  }
+                />
+                {room.name}
+              </label>
+            ))}
+          </div>
+        ) : null}
+        <p className="vx-field-hint">{t("desktop.gallery.audienceHint")}</p>
+        {problems.includes("audience") ? (
+          <p className="vx-field-error" id={ids.audienceError} role="alert">
+            {t("desktop.gallery.audienceTooMany")}
+          </p>
+        ) : null}
+      </fieldset>
+
+      <ActionErrorNotice error={runner.error} />
+      <div className="vx-cluster">
+        <button
+          type="submit"
+          className="vx-button vx-button--primary"
+          data-testid="gallery-save"
+          disabled={problems.length > 0 || runner.busy}
+          aria-busy={runner.busy || undefined}
+        >
+          {percent !== null
+            ? t("desktop.gallery.uploading", { percent })
+            : item
+              ? t("desktop.gallery.saveChanges")
+              : t("desktop.gallery.saveDraft")}
+        </button>
+        <button
+          type="button"
+          className="vx-button vx-button--secondary"
+          data-testid="gallery-cancel"
+          disabled={runner.busy}
+          onClick={onCancel}
+        >
+          {t("desktop.common.cancel")}
+        </button>
+      </div>
+      <p className="vx-muted">{t("desktop.gallery.draftNote")}</p>
+    </form>
+  );
+}

@@ -1,0 +1,286 @@
+import { useId, useMemo, useState } from "react";
+import type { ReactNode } from "react";
+import type { ImageLoader } from "../../core/boot/appDeps";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import type { MessageKey } from "../../core/i18n/catalog";
+import { useI18n } from "../../core/i18n/I18nProvider";
+import type { GalleryFacade, Uploader } from "../../core/service";
+import type { GalleryItem } from "../../core/service/catalogue/gallery";
+import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
+import { ok, type Failure, type Result } from "../../core/result";
+import { ScreenReadView } from "../../core/ui/ScreenReadView";
+import { useActionRunner } from "../../core/ui/useActionRunner";
+import { useScreenRead } from "../../core/ui/useScreenRead";
+import { GalleryCard, type CardAction } from "./GalleryCard";
+import { GalleryEditor } from "./GalleryEditor";
+import { LEVEL_NAMES } from "./labels";
+import "./gallery.css";
+
+export interface GalleryDeps {
+  gallery: GalleryFacade;
+  uploader: Uploader;
+  images: ImageLoader;
+  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
+  now(): number;
+}
+
+interface GalleryData {
+  items: GalleryItem[];
+  classrooms: Classroom[];
+}
+
+type Editing = { item: GalleryItem | null } | null;
+
+const TOASTS: Record<CardAction, MessageKey> = {
+  publish: "desktop.gallery.publishedToast",
+  unpublish: "desktop.gallery.unpublishedToast",
+  delete: "desktop.gallery.deleted",
+};
+
+function Section({
+  name,
+  testId,
+  items,
+  children,
+}: {
+  name: MessageKey;
+  testId: string;
+  items: readonly GalleryItem[];
+  children: (item: GalleryItem) => ReactNode;
+}) {
+  const { t } = useI18n();
+  const headingId = useId();
+  if (items.length === 0) return null;
+  return (
+    <section className="vx-stack" aria-labelledby={headingId} data-testid={testId}>
+      <h2 id={headingId}>
+        {t("desktop.gallery.sectionHeading", { name: t(name), count: items.length })}
+      </h2>
+      <div className="vx-gallery-grid">{items.map(children)}</div>
+    </section>
+  );
+}
+
+function GalleryList({
+  data,
+  deps,
+  schoolId,
+  level,
+  onLevel,
+  onEdit,
+  onDone,
+}: {
+  data: GalleryData;
+  level: ClassLevel | null;
+  onLevel(level: ClassLevel | null): void;
+  deps: GalleryDeps;
+  schoolId: string;
+  onEdit(item: GalleryItem): void;
+  onDone(toast: MessageKey): void;
+}) {
+  const { t } = useI18n();
+  const runner = useActionRunner();
+  const filterId = useId();
+  const [errors, setErrors] = useState<Readonly<Record<string, Failure>>>({});
+
+  if (data.items.length === 0) {
+    return (
+      <div className="vx-card vx-stack-tight" data-testid="gallery-empty">
+        <h2>{t("desktop.gallery.empty")}</h2>
+        <p className="vx-muted">{t("desktop.gallery.emptyBody")}</p>
+      </div>
+    );
+  }
+
+  const shown = data.items.filter((item) => level === null || item.classLevel === level);
+  const drafts = shown.filter((item) => item.visibility !== "published");
+  const published = shown.filter((item) => item.visibility === "published");
+
+  const act = async (item: GalleryItem, action: CardAction) => {
+    const revision = item.revision ?? 0;
+    const outcome = await runner.run<unknown>(() =>
+      action === "delete"
+        ? deps.gallery.remove(schoolId, item.id, revision)
+        : deps.gallery
+            .setVisibility(
+              schoolId,
+              item.id,
+              action === "publish" ? "published" : "draft",
+              revision,
+            )
+            .then((result) => (result.ok ? ok(null) : result)),
+    );
+    if (!outcome) return;
+    if (outcome.ok) onDone(TOASTS[action]);
+    else setErrors((current) => ({ ...current, [item.id]: outcome.error }));
+  };
+
+  const card = (item: GalleryItem) => (
+    <GalleryCard
+      key={item.id}
+      item={item}
+      images={deps.images}
+      busy={runner.busy}
+      error={errors[item.id] ?? null}
+      onEdit={() => onEdit(item)}
+      onAction={(action) => act(item, action)}
+    />
+  );
+
+  const levels: (ClassLevel | null)[] = [null, 11, 12];
+  return (
+    <div className="vx-stack">
+      <div className="vx-cluster" role="group" aria-labelledby={filterId}>
+        <span id={filterId} className="vx-field-label">
+          {t("desktop.gallery.filterTitle")}
+        </span>
+        {levels.map((choice) => (
+          <button
+            key={choice ?? "all"}
+            type="button"
+            className="vx-chip vx-filter-chip"
+            data-testid={`gallery-filter-${choice ?? "all"}`}
+            aria-pressed={level === choice}
+            onClick={() => onLevel(choice)}
+          >
+            {choice === null
+              ? t("desktop.gallery.allClasses")
+              : t("desktop.gallery.level", { level: LEVEL_NAMES[choice] })}
+          </button>
+        ))}
+      </div>
+      {shown.length === 0 ? (
+        <p className="vx-muted" data-testid="gallery-filter-empty">
+          {t("desktop.gallery.filterEmpty")}
+        </p>
+      ) : null}
+      <Section name="desktop.gallery.drafts" testId="gallery-drafts" items={drafts}>
+        {card}
+      </Section>
+      <Section name="desktop.gallery.published" testId="gallery-published" items={published}>
+        {card}
+      </Section>
+    </div>
+  );
+}
+
+/** The school's video gallery for teachers and school admins: curate, publish, see the totals. */
+export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: string }) {
+  const { t } = useI18n();
+  const [editing, setEditing] = useState<Editing>(null);
+  const [toast, setToast] = useState<MessageKey | null>(null);
+  const [level, setLevel] = useState<ClassLevel | null>(null);
+  const read = useScreenRead<GalleryData>(async () => {
+    const [items, classrooms] = await Promise.all([
+      deps.gallery.list(schoolId),
+      deps.classrooms(schoolId),
+    ]);
+    if (!items.ok) return items;
+    // The editor can do without classrooms: the level alone still reaches the students.
+    return ok({ items: items.value, classrooms: classrooms.ok ? classrooms.value : [] });
+  }, [deps, schoolId]);
+
+  const saveDeps = useMemo(
+    () => ({
+      schoolId,
+      grantUpload: (request: Parameters<GalleryFacade["grantUpload"]>[1]) =>
+        deps.gallery.grantUpload(schoolId, request),
+      put: deps.uploader.put,
+      create: (request: Parameters<GalleryFacade["create"]>[1]) =>
+        deps.gallery.create(schoolId, request),
+      update: (itemId: string, request: Parameters<GalleryFacade["update"]>[2]) =>
+        deps.gallery.update(schoolId, itemId, request),
+      now: deps.now,
+    }),
+    [deps, schoolId],
+  );
+
+  const done = (message: MessageKey) => {
+    setEditing(null);
+    setToast(message);
+    read.reload();
+  };
+
+  return (
+    <section className="vx-page vx-stack" data-testid="gallery">
+      <header className="vx-gallery-head">
+        <div>
+          <p className="vx-muted vx-gallery-head__eyebrow">{t("desktop.gallery.eyebrow")}</p>
+          <h1>{t("desktop.gallery.title")}</h1>
+        </div>
+        {editing === null ? (
+          <button
+            type="button"
+            className="vx-button vx-button--primary"
+            data-testid="gallery-add"
+            onClick={() => {
+              setToast(null);
+              setEditing({ item: null });
+            }}
+          >
+            {t("desktop.gallery.add")}
+          </button>
+        ) : null}
+      </header>
+      <div role="status" aria-live="polite">
+        {toast !== null ? (
+          <p className="vx-notice vx-notice--success" data-testid="gallery-toast">
+            {t(toast)}
+          </p>
+        ) : null}
+      </div>
+      <ScreenReadView state={read.state} reload={read.reload}>
+        {(data) =>
+          editing !== null ? (
+            <GalleryEditor
+              item={editing.item}
+              classrooms={data.classrooms}
+              deps={saveDeps}
+              onSaved={(_, isNew) =>
+                done(isNew ? "desktop.gallery.saved" : "desktop.gallery.updated")
+              }
+              onCancel={() => setEditing(null)}
+            />
+          ) : (
+            <GalleryList
+              data={data}
+              deps={deps}
+              schoolId={schoolId}
+              level={level}
+              onLevel={setLevel}
+              onEdit={(item) => {
+                setToast(null);
+                setEditing({ item });
+              }}
+              onDone={(message) => {
+                setToast(message);
+                read.reload();
+              }}
+            />
+          )
+        }
+      </ScreenReadView>
+    </section>
+  );
+}
+
+/** Route `gallery`: the teacher reads classrooms through the teacher group, the admin through hers. */
+export function GalleryScreen() {
+  const app = useAppDeps();
+  const member = useMember();
+  const deps = useMemo<GalleryDeps>(
+    () => ({
+      gallery: app.media.gallery,
+      uploader: app.media.uploader,
+      images: app.images,
+      classrooms: (schoolId) =>
+        member.role === "school_admin"
+          ? app.api.schoolAdmin.classrooms(schoolId)
+          : app.api.teacher.classrooms(schoolId),
+      now: app.now,
+    }),
+    [app, member.role],
+  );
+  return <GalleryView deps={deps} schoolId={member.schoolId} />;
+}

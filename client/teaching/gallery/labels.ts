@@ -1,0 +1,24 @@
+import type { ClassLevel } from "../../core/service/catalogue/records";
+
+/** How a class level is named on screen: "Class XI", never "Class 11". */
+export const LEVEL_NAMES: Readonly<Record<ClassLevel, string>> = { 11: "XI", 12: "XII" };
+
+export const PROVIDER_KEYS = {
+  youtube: "desktop.videos.source.youtube",
+  vimeo: "desktop.videos.source.vimeo",
+} as const;
+
+export const SOURCE_KEYS = {
+  ...PROVIDER_KEYS,
+  upload: "desktop.videos.source.upload",
+} as const;
+
+/** "12:34" or "1:02:03"; null without a usable length. */
+export function lengthText(seconds: number | null | undefined): string | null {
+  if (typeof seconds !== "number" || !Number.isFinite(seconds) || seconds < 0) return null;
+  const s = Math.floor(seconds);
+  const h = Math.floor(s / 3600);
+  const m = Math.floor((s % 3600) / 60);
+  const sec = String(s % 60).padStart(2, "0");
+  return h > 0 ? `${h}:${String(m).padStart(2, "0")}:${sec}` : `${m}:${sec}`;
+}

@@ -1,0 +1,158 @@
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import {
+  assertAccessible,
+  byTestId,
+  choosePersona,
+  launchBrowser,
+  openApp,
+  signOut,
+  startStaticServer,
+} from "./harness.mjs";
+
+// The teacher's gallery in one demo world: a YouTube link and an uploaded file with its thumbnail
+// go in as drafts, the link is published and the student finds it under Videos; then the class
+// heatmap after a grading run.
+const LINK_TITLE = "HTML forms: input types and labels";
+const LINK = "https://www.youtube.com/watch?v=Zx9PqR4sT1u";
+const FILE_TITLE = "Our lab: saving work on the school server";
+const CT1 = "asg_ct1";
+
+// A 2×2 PNG and a few bytes standing in for a WebM recording.
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGNkYPjPwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==",
+  "base64",
+);
+const WEBM = Buffer.from([0x1a, 0x45, 0xdf, 0xa3, ...Array.from({ length: 2048 }, (_, i) => i % 251)]);
+
+let site;
+let browser;
+let app;
+
+before(async () => {
+  site = await startStaticServer();
+  browser = await launchBrowser();
+  app = await openApp(browser.context, site.url);
+  await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
+});
+
+after(async () => {
+  const errors = app?.errors ?? [];
+  await browser?.close();
+  await site?.close();
+  assert.deepEqual(errors, [], "the page reported errors");
+});
+
+async function go(page, nav, screen) {
+  const entry = byTestId(page, `nav-${nav}`);
+  if (!(await entry.isVisible())) {
+    await page
+      .locator('[data-testid^="nav-group-"]')
+      .filter({ has: entry })
+      .locator("button")
+      .first()
+      .click();
+  }
+  await entry.click();
+  await byTestId(page, screen).waitFor({ timeout: 15000 });
+}
+
+async function language(page, lang) {
+  await byTestId(page, `appbar-lang-${lang}`).click();
+  await page.waitForFunction((l) => document.documentElement.lang === l, lang);
+}
+
+async function accessibleInBoth(page, testId, where) {
+  await byTestId(page, testId).waitFor({ timeout: 15000 });
+  await assertAccessible(page, `${where} (en)`);
+  await language(page, "mr");
+  await byTestId(page, testId).waitFor();
+  await assertAccessible(page, `${where} (mr)`);
+  await language(page, "en");
+}
+
+const shows = (page, testId, text) =>
+  page.waitForFunction(
+    ([id, wanted]) => document.querySelector(`[data-testid="${id}"]`)?.textContent?.includes(wanted),
+    [testId, text],
+    { timeout: 15000 },
+  );
+
+async function cardId(page, title) {
+  const card = page.locator('[data-testid^="gallery-card-"]').filter({ hasText: title });
+  await card.waitFor({ timeout: 15000 });
+  return (await card.getAttribute("data-testid")).slice("gallery-card-".length);
+}
+
+describe("the video gallery in Chromium", () => {
+  test("teacher adds a link and an upload with a thumbnail, publishes the link, and the student sees it", { timeout: 180000 }, async () => {
+    const { page } = app;
+    await choosePersona(page, "teacher");
+    await go(page, "gallery", "gallery");
+    await byTestId(page, "gallery-published").waitFor({ timeout: 15000 });
+    await accessibleInBoth(page, "gallery", "the gallery list");
+
+    // A YouTube link, checked as it is typed.
+    await byTestId(page, "gallery-add").click();
+    await byTestId(page, "gallery-editor").waitFor();
+    await accessibleInBoth(page, "gallery-editor", "the gallery editor");
+    await byTestId(page, "gallery-link").fill("https://example.com/watch?v=Zx9PqR4sT1u");
+    await shows(page, "gallery-link-check", "Only YouTube and Vimeo links can be added.");
+    await byTestId(page, "gallery-link").fill(LINK);
+    await shows(page, "gallery-link-check", "YouTube video found");
+    await byTestId(page, "gallery-title").fill(LINK_TITLE);
+    await byTestId(page, "gallery-level-11").click();
+    await byTestId(page, "gallery-chapter").selectOption("xi-c3-impressive-web-designing");
+    await byTestId(page, "gallery-save").click();
+    await shows(page, "gallery-toast", "Saved as a draft");
+
+    // An uploaded file with its thumbnail.
+    await byTestId(page, "gallery-add").click();
+    await byTestId(page, "gallery-source-upload").click();
+    await byTestId(page, "gallery-file").setInputFiles({ name: "lab.webm", mimeType: "video/webm", buffer: WEBM });
+    await byTestId(page, "gallery-thumb").setInputFiles({ name: "lab.png", mimeType: "image/png", buffer: PNG });
+    await byTestId(page, "gallery-title").fill(FILE_TITLE);
+    await byTestId(page, "gallery-level-11").click();
+    await byTestId(page, "gallery-save").click();
+    await shows(page, "gallery-toast", "Saved as a draft");
+    const fileId = await cardId(page, FILE_TITLE);
+    await byTestId(page, `gallery-card-${fileId}`).locator("img").waitFor({ timeout: 15000 });
+
+    // Publishing the link names the level and the audience first.
+    const linkId = await cardId(page, LINK_TITLE);
+    await byTestId(page, `gallery-visibility-${linkId}`).click();
+    const confirm = byTestId(page, `gallery-visibility-confirm-${linkId}`);
+    await confirm.waitFor();
+    assert.match(await confirm.innerText(), /Shared with: Class XI · Whole class\./);
+    await assertAccessible(page, "the publish confirmation");
+    await byTestId(page, `gallery-visibility-confirm-${linkId}-confirm`).click();
+    await shows(page, "gallery-toast", "Published for Students");
+    await byTestId(page, "gallery-published").getByText(LINK_TITLE).waitFor({ timeout: 15000 });
+    await shows(page, `gallery-totals-${linkId}`, "Not watched yet");
+
+    await signOut(page);
+    await choosePersona(page, "student");
+    await go(page, "videos", "videos");
+    await byTestId(page, "videos").getByText(LINK_TITLE).waitFor({ timeout: 15000 });
+    assert.equal(await byTestId(page, "videos").getByText(FILE_TITLE).count(), 0, "a draft stays hidden");
+    await signOut(page);
+  });
+
+  test("the class heatmap after the grade run scores a class test", { timeout: 120000 }, async () => {
+    const { page } = app;
+    await choosePersona(page, "teacher");
+    await go(page, "tests", "teacher-tests");
+    await byTestId(page, `open-grading-${CT1}`).click();
+    await byTestId(page, "run-objective").click();
+    await shows(page, "release-notice", "marked");
+    await go(page, "heatmap", "heatmap");
+    const table = byTestId(page, "heatmap-chapters");
+    await table.waitFor({ timeout: 15000 });
+    await page.waitForFunction(
+      () => [...document.querySelectorAll('[data-testid="heatmap-chapters"] td[data-band]')].some((td) => /\d+%/.test(td.textContent ?? "")),
+      null,
+      { timeout: 15000 },
+    );
+    await accessibleInBoth(page, "heatmap", "the class heatmap");
+  });
+});

@@ -1,0 +1,51 @@
+#include "platform/linux/test_hooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace veridex::platform::gtk {
+
+#ifdef VERIDEX_AUTOMATION
+namespace {
+
+void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Veridex");
+  webkit_application_info_set_version(info, 1, 0, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(&onAutomationWebView), data);
+}
+
+WebKitWebView* onAutomationWebView(WebKitAutomationSession*, gpointer data) {
+  return *static_cast<WebKitWebView**>(data);
+}
+
+void onFirstPaint(GdkFrameClock* clock, gpointer data) {
+  g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(&onFirstPaint), data);
+  std::fputs("first-paint\n", stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void allowAutomation(WebKitWebContext* context, WebKitWebView** view) {
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(&onAutomationStarted), view);
+}
+
+bool wantsFirstPaintReport() { return std::getenv("VERIDEX_BENCH_FIRST_PAINT") != nullptr; }
+
+void reportNextPaint(GtkWidget* window) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+  if (clock == nullptr) return;
+  g_signal_connect(clock, "after-paint", G_CALLBACK(&onFirstPaint), nullptr);
+  gtk_widget_queue_draw(window);
+}
+#else
+void allowAutomation(WebKitWebContext*, WebKitWebView**) {}
+bool wantsFirstPaintReport() { return false; }
+void reportNextPaint(GtkWidget*) {}
+#endif
+
+}  // namespace veridex::platform::gtk

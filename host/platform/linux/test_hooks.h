@@ -1,0 +1,18 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace veridex::platform::gtk {
+
+// Test builds only (VERIDEX_AUTOMATION); elsewhere these do nothing.
+
+// Lets WebDriver sessions drive view, which is the window's one web view.
+void allowAutomation(WebKitWebContext* context, WebKitWebView** view);
+
+// Prints "first-paint" once the window has painted after the next load finishes, for the
+// start-up benchmark, when VERIDEX_BENCH_FIRST_PAINT is set.
+bool wantsFirstPaintReport();
+void reportNextPaint(GtkWidget* window);
+
+}  // namespace veridex::platform::gtk
