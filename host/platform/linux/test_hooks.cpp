@@ -8,6 +8,8 @@ namespace veridex::platform::gtk {
 #ifdef VERIDEX_AUTOMATION
 namespace {
 
+WebKitWebView* onAutomationWebView(WebKitAutomationSession*, gpointer data);
+
 void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, "Veridex");
