@@ -47,5 +47,9 @@ export default defineConfig({
     setupFiles: ["./vitest.setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
+    // Screen tests mount the whole demo school; on a loaded two-core runner one can take several
+    // seconds, which says nothing about the app.
+    testTimeout: 20000,
+    hookTimeout: 20000,
   },
 });

@@ -14,7 +14,7 @@ import {
 // The whole loop in one demo world: the teacher sets a class test with a written question, the
 // student sits it, the teacher marks and releases it, and the student reads the result; then a
 // journal entry goes back to the student with a request for changes.
-const PAPER = "Class test 1 · Class XI";
+const PAPER = "Class test: HTML, SQL and PHP · Class XI";
 const TEST_TITLE = "Unit test: sessions and pages";
 const WRITTEN = 5;
 const ANSWER = "A session keeps each visitor's data on the server; the browser only holds its id.";

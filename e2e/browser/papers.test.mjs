@@ -212,7 +212,7 @@ describe("papers, formats and class tests in Chromium", () => {
         .locator('[data-testid^="attempt-"]')
         .filter({ hasText: "Submitted" })
         .waitFor();
-      assert.match(await card.innerText(), /0 of 1 attempts left/);
+      assert.match(await card.innerText(), /0 of 1 attempt left/);
       await byTestId(page, "extend-mem_stu_1").click();
       await byTestId(page, "reason-mem_stu_1").selectOption("technical_issue");
       await accessibleInBoth(
