@@ -547,7 +547,10 @@ export class AttemptSession {
 
   private takeClock(view: AttemptView): void {
     const server = parseTime(view.serverTime);
-    if (server !== null) this.offsetMs = server - this.deps.now();
+    if (server === null) return;
+    this.offsetMs = server - this.deps.now();
+    // A jump before the next tick is measured from here, not missed.
+    this.lastTickAt = this.deps.now();
   }
 
   notify(): void {

@@ -248,6 +248,8 @@ export function TestPlayer(props: TestPlayerProps) {
       void session.retryIfDue();
       if (checkAgainIn.current > 0) checkAgainIn.current -= 1;
       if (now !== null && now <= 0 && session.inProgress) void finishRef.current();
+      // The clock taken again some other way (a re-read after a jump) settles the doubt too.
+      else setUnconfirmed(false);
     }, 1000);
     return () => clearInterval(timer);
   }, [session, t, countdown]);

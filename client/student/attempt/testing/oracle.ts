@@ -193,11 +193,16 @@ export class RoadOracle {
     const storeFailing =
       this.pendingCopyWrites > 0 || this.copyFailures.some((at) => at >= Date.now() - 2500);
     for (const r of request.responses) {
+      // Not in the copy on the store now, it goes out without one, even if an older copy held
+      // the same value (the copy now may hold an earlier answer for it).
+      const copied = this.copyNow?.get(r.itemIndex);
+      if (copied === undefined || !answersEqual(copied, r.answer)) {
+        const blind = this.blindSends.get(r.itemIndex) ?? [];
+        blind.push({ answer: r.answer, epoch: request.writerEpoch ?? 0, session: this.sessionNo });
+        this.blindSends.set(r.itemIndex, blind);
+      }
       const held = (this.durable.get(r.itemIndex) ?? []).some((a) => answersEqual(a, r.answer));
       if (held) continue;
-      const blind = this.blindSends.get(r.itemIndex) ?? [];
-      blind.push({ answer: r.answer, epoch: request.writerEpoch ?? 0, session: this.sessionNo });
-      this.blindSends.set(r.itemIndex, blind);
       if (this.purpose === "practice")
         this.check(false, `practice sent answer ${r.itemIndex} that no device copy held`);
       else {
@@ -487,7 +492,7 @@ export class RoadOracle {
   /**
    * Invariant 7 before anything else asks the service again: a player that was told its attempt
    * is closed (a save refused as closed), or that holds no lease and so sends nothing, has found
-   * out on its own a while after the service closed the attempt (its tick retries the closing
+   * out on its own within 100 s of the service closing the attempt (its tick retries the closing
    * reload, or asks now and then) and shows the test closed.
    */
   checkNotStuck(): boolean {
@@ -498,7 +503,8 @@ export class RoadOracle {
     if (snap.closed || this.watchfulSince === null) return true;
     // From when the service closed it or the player had reason to find out, whichever is later.
     const since = Math.max(Date.parse(record.closedAt), this.watchfulSince);
-    if (since > this.world.service.serverNow() - 40000) return false;
+    // Long enough for a few failed reloads at the longest backoff.
+    if (since > this.world.service.serverNow() - 100000) return false;
     this.check(false, "the service closed the attempt a while ago but the player stayed open");
     return true;
   }

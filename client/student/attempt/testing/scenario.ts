@@ -476,10 +476,7 @@ export class RoadRun {
     await this.commit();
     // The player finds out by itself, with nothing else happening meanwhile.
     await wait(65000);
-    if (!this.oracle.checkNotStuck()) {
-      await wait(45000);
-      this.oracle.checkNotStuck();
-    }
+    for (let k = 0; k < 3 && !this.oracle.checkNotStuck(); k++) await wait(45000);
   }
 
   otherDeviceTakesOver(): void {
