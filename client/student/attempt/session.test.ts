@@ -602,6 +602,15 @@ describe("the computer's clock changing during a test", () => {
     await session.retryIfDue();
     expect(session.remaining()!).toBeGreaterThan(59 * 60000);
   });
+
+  it("notices a jump made before the first tick after opening", async () => {
+    let now = Date.now();
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now });
+    now += 5 * 3600000;
+    await session.retryIfDue();
+    expect(session.remaining()!).toBeGreaterThan(59 * 60000);
+  });
 });
 
 describe("a copy written before this device's earlier saves were shut out", () => {
