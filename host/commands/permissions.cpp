@@ -88,9 +88,8 @@ std::span<const Argument> requiredArguments(std::string_view command) {
       {{"uploadId", Kind::String}, {"offset", Kind::Integer}, {"dataBase64", Kind::String}}};
   static constexpr std::array<Argument, 1> uploadId = {{{"uploadId", Kind::String}}};
   static constexpr std::array<Argument, 1> url = {{{"url", Kind::String}}};
-  static constexpr std::array<Argument, 3> saveFile = {{{"suggestedName", Kind::String},
-                                                        {"contentType", Kind::String},
-                                                        {"text", Kind::String}}};
+  static constexpr std::array<Argument, 3> saveFile = {
+      {{"suggestedName", Kind::String}, {"contentType", Kind::String}, {"text", Kind::String}}};
   if (command == "store_get" || command == "store_remove") return key;
   if (command == "store_set") return keyValue;
   if (command == "net_fetch") return request;

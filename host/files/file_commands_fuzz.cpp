@@ -9,7 +9,6 @@
 #include "core/base64.h"
 #include "files/save_name.h"
 #include "files/upload_request.h"
-#include "core/base64.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   std::string decoded;
-  const bool ours = appendBase64(input, decoded);
+  const bool ours = veridex::appendBase64(input, decoded);
   const auto reference = veridex::base64Decode(input);
   require(ours == reference.has_value());
   if (ours) require(decoded == *reference);

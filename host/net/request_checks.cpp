@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "net/errors.h"
 #include "core/text.h"
+#include "net/errors.h"
 
 namespace veridex::net {
 namespace {
@@ -12,9 +12,8 @@ namespace {
 constexpr std::array<std::string_view, 5> kAllowedMethods = {"GET", "POST", "PUT", "PATCH",
                                                              "DELETE"};
 constexpr std::array<std::string_view, 6> kAllowedHeaders = {
-    "accept",           "authorization",    "content-type",
-    "x-client-platform", "x-client-version", "idempotency-key"};
-
+    "accept",           "authorization",  "content-type", "x-client-platform",
+    "x-client-version", "idempotency-key"};
 
 bool contains(auto& list, std::string_view value) {
   return std::find(list.begin(), list.end(), value) != list.end();

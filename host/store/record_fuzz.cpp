@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (openRecord(key, "vx.fuzz2", *sealed)) std::abort();
 
   // As a keychain item: a decoded item encodes back to the same text.
-  if (const auto decoded = base64Decode(input); decoded && base64Encode(*decoded) != input) std::abort();
+  if (const auto decoded = veridex::base64Decode(input);
+      decoded && veridex::base64Encode(*decoded) != input)
+    std::abort();
 
-  // As a directory entry: a key found in a name maps back to that name, up to hex case.
+  // As a directory entry: a key found in a name maps back to exactly that name.
   if (const auto found = keyFromRecordFileName(input)) {
-    if (!isValidStoreKey(*found) || recordFileName(*found).size() != input.size()) std::abort();
+    if (!isValidStoreKey(*found) || recordFileName(*found) != input) std::abort();
   }
   return 0;
 }
