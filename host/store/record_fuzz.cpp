@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // As a keychain item: a decoded item encodes back to the same text.
   if (const auto decoded = veridex::base64Decode(input);
-      decoded && veridex::base64Encode(*decoded) != input)
+      decoded && veridex::base64Encode(*decoded) != input) {
     std::abort();
+  }
 
   // As a directory entry: a key found in a name maps back to exactly that name.
   if (const auto found = keyFromRecordFileName(input)) {

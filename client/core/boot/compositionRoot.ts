@@ -34,6 +34,7 @@ import { createHostImageLoader, createImageLoader } from "./images";
 import { newLabEventId } from "./newId";
 import { createPageVideos, desktopVideos } from "./videos";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
+import { loadDemoModule } from "./demoModule";
 
 export interface CompositionRoot {
   create(): Promise<AppDeps>;
@@ -79,7 +80,7 @@ export async function createDemoContainer(
   device: DeviceRecords = NO_DEVICE_RECORDS,
   host?: HostBinding,
 ): Promise<AppDeps> {
-  const { createDemoWorkspace } = await import("../../demo");
+  const { createDemoWorkspace } = await loadDemoModule();
   const connectivity = env.connectivity();
   const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
   return demoContainerOver(demo, { ...env, connectivity: () => connectivity }, app, device, host);
