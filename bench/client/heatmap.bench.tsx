@@ -123,15 +123,19 @@ it("class heatmap figures", async () => {
   };
 
   const renders: number[] = [];
+  const renderCpu: number[] = [];
   const settled: number[] = [];
   for (let r = 0; r < rounds; r++) {
     // A copy, so nothing the screen memoised from the last round is reused.
     const fresh = structuredClone(heatmap!);
+    const cpu = process.cpuUsage();
     const start = performance.now();
     flushSync(() => show(fresh));
     if (!found("heatmap-chapters") || !found("heatmap-outcomes"))
       throw new Error("not shown");
     renders.push(performance.now() - start);
+    const used = process.cpuUsage(cpu);
+    renderCpu.push((used.user + used.system) / 1000);
     await settle();
     settled.push(performance.now() - start);
     flushSync(() => show(null));
@@ -151,6 +155,10 @@ it("class heatmap figures", async () => {
   );
   console.log(
     `  render to both tables (${rounds}): median ${fmt(median(renders))} ms, max ${fmt(max(renders))} ms (goal < 100 ms)`,
+  );
+  // Processor time of this process alone: what the render costs when the machine is shared.
+  console.log(
+    `  render, processor time (${rounds}): median ${fmt(median(renderCpu))} ms, max ${fmt(max(renderCpu))} ms`,
   );
   console.log(
     `  with the re-teach set read (${rounds}): median ${fmt(median(settled))} ms, max ${fmt(max(settled))} ms`,

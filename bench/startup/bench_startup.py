@@ -102,7 +102,7 @@ def main():
         print(f"{name:5} first paint {paint:8.1f} ms   resident {rss / 1024:7.1f} MiB   ({len(samples)} runs)")
     paint_ratio = medians["host"][0] / medians["bare"][0]
     rss_ratio = medians["host"][1] / medians["bare"][1]
-    print(f"ratio first paint {paint_ratio:.2f}x   resident {rss_ratio:.2f}x   (goal: within 1.20x)")
+    print(f"ratio first paint {paint_ratio:.2f}x   resident {rss_ratio:.2f}x   (goal: within 1.10x)")
     return 0
 
 

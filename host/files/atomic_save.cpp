@@ -18,7 +18,10 @@ std::unexpected<std::string> failed(int err) {
 std::string temporaryName(const std::filesystem::path& target) {
   const std::string tag = randomId("");
   if (tag.empty()) return {};
-  return "." + target.filename().string() + "." + tag.substr(0, 16) + ".tmp";
+  // Appended piece by piece: "." + a temporary trips GCC 12's -Werror=restrict in Release builds.
+  std::string name(".");
+  name.append(target.filename().string()).append(".").append(tag, 0, 16).append(".tmp");
+  return name;
 }
 
 bool writeAll(int fd, std::string_view bytes) {

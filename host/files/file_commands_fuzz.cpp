@@ -9,7 +9,6 @@
 #include "core/base64.h"
 #include "files/save_name.h"
 #include "files/upload_request.h"
-#include "core/base64.h"
 
 namespace {
 
@@ -25,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace veridex::files;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
+  // Strict: what decodes is the one encoding of its bytes, and every encoding decodes back.
   std::string decoded;
-  const bool ours = appendBase64(input, decoded);
-  const auto reference = veridex::base64Decode(input);
-  require(ours == reference.has_value());
-  if (ours) require(decoded == *reference);
+  if (veridex::appendBase64(input, decoded)) require(veridex::base64Encode(decoded) == input);
+  std::string back;
+  require(veridex::appendBase64(veridex::base64Encode(input), back) && back == input);
 
   if (auto name = reduceSuggestedName(input)) {
     require(!name->empty() && name->size() <= 120 && name->front() != '.');

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"con.csv", ""}, NameCase{"CON", ""}, NameCase{"Aux.txt", ""},
                       NameCase{"com1.csv", ""}, NameCase{"lpt9", ""},
                       NameCase{"console.csv", "console.csv"}, NameCase{"com10.csv", "com10.csv"},
-        NameCase{"\x95..", ""}, NameCase{"\x95.", ""}, NameCase{"\xbb..1", ""}));
+                      NameCase{"\x95..", ""}, NameCase{"\x95.", ""}, NameCase{"\xbb..1", ""}));
 
 TEST(SuggestedNames, LongNamesKeepTheirExtension) {
   auto name = reduceSuggestedName(std::string(300, 'a') + ".csv");

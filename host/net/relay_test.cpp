@@ -142,7 +142,7 @@ TEST(Relay, AnswersARedirectAsItIs) {
   auto result = fetchAndWait(*relay, {{"url", server.origin() + "/start"}, {"method", "GET"}});
 
   ASSERT_TRUE(result.has_value()) << result.error();
-  EXPECT_EQ(*result, (Json{{"status", 302}, {"headers", Json::object()}, {"body", "moved"}}));
+  EXPECT_EQ(Json(*result), (Json{{"status", 302}, {"headers", Json::object()}, {"body", "moved"}}));
   EXPECT_EQ(server.received().size(), 1u);
 }
 
@@ -154,7 +154,7 @@ TEST(Relay, PassesRetryAfterAndDropsSetCookie) {
   auto result = fetchAndWait(*relay, {{"url", server.origin() + "/"}, {"method", "GET"}});
 
   ASSERT_TRUE(result.has_value()) << result.error();
-  EXPECT_EQ(*result, (Json{{"status", 401}, {"headers", {{"retry-after", "120"}}}, {"body", "{}"}}));
+  EXPECT_EQ(Json(*result), (Json{{"status", 401}, {"headers", {{"retry-after", "120"}}}, {"body", "{}"}}));
 }
 
 TEST(Relay, ReplacesInvalidUtf8InTheBody) {
@@ -175,7 +175,7 @@ TEST(Relay, NoContentHasAnEmptyBody) {
   auto result = fetchAndWait(*relay, {{"url", server.origin() + "/"}, {"method", "DELETE"}});
 
   ASSERT_TRUE(result.has_value()) << result.error();
-  EXPECT_EQ(*result, (Json{{"status", 204}, {"headers", Json::object()}, {"body", ""}}));
+  EXPECT_EQ(Json(*result), (Json{{"status", 204}, {"headers", Json::object()}, {"body", ""}}));
 }
 
 TEST(Relay, RefusedRequestsNeverReachTheServer) {

@@ -1,7 +1,7 @@
 #include "platform/bridge_script.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -133,7 +133,9 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
 
 std::string randomHex(std::size_t bytes) {
   std::array<unsigned char, 64> buffer{};
-  if (bytes > buffer.size() || RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) {
+  // The kernel's source directly: the keys are made before the window opens, and starting the
+  // crypto library's generator there would delay it.
+  if (bytes > buffer.size() || getentropy(buffer.data(), bytes) != 0) {
     // Without a random source the bridge cannot be protected; refusing to start is the only safe
     // answer, and it can only happen when the OS entropy source is broken.
     std::abort();

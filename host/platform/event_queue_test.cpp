@@ -21,10 +21,11 @@ TEST(EventQueue, KeepsEveryDeepLinkHoweverManyEventsWait) {
   queue.push("deep_link", Json::array({"veridex://two"}));
 
   const auto events = queue.take();
+  // Each window event sits where its latest copy was raised.
   EXPECT_EQ(names(events),
-            (std::vector<std::string>{"deep_link", "resized", "focus", "blur", "deep_link"}));
+            (std::vector<std::string>{"deep_link", "focus", "resized", "blur", "deep_link"}));
   EXPECT_EQ(events[0].second, Json::array({"veridex://auth/callback?sealed=a"}));
-  EXPECT_EQ(events[1].second, (Json{{"width", 999}, {"height", 999}}));
+  EXPECT_EQ(events[2].second, (Json{{"width", 999}, {"height", 999}}));
   EXPECT_EQ(events[4].second, Json::array({"veridex://two"}));
   EXPECT_EQ(queue.size(), 0u);
 }

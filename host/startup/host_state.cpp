@@ -38,6 +38,16 @@ std::expected<HostState, StartupError> buildHostState(const BuildSettings& setti
                                                       const GetEnv& getEnv,
                                                       std::chrono::milliseconds relayTimeout,
                                                       const RelayFactory& makeRelay) {
+  auto state = buildHostStateWithoutHttp(settings, getEnv);
+  if (!state) return state;
+  if (auto started = startHttpClient(*state, relayTimeout, makeRelay); !started) {
+    return std::unexpected(started.error());
+  }
+  return state;
+}
+
+std::expected<HostState, StartupError> buildHostStateWithoutHttp(const BuildSettings& settings,
+                                                                 const GetEnv& getEnv) {
   auto dataDir = resolveDataDir(getEnv);
   if (!dataDir)
     return std::unexpected(StartupError{StartupErrorKind::DataDirectory, dataDir.error()});
@@ -46,14 +56,6 @@ std::expected<HostState, StartupError> buildHostState(const BuildSettings& setti
   }
 
   ServiceConfig config = serviceConfig(settings);
-  net::RelayOptions options;
-  options.timeout = relayTimeout;
-  if (config.apiBaseUrl) {
-    options.allowedOrigins = {*config.apiBaseUrl, *config.clerkFrontendApi};
-  }
-  auto relay = makeRelay(std::move(options));
-  if (!relay) return std::unexpected(StartupError{StartupErrorKind::HttpClient, relay.error()});
-
   HostState state;
   state.version = VERIDEX_BUILD_VERSION;
   state.apiBaseUrl = std::move(config.apiBaseUrl);
@@ -62,9 +64,23 @@ std::expected<HostState, StartupError> buildHostState(const BuildSettings& setti
   state.platform = VERIDEX_BUILD_PLATFORM;
   state.dataDir = *dataDir;
   state.vaultDir = *dataDir / "vault";
-  state.http = std::move(*relay);
   state.storageTargets = storageTargets(state.apiBaseUrl, settings.storageOrigins);
   return state;
+}
+
+std::expected<void, StartupError> startHttpClient(HostState& state,
+                                                  std::chrono::milliseconds relayTimeout,
+                                                  const RelayFactory& makeRelay) {
+  net::RelayOptions options;
+  options.timeout = relayTimeout;
+  // Both or neither: serviceConfig never leaves one of them alone.
+  if (state.apiBaseUrl && state.clerkFrontendApi) {
+    options.allowedOrigins = {*state.apiBaseUrl, *state.clerkFrontendApi};
+  }
+  auto relay = makeRelay(std::move(options));
+  if (!relay) return std::unexpected(StartupError{StartupErrorKind::HttpClient, relay.error()});
+  state.http = std::move(*relay);
+  return {};
 }
 
 }  // namespace veridex::startup

@@ -81,4 +81,13 @@ std::expected<HostState, StartupError> buildHostState(const BuildSettings& setti
                                                       std::chrono::milliseconds relayTimeout,
                                                       const RelayFactory& makeRelay);
 
+// buildHostState in two halves, so the window can start loading between them: the state without
+// its HTTP client (http stays empty), then the client. No command can reach the state before the
+// main loop runs, and the client is in place by then.
+std::expected<HostState, StartupError> buildHostStateWithoutHttp(const BuildSettings& settings,
+                                                                 const GetEnv& getEnv);
+std::expected<void, StartupError> startHttpClient(
+    HostState& state, std::chrono::milliseconds relayTimeout = std::chrono::milliseconds{30000},
+    const RelayFactory& makeRelay = &net::Relay::create);
+
 }  // namespace veridex::startup

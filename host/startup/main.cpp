@@ -1,13 +1,13 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::vector<std::string> deepLinks = platform::deepLinksFrom(arguments);
 
-  auto state = startup::buildHostState(startup::compiledSettings(), startup::processEnvironment());
+  auto state = startup::buildHostStateWithoutHttp(startup::compiledSettings(),
+                                                  startup::processEnvironment());
   if (!state) return fail(startup::failureMessage(state.error()));
 
   platform::WindowShell* window = nullptr;
@@ -86,13 +87,13 @@ int main(int argc, char** argv) {
       startup::kApplicationId, state->dataDir,
       runtimeDir != nullptr ? std::optional<std::string_view>(runtimeDir) : std::nullopt);
   if (!socketPath) return failWhileRunning(socketPath.error());
-  auto claim = platform::posix::claimOrHandOver(
-      *socketPath, deepLinks,
-      [&window](std::vector<std::string> links) {
-        if (window == nullptr) return;
-        window->present();
-        if (!links.empty()) window->emit("deep_link", Json(links));
-      });
+  auto claim = platform::posix::claimOrHandOver(*socketPath, deepLinks,
+                                                [&window](std::vector<std::string> links) {
+                                                  if (window == nullptr) return;
+                                                  window->present();
+                                                  if (!links.empty())
+                                                    window->emit("deep_link", Json(links));
+                                                });
   if (!claim) return failWhileRunning(claim.error());
   if (claim->handedOver()) return 0;
 
@@ -102,33 +103,17 @@ int main(int argc, char** argv) {
   platform::gtk::followDesktopColorScheme();
 
   const platform::BridgeKeys keys = platform::newBridgeKeys();
-  const std::string nonce = startup::newNonce();
-  const std::vector<std::string> injectedScripts{startup::sha256Source(platform::bridgeScript(keys))};
-  const std::string policy = startup::contentSecurityPolicy(nonce, injectedScripts);
+  // Set once the window is loading (the first request is served from the main loop): the crypto
+  // library's start-up then overlaps the web process's.
+  std::string nonce;
+  std::string policy;
 
-  auto store = std::make_shared<store::StoreService>(state->vaultDir,
-                                                     store::makeSystemKeychain(kKeychainTimeout));
-  files::FileRoadOptions fileOptions;
-  fileOptions.storageTargets = state->storageTargets;
-  fileOptions.dataDir = state->dataDir;
-  fileOptions.saveDirectory = testDirectory("VERIDEX_TEST_SAVE_DIR");
-  auto fileRoad = files::FileRoad::create(
-      std::move(fileOptions), platform::gtk::makeSaveDialog(),
-      [&window](const std::string& event, const Json& payload) {
-        platform::gtk::runOnMainThread([&window, event, payload] {
-          if (window != nullptr) window->emit(event, payload);
-        });
-      });
-  if (!fileRoad) {
-    return fail(startup::failureMessage({startup::StartupErrorKind::HttpClient, fileRoad.error()}));
-  }
-  std::shared_ptr<files::FileRoad> files = std::move(*fileRoad);
-  commands::CommandTable table(*state, store, platform::gtk::makeSystemOpener(), files);
+  // Filled in once the window is loading; no command arrives before the main loop runs.
+  std::unique_ptr<commands::CommandTable> table;
   platform::BridgeRouter router(
       std::string(commands::kMainWindow), deepLinks,
-      [&table](std::string_view windowLabel, std::string_view command, const Json& args, Reply reply) {
-        table.invoke(windowLabel, command, args, std::move(reply));
-      });
+      [&table](std::string_view windowLabel, std::string_view command, const Json& args,
+               Reply reply) { table->invoke(windowLabel, command, args, std::move(reply)); });
 
   platform::WindowOptions options;
   options.label = std::string(commands::kMainWindow);
@@ -144,6 +129,33 @@ int main(int argc, char** argv) {
   if (!shell) return failWhileRunning(shell.error());
   router.attach(shell->get());
   window = shell->get();
+
+  // What the first paint does not need is set up while the web process starts and loads the page.
+  nonce = startup::newNonce();
+  policy = startup::contentSecurityPolicy(
+      nonce, std::vector<std::string>{startup::sha256Source(platform::bridgeScript(keys))});
+  if (auto started = startup::startHttpClient(*state); !started) {
+    return fail(startup::failureMessage(started.error()));
+  }
+  auto store = std::make_shared<store::StoreService>(state->vaultDir,
+                                                     store::makeSystemKeychain(kKeychainTimeout));
+  files::FileRoadOptions fileOptions;
+  fileOptions.storageTargets = state->storageTargets;
+  fileOptions.dataDir = state->dataDir;
+  fileOptions.saveDirectory = testDirectory("VERIDEX_TEST_SAVE_DIR");
+  auto fileRoad =
+      files::FileRoad::create(std::move(fileOptions), platform::gtk::makeSaveDialog(),
+                              [&window](const std::string& event, const Json& payload) {
+                                platform::gtk::runOnMainThread([&window, event, payload] {
+                                  if (window != nullptr) window->emit(event, payload);
+                                });
+                              });
+  if (!fileRoad) {
+    return fail(startup::failureMessage({startup::StartupErrorKind::HttpClient, fileRoad.error()}));
+  }
+  std::shared_ptr<files::FileRoad> files = std::move(*fileRoad);
+  table = std::make_unique<commands::CommandTable>(*state, store, platform::gtk::makeSystemOpener(),
+                                                   files);
 
   gtk_main();
 

@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (openRecord(key, "vx.fuzz2", *sealed)) std::abort();
 
   // As a keychain item: a decoded item encodes back to the same text.
-  if (const auto decoded = base64Decode(input); decoded && base64Encode(*decoded) != input) std::abort();
+  if (const auto decoded = veridex::base64Decode(input);
+      decoded && veridex::base64Encode(*decoded) != input) {
+    std::abort();
+  }
 
   // As a directory entry: a key found in a name maps back to that name, up to hex case.
   if (const auto found = keyFromRecordFileName(input)) {

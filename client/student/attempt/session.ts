@@ -86,6 +86,7 @@ export class AttemptSession {
   private generation = 0;
   private persistRetryAt = 0;
   private readOnlyCheckAt: number | null = null;
+  private readOnlyMisses = 0;
   private lastTickAt: number | null = null;
   private clockStale = false;
   private ownAnswers = new Map<number, Answer[]>();
@@ -258,9 +259,20 @@ export class AttemptSession {
     if (!due(now, this.readOnlyCheckAt, readOnlyCheckMs)) return false;
     this.readOnlyCheckAt = now + readOnlyCheckMs;
     const read = await this.reread();
-    if (!this.active || !read.ok || read.value.attempt.state === "in_progress") return false;
-    await this.closedReload();
-    if (this.active) this.notify();
+    if (!this.active) return false;
+    if (read.ok && read.value.attempt.state === "in_progress") {
+      this.readOnlyMisses = 0;
+      return false;
+    }
+    if (read.ok) await this.closedReload();
+    if (!this.active) return false;
+    // A read that failed, or a closed attempt not yet reloaded, is asked again soon.
+    if (this.inProgress) {
+      this.readOnlyMisses += 1;
+      this.readOnlyCheckAt = this.deps.now() + backoffDelay(this.readOnlyMisses, this.deps.random);
+      return false;
+    }
+    this.notify();
     return true;
   }
 

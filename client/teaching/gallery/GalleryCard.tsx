@@ -58,10 +58,20 @@ export interface GalleryCardProps {
   error: Failure | null;
   onEdit(): void;
   onAction(action: CardAction): Promise<void>;
+  /** Reads the gallery again, after someone else changed or removed this video. */
+  onReload(): void;
 }
 
 /** One video of the gallery with its state, totals and actions; asks before it changes anything. */
-export function GalleryCard({ item, images, busy, error, onEdit, onAction }: GalleryCardProps) {
+export function GalleryCard({
+  item,
+  images,
+  busy,
+  error,
+  onEdit,
+  onAction,
+  onReload,
+}: GalleryCardProps) {
   const { t } = useI18n();
   const deleteBodyId = useId();
   const [asking, setAsking] = useState<"visibility" | "delete" | null>(null);
@@ -96,6 +106,16 @@ export function GalleryCard({ item, images, busy, error, onEdit, onAction }: Gal
         </p>
       ) : null}
       <ActionErrorNotice error={error} />
+      {error?.code === "REVISION_CONFLICT" || error?.code === "NOT_FOUND" ? (
+        <button
+          type="button"
+          className="vx-button vx-button--secondary"
+          data-testid={`gallery-reload-${item.id}`}
+          onClick={onReload}
+        >
+          {t("desktop.common.retry")}
+        </button>
+      ) : null}
       {asking === "delete" ? (
         <div
           className="vx-notice vx-notice--warning vx-stack-tight"

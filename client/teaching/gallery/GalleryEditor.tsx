@@ -57,6 +57,9 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
   );
   const [percent, setPercent] = useState<number | null>(null);
   const sent = useRef<SentFiles>({});
+  const heading = useRef<HTMLHeadingElement>(null);
+  // The editor takes the list's place: bring its heading into view and give it the focus.
+  useEffect(() => heading.current?.focus(), []);
   const active = useRef(true);
   useEffect(() => {
     active.current = true;
@@ -114,7 +117,7 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
       onSubmit={save}
       noValidate
     >
-      <h2 id={headingId}>
+      <h2 id={headingId} ref={heading} tabIndex={-1}>
         {item ? t("desktop.gallery.editTitle") : t("desktop.gallery.newTitle")}
       </h2>
 

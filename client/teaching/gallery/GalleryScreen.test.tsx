@@ -3,7 +3,7 @@ import { createMedia } from "../../core/service";
 import { createUploader } from "../../core/service/uploader";
 import type { DemoApi } from "../../demo/testing/demoApi";
 import { mountOnDemo } from "../../demo/testing/mount";
-import { GalleryView, type GalleryDeps } from "./GalleryScreen";
+import { GalleryScreen, GalleryView, type GalleryDeps } from "./GalleryScreen";
 
 function depsOf(demo: DemoApi): GalleryDeps {
   return {
@@ -119,6 +119,9 @@ describe("the video gallery", () => {
         "Someone else changed this. Reload to see the latest version.",
       ),
     );
+    fireEvent.click(within(card).getByTestId("gallery-reload-vid_xi_dbms"));
+    const fresh = await screen.findByTestId("gallery-card-vid_xi_dbms");
+    expect(within(fresh).queryByRole("alert")).toBeNull();
   });
 
   it("deletes after the inline confirmation", async () => {
@@ -128,5 +131,23 @@ describe("the video gallery", () => {
     expect((await screen.findByTestId("gallery-toast")).textContent).toBe("Video deleted");
     await screen.findByTestId("gallery-published");
     expect(screen.queryByTestId("gallery-card-vid_xi_dbms")).toBeNull();
+  });
+
+  it("offers the school admin this year's classrooms of the chosen level", async () => {
+    await mountOnDemo(() => <GalleryScreen />, {
+      persona: "school_admin",
+      deps: (demo) => ({
+        media: createMedia(demo.config, createUploader(demo.config.fetch)),
+        images: { src: async (url: string) => url, release: () => undefined },
+      }),
+    });
+    await screen.findByTestId("gallery-published");
+    fireEvent.click(screen.getByTestId("gallery-add"));
+    fireEvent.click(screen.getByTestId("gallery-level-12"));
+    const rooms = within(screen.getByTestId("gallery-classrooms"));
+    expect(rooms.getAllByRole("checkbox").map((box) => box.parentElement!.textContent)).toEqual([
+      "XII-A",
+      "XII-B",
+    ]);
   });
 });

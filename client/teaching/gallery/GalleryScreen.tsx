@@ -14,6 +14,7 @@ import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { GalleryCard, type CardAction } from "./GalleryCard";
 import { GalleryEditor } from "./GalleryEditor";
+import { currentClassrooms } from "./galleryForm";
 import { LEVEL_NAMES } from "./labels";
 import "./gallery.css";
 
@@ -70,6 +71,7 @@ function GalleryList({
   onLevel,
   onEdit,
   onDone,
+  onReload,
 }: {
   data: GalleryData;
   level: ClassLevel | null;
@@ -78,6 +80,7 @@ function GalleryList({
   schoolId: string;
   onEdit(item: GalleryItem): void;
   onDone(toast: MessageKey): void;
+  onReload(): void;
 }) {
   const { t } = useI18n();
   const runner = useActionRunner();
@@ -125,6 +128,7 @@ function GalleryList({
       error={errors[item.id] ?? null}
       onEdit={() => onEdit(item)}
       onAction={(action) => act(item, action)}
+      onReload={onReload}
     />
   );
 
@@ -240,7 +244,11 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
               onSaved={(_, isNew) =>
                 done(isNew ? "desktop.gallery.saved" : "desktop.gallery.updated")
               }
-              onCancel={() => setEditing(null)}
+              onCancel={() => {
+                // The list is read again: the item may have changed while it was open.
+                setEditing(null);
+                read.reload();
+              }}
             />
           ) : (
             <GalleryList
@@ -257,6 +265,7 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
                 setToast(message);
                 read.reload();
               }}
+              onReload={read.reload}
             />
           )
         }
@@ -274,10 +283,17 @@ export function GalleryScreen() {
       gallery: app.media.gallery,
       uploader: app.media.uploader,
       images: app.images,
-      classrooms: (schoolId) =>
-        member.role === "school_admin"
-          ? app.api.schoolAdmin.classrooms(schoolId)
-          : app.api.teacher.classrooms(schoolId),
+      classrooms: async (schoolId) => {
+        const [rooms, profile] = await Promise.all([
+          member.role === "school_admin"
+            ? app.api.schoolAdmin.classrooms(schoolId)
+            : app.api.teacher.classrooms(schoolId),
+          app.media.profile.get(schoolId),
+        ]);
+        if (!rooms.ok) return rooms;
+        const year = profile.ok ? profile.value.currentAcademicYearId : null;
+        return ok(currentClassrooms(rooms.value, year));
+      },
       now: app.now,
     }),
     [app, member.role],

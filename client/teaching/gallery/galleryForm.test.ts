@@ -138,7 +138,7 @@ describe("saving against the demo gallery", () => {
     const thumb = bytesFile("lab.png", "image/png", 300);
     const { result } = await saveGallery(
       deps,
-      good({ source: "upload", url: "", videoFile: video, thumbnailFile: thumb }),
+      good({ source: "upload", url: "", classLevel: 11, videoFile: video, thumbnailFile: thumb }),
       null,
       {},
     );
@@ -150,6 +150,16 @@ describe("saving against the demo gallery", () => {
     expect(sent.bytes).toEqual(new Uint8Array(await video.arrayBuffer()));
     const listed = valueOf(await desk.gallery.list(DEMO_SCHOOL_ID, { visibility: "draft" }));
     expect(listed.map((i) => i.id)).toContain(item.id);
+
+    // Published, the student plays the very bytes from a signed storage address.
+    valueOf(await desk.gallery.setVisibility(DEMO_SCHOOL_ID, item.id, "published", 1));
+    await desk.as("student");
+    const playback = valueOf(await desk.gallery.get(DEMO_SCHOOL_ID, item.id)).playback;
+    expect(playback).toMatchObject({ kind: "file", contentType: "video/webm" });
+    const served = await desk.ws.fetch(playback?.kind === "file" ? playback.url : "");
+    expect(new Uint8Array(await served.arrayBuffer())).toEqual(
+      new Uint8Array(await video.arrayBuffer()),
+    );
   });
 
   it("keeps the keys of sent files after ASSET_UNAVAILABLE and repeats only the create", async () => {

@@ -60,6 +60,16 @@ export interface GalleryForm {
   thumbnailFile: File | null;
 }
 
+/** The classrooms an audience can name: this year's, when the school says which year that is. */
+export function currentClassrooms(
+  classrooms: readonly Classroom[],
+  currentYearId: string | null,
+): Classroom[] {
+  return currentYearId === null
+    ? [...classrooms]
+    : classrooms.filter((c) => c.academicYearId === currentYearId);
+}
+
 export function newForm(classrooms: readonly Classroom[]): GalleryForm {
   return {
     title: "",

@@ -438,6 +438,53 @@ def case_import_screen_sends_bom_csv(ctx):
     check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
 
 
+def mp4_bytes():
+    """A small MP4-shaped file: what matters here is that its bytes arrive as they are."""
+    import struct
+    ftyp = struct.pack(">I", 24) + b"ftypisom" + struct.pack(">I", 0x200) + b"isomiso2"
+    payload = bytes((i * 131 + 7) & 0xFF for i in range(300_000))
+    return ftyp + struct.pack(">I", 8 + len(payload)) + b"mdat" + payload
+
+
+def case_gallery_screen_uploads_video(ctx):
+    """The teacher adds an uploaded video with a thumbnail in the gallery: both files reach storage
+    byte for byte through the uploader, the draft is saved, and its card shows the thumbnail
+    through media_fetch."""
+    video, thumb = mp4_bytes(), png(64, 36)
+    video_path, thumb_path = os.path.join(ctx["home"], "lesson.mp4"), os.path.join(ctx["home"], "lesson.png")
+    for path, data in ((video_path, video), (thumb_path, thumb)):
+        with open(path, "wb") as f:
+            f.write(data)
+    storage = Storage(ctx["demo_port"])
+    driver = ctx["sign_in"](ctx)
+    open_entry(driver, "gallery")
+    wait_until(lambda: present(driver, '[data-testid="gallery-add"]'), 30, "the gallery")
+    click(driver, '[data-testid="gallery-add"]')
+    wait_until(lambda: present(driver, '[data-testid="gallery-source-upload"]'), 20, "the editor")
+    click(driver, '[data-testid="gallery-source-upload"]')
+    wait_until(lambda: present(driver, '[data-testid="gallery-file"]'), 20, "the video file input")
+    choose_file(driver, '[data-testid="gallery-file"]', video_path)
+    choose_file(driver, '[data-testid="gallery-thumb"]', thumb_path)
+    title = element(driver, '[data-testid="gallery-title"]')
+    driver._call("POST", f"/session/{driver.session}/element/{title}/value", {"text": "HTML forms in five minutes"})
+    wait_until(lambda: driver.execute(
+        "const b = document.querySelector('[data-testid=\"gallery-save\"]'); return !!b && !b.disabled;"),
+        10, "the save button to be enabled")
+    click(driver, '[data-testid="gallery-save"]')
+    try:
+        wait_until(lambda: present(driver, '[data-testid="gallery-drafts"]'), 60, "the saved draft")
+    except CaseFailed as failure:
+        text = driver.execute("return document.querySelector('[data-testid=\"gallery\"]').innerText;")
+        raise CaseFailed(f"{failure}; the gallery says: {text!r}; storage holds {storage.files()}")
+    check(storage.holds(video), f"the video did not arrive byte for byte: {storage.files()}")
+    check(storage.holds(thumb), f"the thumbnail did not arrive byte for byte: {storage.files()}")
+    wait_until(lambda: driver.execute(
+        "const img = document.querySelector('[data-testid=\"gallery-drafts\"] img');"
+        "return !!img && img.src.startsWith('blob:') && img.complete && img.naturalWidth === 64;"),
+        30, "the thumbnail to show")
+    check(spooled(ctx["env"]) == [], f"an upload left a spool file: {spooled(ctx['env'])}")
+
+
 # Who signs in for a case that signs in at all; the others run as the student.
 PERSONAS = {
     "file_road_import_screen_sends_workbook": "teacher",
@@ -445,6 +492,7 @@ PERSONAS = {
     "file_road_profile_screen_uploads_logo": "school_admin",
     "file_road_class_marks_saved": "teacher",
     "file_road_credential_slips_print": "school_admin",
+    "file_road_gallery_screen_uploads_video": "teacher",
 }
 
 CASES = {
@@ -457,4 +505,5 @@ CASES = {
     "file_road_profile_screen_uploads_logo": case_profile_screen_uploads_logo,
     "file_road_class_marks_saved": case_class_marks_saved,
     "file_road_credential_slips_print": case_credential_slips_print,
+    "file_road_gallery_screen_uploads_video": case_gallery_screen_uploads_video,
 }

@@ -21,7 +21,9 @@ GtkWindow* mainWindow() {
 
 std::string patternFor(const std::string& name) {
   const auto dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : "*" + name.substr(dot);
+  if (dot == std::string::npos || dot == 0) return {};
+  // Appended, not "*" + a temporary: that trips GCC 12's -Werror=restrict in Release builds.
+  return std::string("*").append(name, dot);
 }
 
 struct Pending {

@@ -8,7 +8,9 @@ namespace veridex::platform::gtk {
 #ifdef VERIDEX_AUTOMATION
 namespace {
 
-WebKitWebView* onAutomationWebView(WebKitAutomationSession*, gpointer data);
+WebKitWebView* onAutomationWebView(WebKitAutomationSession*, gpointer data) {
+  return *static_cast<WebKitWebView**>(data);
+}
 
 void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   WebKitApplicationInfo* info = webkit_application_info_new();
@@ -17,10 +19,6 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(&onAutomationWebView), data);
-}
-
-WebKitWebView* onAutomationWebView(WebKitAutomationSession*, gpointer data) {
-  return *static_cast<WebKitWebView**>(data);
 }
 
 void onFirstPaint(GdkFrameClock* clock, gpointer data) {

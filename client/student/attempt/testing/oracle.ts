@@ -68,6 +68,7 @@ export class RoadOracle {
   /** Lab events recorded on this computer, by id. */
   readonly recordedEvents = new Set<string>();
   sessionNo = 0;
+  handedInElsewhere = false;
   /** Items whose answer here was not yet saved when another device handed the test in. */
   readonly handedInWithout = new Set<number>();
   /** The device copy the last read of it found: whether it was fenced, and its writer epoch. */
@@ -257,6 +258,7 @@ export class RoadOracle {
 
   /** Another device handed the test in: what this device had not saved by then is not lost by it. */
   closedElsewhere(): void {
+    this.handedInElsewhere = true;
     const held = this.record().answers;
     for (const [i, want] of this.intent) {
       if (!answersEqual(held[i] ?? null, want.answer)) this.handedInWithout.add(i);
@@ -425,8 +427,14 @@ export class RoadOracle {
     const record = this.record();
     for (const [i, want] of this.intent) {
       const shown = session.answers[i] ?? null;
-      if (answersEqual(shown, want.answer) || want.also.some((a) => answersEqual(shown, a)))
+      if (answersEqual(shown, want.answer)) continue;
+      if (want.also.some((a) => answersEqual(shown, a))) {
+        // An earlier value sent before a restart. Shown instead of a later answer the store
+        // failed to keep, it is all this device now has: the student means it from here on.
+        if (this.storeFailedSince(want.localAt))
+          this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
         continue;
+      }
       // Another device changed it after the student's answer was saved here.
       const theirs = (this.otherWrites.get(i) ?? []).some(
         (w) => w.at >= want.at && answersEqual(w.answer, shown),
@@ -467,6 +475,25 @@ export class RoadOracle {
       activeAttemptKey,
       openAttemptKey,
     ];
+  }
+
+  /**
+   * Invariant 7 before anything else asks the service again: a player that was told its attempt
+   * is closed (a save refused as closed), or that holds no lease and so sends nothing, has found
+   * out on its own a while after the service closed the attempt (its tick retries the closing
+   * reload, or asks now and then) and shows the test closed.
+   */
+  checkNotStuck(): void {
+    const record = this.record();
+    const s = this.session;
+    if (record.state === "in_progress" || !s?.active || !record.closedAt) return;
+    if (Date.parse(record.closedAt) > this.world.service.serverNow() - 40000) return;
+    const snap = s.snapshot();
+    if (!snap.closing && (s.writerGranted || this.purpose !== "assignment")) return;
+    this.check(
+      snap.closed,
+      "the service closed the attempt a while ago but the player stayed open",
+    );
   }
 
   // --- at the end ----------------------------------------------------------------------------------

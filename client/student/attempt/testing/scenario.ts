@@ -414,8 +414,8 @@ export class RoadRun {
         record.state === "submitted",
         "a receipt while the service's attempt is not submitted",
       );
-    // Nothing is handed in while an answer is still unsent.
-    else if (s.active && s.unsentCount() > 0)
+    // Nothing is handed in from here while an answer is still unsent.
+    else if (s.active && s.unsentCount() > 0 && !this.oracle.handedInElsewhere)
       this.oracle.check(
         record.state === "in_progress",
         "the test was submitted with answers still unsent",
@@ -474,6 +474,9 @@ export class RoadRun {
       });
     }
     await this.commit();
+    // The player finds out by itself, with nothing else happening meanwhile.
+    await wait(65000);
+    this.oracle.checkNotStuck();
   }
 
   otherDeviceTakesOver(): void {
@@ -690,6 +693,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
   await wait(25000);
   await run.settle();
   await wait(65000);
+  oracle.checkNotStuck();
   const s = run.session;
   if (sc.submit && s?.active && s.inProgress && !oracle.leaseGivenUp) {
     const receipt = await s.submit();
