@@ -78,16 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "net: offline"},
         // Shapes the bridge would refuse anyway.
         RefusalCase{"NotAnObject", Json::array(), "bridge: invalid argument request"},
-        RefusalCase{"MissingUrl", Json{{"method", "GET"}}, "bridge: invalid argument request"},
+        RefusalCase{"MissingUrl", Json{{"method", "GET"}}, "bridge: missing argument request.url"},
         RefusalCase{"NumberMethod", Json{{"url", "https://api.example.com/"}, {"method", 1}},
-                    "bridge: invalid argument request"},
+                    "bridge: invalid argument request.method"},
         RefusalCase{"HeaderNotString", request("https://api.example.com/", "GET", {{"accept", 1}}),
-                    "bridge: invalid argument request"},
+                    "bridge: invalid argument request.headers"},
         RefusalCase{"HeadersArray", request("https://api.example.com/", "GET", Json::array()),
-                    "bridge: invalid argument request"},
+                    "bridge: invalid argument request.headers"},
         RefusalCase{"BodyNumber",
                     Json{{"url", "https://api.example.com/"}, {"method", "POST"}, {"body", 3}},
-                    "bridge: invalid argument request"}),
+                    "bridge: invalid argument request.body"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CheckRequest, AcceptsAllowedHeadersInAnyCaseAndKeepsThemAsGiven) {
