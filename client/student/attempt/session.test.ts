@@ -520,6 +520,64 @@ describe("a save from before a restart landing late", () => {
   });
 });
 
+describe("a restart while an earlier send is still out", () => {
+  it.each<
+    [
+      string,
+      (s: AttemptSession) => Promise<unknown>,
+      (s: AttemptSession) => Promise<unknown>,
+      (r: { answers: unknown[]; countMarked: number[] }) => unknown,
+      unknown,
+    ]
+  >([
+    [
+      "an answer cleared",
+      (s) => s.answer(0, { kind: "options", optionIds: ["a"] }),
+      (s) => s.answer(0, null),
+      (r) => r.answers[0] ?? null,
+      null,
+    ],
+    [
+      "a count mark taken back",
+      (s) => s.markCounted(5, true),
+      (s) => s.markCounted(5, false),
+      (r) => r.countMarked.includes(5),
+      false,
+    ],
+  ])(
+    "keeps %s while the send before it was on its way, however late that lands",
+    async (_, give, undo, read, expected) => {
+      const world = makeWorld();
+      const first = await startClassTest(world);
+      await first.flush();
+      let land = () => {};
+      const inTransit = new Promise<void>((resolve) => (land = resolve));
+      let left = () => {};
+      const leaving = new Promise<void>((resolve) => (left = resolve));
+      const save = world.gateway.save;
+      world.gateway.save = async (...args) => {
+        world.gateway.save = save;
+        left();
+        await inTransit;
+        return save(...args);
+      };
+      await give(first);
+      const out = first.flush();
+      await leaving;
+      // Taken back while the first send is out; the copy holds both, and the app goes down.
+      await undo(first);
+      first.dispose();
+      const reopened = await world.open(first.attemptId);
+      land();
+      await out;
+      await reopened.flush();
+      const record = world.service.inspect(first.attemptId)!.record;
+      expect(read(record)).toEqual(expected);
+      expect(reopened.snapshot()).toMatchObject({ conflicts: null, status: "saved" });
+    },
+  );
+});
+
 describe("the computer's clock changing during a test", () => {
   it("a clock set back hours does not hold a retry back", async () => {
     let now = 1_000_000_000;

@@ -608,16 +608,26 @@ export class AttemptSession {
     for (const m of copy.unconfirmedMarks ?? []) this.rememberOwnMark(m);
     // What the service already holds needs no sending; staged, it would later read as this
     // device's change against anything written over it since.
+    // Unless a send of another value is still unconfirmed: landing later, it would stand unseen.
     const held = this.view.attempt;
     const overtaken = this.overtakenByOwnSaves(copy);
+    const mayLand = (a: Q.QueuedAnswer) =>
+      (copy.unconfirmed ?? []).some(
+        (u) => u.itemIndex === a.itemIndex && !answersEqual(u.answer, a.answer),
+      );
+    const markMayLand = (m: Q.QueuedMark) =>
+      (copy.unconfirmedMarks ?? []).some(
+        (u) => u.itemIndex === m.itemIndex && u.counted !== m.counted,
+      );
     const answers = copy.answers.filter(
       (a) =>
-        !answersEqual(a.answer, held.answers[a.itemIndex] ?? null) &&
+        (mayLand(a) || !answersEqual(a.answer, held.answers[a.itemIndex] ?? null)) &&
         !overtaken.answers.has(a.itemIndex),
     );
     const marks = copy.marks.filter(
       (m) =>
-        held.countMarked.includes(m.itemIndex) !== m.counted && !overtaken.marks.has(m.itemIndex),
+        (markMayLand(m) || held.countMarked.includes(m.itemIndex) !== m.counted) &&
+        !overtaken.marks.has(m.itemIndex),
     );
     for (const a of answers) this.queue = Q.stageAnswer(this.queue, a.itemIndex, a.answer);
     for (const m of marks) this.queue = Q.stageMark(this.queue, m.itemIndex, m.counted);

@@ -69,6 +69,8 @@ export class RoadOracle {
   readonly recordedEvents = new Set<string>();
   sessionNo = 0;
   handedInElsewhere = false;
+  /** Since when (service time) the player was told its attempt is closed, or held no lease. */
+  private watchfulSince: number | null = null;
   /** Items whose answer here was not yet saved when another device handed the test in. */
   readonly handedInWithout = new Set<number>();
   /** The device copy the last read of it found: whether it was fenced, and its writer epoch. */
@@ -285,6 +287,7 @@ export class RoadOracle {
 
   watch(session: AttemptSession): void {
     this.session = session;
+    this.watchfulSince = null;
     this.restored = this.lastRead;
     session.subscribe((snap) => this.checkSnapshot(session, snap));
   }
@@ -342,6 +345,10 @@ export class RoadOracle {
 
   private checkSnapshot(session: AttemptSession, snap: SessionSnapshot): void {
     if (!session.active) return;
+    const watchful =
+      !snap.closed && (snap.closing || (this.purpose === "assignment" && !session.writerGranted));
+    if (!watchful) this.watchfulSince = null;
+    else this.watchfulSince ??= this.world.service.serverNow();
     for (const c of snap.conflicts?.answers ?? []) {
       const theirs = (this.otherWrites.get(c.itemIndex) ?? []).some((w) =>
         answersEqual(w.answer, c.serverAnswer),
@@ -483,17 +490,17 @@ export class RoadOracle {
    * out on its own a while after the service closed the attempt (its tick retries the closing
    * reload, or asks now and then) and shows the test closed.
    */
-  checkNotStuck(): void {
+  checkNotStuck(): boolean {
     const record = this.record();
     const s = this.session;
-    if (record.state === "in_progress" || !s?.active || !record.closedAt) return;
-    if (Date.parse(record.closedAt) > this.world.service.serverNow() - 40000) return;
+    if (record.state === "in_progress" || !s?.active || !record.closedAt) return true;
     const snap = s.snapshot();
-    if (!snap.closing && (s.writerGranted || this.purpose !== "assignment")) return;
-    this.check(
-      snap.closed,
-      "the service closed the attempt a while ago but the player stayed open",
-    );
+    if (snap.closed || this.watchfulSince === null) return true;
+    // From when the service closed it or the player had reason to find out, whichever is later.
+    const since = Math.max(Date.parse(record.closedAt), this.watchfulSince);
+    if (since > this.world.service.serverNow() - 40000) return false;
+    this.check(false, "the service closed the attempt a while ago but the player stayed open");
+    return true;
   }
 
   // --- at the end ----------------------------------------------------------------------------------

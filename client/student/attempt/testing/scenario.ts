@@ -476,7 +476,10 @@ export class RoadRun {
     await this.commit();
     // The player finds out by itself, with nothing else happening meanwhile.
     await wait(65000);
-    this.oracle.checkNotStuck();
+    if (!this.oracle.checkNotStuck()) {
+      await wait(45000);
+      this.oracle.checkNotStuck();
+    }
   }
 
   otherDeviceTakesOver(): void {
@@ -699,9 +702,10 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     const receipt = await s.submit();
     oracle.note(`submit -> ${receipt?.code ?? "none"}`);
     const after = oracle.record();
+    // Handed in, or closed at the deadline while the submit was on its way.
     oracle.check(
-      !receipt || after.state === "submitted",
-      "a receipt while the service's attempt is not submitted",
+      !receipt || (after.state !== "in_progress" && receipt.state === after.state),
+      "a receipt while the service's attempt is not closed as the receipt says",
     );
   }
   await wait(sc.deadline ? 6 * 60000 : 5 * 60000);
