@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3 openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev libsecret-1-dev libcurl4-openssl-dev libssl-dev
   libbrotli-dev brotli nlohmann-json3-dev libgtest-dev libgmock-dev
-  clang-16 libclang-rt-16-dev
+  clang-16 libclang-rt-16-dev clang-format
   xvfb xauth dbus dbus-x11 gnome-keyring webkit2gtk-driver xdg-utils openbox
   fonts-noto-core fonts-dejavu-core chromium nodejs npm python3-openpyxl
 )

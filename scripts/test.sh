@@ -78,6 +78,10 @@ else
   tail -n 60 "$out/host-build.log" "$out/cmake.log"; count "host build" 0 1
 fi
 
+# Host code style: the repository's clang-format configuration, checked without rewriting.
+step "host format" "$out/host-format.log" bash -c \
+  "find host -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror"
+
 # Fuzz targets of the parsers of outside input, each for a short run.
 fuzz="$root/build/fuzz"
 if cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 \

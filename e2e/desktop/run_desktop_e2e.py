@@ -313,8 +313,14 @@ def case_app_config_over_bridge(driver, _ctx):
         },
         f"unexpected configuration: {config}",
     )
-    order = ["apiBaseUrl", "publishableKey", "clerkFrontendApi", "version", "platform"]
-    check(list(config) == order, f"members out of order: {list(config)}")
+    # Read in the page: the WebDriver transport does not keep member order.
+    names = driver.execute_async(
+        "const done = arguments[arguments.length - 1];"
+        "window.veridexHost.invoke('app_config').then((value) => done(Object.keys(value).join(',')),"
+        " (error) => done(String(error)));"
+    )
+    order = "apiBaseUrl,publishableKey,clerkFrontendApi,version,platform"
+    check(names == order, f"members out of order: {names}")
     frozen = driver.execute(
         "const before = window.veridexHost;"
         "try { window.veridexHost = {}; } catch (e) {}"

@@ -73,7 +73,6 @@ TEST(FetchRouting, DemoModeRelayRefusesEveryUrl) {
   EXPECT_TRUE(answer.error().starts_with("net: ")) << answer.error();
 }
 
-
 // The file commands reach the file road with the host's storage targets: none in demo mode.
 TEST_F(StoreRouting, FileCommandsUseTheHostsStorageTargets) {
   auto state = demoState();

@@ -30,7 +30,10 @@ CommandTable::CommandTable(const startup::HostState& state,
                            std::shared_ptr<store::StoreService> store,
                            std::shared_ptr<platform::Opener> opener,
                            std::shared_ptr<files::FileRoad> files)
-    : state_(state), store_(std::move(store)), opener_(std::move(opener)), files_(std::move(files)) {}
+    : state_(state),
+      store_(std::move(store)),
+      opener_(std::move(opener)),
+      files_(std::move(files)) {}
 
 void CommandTable::invoke(std::string_view window, std::string_view command, const Json& args,
                           Reply reply) {

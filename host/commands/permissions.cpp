@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "net/request_checks.h"
+
 namespace veridex::commands {
 namespace {
 
@@ -88,9 +90,8 @@ std::span<const Argument> requiredArguments(std::string_view command) {
       {{"uploadId", Kind::String}, {"offset", Kind::Integer}, {"dataBase64", Kind::String}}};
   static constexpr std::array<Argument, 1> uploadId = {{{"uploadId", Kind::String}}};
   static constexpr std::array<Argument, 1> url = {{{"url", Kind::String}}};
-  static constexpr std::array<Argument, 3> saveFile = {{{"suggestedName", Kind::String},
-                                                        {"contentType", Kind::String},
-                                                        {"text", Kind::String}}};
+  static constexpr std::array<Argument, 3> saveFile = {
+      {{"suggestedName", Kind::String}, {"contentType", Kind::String}, {"text", Kind::String}}};
   if (command == "store_get" || command == "store_remove") return key;
   if (command == "store_set") return keyValue;
   if (command == "net_fetch") return request;
@@ -101,26 +102,6 @@ std::span<const Argument> requiredArguments(std::string_view command) {
   if (command == "upload_finish" || command == "upload_abort") return uploadId;
   if (command == "media_fetch") return url;
   if (command == "save_file") return saveFile;
-  return {};
-}
-
-// The relay's request: url and method strings; headers, when present, an object of strings;
-// body, when present, a string or null.
-std::expected<void, std::string> checkNetRequest(const Json& request) {
-  for (const char* name : {"url", "method"}) {
-    const auto member = request.find(name);
-    if (member == request.end()) return std::unexpected(missing(std::string("request.") + name));
-    if (!member->is_string()) return std::unexpected(invalid(std::string("request.") + name));
-  }
-  if (const auto headers = request.find("headers"); headers != request.end()) {
-    if (!headers->is_object()) return std::unexpected(invalid("request.headers"));
-    for (const auto& value : *headers) {
-      if (!value.is_string()) return std::unexpected(invalid("request.headers"));
-    }
-  }
-  if (const auto body = request.find("body"); body != request.end()) {
-    if (!body->is_string() && !body->is_null()) return std::unexpected(invalid("request.body"));
-  }
   return {};
 }
 
@@ -165,7 +146,7 @@ std::expected<void, std::string> checkArguments(std::string_view command, const 
     if (value == args.end()) return std::unexpected(missing(argument.name));
     if (!hasKind(*value, argument.kind)) return std::unexpected(invalid(argument.name));
   }
-  if (command == "net_fetch") return checkNetRequest(args.at("request"));
+  if (command == "net_fetch") return net::checkRequestShape(args.at("request"));
   return {};
 }
 

@@ -1,11 +1,12 @@
 #include "content/content.h"
-#include "core/text.h"
 
 #include <brotli/decode.h>
 
 #include <algorithm>
 #include <array>
 #include <utility>
+
+#include "core/text.h"
 
 namespace veridex::content {
 namespace {

@@ -1,9 +1,8 @@
-#include "core/base64.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "core/base64.h"
 
 namespace veridex {
 namespace {

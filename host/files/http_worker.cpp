@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/curl_global.h"
 #include "core/reply.h"
+#include "net/curl_global.h"
 
 namespace veridex::files {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/base64.h"
+#include "core/reply.h"
 #include "files/curl_setup.h"
 #include "files/image_check.h"
 #include "net/url.h"
-#include "core/base64.h"
-#include "core/reply.h"
 
 namespace veridex::files {
 namespace {

@@ -1,11 +1,10 @@
 
 #include <gtest/gtest.h>
 
-
+#include "core/base64.h"
 #include "files/file_road.h"
 #include "files/test_support.h"
 #include "net/testing/loopback_server.h"
-#include "core/base64.h"
 #include "store/test_vault.h"
 
 namespace veridex::files {

@@ -1,4 +1,5 @@
 #include "files/task_queue.h"
+
 #include "core/reply.h"
 
 namespace veridex::files {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "net/request_checks.h"
 #include "core/text.h"
+#include "net/request_checks.h"
 
 namespace veridex::files {
 namespace {
@@ -13,7 +13,6 @@ constexpr std::array<std::string_view, 4> kExactNames = {"content-type", "conten
                                                          "content-disposition", "cache-control"};
 constexpr std::array<std::string_view, 3> kPrefixes = {"x-amz-", "x-goog-", "x-ms-"};
 constexpr std::size_t kEchoLimit = 64;
-
 
 // RFC 9110 token characters; anything else could end the header line early.
 bool isToken(std::string_view name) {

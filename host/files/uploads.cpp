@@ -4,11 +4,11 @@
 #include <unordered_map>
 
 #include "core/base64.h"
+#include "core/reply.h"
 #include "files/curl_setup.h"
 #include "files/random_id.h"
 #include "files/spool.h"
 #include "files/upload_request.h"
-#include "core/reply.h"
 
 namespace veridex::files {
 namespace {
@@ -132,8 +132,12 @@ class UploadJob final : public HttpJob {
     if (last && lastSent_ == static_cast<curl_off_t>(target_.length)) return;
     lastSent_ = sent;
     lastReport_ = now;
-    runGuarded([&] { events_("upload_progress", Json{{"uploadId", id_}, {"sent", sent}, {"total", target_.length}}); },
-               "upload progress");
+    runGuarded(
+        [&] {
+          events_("upload_progress",
+                  Json{{"uploadId", id_}, {"sent", sent}, {"total", target_.length}});
+        },
+        "upload progress");
   }
 
   std::string id_;

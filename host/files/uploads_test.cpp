@@ -4,11 +4,11 @@
 #include <random>
 #include <thread>
 
+#include "core/base64.h"
 #include "files/file_road.h"
 #include "files/test_support.h"
 #include "files/upload_request.h"
 #include "net/testing/loopback_server.h"
-#include "core/base64.h"
 #include "store/test_vault.h"
 
 namespace veridex::files {
@@ -18,9 +18,9 @@ using namespace std::chrono_literals;
 using net::testing::CannedResponse;
 using net::testing::LoopbackServer;
 using net::testing::ReceivedRequest;
-using veridex::base64Encode;
 using testing::Awaited;
 using testing::EventLog;
+using veridex::base64Encode;
 
 std::string sha256(std::string_view bytes) {
   unsigned char digest[SHA256_DIGEST_LENGTH];

@@ -1,8 +1,8 @@
 #include "net/curl_global.h"
 
-#include <mutex>
-
 #include <curl/curl.h>
+
+#include <mutex>
 
 namespace veridex::net {
 

@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"http://127.0.0.1:80/", "http://127.0.0.1"},
         OriginCase{"http://LOCALHOST/", "http://localhost"},
         OriginCase{"http://example.com/", kNone},
-        OriginCase{"http://localhost.example.com/", kNone},
-        OriginCase{"http://127.0.0.2/", kNone},
+        OriginCase{"http://localhost.example.com/", kNone}, OriginCase{"http://127.0.0.2/", kNone},
         OriginCase{"http://[::1]/", kNone},
         // Credentials in any form.
         OriginCase{"https://user@api.example.com/", kNone},
@@ -62,10 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"https://@api.example.com/", kNone},
         // Text a browser reads as a different URL than libcurl would.
         OriginCase{"https://evil.example\\@api.example.com/", kNone},
-        OriginCase{"https:\\\\api.example.com/", kNone},
-        OriginCase{"https:api.example.com", kNone},
-        OriginCase{"https:/api.example.com", kNone},
-        OriginCase{"https:///api.example.com", kNone},
+        OriginCase{"https:\\\\api.example.com/", kNone}, OriginCase{"https:api.example.com", kNone},
+        OriginCase{"https:/api.example.com", kNone}, OriginCase{"https:///api.example.com", kNone},
         OriginCase{" https://api.example.com", kNone},
         OriginCase{"https://api.example.com ", kNone},
         OriginCase{"https://api.exa\tmple.com/", kNone},
@@ -73,16 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{std::string("https://api.example.com\0.evil.com/", 34), kNone},
         OriginCase{"https://api.example.com/\x7f", kNone},
         OriginCase{"https://api.ex%61mple.com/", kNone},
-        OriginCase{"https://b\xC3\xBC" "cher.example/", kNone},
+        OriginCase{"https://b\xC3\xBC"
+                   "cher.example/",
+                   kNone},
         // IPv4 forms a browser rewrites are refused, never mapped.
-        OriginCase{"https://0x7f.1/", kNone},
-        OriginCase{"http://0x7f.1/", kNone},
-        OriginCase{"http://2130706433/", kNone},
-        OriginCase{"http://0177.0.0.1/", kNone},
-        OriginCase{"http://127.1/", kNone},
-        OriginCase{"http://127.0.0.1./", kNone},
-        OriginCase{"https://10.0.0.256/", kNone},
-        OriginCase{"https://api.example.123/", kNone},
+        OriginCase{"https://0x7f.1/", kNone}, OriginCase{"http://0x7f.1/", kNone},
+        OriginCase{"http://2130706433/", kNone}, OriginCase{"http://0177.0.0.1/", kNone},
+        OriginCase{"http://127.1/", kNone}, OriginCase{"http://127.0.0.1./", kNone},
+        OriginCase{"https://10.0.0.256/", kNone}, OriginCase{"https://api.example.123/", kNone},
         OriginCase{"https://192.168.1.20:8443/", "https://192.168.1.20:8443"},
         // A trailing dot is kept, as browsers do: it is not the same origin.
         OriginCase{"https://api.example.com./", "https://api.example.com."},
@@ -95,21 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"http://localhost:443/", "http://localhost:443"},
         OriginCase{"https://api.example.com:80/", "https://api.example.com:80"},
         // Empty or odd hosts.
-        OriginCase{"https://", kNone},
-        OriginCase{"https:///", kNone},
-        OriginCase{"https://:443/", kNone},
-        OriginCase{"https://./", kNone},
+        OriginCase{"https://", kNone}, OriginCase{"https:///", kNone},
+        OriginCase{"https://:443/", kNone}, OriginCase{"https://./", kNone},
         OriginCase{"https://a..b/", kNone},
         // Not absolute, or another scheme.
-        OriginCase{"", kNone},
-        OriginCase{"/api/v1/me", kNone},
-        OriginCase{"//api.example.com/", kNone},
-        OriginCase{"api.example.com", kNone},
-        OriginCase{"ftp://api.example.com/", kNone},
-        OriginCase{"file:///etc/passwd", kNone},
+        OriginCase{"", kNone}, OriginCase{"/api/v1/me", kNone},
+        OriginCase{"//api.example.com/", kNone}, OriginCase{"api.example.com", kNone},
+        OriginCase{"ftp://api.example.com/", kNone}, OriginCase{"file:///etc/passwd", kNone},
         OriginCase{"javascript:alert('https://api.example.com')", kNone},
-        OriginCase{"ws://localhost/", kNone},
-        OriginCase{"httpx://api.example.com/", kNone}));
+        OriginCase{"ws://localhost/", kNone}, OriginCase{"httpx://api.example.com/", kNone}));
 
 }  // namespace
 }  // namespace veridex::net

@@ -12,9 +12,10 @@
 namespace veridex::net {
 
 struct RelayOptions {
-  std::vector<std::string> allowedOrigins;  // empty in demo mode: every request is refused
+  std::vector<std::string> allowedOrigins;   // empty in demo mode: every request is refused
   std::chrono::milliseconds timeout{30000};  // whole request, body included
-  std::size_t maxResponseBody = kMaxResponseBody;  // a longer body answers "net: response too large"
+  std::size_t maxResponseBody =
+      kMaxResponseBody;  // a longer body answers "net: response too large"
 };
 
 // The host's one HTTP client: the only road from the page to the network.

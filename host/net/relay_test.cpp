@@ -1,8 +1,7 @@
 #include "net/relay.h"
 
-#include <gtest/gtest.h>
-
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -62,15 +61,19 @@ LoopbackServer::Handler answer(CannedResponse response) {
 }
 
 TEST(Relay, SendsPathAndQueryUnchangedAndAddsOnlyAccept) {
-  LoopbackServer server(answer(CannedResponse::http(200, {{"Content-Type", "application/json"}}, "{\"ok\":true}")));
+  LoopbackServer server(
+      answer(CannedResponse::http(200, {{"Content-Type", "application/json"}}, "{\"ok\":true}")));
   auto relay = makeRelay({server.origin()});
 
-  auto result = fetchAndWait(*relay, {{"url", server.origin() + "/api/v1/schools/s1?a=1&b=%20c&c=d%2Fe"},
-                                      {"method", "GET"}});
+  auto result = fetchAndWait(
+      *relay,
+      {{"url", server.origin() + "/api/v1/schools/s1?a=1&b=%20c&c=d%2Fe"}, {"method", "GET"}});
 
   ASSERT_TRUE(result.has_value()) << result.error();
   // Member order as documented; the page's reply is written in this order.
-  EXPECT_EQ(result->dump(), R"({"status":200,"headers":{"content-type":"application/json"},"body":"{\"ok\":true}"})");
+  EXPECT_EQ(
+      result->dump(),
+      R"({"status":200,"headers":{"content-type":"application/json"},"body":"{\"ok\":true}"})");
   auto received = server.received();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].method, "GET");
@@ -87,10 +90,11 @@ TEST(Relay, SendsHeadersAsGivenAndTheBodyByteExact) {
 
   auto result = fetchAndWait(*relay, {{"url", server.origin() + "/x"},
                                       {"method", "POST"},
-                                      {"headers", {{"authorization", "Bearer t0k"},
-                                                   {"Accept", "application/json"},
-                                                   {"X-Client-Version", "1.0.0"},
-                                                   {"idempotency-key", ""}}},
+                                      {"headers",
+                                       {{"authorization", "Bearer t0k"},
+                                        {"Accept", "application/json"},
+                                        {"X-Client-Version", "1.0.0"},
+                                        {"idempotency-key", ""}}},
                                       {"body", body}});
 
   ASSERT_TRUE(result.has_value()) << result.error();
@@ -116,7 +120,8 @@ TEST(Relay, EveryMethodCarriesItsBodyWhenGiven) {
     const char* sentBody;
     const char* contentLength;
   };
-  for (const Case& c : {Case{"GET", "q", "q", "1"}, Case{"DELETE", "{\"reason\":\"x\"}", "{\"reason\":\"x\"}", "14"},
+  for (const Case& c : {Case{"GET", "q", "q", "1"},
+                        Case{"DELETE", "{\"reason\":\"x\"}", "{\"reason\":\"x\"}", "14"},
                         Case{"PUT", "put", "put", "3"}, Case{"PATCH", nullptr, "", "0"},
                         Case{"POST", nullptr, "", "0"}, Case{"DELETE", nullptr, "", "<absent>"},
                         Case{"GET", nullptr, "", "<absent>"}}) {
@@ -154,7 +159,8 @@ TEST(Relay, PassesRetryAfterAndDropsSetCookie) {
   auto result = fetchAndWait(*relay, {{"url", server.origin() + "/"}, {"method", "GET"}});
 
   ASSERT_TRUE(result.has_value()) << result.error();
-  EXPECT_EQ(Json(*result), (Json{{"status", 401}, {"headers", {{"retry-after", "120"}}}, {"body", "{}"}}));
+  EXPECT_EQ(Json(*result),
+            (Json{{"status", 401}, {"headers", {{"retry-after", "120"}}}, {"body", "{}"}}));
 }
 
 TEST(Relay, ReplacesInvalidUtf8InTheBody) {
@@ -187,8 +193,10 @@ TEST(Relay, RefusedRequestsNeverReachTheServer) {
     const char* error;
   };
   for (const Case& c : {
-           Case{{{"url", "http://localhost:" + port + "/"}, {"method", "GET"}}, "net: origin not allowed"},
-           Case{{{"url", "http://u:p@127.0.0.1:" + port + "/"}, {"method", "GET"}}, "net: url not allowed"},
+           Case{{{"url", "http://localhost:" + port + "/"}, {"method", "GET"}},
+                "net: origin not allowed"},
+           Case{{{"url", "http://u:p@127.0.0.1:" + port + "/"}, {"method", "GET"}},
+                "net: url not allowed"},
            Case{{{"url", server.origin() + "/"}, {"method", "HEAD"}}, "net: method not allowed"},
            Case{{{"url", server.origin() + "/"}, {"method", "GET"}, {"headers", {{"Cookie", "a"}}}},
                 "net: header not allowed: Cookie"},
@@ -273,7 +281,8 @@ TEST(Relay, UntrustedCertificateIsOffline) {
   curl_easy_setopt(unchecked, CURLOPT_SSL_VERIFYPEER, 0L);
   curl_easy_setopt(unchecked, CURLOPT_SSL_VERIFYHOST, 0L);
   curl_easy_setopt(unchecked, CURLOPT_PROXY, "");
-  curl_easy_setopt(unchecked, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+  curl_easy_setopt(
+      unchecked, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
   ASSERT_EQ(curl_easy_perform(unchecked), CURLE_OK);
   curl_easy_cleanup(unchecked);
   ASSERT_EQ(server.requests(), 1);
@@ -317,15 +326,15 @@ TEST(Relay, FetchReturnsBeforeTheAnswer) {
 }
 
 TEST(Relay, ManyRequestsInFlightAllComplete) {
-  LoopbackServer server([](const ReceivedRequest& request) {
-    return CannedResponse::http(200, {}, request.target);
-  });
+  LoopbackServer server(
+      [](const ReceivedRequest& request) { return CannedResponse::http(200, {}, request.target); });
   auto relay = makeRelay({server.origin()});
   constexpr int kCount = 50;
   std::vector<std::promise<CommandResult>> promises(kCount);
   for (int i = 0; i < kCount; ++i) {
-    relay->fetch({{"url", server.origin() + "/n/" + std::to_string(i)}, {"method", "GET"}},
-                 [&promises, i](CommandResult result) { promises[i].set_value(std::move(result)); });
+    relay->fetch(
+        {{"url", server.origin() + "/n/" + std::to_string(i)}, {"method", "GET"}},
+        [&promises, i](CommandResult result) { promises[i].set_value(std::move(result)); });
   }
   for (int i = 0; i < kCount; ++i) {
     auto future = promises[i].get_future();
@@ -342,7 +351,8 @@ TEST(Relay, ReusesConnections) {
   auto relay = makeRelay({server.origin()});
 
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(fetchAndWait(*relay, {{"url", server.origin() + "/"}, {"method", "GET"}}).has_value());
+    ASSERT_TRUE(
+        fetchAndWait(*relay, {{"url", server.origin() + "/"}, {"method", "GET"}}).has_value());
   }
 
   EXPECT_EQ(server.connections(), 1);
@@ -380,8 +390,9 @@ TEST(Relay, LastOwnerMayLetGoInsideAReply) {
 
 // The head of an answer whose body ends when the server closes, so no length warns the relay.
 CannedResponse endlessBody(std::size_t bytes, char filler = 'x') {
-  CannedResponse response{"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n",
-                          CannedResponse::Mode::AnswerThenClose};
+  CannedResponse response{
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n",
+      CannedResponse::Mode::AnswerThenClose};
   response.streamBytes = bytes;
   response.filler = filler;
   return response;
@@ -441,18 +452,18 @@ TEST(Relay, TheBodyLimitIsInclusive) {
 }
 
 TEST(Relay, ASlowReplyDoesNotHoldUpOtherTransfers) {
-  LoopbackServer server([](const ReceivedRequest& request) {
-    return CannedResponse::http(200, {}, request.target);
-  });
+  LoopbackServer server(
+      [](const ReceivedRequest& request) { return CannedResponse::http(200, {}, request.target); });
   auto relay = makeRelay({server.origin()});
   std::promise<void> firstAnswered;
   std::promise<void> release;
   auto released = release.get_future().share();
-  relay->fetch({{"url", server.origin() + "/first"}, {"method", "GET"}}, [&, released](CommandResult) {
-    firstAnswered.set_value();
-    // Stands in for the bridge encoding a large answer on the thread that delivers it.
-    released.wait_for(kHangGuard);
-  });
+  relay->fetch({{"url", server.origin() + "/first"}, {"method", "GET"}},
+               [&, released](CommandResult) {
+                 firstAnswered.set_value();
+                 // Stands in for the bridge encoding a large answer on the thread that delivers it.
+                 released.wait_for(kHangGuard);
+               });
   ASSERT_EQ(firstAnswered.get_future().wait_for(kHangGuard), std::future_status::ready);
 
   relay->fetch({{"url", server.origin() + "/second"}, {"method", "GET"}}, [](CommandResult) {});

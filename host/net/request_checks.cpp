@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "net/errors.h"
 #include "core/text.h"
+#include "net/errors.h"
 
 namespace veridex::net {
 namespace {
@@ -12,30 +12,11 @@ namespace {
 constexpr std::array<std::string_view, 5> kAllowedMethods = {"GET", "POST", "PUT", "PATCH",
                                                              "DELETE"};
 constexpr std::array<std::string_view, 6> kAllowedHeaders = {
-    "accept",           "authorization",    "content-type",
-    "x-client-platform", "x-client-version", "idempotency-key"};
-
+    "accept",           "authorization",  "content-type", "x-client-platform",
+    "x-client-version", "idempotency-key"};
 
 bool contains(auto& list, std::string_view value) {
   return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-bool shapeIsValid(const Json& request) {
-  if (!request.is_object()) return false;
-  auto url = request.find("url");
-  auto method = request.find("method");
-  if (url == request.end() || !url->is_string()) return false;
-  if (method == request.end() || !method->is_string()) return false;
-  if (auto headers = request.find("headers"); headers != request.end()) {
-    if (!headers->is_object()) return false;
-    for (const auto& value : *headers) {
-      if (!value.is_string()) return false;
-    }
-  }
-  if (auto body = request.find("body"); body != request.end()) {
-    if (!body->is_string() && !body->is_null()) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -47,9 +28,33 @@ bool isLegalHeaderValue(std::string_view value) {
   return true;
 }
 
+std::expected<void, std::string> checkRequestShape(const Json& request) {
+  if (!request.is_object()) return std::unexpected(errors::kInvalidRequest);
+  const auto invalid = [](std::string_view member) {
+    return std::unexpected(std::string(errors::kInvalidRequest) + "." + std::string(member));
+  };
+  for (const char* name : {"url", "method"}) {
+    const auto member = request.find(name);
+    if (member == request.end()) {
+      return std::unexpected(std::string("bridge: missing argument request.") + name);
+    }
+    if (!member->is_string()) return invalid(name);
+  }
+  if (const auto headers = request.find("headers"); headers != request.end()) {
+    if (!headers->is_object()) return invalid("headers");
+    for (const auto& value : *headers) {
+      if (!value.is_string()) return invalid("headers");
+    }
+  }
+  if (const auto body = request.find("body"); body != request.end()) {
+    if (!body->is_string() && !body->is_null()) return invalid("body");
+  }
+  return {};
+}
+
 std::expected<CheckedRequest, std::string> checkRequest(
     const Json& request, std::span<const std::string> allowedOrigins) {
-  if (!shapeIsValid(request)) return std::unexpected(errors::kInvalidRequest);
+  if (auto shape = checkRequestShape(request); !shape) return std::unexpected(shape.error());
 
   std::optional<ParsedUrl> url = parseUrl(request["url"].get_ref<const std::string&>());
   if (!url) return std::unexpected(errors::kUrlNotAllowed);

@@ -29,4 +29,9 @@ std::expected<CheckedRequest, std::string> checkRequest(
 // A value HTTP can carry: no control characters except tab. Bytes above 0x7f pass as obs-text.
 bool isLegalHeaderValue(std::string_view value);
 
+// The shape of a NetRequest, the one check of it: an object with url and method strings; headers,
+// when present, an object of strings; body, when present, a string or null. The error names the
+// first member at fault as the bridge reports it ("bridge: missing argument request.url").
+std::expected<void, std::string> checkRequestShape(const Json& request);
+
 }  // namespace veridex::net

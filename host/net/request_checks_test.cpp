@@ -13,7 +13,8 @@ const std::vector<std::string> kAllowed = {"https://api.example.com", "http://12
                                            "https://clerk.example.com"};
 
 Json request(std::string url, std::string method = "GET", Json headers = Json::object()) {
-  return Json{{"url", std::move(url)}, {"method", std::move(method)}, {"headers", std::move(headers)}};
+  return Json{
+      {"url", std::move(url)}, {"method", std::move(method)}, {"headers", std::move(headers)}};
 }
 
 struct RefusalCase {
@@ -40,59 +41,71 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BadUrlFirst", request("ftp://api.example.com/", "get", {{"cookie", "a"}}),
                     "net: url not allowed"},
         RefusalCase{"UserInfo", request("https://u:p@api.example.com/"), "net: url not allowed"},
-        RefusalCase{"PlainHttpElsewhere", request("http://api.example.com/"), "net: url not allowed"},
-        RefusalCase{"OriginBeforeMethod", request("https://other.example.com/", "get", {{"cookie", "a"}}),
+        RefusalCase{"PlainHttpElsewhere", request("http://api.example.com/"),
+                    "net: url not allowed"},
+        RefusalCase{"OriginBeforeMethod",
+                    request("https://other.example.com/", "get", {{"cookie", "a"}}),
                     "net: origin not allowed"},
         RefusalCase{"OtherPort", request("http://127.0.0.1:8080/"), "net: origin not allowed"},
         RefusalCase{"DemoMode", request("https://api.example.com/"), "net: origin not allowed", {}},
-        RefusalCase{"MethodBeforeHeaders", request("https://api.example.com/", "get", {{"cookie", "a"}}),
+        RefusalCase{"MethodBeforeHeaders",
+                    request("https://api.example.com/", "get", {{"cookie", "a"}}),
                     "net: method not allowed"},
         RefusalCase{"Head", request("https://api.example.com/", "HEAD"), "net: method not allowed"},
-        RefusalCase{"Options", request("https://api.example.com/", "OPTIONS"), "net: method not allowed"},
+        RefusalCase{"Options", request("https://api.example.com/", "OPTIONS"),
+                    "net: method not allowed"},
         RefusalCase{"Cookie", request("https://api.example.com/", "GET", {{"cookie", "a=1"}}),
                     "net: header not allowed: cookie"},
         // "Host" < "X-Forwarded-For" < "accept" < "cookie" in byte order.
-        RefusalCase{"FirstInByteOrder",
-                    request("https://api.example.com/", "GET",
-                            {{"cookie", "a"}, {"accept", "*/*"}, {"X-Forwarded-For", "1"}, {"Host", "x"}}),
-                    "net: header not allowed: Host"},
+        RefusalCase{
+            "FirstInByteOrder",
+            request("https://api.example.com/", "GET",
+                    {{"cookie", "a"}, {"accept", "*/*"}, {"X-Forwarded-For", "1"}, {"Host", "x"}}),
+            "net: header not allowed: Host"},
         RefusalCase{"NotAToken", request("https://api.example.com/", "GET", {{"accept\r\nx", "1"}}),
                     "net: header not allowed: accept\r\nx"},
         // Names pass, but the value cannot be sent: nothing leaves the host.
-        RefusalCase{"ValueWithNewline",
-                    request("https://api.example.com/", "GET", {{"authorization", "a\r\nCookie: b"}}),
-                    "net: offline"},
-        RefusalCase{"ValueWithNul",
-                    request("https://api.example.com/", "GET", {{"accept", std::string("a\0b", 3)}}),
-                    "net: offline"},
-        RefusalCase{"ValueWithEscape", request("https://api.example.com/", "GET", {{"accept", "\x1b"}}),
+        RefusalCase{
+            "ValueWithNewline",
+            request("https://api.example.com/", "GET", {{"authorization", "a\r\nCookie: b"}}),
+            "net: offline"},
+        RefusalCase{
+            "ValueWithNul",
+            request("https://api.example.com/", "GET", {{"accept", std::string("a\0b", 3)}}),
+            "net: offline"},
+        RefusalCase{"ValueWithEscape",
+                    request("https://api.example.com/", "GET", {{"accept", "\x1b"}}),
                     "net: offline"},
         // Shapes the bridge would refuse anyway.
         RefusalCase{"NotAnObject", Json::array(), "bridge: invalid argument request"},
-        RefusalCase{"MissingUrl", Json{{"method", "GET"}}, "bridge: invalid argument request"},
+        RefusalCase{"MissingUrl", Json{{"method", "GET"}}, "bridge: missing argument request.url"},
         RefusalCase{"NumberMethod", Json{{"url", "https://api.example.com/"}, {"method", 1}},
-                    "bridge: invalid argument request"},
+                    "bridge: invalid argument request.method"},
         RefusalCase{"HeaderNotString", request("https://api.example.com/", "GET", {{"accept", 1}}),
-                    "bridge: invalid argument request"},
+                    "bridge: invalid argument request.headers"},
         RefusalCase{"HeadersArray", request("https://api.example.com/", "GET", Json::array()),
-                    "bridge: invalid argument request"},
+                    "bridge: invalid argument request.headers"},
         RefusalCase{"BodyNumber",
                     Json{{"url", "https://api.example.com/"}, {"method", "POST"}, {"body", 3}},
-                    "bridge: invalid argument request"}),
+                    "bridge: invalid argument request.body"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CheckRequest, AcceptsAllowedHeadersInAnyCaseAndKeepsThemAsGiven) {
-  auto result = checkRequest(
-      request("https://api.example.com/api/v1/me?x=1", "PATCH",
-              {{"Authorization", "Bearer t"}, {"X-Client-Platform", "linux"},
-               {"idempotency-key", "k"}, {"CONTENT-TYPE", "application/json"}, {"Accept", "\t*/* "}}),
-      kAllowed);
+  auto result = checkRequest(request("https://api.example.com/api/v1/me?x=1", "PATCH",
+                                     {{"Authorization", "Bearer t"},
+                                      {"X-Client-Platform", "linux"},
+                                      {"idempotency-key", "k"},
+                                      {"CONTENT-TYPE", "application/json"},
+                                      {"Accept", "\t*/* "}}),
+                             kAllowed);
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(result->url.origin, "https://api.example.com");
   EXPECT_EQ(result->method, "PATCH");
-  std::vector<std::pair<std::string, std::string>> expected = {
-      {"Accept", "\t*/* "}, {"Authorization", "Bearer t"}, {"CONTENT-TYPE", "application/json"},
-      {"X-Client-Platform", "linux"}, {"idempotency-key", "k"}};
+  std::vector<std::pair<std::string, std::string>> expected = {{"Accept", "\t*/* "},
+                                                               {"Authorization", "Bearer t"},
+                                                               {"CONTENT-TYPE", "application/json"},
+                                                               {"X-Client-Platform", "linux"},
+                                                               {"idempotency-key", "k"}};
   EXPECT_EQ(result->headers, expected);
   EXPECT_FALSE(result->body.has_value());
 }
@@ -114,8 +127,8 @@ TEST(CheckRequest, HeadersAndBodyAreOptional) {
   EXPECT_TRUE(result->headers.empty());
   EXPECT_EQ(result->body, "x");
 
-  auto nullBody = checkRequest(Json{{"url", "https://api.example.com/"}, {"method", "POST"}, {"body", nullptr}},
-                               kAllowed);
+  auto nullBody = checkRequest(
+      Json{{"url", "https://api.example.com/"}, {"method", "POST"}, {"body", nullptr}}, kAllowed);
   ASSERT_TRUE(nullBody.has_value());
   EXPECT_FALSE(nullBody->body.has_value());
 }

@@ -15,16 +15,17 @@ Json collect(std::initializer_list<std::string_view> lines) {
 }
 
 TEST(ResponseHeaders, KeepsOnlyAllowedNamesInLowerCase) {
-  EXPECT_EQ(collect({"HTTP/1.1 401 Unauthorized\r\n", "Retry-After: 120\r\n",
-                     "Set-Cookie: s=1\r\n", "Location: /x\r\n", "Content-Type: text/plain\r\n",
-                     "AUTHORIZATION: t\r\n", "\r\n"}),
-            Json({{"authorization", "t"}, {"content-type", "text/plain"}, {"retry-after", "120"}}));
+  EXPECT_EQ(
+      collect({"HTTP/1.1 401 Unauthorized\r\n", "Retry-After: 120\r\n", "Set-Cookie: s=1\r\n",
+               "Location: /x\r\n", "Content-Type: text/plain\r\n", "AUTHORIZATION: t\r\n", "\r\n"}),
+      Json({{"authorization", "t"}, {"content-type", "text/plain"}, {"retry-after", "120"}}));
 }
 
 TEST(ResponseHeaders, LastValueWinsAndBadValuesAreLeftOut) {
   EXPECT_EQ(collect({"HTTP/1.1 200 OK\r\n", "content-type: a\r\n", "Content-Type: b\r\n",
-                     "retry-after: \x01" "5\r\n", "authorization: caf\xC3\xA9\r\n",
-                     "authorization: x\ty z\r\n", "\r\n"}),
+                     "retry-after: \x01"
+                     "5\r\n",
+                     "authorization: caf\xC3\xA9\r\n", "authorization: x\ty z\r\n", "\r\n"}),
             Json({{"authorization", "x\ty z"}, {"content-type", "b"}}));
 }
 
@@ -36,8 +37,8 @@ TEST(ResponseHeaders, OnlyTheFinalResponseCounts) {
 }
 
 TEST(ResponseHeaders, FoldedValueIsDropped) {
-  EXPECT_EQ(collect({"HTTP/1.1 200 OK\r\n", "content-type: text/plain;\r\n",
-                     " charset=utf-8\r\n", "retry-after: 3\r\n", "\r\n"}),
+  EXPECT_EQ(collect({"HTTP/1.1 200 OK\r\n", "content-type: text/plain;\r\n", " charset=utf-8\r\n",
+                     "retry-after: 3\r\n", "\r\n"}),
             Json({{"retry-after", "3"}}));
 }
 

@@ -1,18 +1,18 @@
 #include "net/url.h"
-#include "core/text.h"
 
 #include <cstdint>
+
+#include "core/text.h"
 
 namespace veridex::net {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // A browser drops tabs and newlines, trims spaces and controls, maps "\" to "/" and
-// percent-encodes non-ASCII; libcurl does none of that. Refusing such text keeps both readings equal.
+// percent-encodes non-ASCII; libcurl does none of that. Refusing such text keeps both readings
+// equal.
 bool onlyUnambiguousBytes(std::string_view text) {
   for (unsigned char c : text) {
     if (c <= 0x20 || c >= 0x7f || c == '\\') return false;
@@ -48,9 +48,8 @@ bool hostIsSafe(std::string_view host) {
   if (trimmed.empty() || trimmed.front() == '.' || trimmed.find("..") != std::string_view::npos) {
     return false;
   }
-  std::string_view last = trimmed.substr(trimmed.rfind('.') == std::string_view::npos
-                                             ? 0
-                                             : trimmed.rfind('.') + 1);
+  std::string_view last =
+      trimmed.substr(trimmed.rfind('.') == std::string_view::npos ? 0 : trimmed.rfind('.') + 1);
   bool numeric = !last.empty();
   for (char c : last) numeric = numeric && isDigit(c);
   if (last.size() >= 2 && last[0] == '0' && last[1] == 'x') {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <curl/curl.h>
 
 namespace veridex::net {
 

@@ -6,7 +6,7 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 struct Lead {
-  int continuations;  // -1: not a lead byte
+  int continuations;    // -1: not a lead byte
   unsigned char lower;  // bounds of the first continuation byte
   unsigned char upper;
 };

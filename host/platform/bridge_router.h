@@ -12,15 +12,16 @@
 namespace veridex::platform {
 
 // The host's own commands (CommandTable::invoke).
-using HostCommands =
-    std::function<void(std::string_view window, std::string_view command, const Json& args, Reply reply)>;
+using HostCommands = std::function<void(std::string_view window, std::string_view command,
+                                        const Json& args, Reply reply)>;
 
 // Routes one bridge message of a window: the shell's own operations run here, after the
 // permission list and the argument check; everything else goes to the host's command table,
 // which applies the same checks to its commands.
 class BridgeRouter {
  public:
-  BridgeRouter(std::string window, std::vector<std::string> launchDeepLinks, HostCommands hostCommands);
+  BridgeRouter(std::string window, std::vector<std::string> launchDeepLinks,
+               HostCommands hostCommands);
 
   // The window the shell operations act on; until then they are refused.
   void attach(WindowShell* shell) { shell_ = shell; }

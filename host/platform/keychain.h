@@ -24,7 +24,8 @@ class Keychain {
   virtual ~Keychain() = default;
 
   // The item's secret, or std::nullopt when no such item exists.
-  virtual std::expected<std::optional<std::string>, std::string> read(const KeychainItemId& item) = 0;
+  virtual std::expected<std::optional<std::string>, std::string> read(
+      const KeychainItemId& item) = 0;
 
   // Creates the item, or replaces the secret of an existing one.
   virtual std::expected<void, std::string> write(const KeychainItemId& item,

@@ -24,7 +24,8 @@ using ContentProvider = std::function<ContentResponse(std::string_view path)>;
 
 // Called on the main thread for every bridge message that passed the shell's own checks (top frame,
 // our origin, this launch's secret). reply may be called once from any thread.
-using CommandHandler = std::function<void(const std::string& command, const Json& args, Reply reply)>;
+using CommandHandler =
+    std::function<void(const std::string& command, const Json& args, Reply reply)>;
 
 struct WindowOptions {
   std::string label = "main";

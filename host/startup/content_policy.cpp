@@ -1,6 +1,4 @@
 #include "startup/content_policy.h"
-#include "core/text.h"
-#include "core/base64.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -9,6 +7,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+
+#include "core/base64.h"
+#include "core/text.h"
 
 namespace veridex::startup {
 namespace {

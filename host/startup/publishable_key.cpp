@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "net/origin.h"
 #include "core/base64.h"
+#include "net/origin.h"
 
 namespace veridex::startup {
 namespace {

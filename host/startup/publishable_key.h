@@ -10,5 +10,4 @@ namespace veridex::startup {
 // key, already passed through origin normalisation; nothing when the key is malformed.
 std::optional<std::string> frontendApiFromKey(std::string_view publishableKey);
 
-
 }  // namespace veridex::startup

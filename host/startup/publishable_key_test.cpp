@@ -1,11 +1,12 @@
 #include "startup/publishable_key.h"
-#include "core/base64.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <optional>
 #include <string>
+
+#include "core/base64.h"
 
 namespace veridex::startup {
 namespace {

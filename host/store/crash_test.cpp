@@ -1,13 +1,12 @@
-#include <chrono>
-#include <iostream>
-#include <random>
-#include <thread>
-
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
 
 #include "store/memory_keychain.h"
 #include "store/secure_store.h"
@@ -70,8 +69,8 @@ TEST(StoreCrash, AKilledWriterLeavesTheOldOrTheNewValue) {
     ASSERT_TRUE(keys);
     ASSERT_EQ(*keys, Json::array({key}));
   }
-  std::cout << "after " << kKills << " kills: old value " << sawOld << " times, new value " << sawNew
-            << " times\n";
+  std::cout << "after " << kKills << " kills: old value " << sawOld << " times, new value "
+            << sawNew << " times\n";
 }
 
 }  // namespace

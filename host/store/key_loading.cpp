@@ -1,11 +1,11 @@
 #include "store/key_loading.h"
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
 #include <climits>
 #include <string_view>
-
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include "core/base64.h"
 
@@ -40,7 +40,8 @@ std::expected<std::optional<VaultKey>, std::string> loadVaultKey(platform::Keych
     auto decoded = base64Decode(encoded);
     if (!decoded) return std::unexpected(std::string("keychain: corrupt key"));
     Scrub scrubDecoded{*decoded};
-    if (decoded->size() != kVaultKeyBytes) return std::unexpected(std::string("vault: bad key length"));
+    if (decoded->size() != kVaultKeyBytes)
+      return std::unexpected(std::string("vault: bad key length"));
     VaultKey key;
     std::copy(decoded->begin(), decoded->end(), key.data());
     return std::optional<VaultKey>(key);

@@ -1,10 +1,10 @@
-#include <cstdlib>
-#include <string>
-
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/linux/keychain_secret_service.h"
 
@@ -14,14 +14,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // gnome-keyring's own interface for making a collection without a password prompt.
-constexpr const char* kGnomeKeyringInternal = "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface";
+constexpr const char* kGnomeKeyringInternal =
+    "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface";
 
-GVariant* callService(GDBusConnection* bus, const char* path, const char* interface, const char* method,
-                      GVariant* args, const char* replyType) {
+GVariant* callService(GDBusConnection* bus, const char* path, const char* interface,
+                      const char* method, GVariant* args, const char* replyType) {
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", path, interface, method, args,
-                                                G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, 5000,
-                                                nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", path, interface,
+                                                method, args, G_VARIANT_TYPE(replyType),
+                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   if (reply == nullptr) {
     ADD_FAILURE() << method << ": " << error->message;
     g_clear_error(&error);
@@ -41,9 +42,9 @@ class LockedCollection {
       g_clear_error(&error);
       return;
     }
-    GVariant* opened = callService(bus_, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
-                                   "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")),
-                                   "(vo)");
+    GVariant* opened = callService(
+        bus_, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
+        g_variant_new("(sv)", "plain", g_variant_new_string("")), "(vo)");
     if (opened == nullptr) return;
     const char* session = nullptr;
     g_variant_get(opened, "(v&o)", nullptr, &session);
@@ -55,10 +56,11 @@ class LockedCollection {
     const char password[] = "lock-test";
     GVariant* master = g_variant_new(
         "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
-        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, sizeof password - 1, 1), "text/plain");
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, sizeof password - 1, 1),
+        "text/plain");
     GVariant* created = callService(bus_, "/org/freedesktop/secrets", kGnomeKeyringInternal,
-                                    "CreateWithMasterPassword", g_variant_new("(a{sv}@(oayays))", &properties, master),
-                                    "(o)");
+                                    "CreateWithMasterPassword",
+                                    g_variant_new("(a{sv}@(oayays))", &properties, master), "(o)");
     g_variant_unref(opened);
     if (created == nullptr) return;
     const char* path = nullptr;
@@ -66,21 +68,30 @@ class LockedCollection {
     path_ = path;
     g_variant_unref(created);
 
-    static const SecretSchema schema = {
-        "app.veridex.desktop.Password",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    if (!secret_password_store_sync(&schema, path_.c_str(), "veridex lock test", "secret", nullptr, &error,
-                                    "service", item.service.c_str(), "account", item.account.c_str(),
-                                    nullptr)) {
+    static const SecretSchema schema = {"app.veridex.desktop.Password",
+                                        SECRET_SCHEMA_DONT_MATCH_NAME,
+                                        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
+    if (!secret_password_store_sync(&schema, path_.c_str(), "veridex lock test", "secret", nullptr,
+                                    &error, "service", item.service.c_str(), "account",
+                                    item.account.c_str(), nullptr)) {
       ADD_FAILURE() << error->message;
       g_clear_error(&error);
       return;
     }
     const char* paths[] = {path_.c_str(), nullptr};
-    GVariant* locked = callService(bus_, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "Lock",
-                                   g_variant_new("(^ao)", paths), "(aoo)");
+    GVariant* locked =
+        callService(bus_, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "Lock",
+                    g_variant_new("(^ao)", paths), "(aoo)");
     if (locked != nullptr) g_variant_unref(locked);
     // Drop libsecret's cached view, which still has the item unlocked.
     secret_service_disconnect();
@@ -88,8 +99,8 @@ class LockedCollection {
 
   ~LockedCollection() {
     if (!path_.empty()) {
-      GVariant* deleted = callService(bus_, path_.c_str(), "org.freedesktop.Secret.Collection", "Delete",
-                                      nullptr, "(o)");
+      GVariant* deleted = callService(bus_, path_.c_str(), "org.freedesktop.Secret.Collection",
+                                      "Delete", nullptr, "(o)");
       if (deleted != nullptr) g_variant_unref(deleted);
     }
     if (bus_ != nullptr) g_object_unref(bus_);
@@ -108,7 +119,8 @@ TEST(LockedKeyring, AnItemInALockedCollectionIsAnErrorNotAbsent) {
   }
   ::unsetenv("SECRET_SERVICE_BUS_NAME");
   secret_service_disconnect();
-  const KeychainItemId item{"app.veridex.desktop.locktest." + std::to_string(::getpid()), "vault-key"};
+  const KeychainItemId item{"app.veridex.desktop.locktest." + std::to_string(::getpid()),
+                            "vault-key"};
   LockedCollection locked(item);
   ASSERT_FALSE(::testing::Test::HasFailure());
 

@@ -1,11 +1,11 @@
-#include <chrono>
-#include <cstdlib>
-#include <string>
-
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "platform/linux/keychain_secret_service.h"
 #include "store/key_loading.h"
@@ -50,11 +50,10 @@ class SilentService {
 
     static const GDBusSubtreeVTable vtable = {
         [](GDBusConnection*, const char*, const char*, gpointer) -> char** { return nullptr; },
-        [](GDBusConnection*, const char*, const char*, const char*, gpointer) -> GDBusInterfaceInfo** {
-          return nullptr;
-        },
-        [](GDBusConnection*, const char*, const char*, const char*, const char*, gpointer*, gpointer)
-            -> const GDBusInterfaceVTable* { return nullptr; },
+        [](GDBusConnection*, const char*, const char*, const char*,
+           gpointer) -> GDBusInterfaceInfo** { return nullptr; },
+        [](GDBusConnection*, const char*, const char*, const char*, const char*, gpointer*,
+           gpointer) -> const GDBusInterfaceVTable* { return nullptr; },
         {}};
     deaf_ = g_main_context_new();
     g_main_context_push_thread_default(deaf_);

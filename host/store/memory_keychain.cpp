@@ -20,7 +20,8 @@ std::expected<void, std::string> MemoryKeychain::write(const platform::KeychainI
   return {};
 }
 
-std::expected<platform::Removal, std::string> MemoryKeychain::remove(const platform::KeychainItemId& item) {
+std::expected<platform::Removal, std::string> MemoryKeychain::remove(
+    const platform::KeychainItemId& item) {
   std::lock_guard lock(mutex_);
   if (failure_) return std::unexpected(*failure_);
   return items_.erase(idOf(item)) > 0 ? platform::Removal::Removed : platform::Removal::WasAbsent;

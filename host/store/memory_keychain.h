@@ -14,9 +14,12 @@ namespace veridex::store {
 // and lets a test plant any secret, corrupt or not.
 class MemoryKeychain final : public platform::Keychain {
  public:
-  std::expected<std::optional<std::string>, std::string> read(const platform::KeychainItemId& item) override;
-  std::expected<void, std::string> write(const platform::KeychainItemId& item, const std::string& secret) override;
-  std::expected<platform::Removal, std::string> remove(const platform::KeychainItemId& item) override;
+  std::expected<std::optional<std::string>, std::string> read(
+      const platform::KeychainItemId& item) override;
+  std::expected<void, std::string> write(const platform::KeychainItemId& item,
+                                         const std::string& secret) override;
+  std::expected<platform::Removal, std::string> remove(
+      const platform::KeychainItemId& item) override;
 
   // While set, every call fails with this description and changes nothing.
   void failWith(std::optional<std::string> description);

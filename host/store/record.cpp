@@ -1,10 +1,10 @@
 #include "store/record.h"
 
-#include <climits>
-#include <memory>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+
+#include <climits>
+#include <memory>
 
 namespace veridex::store {
 namespace {
@@ -36,7 +36,8 @@ std::expected<std::string, std::string> sealRecord(const VaultKey& key, const No
   int len = 0;
   int total = 0;
   if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1 ||
-      EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytesOf(keyName), static_cast<int>(keyName.size())) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytesOf(keyName),
+                        static_cast<int>(keyName.size())) != 1 ||
       EVP_EncryptUpdate(ctx.get(), out + kNonceBytes, &len, bytesOf(plaintext),
                         static_cast<int>(plaintext.size())) != 1) {
     return failed;
@@ -69,8 +70,10 @@ std::expected<std::string, OpenFailure> openRecord(const VaultKey& key, std::str
   auto* out = reinterpret_cast<unsigned char*>(plain.data());
   int len = 0;
   if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key.data(), in) != 1 ||
-      EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytesOf(keyName), static_cast<int>(keyName.size())) != 1 ||
-      EVP_DecryptUpdate(ctx.get(), out, &len, in + kNonceBytes, static_cast<int>(cipherBytes)) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytesOf(keyName),
+                        static_cast<int>(keyName.size())) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), out, &len, in + kNonceBytes, static_cast<int>(cipherBytes)) !=
+          1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) != 1) {
     return std::unexpected(OpenFailure::CipherError);
   }

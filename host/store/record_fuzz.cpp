@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
 
-  // As a directory entry: a key found in a name maps back to that name, up to hex case.
+  // As a directory entry: a key found in a name maps back to exactly that name.
   if (const auto found = keyFromRecordFileName(input)) {
-    if (!isValidStoreKey(*found) || recordFileName(*found).size() != input.size()) std::abort();
+    if (!isValidStoreKey(*found) || recordFileName(*found) != input) std::abort();
   }
   return 0;
 }

@@ -24,8 +24,10 @@ TEST(Record, LayoutIsNonceCiphertextTag) {
 TEST(Record, OpensOnlyUnderItsOwnKeyAndName) {
   const auto record = sealRecord(keyFilledWith(7), kNonce, "vx.a", "value");
   ASSERT_TRUE(record);
-  EXPECT_EQ(openRecord(keyFilledWith(8), "vx.a", *record), std::unexpected(OpenFailure::NotAuthentic));
-  EXPECT_EQ(openRecord(keyFilledWith(7), "vx.b", *record), std::unexpected(OpenFailure::NotAuthentic));
+  EXPECT_EQ(openRecord(keyFilledWith(8), "vx.a", *record),
+            std::unexpected(OpenFailure::NotAuthentic));
+  EXPECT_EQ(openRecord(keyFilledWith(7), "vx.b", *record),
+            std::unexpected(OpenFailure::NotAuthentic));
 }
 
 TEST(Record, EveryDamagedByteFailsAuthentication) {
@@ -34,7 +36,8 @@ TEST(Record, EveryDamagedByteFailsAuthentication) {
   for (std::size_t i = 0; i < record->size(); ++i) {
     std::string damaged = *record;
     damaged[i] = static_cast<char>(damaged[i] ^ 0x01);
-    EXPECT_EQ(openRecord(keyFilledWith(7), "vx.a", damaged), std::unexpected(OpenFailure::NotAuthentic))
+    EXPECT_EQ(openRecord(keyFilledWith(7), "vx.a", damaged),
+              std::unexpected(OpenFailure::NotAuthentic))
         << "byte " << i;
   }
 }
@@ -43,8 +46,10 @@ TEST(Record, ShortRecords) {
   const auto key = keyFilledWith(7);
   EXPECT_EQ(openRecord(key, "vx.a", std::string(11, 'x')), std::unexpected(OpenFailure::TooShort));
   // A nonce but not a whole tag can never authenticate.
-  EXPECT_EQ(openRecord(key, "vx.a", std::string(12, 'x')), std::unexpected(OpenFailure::NotAuthentic));
-  EXPECT_EQ(openRecord(key, "vx.a", std::string(27, 'x')), std::unexpected(OpenFailure::NotAuthentic));
+  EXPECT_EQ(openRecord(key, "vx.a", std::string(12, 'x')),
+            std::unexpected(OpenFailure::NotAuthentic));
+  EXPECT_EQ(openRecord(key, "vx.a", std::string(27, 'x')),
+            std::unexpected(OpenFailure::NotAuthentic));
   const auto empty = sealRecord(key, kNonce, "vx.a", "");
   ASSERT_TRUE(empty);
   EXPECT_EQ(openRecord(key, "vx.a", *empty), "");

@@ -18,11 +18,14 @@ std::unexpected<std::string> vaultError(const std::string& description) {
   return std::unexpected("vault: " + description);
 }
 
-std::unexpected<std::string> invalidKey() { return std::unexpected(std::string("vault: invalid key")); }
+std::unexpected<std::string> invalidKey() {
+  return std::unexpected(std::string("vault: invalid key"));
+}
 
 }  // namespace
 
-SecureStore::SecureStore(std::filesystem::path vaultDir, std::shared_ptr<platform::Keychain> keychain)
+SecureStore::SecureStore(std::filesystem::path vaultDir,
+                         std::shared_ptr<platform::Keychain> keychain)
     : vaultDir_(std::move(vaultDir)), keychain_(std::move(keychain)) {}
 
 CommandResult SecureStore::get(std::string_view key) {
@@ -69,7 +72,8 @@ CommandResult SecureStore::set(std::string_view key, std::string_view value) {
   if (!record) return vaultError(record.error());
 
   if (auto made = files::makePrivateDirectories(vaultDir_); !made) return vaultError(made.error());
-  if (auto written = files::replaceFileDurably(vaultDir_, tempFileName(key), recordFileName(key), *record);
+  if (auto written =
+          files::replaceFileDurably(vaultDir_, tempFileName(key), recordFileName(key), *record);
       !written) {
     return vaultError(written.error());
   }

@@ -17,7 +17,9 @@ using testing::permissionsOf;
 using testing::readBytes;
 using testing::writeBytes;
 
-std::string errorOf(const CommandResult& result) { return result ? "(ok: " + result->dump() + ")" : result.error(); }
+std::string errorOf(const CommandResult& result) {
+  return result ? "(ok: " + result->dump() + ")" : result.error();
+}
 
 class SecureStoreTest : public ::testing::Test {
  protected:
@@ -79,7 +81,8 @@ TEST_F(SecureStoreTest, GetOfANeverWrittenKeyIsNullAndCreatesNoKey) {
 }
 
 TEST_F(SecureStoreTest, InvalidKeysAreRefusedByEveryCommand) {
-  const std::string keys[] = {"vx", "vx." + std::string(158, 'a'), "vx.a b", "ab.locale", "vx.a/b", ""};
+  const std::string keys[] = {"vx", "vx." + std::string(158, 'a'), "vx.a b", "ab.locale", "vx.a/b",
+                              ""};
   for (const auto& key : keys) {
     EXPECT_EQ(errorOf(store.set(key, "v")), "vault: invalid key") << key;
     EXPECT_EQ(errorOf(store.get(key)), "vault: invalid key") << key;
@@ -116,15 +119,31 @@ TEST_F(SecureStoreTest, DamagedRecords) {
     bool deleted;
   };
   const Case cases[] = {
-      {"nonce byte flipped", [](std::string r) { r[0] ^= 1; return r; }, true},
-      {"ciphertext byte flipped", [](std::string r) { r[kNonceBytes] ^= 1; return r; }, true},
-      {"tag byte flipped", [](std::string r) { r.back() ^= 1; return r; }, true},
+      {"nonce byte flipped",
+       [](std::string r) {
+         r[0] ^= 1;
+         return r;
+       },
+       true},
+      {"ciphertext byte flipped",
+       [](std::string r) {
+         r[kNonceBytes] ^= 1;
+         return r;
+       },
+       true},
+      {"tag byte flipped",
+       [](std::string r) {
+         r.back() ^= 1;
+         return r;
+       },
+       true},
       {"tag cut short", [](std::string r) { return r.substr(0, r.size() - 1); }, true},
       {"nonce only", [](std::string r) { return r.substr(0, kNonceBytes); }, true},
       {"shorter than a nonce", [](std::string r) { return r.substr(0, kNonceBytes - 1); }, false},
       {"empty", [](std::string) { return std::string(); }, false},
       {"foreign bytes", [](std::string) { return std::string(100, 'x'); }, true},
-      {"longer than any record", [](std::string r) { return r + std::string(kMaxRecordBytes, 'x'); }, true},
+      {"longer than any record",
+       [](std::string r) { return r + std::string(kMaxRecordBytes, 'x'); }, true},
   };
   set("vx.bystander", "untouched");
   for (const auto& c : cases) {
@@ -158,8 +177,9 @@ TEST_F(SecureStoreTest, KeysListsOnlyRecordsSortedByByteValue) {
   set("vx.b", "1");
   set("vx.B", "2");
   set("vx.a", "3");
-  const std::string junk[] = {tempFileName("vx.c"), "notes.txt", "76782e6.bin", "7678.bin", "zz.bin",
-                              "76782E61.bin" /* vx.a again, upper case */};
+  const std::string junk[] = {
+      tempFileName("vx.c"), "notes.txt", "76782e6.bin",
+      "7678.bin",           "zz.bin",    "76782E61.bin" /* vx.a again, upper case */};
   for (const auto& name : junk) writeBytes(vaultDir() / name, "junk");
   EXPECT_EQ(store.keys(), Json::array({"vx.B", "vx.a", "vx.b"}));
 }

@@ -14,7 +14,7 @@ TEST(StoreKey, Check) {
       {"vx.", true},
       {"vx.desktop.clerkClient", true},
       {"vx.answers.A-b_9", true},
-      {"vx." + std::string(157, 'a'), true},  // 160 bytes
+      {"vx." + std::string(157, 'a'), true},   // 160 bytes
       {"vx." + std::string(158, 'a'), false},  // 161 bytes
       {"vx", false},
       {"", false},

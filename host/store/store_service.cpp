@@ -94,7 +94,8 @@ struct StoreService::Impl {
   std::thread worker;  // last, so it starts after everything it touches exists
 };
 
-StoreService::StoreService(std::filesystem::path vaultDir, std::shared_ptr<platform::Keychain> keychain)
+StoreService::StoreService(std::filesystem::path vaultDir,
+                           std::shared_ptr<platform::Keychain> keychain)
     : impl_(std::make_unique<Impl>(std::move(vaultDir), std::move(keychain))) {}
 
 StoreService::~StoreService() = default;

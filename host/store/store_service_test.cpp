@@ -1,11 +1,11 @@
 #include "store/store_service.h"
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "store/memory_keychain.h"
 #include "store/test_vault.h"
@@ -60,7 +60,8 @@ TEST_F(StoreServiceTest, CommandsRunInArrivalOrderOffTheCallersThread) {
   service.run("store_wipe", Json::object(), replies.next());
 
   const auto results = replies.waitFor(8);
-  const Json expected[] = {nullptr, "a", nullptr, "b", Json::array({"vx.k"}), nullptr, nullptr, nullptr};
+  const Json expected[] = {nullptr, "a",     nullptr, "b", Json::array({"vx.k"}),
+                           nullptr, nullptr, nullptr};
   for (std::size_t i = 0; i < results.size(); ++i) {
     ASSERT_TRUE(results[i]) << i << ": " << results[i].error();
     EXPECT_EQ(*results[i], expected[i]) << i;
@@ -72,7 +73,8 @@ TEST_F(StoreServiceTest, DestructionAnswersEverythingQueued) {
   {
     StoreService service(tmp.path() / "vault", keychain);
     for (int i = 0; i < 40; ++i) {
-      service.run("store_set", {{"key", "vx.k" + std::to_string(i)}, {"value", "v"}}, replies.next());
+      service.run("store_set", {{"key", "vx.k" + std::to_string(i)}, {"value", "v"}},
+                  replies.next());
     }
   }
   const auto results = replies.waitFor(40);

@@ -1,11 +1,11 @@
-#include <cstdlib>
-#include <future>
-
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
-#include "platform/linux/keychain_secret_service.h"
+#include <cstdlib>
+#include <future>
+
 #include "core/base64.h"
+#include "platform/linux/keychain_secret_service.h"
 #include "store/key_loading.h"
 #include "store/secure_store.h"
 #include "store/store_service.h"
@@ -77,11 +77,13 @@ TEST_F(SystemKeychainTest, TheVaultKeyItemInTheDefaultCollection) {
 
   GError* error = nullptr;
   GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-  g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>("app.veridex.desktop"));
+  g_hash_table_insert(attributes, const_cast<char*>("service"),
+                      const_cast<char*>("app.veridex.desktop"));
   g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>("vault-key"));
   GList* items = secret_service_search_sync(
       nullptr, nullptr, attributes,
-      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr, &error);
+      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+      &error);
   g_hash_table_unref(attributes);
   ASSERT_EQ(error, nullptr) << error->message;
   ASSERT_EQ(g_list_length(items), 1u);
@@ -102,7 +104,8 @@ TEST_F(SystemKeychainTest, TheVaultKeyItemInTheDefaultCollection) {
   ASSERT_NE(collection, nullptr);
   const std::string collectionPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection));
   const std::string itemPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item));
-  EXPECT_EQ(itemPath.rfind(collectionPath + "/", 0), 0u) << itemPath << " not in " << collectionPath;
+  EXPECT_EQ(itemPath.rfind(collectionPath + "/", 0), 0u)
+      << itemPath << " not in " << collectionPath;
   g_object_unref(collection);
   g_object_unref(service);
   g_list_free_full(items, g_object_unref);
@@ -115,7 +118,8 @@ TEST_F(SystemKeychainTest, TheServiceRunsCommandsWithTheRealKeychain) {
     StoreService service(tmp.path() / "vault", keychain);
     service.run("store_set", {{"key", "vx.k"}, {"value", "v"}},
                 [&](CommandResult r) { set.set_value(std::move(r)); });
-    service.run("store_get", {{"key", "vx.k"}}, [&](CommandResult r) { got.set_value(std::move(r)); });
+    service.run("store_get", {{"key", "vx.k"}},
+                [&](CommandResult r) { got.set_value(std::move(r)); });
   }
   EXPECT_EQ(set.get_future().get(), Json(nullptr));
   EXPECT_EQ(got.get_future().get(), Json("v"));

@@ -1,11 +1,11 @@
 #include "store/test_vault.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include <sys/stat.h>
 
 namespace veridex::store::testing {
 

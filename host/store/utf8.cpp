@@ -18,12 +18,12 @@ bool isValidUtf8(std::string_view bytes) {
       len = 2;
     } else if (b >= 0xe0 && b <= 0xef) {
       len = 3;
-      if (b == 0xe0) lo = 0xa0;       // overlong
-      if (b == 0xed) hi = 0x9f;       // surrogates
+      if (b == 0xe0) lo = 0xa0;  // overlong
+      if (b == 0xed) hi = 0x9f;  // surrogates
     } else if (b >= 0xf0 && b <= 0xf4) {
       len = 4;
-      if (b == 0xf0) lo = 0x90;       // overlong
-      if (b == 0xf4) hi = 0x8f;       // above U+10FFFF
+      if (b == 0xf0) lo = 0x90;  // overlong
+      if (b == 0xf4) hi = 0x8f;  // above U+10FFFF
     } else {
       return false;
     }

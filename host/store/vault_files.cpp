@@ -1,13 +1,13 @@
 #include "store/vault_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <system_error>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 namespace veridex::store::files {
 namespace {
@@ -157,7 +157,8 @@ std::expected<void, std::string> replaceFileDurably(const std::filesystem::path&
   return {};
 }
 
-std::expected<void, std::string> removeFile(const std::filesystem::path& dir, const std::string& name) {
+std::expected<void, std::string> removeFile(const std::filesystem::path& dir,
+                                            const std::string& name) {
   Fd dirFd(openDirectory(dir));
   if (dirFd.get() < 0) {
     if (errno == ENOENT) return {};

@@ -31,7 +31,8 @@ std::expected<void, std::string> replaceFileDurably(const std::filesystem::path&
                                                     std::string_view bytes);
 
 // Removes dir/name and flushes dir. A file that does not exist is not an error.
-std::expected<void, std::string> removeFile(const std::filesystem::path& dir, const std::string& name);
+std::expected<void, std::string> removeFile(const std::filesystem::path& dir,
+                                            const std::string& name);
 
 // The names in dir (without "." and ".."), or nothing when dir does not exist.
 std::expected<std::optional<std::vector<std::string>>, std::string> listNames(

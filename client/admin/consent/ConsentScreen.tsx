@@ -400,26 +400,13 @@ function RecordForm({
           />
         </div>
       </div>
-      <ActionErrorNotice error={runner.error} />
-      <div className="vx-cluster">
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="consent-record-save"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("admin.consent.record")}
-        </button>
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          disabled={runner.busy}
-          onClick={onDone}
-        >
-          {t("desktop.common.cancel")}
-        </button>
-      </div>
+      <FormFoot
+        testId="consent-record-save"
+        label={t("admin.consent.record")}
+        ready={valid}
+        runner={runner}
+        onCancel={onDone}
+      />
     </form>
   );
 }
@@ -504,26 +491,57 @@ function WithdrawForm({
           onChange={(event) => change({ reason: event.target.value })}
         />
       </div>
+      <FormFoot
+        testId="consent-withdraw-save"
+        label={t("admin.consent.withdraw")}
+        danger
+        ready={valid}
+        runner={runner}
+        onCancel={onDone}
+      />
+    </form>
+  );
+}
+
+/** A form's refusal, its submit button and Cancel. */
+function FormFoot({
+  testId,
+  label,
+  danger,
+  ready,
+  runner,
+  onCancel,
+}: {
+  testId: string;
+  label: string;
+  danger?: boolean;
+  ready: boolean;
+  runner: ReturnType<typeof useActionRunner>;
+  onCancel(): void;
+}) {
+  const { t } = useI18n();
+  return (
+    <>
       <ActionErrorNotice error={runner.error} />
       <div className="vx-cluster">
         <button
           type="submit"
-          className="vx-button vx-button--danger"
-          data-testid="consent-withdraw-save"
-          disabled={!valid || runner.busy}
+          className={`vx-button ${danger ? "vx-button--danger" : "vx-button--primary"}`}
+          data-testid={testId}
+          disabled={!ready || runner.busy}
           aria-busy={runner.busy || undefined}
         >
-          {t("admin.consent.withdraw")}
+          {label}
         </button>
         <button
           type="button"
           className="vx-button vx-button--secondary"
           disabled={runner.busy}
-          onClick={onDone}
+          onClick={onCancel}
         >
           {t("desktop.common.cancel")}
         </button>
       </div>
-    </form>
+    </>
   );
 }

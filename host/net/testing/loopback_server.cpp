@@ -58,9 +58,7 @@ LoopbackServer::~LoopbackServer() {
   for (auto& thread : threads) thread.join();
 }
 
-std::string LoopbackServer::origin() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
-}
+std::string LoopbackServer::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 std::vector<ReceivedRequest> LoopbackServer::received() const {
   std::lock_guard lock(mutex_);
@@ -133,7 +131,8 @@ void LoopbackServer::serve(int fd) {
     while (lineEnd != std::string::npos) {
       std::size_t start = lineEnd + 2;
       lineEnd = head.find("\r\n", start);
-      std::string line = head.substr(start, lineEnd == std::string::npos ? lineEnd : lineEnd - start);
+      std::string line =
+          head.substr(start, lineEnd == std::string::npos ? lineEnd : lineEnd - start);
       std::size_t colon = line.find(':');
       if (colon == std::string::npos) continue;
       std::string name = line.substr(0, colon);

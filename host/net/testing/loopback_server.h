@@ -21,10 +21,10 @@ struct ReceivedRequest {
 
 struct CannedResponse {
   enum class Mode {
-    Answer,            // send `raw`, keep the connection for the next request
-    AnswerThenStall,   // send `raw` (a head promising more), then hold the connection silently
-    AnswerThenClose,   // send `raw`, then close the connection
-    Silent,            // never answer
+    Answer,           // send `raw`, keep the connection for the next request
+    AnswerThenStall,  // send `raw` (a head promising more), then hold the connection silently
+    AnswerThenClose,  // send `raw`, then close the connection
+    Silent,           // never answer
   };
   std::string raw;
   Mode mode = Mode::Answer;

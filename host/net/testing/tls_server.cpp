@@ -2,17 +2,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
-
-#include <stdexcept>
-
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
 
 namespace veridex::net::testing {
 namespace {
@@ -38,8 +36,8 @@ SSL_CTX* makeContext() {
     X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, "IP:127.0.0.1");
     ok = san != nullptr && X509_add_ext(cert, san, -1) == 1;
     X509_EXTENSION_free(san);
-    ok = ok && X509_sign(cert, key, EVP_sha256()) > 0 && SSL_CTX_use_certificate(context, cert) == 1 &&
-         SSL_CTX_use_PrivateKey(context, key) == 1;
+    ok = ok && X509_sign(cert, key, EVP_sha256()) > 0 &&
+         SSL_CTX_use_certificate(context, cert) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1;
   }
   X509_free(cert);
   EVP_PKEY_free(key);

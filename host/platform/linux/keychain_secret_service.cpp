@@ -1,24 +1,30 @@
 #include "platform/linux/keychain_secret_service.h"
 
+#include <libsecret/secret.h>
+
 #include <mutex>
 #include <string>
-
-#include <libsecret/secret.h>
 
 namespace veridex::platform {
 namespace {
 
 // Items are found by service and account alone, as a generic password is elsewhere.
 const SecretSchema* passwordSchema() {
-  static const SecretSchema schema = {
-      "app.veridex.desktop.Password",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"app.veridex.desktop.Password",
+                                      SECRET_SCHEMA_DONT_MATCH_NAME,
+                                      {
+                                          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -72,7 +78,8 @@ struct ResultRef {
 }  // namespace
 
 struct SecretServiceKeychain::Impl {
-  explicit Impl(std::chrono::milliseconds timeout) : timeout(timeout), context(g_main_context_new()) {}
+  explicit Impl(std::chrono::milliseconds timeout)
+      : timeout(timeout), context(g_main_context_new()) {}
   ~Impl() { g_main_context_unref(context); }
 
   using Clock = std::chrono::steady_clock;
@@ -81,7 +88,8 @@ struct SecretServiceKeychain::Impl {
   // context until it completes or the deadline passes. Must be called with the context pushed.
   template <typename Start>
   std::expected<GAsyncResult*, std::string> await(Clock::time_point deadline, Start start) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     auto* pending = new Pending;
     GCancellable* cancellable = g_cancellable_new();
     start(cancellable, &onReady, pending);
@@ -148,10 +156,11 @@ std::expected<std::optional<std::string>, std::string> SecretServiceKeychain::re
     const KeychainItemId& item) {
   using Outcome = std::expected<std::optional<std::string>, std::string>;
   return impl_->withContext([&](Impl::Clock::time_point deadline) -> Outcome {
-    auto looked = impl_->await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-      secret_password_lookup(passwordSchema(), c, cb, data, "service", item.service.c_str(),
-                             "account", item.account.c_str(), nullptr);
-    });
+    auto looked =
+        impl_->await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+          secret_password_lookup(passwordSchema(), c, cb, data, "service", item.service.c_str(),
+                                 "account", item.account.c_str(), nullptr);
+        });
     if (!looked) return std::unexpected(looked.error());
     ResultRef lookedRef{*looked};
     GError* error = nullptr;
@@ -177,11 +186,12 @@ std::expected<void, std::string> SecretServiceKeychain::write(const KeychainItem
   using Outcome = std::expected<void, std::string>;
   const std::string label = "Veridex " + item.account;
   return impl_->withContext([&](Impl::Clock::time_point deadline) -> Outcome {
-    auto stored = impl_->await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-      secret_password_store(passwordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                            secret.c_str(), c, cb, data, "service", item.service.c_str(), "account",
-                            item.account.c_str(), nullptr);
-    });
+    auto stored =
+        impl_->await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+          secret_password_store(passwordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                secret.c_str(), c, cb, data, "service", item.service.c_str(),
+                                "account", item.account.c_str(), nullptr);
+        });
     if (!stored) return std::unexpected(stored.error());
     ResultRef storedRef{*stored};
     GError* error = nullptr;
@@ -193,10 +203,11 @@ std::expected<void, std::string> SecretServiceKeychain::write(const KeychainItem
 std::expected<Removal, std::string> SecretServiceKeychain::remove(const KeychainItemId& item) {
   using Outcome = std::expected<Removal, std::string>;
   return impl_->withContext([&](Impl::Clock::time_point deadline) -> Outcome {
-    auto cleared = impl_->await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-      secret_password_clear(passwordSchema(), c, cb, data, "service", item.service.c_str(),
-                            "account", item.account.c_str(), nullptr);
-    });
+    auto cleared =
+        impl_->await(deadline, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+          secret_password_clear(passwordSchema(), c, cb, data, "service", item.service.c_str(),
+                                "account", item.account.c_str(), nullptr);
+        });
     if (!cleared) return std::unexpected(cleared.error());
     ResultRef clearedRef{*cleared};
     GError* error = nullptr;

@@ -19,7 +19,8 @@ class SecretServiceKeychain final : public Keychain {
   SecretServiceKeychain& operator=(const SecretServiceKeychain&) = delete;
 
   std::expected<std::optional<std::string>, std::string> read(const KeychainItemId& item) override;
-  std::expected<void, std::string> write(const KeychainItemId& item, const std::string& secret) override;
+  std::expected<void, std::string> write(const KeychainItemId& item,
+                                         const std::string& secret) override;
   std::expected<Removal, std::string> remove(const KeychainItemId& item) override;
 
  private:

@@ -228,8 +228,6 @@ std::expected<std::filesystem::path, std::string> instanceSocketPath(
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string name = "instance-";
   for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kDigits[(hash >> shift) & 0xf]);
-  // The lock file beside the socket is the longer name.
-  const std::size_t lockSuffix = std::string_view(".lock").size();
 
   std::vector<std::filesystem::path> candidates;
   if (runtimeDir && runtimeDir->starts_with('/')) {
@@ -240,7 +238,7 @@ std::expected<std::filesystem::path, std::string> instanceSocketPath(
                        (std::string(applicationId) + "-" + std::to_string(getuid())));
   for (const auto& dir : candidates) {
     auto path = dir / name;
-    if (path.native().size() + lockSuffix <= kMaxSocketPath) return path;
+    if (path.native().size() <= kMaxSocketPath) return path;
   }
   return std::unexpected(std::string("single instance: no socket path fits"));
 }

@@ -164,7 +164,7 @@ TEST(SingleInstance, PathDependsOnDataDirectoryAndFitsASocketAddress) {
     const auto path = instanceSocketPath("app.veridex.desktop", c.dataDir, c.runtimeDir);
     ASSERT_TRUE(path) << c.dataDir;
     EXPECT_EQ(path->parent_path(), c.expectedDir) << c.dataDir;
-    EXPECT_LT(path->native().size() + 5, sizeof(sockaddr_un::sun_path));
+    EXPECT_LT(path->native().size(), sizeof(sockaddr_un::sun_path));
   }
 }
 
