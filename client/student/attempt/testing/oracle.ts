@@ -572,7 +572,13 @@ export class RoadOracle {
     }
 
     // 7. Deadline and closing; 8. a receipt only for a submitted attempt.
-    if (record.state !== "in_progress") {
+    // Handed in elsewhere while this player, still holding its lease as far as it knows, had
+    // nothing to send: it learns on the student's next answer, as a device learns of a takeover.
+    const idleWhileHandedIn =
+      this.handedInElsewhere && !!snap && !snap.closed && snap.status === "saved";
+    if (idleWhileHandedIn)
+      this.note("handed in elsewhere; this idle player learns on its next save");
+    if (record.state !== "in_progress" && !idleWhileHandedIn) {
       this.check(!snap || snap.closed, "the service closed the attempt but the player stayed open");
       this.check(copyText === null, "the device copy outlived the closed attempt");
       this.check(
