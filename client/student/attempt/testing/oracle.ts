@@ -68,13 +68,19 @@ export class RoadOracle {
   /** Lab events recorded on this computer, by id. */
   readonly recordedEvents = new Set<string>();
   sessionNo = 0;
+  /** Sends the copy restored at the last opening listed as unconfirmed: all the device knew. */
+  private restoredUnconfirmed: { itemIndex: number; answer: Answer }[] = [];
   handedInElsewhere = false;
   /** Since when (service time) the player was told its attempt is closed, or held no lease. */
   private watchfulSince: number | null = null;
   /** Items whose answer here was not yet saved when another device handed the test in. */
   readonly handedInWithout = new Set<number>();
   /** The device copy the last read of it found: whether it was fenced, and its writer epoch. */
-  private lastRead: { fenced: boolean; epoch: number | undefined } | null = null;
+  private lastRead: {
+    fenced: boolean;
+    epoch: number | undefined;
+    unconfirmed: { itemIndex: number; answer: Answer }[];
+  } | null = null;
   /** The same, for the copy the watched session restored when it opened. */
   private restored: { fenced: boolean; epoch: number | undefined } | null = null;
   session: AttemptSession | null = null;
@@ -139,7 +145,13 @@ export class RoadOracle {
         ? get(k)
         : get(k).then((text) => {
             const copy = text === null ? null : parseDeviceCopy(text);
-            this.lastRead = copy ? { fenced: copy.fenced === true, epoch: copy.writerEpoch } : null;
+            this.lastRead = copy
+              ? {
+                  fenced: copy.fenced === true,
+                  epoch: copy.writerEpoch,
+                  unconfirmed: copy.unconfirmed ?? [],
+                }
+              : null;
             return text;
           });
     store.set = (k, v) => (k === key ? observe(set(k, v), v) : set(k, v));
@@ -221,6 +233,11 @@ export class RoadOracle {
   }
 
   private sentUnconfirmed(index: number, answer: Answer): boolean {
+    // An acknowledgement the copy could not record leaves the send unconfirmed on the device.
+    if (
+      this.restoredUnconfirmed.some((u) => u.itemIndex === index && answersEqual(u.answer, answer))
+    )
+      return true;
     return this.sent.some(
       (s) =>
         !s.answered &&
@@ -294,6 +311,7 @@ export class RoadOracle {
     this.session = session;
     this.watchfulSince = null;
     this.restored = this.lastRead;
+    this.restoredUnconfirmed = this.lastRead?.unconfirmed ?? [];
     session.subscribe((snap) => this.checkSnapshot(session, snap));
   }
 
