@@ -127,6 +127,9 @@ class Driver:
             args,
         )
 
+    def set_window_size(self, width, height):
+        self._call("POST", f"/session/{self.session}/window/rect", {"width": width, "height": height})
+
     def wait_for_page(self):
         def loaded():
             try:
@@ -496,6 +499,32 @@ def case_journal_export_saved_byte_identical(driver, ctx):
     check(written == served.encode("utf-8"), f"saved {len(written)} bytes, the service sent {len(served.encode())}")
 
 
+def case_window_size_and_resize_events(driver, _ctx):
+    """The window opens at its default size, keeps its minimum, and tells the page when it changes."""
+    driver.wait_for_page()
+    size = "return { width: innerWidth, height: innerHeight };"
+    first = driver.execute(size)
+    check(first == {"width": 1280, "height": 800}, f"unexpected first size: {first}")
+    driver.execute(
+        "window.__vxResized = [];"
+        "window.veridexHost.listen('resized', (payload) => window.__vxResized.push(payload));"
+    )
+    driver.set_window_size(1100, 700)
+    seen = wait_until(
+        lambda: driver.execute("return window.__vxResized.length ? window.__vxResized.slice(-1)[0] : null;"),
+        15,
+        "a resized event",
+    )
+    check(seen == {"width": 1100, "height": 700}, f"resized said {seen}")
+    check(driver.execute(size) == seen, f"the page did not follow the window: {driver.execute(size)}")
+    # Below the minimum the window stops at it.
+    driver.set_window_size(600, 400)
+    smallest = wait_until(
+        lambda: (lambda s: s if s["width"] != 1100 else None)(driver.execute(size)), 15, "the smaller window"
+    )
+    check(smallest == {"width": 960, "height": 640}, f"the window went below its minimum: {smallest}")
+
+
 def run_without_display(ctx):
     env = dict(ctx["env"])
     env.pop("DISPLAY", None)
@@ -520,6 +549,7 @@ CASES = {
     "web_storage_survives_restart": (case_web_storage_survives_restart, ()),
     "navigation_away_and_new_windows_refused": (case_navigation_away_and_new_windows_refused, ()),
     "journal_export_saved_byte_identical": (case_journal_export_saved_byte_identical, ()),
+    "window_size_and_resize_events": (case_window_size_and_resize_events, ()),
 }
 # Cases that run the executable on their own, without a WebDriver session.
 PLAIN_CASES = {"no_display_is_reported": run_without_display}
