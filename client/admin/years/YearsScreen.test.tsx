@@ -55,7 +55,9 @@ describe("academic years", () => {
     const school = demoFacades();
     const one = await school.admin.api.schoolAdmin.academicYears(SCHOOL);
     renderYears({ academicYears: async () => ok(one.ok ? one.value.slice(1, 2) : []) });
-    expect(await screen.findByText("Create a second academic year to roll over into.")).toBeInTheDocument();
+    expect(
+      await screen.findByText("Create a second academic year to roll over into."),
+    ).toBeInTheDocument();
     expect(screen.queryByTestId("rollover")).toBeNull();
   });
 });
@@ -98,7 +100,9 @@ describe("rollover panel", () => {
   });
 
   it("locks the plan when the commit's outcome is unknown", async () => {
-    renderYears({ commitRollover: async () => ({ ok: false, error: { code: null, status: null } }) });
+    renderYears({
+      commitRollover: async () => ({ ok: false, error: { code: null, status: null } }),
+    });
     await screen.findByTestId("rollover-map-cls_11a");
     fireEvent.click(screen.getByTestId("rollover-preview-btn"));
     await screen.findByTestId("rollover-preview");

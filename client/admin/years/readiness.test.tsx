@@ -46,10 +46,20 @@ describe("readiness checklist", () => {
   });
 
   it.each([
-    ["no current year", { years: [YEARS[0]!, { ...YEARS[1]!, status: "planned" as const }] }, "year", [false, 0]],
+    [
+      "no current year",
+      { years: [YEARS[0]!, { ...YEARS[1]!, status: "planned" as const }] },
+      "year",
+      [false, 0],
+    ],
     ["a level without a curriculum", { curriculumLevels: [11] }, "curriculum", [false, 1]],
     ["no classes this year", { classrooms: [room("old", "y1", 11)] }, "teachers", [false, 0]],
-    ["a class without a teacher", { classrooms: [room("a", "y2", 12), room("b", "y2", 12, ["t"])] }, "teachers", [false, 1]],
+    [
+      "a class without a teacher",
+      { classrooms: [room("a", "y2", 12), room("b", "y2", 12, ["t"])] },
+      "teachers",
+      [false, 1],
+    ],
   ])("marks %s", (_case, change, key, expected) => {
     expect(summary({ ...SNAPSHOT, ...change })[key]).toEqual(expected);
   });
@@ -81,11 +91,15 @@ describe("readiness checklist", () => {
       />,
     );
     const list = await screen.findByTestId("admin-readiness");
-    expect(screen.getByRole("heading", { level: 2 }).textContent).toMatch(/^School readiness: \d of 8 done$/);
+    expect(screen.getByRole("heading", { level: 2 }).textContent).toMatch(
+      /^School readiness: \d of 8 done$/,
+    );
     const teachers = within(screen.getByTestId("readiness-teachers"));
     expect(teachers.getByText("1 classroom has no Teacher")).toBeInTheDocument();
     expect(teachers.getByText("To do")).toBeInTheDocument();
-    expect(within(list).getByTestId("readiness-consent")).toHaveTextContent("3 Students await guardian consent");
+    expect(within(list).getByTestId("readiness-consent")).toHaveTextContent(
+      "3 Students await guardian consent",
+    );
 
     fireEvent.click(within(screen.getByTestId("readiness-teachers")).getByRole("button"));
     expect(navigate).toHaveBeenCalledWith({ name: "classes" });
@@ -98,6 +112,8 @@ describe("readiness checklist", () => {
   });
 
   it("writes the console address with the tab and the Marathi interface", () => {
-    expect(consolePath("sch/1", "curricula", "mr")).toBe("/admin/schools/sch%2F1?tab=curricula&lang=mr");
+    expect(consolePath("sch/1", "curricula", "mr")).toBe(
+      "/admin/schools/sch%2F1?tab=curricula&lang=mr",
+    );
   });
 });
