@@ -170,7 +170,10 @@ TEST(SingleInstance, PathDependsOnDataDirectoryAndFitsASocketAddress) {
 
 TEST(SingleInstance, ASocketLeftByACrashDoesNotBlockTheNextStart) {
   const std::string name = uniqueName("stale");
-  std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+  const auto dir = std::filesystem::path(name).parent_path();
+  std::filesystem::create_directories(dir);
+  // Private, as the app makes it; created here under whatever umask the runner has.
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
   // A bound socket whose process is gone: the file stays, nobody listens.
   const int crashed = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
