@@ -1,11 +1,15 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import {
+  accessibleInBoth,
   assertAccessible,
   byTestId,
   choosePersona,
+  go,
   launchBrowser,
   openApp,
+  setLanguage,
+  shows,
   signOut,
   startStaticServer,
 } from "./harness.mjs";
@@ -49,44 +53,6 @@ after(async () => {
   await site?.close();
   assert.deepEqual(errors, [], "the page reported errors");
 });
-
-async function go(page, nav, screen) {
-  const entry = byTestId(page, `nav-${nav}`);
-  if (!(await entry.isVisible())) {
-    await page
-      .locator('[data-testid^="nav-group-"]')
-      .filter({ has: entry })
-      .locator("button")
-      .first()
-      .click();
-  }
-  await entry.click();
-  await byTestId(page, screen).waitFor({ timeout: 15000 });
-}
-
-async function language(page, lang) {
-  await byTestId(page, `appbar-lang-${lang}`).click();
-  await page.waitForFunction((l) => document.documentElement.lang === l, lang);
-}
-
-async function accessibleInBoth(page, testId, where) {
-  await byTestId(page, testId).waitFor({ timeout: 15000 });
-  await assertAccessible(page, `${where} (en)`);
-  await language(page, "mr");
-  await byTestId(page, testId).waitFor();
-  await assertAccessible(page, `${where} (mr)`);
-  await language(page, "en");
-}
-
-const shows = (page, testId, text) =>
-  page.waitForFunction(
-    ([id, wanted]) =>
-      document
-        .querySelector(`[data-testid="${id}"]`)
-        ?.textContent?.includes(wanted),
-    [testId, text],
-    { timeout: 15000 },
-  );
 
 async function cardId(page, title) {
   const card = page

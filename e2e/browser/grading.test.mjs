@@ -2,11 +2,15 @@ import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { after, before, describe, test } from "node:test";
 import {
+  accessibleInBoth,
   assertAccessible,
   byTestId,
   choosePersona,
+  go,
   launchBrowser,
   openApp,
+  setLanguage,
+  shows,
   signOut,
   startStaticServer,
 } from "./harness.mjs";
@@ -17,9 +21,11 @@ import {
 const PAPER = "Class test: HTML, SQL and PHP · Class XI";
 const TEST_TITLE = "Unit test: sessions and pages";
 const WRITTEN = 5;
-const ANSWER = "A session keeps each visitor's data on the server; the browser only holds its id.";
+const ANSWER =
+  "A session keeps each visitor's data on the server; the browser only holds its id.";
 const FEEDBACK = "Good. Also say where the session id is kept: in a cookie.";
-const JOURNAL_NOTE = "Add the caption of your table and the colspan you used for lunch.";
+const JOURNAL_NOTE =
+  "Add the caption of your table and the colspan you used for lunch.";
 
 let site;
 let browser;
@@ -38,42 +44,6 @@ after(async () => {
   await site?.close();
   assert.deepEqual(errors, [], "the page reported errors");
 });
-
-async function go(page, nav, screen) {
-  const entry = byTestId(page, `nav-${nav}`);
-  if (!(await entry.isVisible())) {
-    await page
-      .locator('[data-testid^="nav-group-"]')
-      .filter({ has: entry })
-      .locator("button")
-      .first()
-      .click();
-  }
-  await entry.click();
-  await byTestId(page, screen).waitFor({ timeout: 15000 });
-}
-
-async function language(page, lang) {
-  await byTestId(page, `appbar-lang-${lang}`).click();
-  await page.waitForFunction((l) => document.documentElement.lang === l, lang);
-}
-
-// Every new screen passes the check in English and Marathi; the page is left in English.
-async function accessibleInBoth(page, testId, where) {
-  await byTestId(page, testId).waitFor({ timeout: 15000 });
-  await assertAccessible(page, `${where} (en)`);
-  await language(page, "mr");
-  await byTestId(page, testId).waitFor();
-  await assertAccessible(page, `${where} (mr)`);
-  await language(page, "en");
-}
-
-const shows = (page, testId, text) =>
-  page.waitForFunction(
-    ([id, wanted]) => document.querySelector(`[data-testid="${id}"]`)?.textContent?.includes(wanted),
-    [testId, text],
-    { timeout: 15000 },
-  );
 
 async function switchTo(page, persona) {
   await signOut(page);
@@ -101,8 +71,12 @@ describe("grading and release in Chromium", () => {
       await byTestId(page, "test-held").uncheck();
       await byTestId(page, "create-test").click();
       await shows(page, "tests-notice", "Draft class test created");
-      const row = page.locator('[data-testid^="assignment-"]').filter({ hasText: TEST_TITLE });
-      const assignmentId = (await row.getAttribute("data-testid")).slice("assignment-".length);
+      const row = page
+        .locator('[data-testid^="assignment-"]')
+        .filter({ hasText: TEST_TITLE });
+      const assignmentId = (await row.getAttribute("data-testid")).slice(
+        "assignment-".length,
+      );
       await byTestId(page, `publish-${assignmentId}`).click();
       await byTestId(page, "publish-test-confirm-confirm").click();
       await shows(page, "tests-notice", "Test published");
@@ -112,11 +86,18 @@ describe("grading and release in Chromium", () => {
       await switchTo(page, "student");
       await go(page, "tests", "student-tests");
       await byTestId(page, `test-${assignmentId}`).getByRole("button").click();
-      await byTestId(page, "test-details").locator(".vx-button--primary").click();
+      await byTestId(page, "test-details")
+        .locator(".vx-button--primary")
+        .click();
       await byTestId(page, "exam").waitFor({ timeout: 15000 });
-      await byTestId(page, "question-0").locator('input[type="radio"]').first().check();
+      await byTestId(page, "question-0")
+        .locator('input[type="radio"]')
+        .first()
+        .check();
       await byTestId(page, `nav-q-${WRITTEN + 1}`).click();
-      await byTestId(page, `question-${WRITTEN}`).locator("textarea").fill(ANSWER);
+      await byTestId(page, `question-${WRITTEN}`)
+        .locator("textarea")
+        .fill(ANSWER);
       await byTestId(page, "submit-exam").click();
       await byTestId(page, "submit-confirm").waitFor();
       await byTestId(page, "submit-final").click();
@@ -132,17 +113,25 @@ describe("grading and release in Chromium", () => {
       await byTestId(page, "run-objective").click();
       await shows(page, "release-notice", "1 attempt marked");
       await byTestId(page, "run-objective").waitFor({ state: "detached" });
-      assert.match(await byTestId(page, "release-hint").innerText(), /Nothing is ready/);
+      assert.match(
+        await byTestId(page, "release-hint").innerText(),
+        /Nothing is ready/,
+      );
 
       await byTestId(page, "grading-view-question").click();
       await byTestId(page, "grade-by-question").waitFor();
       assert.equal(
-        await byTestId(page, "by-question-pick").locator("option:checked").innerText(),
+        await byTestId(page, "by-question-pick")
+          .locator("option:checked")
+          .innerText(),
         "Question 6 (3 marks)",
       );
       const answer = byTestId(page, "by-question-answer-1");
       await answer.getByText(ANSWER).waitFor();
-      assert.ok(!(await page.locator("main").innerText()).includes("Aarav"), "names are hidden");
+      assert.ok(
+        !(await page.locator("main").innerText()).includes("Aarav"),
+        "names are hidden",
+      );
       await accessibleInBoth(page, "grade-by-question", "marking by question");
       await byTestId(page, "bq-criterion-1-c1").fill("2");
       await byTestId(page, "bq-criterion-1-c1").press("Enter");
@@ -152,17 +141,25 @@ describe("grading and release in Chromium", () => {
       await byTestId(page, "grading-view-student").click();
       await byTestId(page, "queue-mem_stu_1").getByRole("button").click();
       await byTestId(page, `grade-item-${WRITTEN}`).waitFor({ timeout: 15000 });
-      assert.equal(await byTestId(page, `criterion-${WRITTEN}-c1`).inputValue(), "2");
+      assert.equal(
+        await byTestId(page, `criterion-${WRITTEN}-c1`).inputValue(),
+        "2",
+      );
       await byTestId(page, "counted-note").waitFor();
       await accessibleInBoth(page, "attempt-grading", "marking one student");
       await byTestId(page, `feedback-${WRITTEN}`).fill(FEEDBACK);
       await byTestId(page, `save-item-${WRITTEN}`).click();
-      await byTestId(page, `grade-item-${WRITTEN}`).getByText("Mark saved").waitFor();
+      await byTestId(page, `grade-item-${WRITTEN}`)
+        .getByText("Mark saved")
+        .waitFor();
       await page.getByRole("button", { name: "Back to grading" }).click();
       await byTestId(page, "release-results").click();
       await byTestId(page, "release-confirm").waitFor();
       await assertAccessible(page, "the release confirmation");
-      assert.match(await byTestId(page, "release-confirm").innerText(), /1 Student whose test/);
+      assert.match(
+        await byTestId(page, "release-confirm").innerText(),
+        /1 Student whose test/,
+      );
       await byTestId(page, "release-confirm-confirm").click();
       await shows(page, "release-notice", "1 released, 3 held");
       await byTestId(page, "release-done").waitFor();
@@ -175,7 +172,10 @@ describe("grading and release in Chromium", () => {
         page.waitForEvent("download"),
         byTestId(page, "report-export").click(),
       ]);
-      assert.equal(download.suggestedFilename(), `class-marks-${assignmentId}.csv`);
+      assert.equal(
+        download.suggestedFilename(),
+        `class-marks-${assignmentId}.csv`,
+      );
       const csv = await readFile(await download.path(), "utf8");
       assert.ok(csv.startsWith(`"assignment_id","${assignmentId}"\r\n`), csv);
       assert.ok(csv.includes('"Aarav Joshi","graded"'), csv);
@@ -193,29 +193,50 @@ describe("grading and release in Chromium", () => {
       await switchTo(page, "teacher");
       await go(page, "practicals", "teacher-practicals");
       await accessibleInBoth(page, "teacher-practicals", "the practicals list");
-      await byTestId(page, "practical-prc_11a_dbms").getByRole("button").click();
-      await byTestId(page, "practical-row-mem_stu_2").waitFor({ timeout: 15000 });
+      await byTestId(page, "practical-prc_11a_dbms")
+        .getByRole("button")
+        .click();
+      await byTestId(page, "practical-row-mem_stu_2").waitFor({
+        timeout: 15000,
+      });
       await accessibleInBoth(page, "practical-review", "the practical review");
       await byTestId(page, "open-class-journals").click();
-      await byTestId(page, "class-journal-mem_stu_1").waitFor({ timeout: 15000 });
+      await byTestId(page, "class-journal-mem_stu_1").waitFor({
+        timeout: 15000,
+      });
       await accessibleInBoth(page, "class-journals", "the class journals");
-      await byTestId(page, "class-journal-mem_stu_1").getByRole("button").click();
+      await byTestId(page, "class-journal-mem_stu_1")
+        .getByRole("button")
+        .click();
       await byTestId(page, "journal-signoff").waitFor({ timeout: 15000 });
       await accessibleInBoth(page, "journal-review", "the journal review");
       const waiting = page
         .locator('[data-testid^="entry-"]')
         .filter({ hasText: "Waiting for review" })
         .first();
-      const entryId = (await waiting.getAttribute("data-testid")).slice("entry-".length);
+      const entryId = (await waiting.getAttribute("data-testid")).slice(
+        "entry-".length,
+      );
       await byTestId(page, `entry-reason-${entryId}`).fill("ok");
-      assert.ok(await byTestId(page, `changes-${entryId}`).isDisabled(), "a two-letter note is refused");
+      assert.ok(
+        await byTestId(page, `changes-${entryId}`).isDisabled(),
+        "a two-letter note is refused",
+      );
       await byTestId(page, `entry-reason-${entryId}`).fill(JOURNAL_NOTE);
       await byTestId(page, `changes-${entryId}`).click();
-      await shows(page, `entry-${entryId}`, `Changes requested: ${JOURNAL_NOTE}`);
+      await shows(
+        page,
+        `entry-${entryId}`,
+        `Changes requested: ${JOURNAL_NOTE}`,
+      );
 
       await switchTo(page, "student");
       await go(page, "journal", "journals");
-      await shows(page, `journal-entry-${entryId}`, `Changes requested: ${JOURNAL_NOTE}`);
+      await shows(
+        page,
+        `journal-entry-${entryId}`,
+        `Changes requested: ${JOURNAL_NOTE}`,
+      );
     },
   );
 });

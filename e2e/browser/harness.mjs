@@ -18,7 +18,10 @@ export const chromiumPath = process.env.VERIDEX_CHROMIUM ?? "/usr/bin/chromium";
 // The client's own dependencies serve the tests; nothing is installed for them separately.
 const clientRequire = createRequire(join(clientDir, "package.json"));
 const { chromium } = clientRequire("playwright-core");
-const axeSource = await readFile(clientRequire.resolve("axe-core/axe.min.js"), "utf8");
+const axeSource = await readFile(
+  clientRequire.resolve("axe-core/axe.min.js"),
+  "utf8",
+);
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -47,13 +50,20 @@ export async function startStaticServer(root = distDir) {
       if (path.endsWith("/")) path += "index.html";
       const artwork = path.startsWith("/brand/");
       const base = artwork ? brandDir : distBase;
-      const file = normalize(join(base, artwork ? path.slice("/brand".length) : path));
-      if (file !== base && !file.startsWith(base + sep)) throw new Error("outside");
+      const file = normalize(
+        join(base, artwork ? path.slice("/brand".length) : path),
+      );
+      if (file !== base && !file.startsWith(base + sep))
+        throw new Error("outside");
       if (!(await stat(file)).isFile()) throw new Error("not a file");
       let body = await readFile(file);
       if (extname(file) === ".html") {
         // The host fills in a fresh nonce per page; do the same so the page is what ships.
-        body = Buffer.from(body.toString("utf8").replaceAll("__VX_NONCE__", randomBytes(16).toString("base64")));
+        body = Buffer.from(
+          body
+            .toString("utf8")
+            .replaceAll("__VX_NONCE__", randomBytes(16).toString("base64")),
+        );
       }
       res.writeHead(200, {
         "Content-Type": TYPES[extname(file)] ?? "application/octet-stream",
@@ -119,7 +129,11 @@ export async function openApp(context, url) {
   page.on("pageerror", (error) => errors.push(String(error)));
   page.on("console", (message) => {
     // Failed loads are reported with their address below; the console line carries none.
-    if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) errors.push(message.text());
+    if (
+      message.type() === "error" &&
+      !message.text().startsWith("Failed to load resource")
+    )
+      errors.push(message.text());
   });
   page.on("response", (response) => {
     // Browsers ask for a favicon on their own; the app ships none.
@@ -141,7 +155,9 @@ export async function accessibilityViolations(page) {
   const loaded = await page.evaluate(() => typeof window.axe !== "undefined");
   if (!loaded) await page.evaluate(axeSource);
   const violations = await page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ["violations"] });
+    const result = await window.axe.run(document, {
+      resultTypes: ["violations"],
+    });
     return result.violations.map((v) => ({
       id: v.id,
       impact: v.impact,
@@ -149,13 +165,18 @@ export async function accessibilityViolations(page) {
       targets: v.nodes.slice(0, 5).map((n) => n.target.join(" ")),
     }));
   });
-  return violations.filter((v) => BLOCKING.has(v.impact)).map((v) => `${v.impact} ${v.id}: ${v.help} [${v.targets.join(", ")}]`);
+  return violations
+    .filter((v) => BLOCKING.has(v.impact))
+    .map((v) => `${v.impact} ${v.id}: ${v.help} [${v.targets.join(", ")}]`);
 }
-
 
 // Steps several flows share.
 export async function assertAccessible(page, where) {
-  deepEqual(await accessibilityViolations(page), [], `accessibility violations on ${where}`);
+  deepEqual(
+    await accessibilityViolations(page),
+    [],
+    `accessibility violations on ${where}`,
+  );
 }
 
 export async function choosePersona(page, persona) {
@@ -168,3 +189,48 @@ export async function signOut(page) {
   await byTestId(page, "menu-signOut").click();
   await byTestId(page, "welcome").waitFor({ timeout: 15000 });
 }
+
+// Opens a sidebar entry, unfolding its group first when the group is closed, and waits for its screen.
+export async function go(page, nav, screen) {
+  const entry = byTestId(page, `nav-${nav}`);
+  if (!(await entry.isVisible())) {
+    await page
+      .locator('[data-testid^="nav-group-"]')
+      .filter({ has: entry })
+      .locator("button")
+      .first()
+      .click();
+  }
+  await entry.click();
+  await byTestId(page, screen).waitFor({ timeout: 15000 });
+}
+
+export async function setLanguage(page, lang) {
+  await byTestId(page, `appbar-lang-${lang}`).click();
+  await page.waitForFunction(
+    (want) => document.documentElement.lang === want,
+    lang,
+  );
+}
+
+// Every new screen passes the accessibility check in English and in Marathi; the page is left in
+// English. Without a test id the check runs on what shows.
+export async function accessibleInBoth(page, testId, where) {
+  if (testId) await byTestId(page, testId).waitFor({ timeout: 15000 });
+  await assertAccessible(page, where);
+  await setLanguage(page, "mr");
+  if (testId) await byTestId(page, testId).waitFor();
+  await assertAccessible(page, `${where} in Marathi`);
+  await setLanguage(page, "en");
+}
+
+// Waits until the element with the test id shows the text.
+export const shows = (page, testId, text) =>
+  page.waitForFunction(
+    ([id, wanted]) =>
+      document
+        .querySelector(`[data-testid="${id}"]`)
+        ?.textContent?.includes(wanted),
+    [testId, text],
+    { timeout: 15000 },
+  );

@@ -4,8 +4,24 @@ import { existsSync } from "node:fs";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { assertAccessible, byTestId, choosePersona, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import {
+  after,
+  afterEach,
+  before,
+  beforeEach,
+  describe,
+  test,
+} from "node:test";
+import {
+  accessibleInBoth,
+  assertAccessible,
+  byTestId,
+  choosePersona,
+  launchBrowser,
+  openApp,
+  setLanguage,
+  startStaticServer,
+} from "./harness.mjs";
 
 let site;
 let browser;
@@ -16,7 +32,9 @@ let files;
 // saved with a byte-order mark, as spreadsheet programs do.
 async function makeFixtures(dir) {
   const xlsx = join(dir, "Unit 3 questions.xlsx");
-  const python = existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const python = existsSync("/usr/bin/python3")
+    ? "/usr/bin/python3"
+    : "python3";
   const script = `
 from openpyxl import Workbook
 wb = Workbook()
@@ -36,7 +54,10 @@ wb.save(${JSON.stringify(xlsx)})
     "xi-c4-cyber-law,true or false,Sharing an OTP with a caller from the bank is safe.,false,Banks never ask for an OTP.",
     "xi-c4-cyber-law,fill in the blank,Sending fake messages to steal passwords is called ____.,phishing,Phishing lures people into giving away details.",
   ].join("\r\n");
-  await writeFile(csv, Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(text, "utf8")]));
+  await writeFile(
+    csv,
+    Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(text, "utf8")]),
+  );
   return { xlsx, csv };
 }
 
@@ -61,24 +82,12 @@ afterEach(async () => {
   assert.deepEqual(errors, [], "the page reported errors");
 });
 
-async function language(page, lang) {
-  await byTestId(page, `appbar-lang-${lang}`).click();
-  await page.waitForFunction((want) => document.documentElement.lang === want, lang);
-}
-
-async function accessibleInBoth(page, testId, where) {
-  await byTestId(page, testId).waitFor();
-  await assertAccessible(page, where);
-  await language(page, "mr");
-  await byTestId(page, testId).waitFor();
-  await assertAccessible(page, `${where} in Marathi`);
-  await language(page, "en");
-}
-
 async function openEntry(page, id, group) {
   const entry = byTestId(page, `nav-${id}`);
   if (group && !(await entry.isVisible())) {
-    await byTestId(page, `nav-group-${group}`).locator("button[aria-expanded]").click();
+    await byTestId(page, `nav-group-${group}`)
+      .locator("button[aria-expanded]")
+      .click();
   }
   await entry.click();
 }
@@ -90,9 +99,13 @@ async function uploadAndMatch(page, path) {
   await byTestId(page, "import-file").setInputFiles(path);
   await byTestId(page, "import-rights").selectOption("school_original");
   await byTestId(page, "upload-submit").click();
-  await page.getByRole("heading", { name: "Import: Uploaded, confirm columns" }).waitFor({ timeout: 20000 });
+  await page
+    .getByRole("heading", { name: "Import: Uploaded, confirm columns" })
+    .waitFor({ timeout: 20000 });
   await byTestId(page, "save-mapping").click();
-  await byTestId(page, "import-notice").getByText("Column matching saved. Run the dry run next.").waitFor();
+  await byTestId(page, "import-notice")
+    .getByText("Column matching saved. Run the dry run next.")
+    .waitFor();
   await byTestId(page, "dry-run").click();
   await byTestId(page, "import-rows").waitFor();
 }
@@ -108,28 +121,54 @@ describe("question library in Chromium", () => {
 
       // The bank and a new question of her own.
       await openEntry(page, "questions", "bank");
-      await byTestId(page, "question-q_review_other").waitFor({ timeout: 20000 });
+      await byTestId(page, "question-q_review_other").waitFor({
+        timeout: 20000,
+      });
       await accessibleInBoth(page, "question-bank", "the question bank");
       await byTestId(page, "new-question").click();
       await byTestId(page, "question-chapter").waitFor();
-      await accessibleInBoth(page, "new-question-form", "the new-question form");
-      await page.waitForFunction(
-        () => !document.querySelector('[data-testid="question-chapter"]')?.hasAttribute("disabled"),
+      await accessibleInBoth(
+        page,
+        "new-question-form",
+        "the new-question form",
       );
-      await byTestId(page, "question-chapter").selectOption("xi-c2-introduction-to-dbms");
-      await byTestId(page, "printed-instruction").fill("Multiple choice, one correct answer.");
-      await byTestId(page, "question-stem").fill("Which SQL clause sorts the rows of a result?");
-      for (const [id, text] of [["a", "GROUP BY"], ["b", "ORDER BY"], ["c", "WHERE"], ["d", "HAVING"]])
+      await page.waitForFunction(
+        () =>
+          !document
+            .querySelector('[data-testid="question-chapter"]')
+            ?.hasAttribute("disabled"),
+      );
+      await byTestId(page, "question-chapter").selectOption(
+        "xi-c2-introduction-to-dbms",
+      );
+      await byTestId(page, "printed-instruction").fill(
+        "Multiple choice, one correct answer.",
+      );
+      await byTestId(page, "question-stem").fill(
+        "Which SQL clause sorts the rows of a result?",
+      );
+      for (const [id, text] of [
+        ["a", "GROUP BY"],
+        ["b", "ORDER BY"],
+        ["c", "WHERE"],
+        ["d", "HAVING"],
+      ])
         await byTestId(page, `option-${id}`).fill(text);
       await byTestId(page, "correct").getByLabel("B", { exact: true }).check();
-      await byTestId(page, "question-explanation").fill("ORDER BY sorts ascending by default; add DESC for descending.");
-      await byTestId(page, "board-lint").getByText("This item follows the Board pattern.").waitFor();
+      await byTestId(page, "question-explanation").fill(
+        "ORDER BY sorts ascending by default; add DESC for descending.",
+      );
+      await byTestId(page, "board-lint")
+        .getByText("This item follows the Board pattern.")
+        .waitFor();
       await byTestId(page, "save-question").click();
       await byTestId(page, "question-detail").waitFor();
       await byTestId(page, "submit-review").waitFor();
       await accessibleInBoth(page, "question-detail", "the question detail");
       await byTestId(page, "submit-review").click();
-      await byTestId(page, "question-notice").getByText("Sent for review").waitFor();
+      await byTestId(page, "question-notice")
+        .getByText("Sent for review")
+        .waitFor();
       await byTestId(page, "publish-waits").waitFor();
 
       // Another teacher's question: approve it, then publish it.
@@ -138,47 +177,74 @@ describe("question library in Chromium", () => {
       await byTestId(page, "review-panel").waitFor();
       await byTestId(page, "review-comment").fill("Clear and correct.");
       await byTestId(page, "review-approved").click();
-      await byTestId(page, "question-notice").getByText("Review saved").waitFor();
+      await byTestId(page, "question-notice")
+        .getByText("Review saved")
+        .waitFor();
       await byTestId(page, "publish-question").click();
-      await byTestId(page, "question-notice").getByText("Question published").waitFor();
-      await byTestId(page, "question-state").getByText(/Published/).waitFor();
+      await byTestId(page, "question-notice")
+        .getByText("Question published")
+        .waitFor();
+      await byTestId(page, "question-state")
+        .getByText(/Published/)
+        .waitFor();
 
       // The library, then a workbook with a probable duplicate to decide.
       await openEntry(page, "library", "bank");
       await byTestId(page, "import-list").waitFor();
       await accessibleInBoth(page, "teacher-library", "the library");
       await uploadAndMatch(page, fixtures.xlsx);
-      assert.equal(await byTestId(page, "import-summary").innerText(), "File upload · XI · XLSX");
+      assert.equal(
+        await byTestId(page, "import-summary").innerText(),
+        "File upload · XI · XLSX",
+      );
       await accessibleInBoth(page, "import-detail", "the import detail");
-      await byTestId(page, "import-pending").getByText("1 row needs a choice before you can create drafts.").waitFor();
+      await byTestId(page, "import-pending")
+        .getByText("1 row needs a choice before you can create drafts.")
+        .waitFor();
       const probable = byTestId(page, "import-rows").locator("li", {
         hasText: "Which of the following is an open source operating system?",
       });
-      await probable.getByRole("button", { name: "Keep as a separate question" }).click();
+      await probable
+        .getByRole("button", { name: "Keep as a separate question" })
+        .click();
       await byTestId(page, "import-pending").waitFor({ state: "detached" });
       await byTestId(page, "commit-import").click();
       await byTestId(page, "import-notice")
-        .getByText("3 drafts created, 0 new versions, 0 rows skipped. They wait for the usual review.")
+        .getByText(
+          "3 drafts created, 0 new versions, 0 rows skipped. They wait for the usual review.",
+        )
         .waitFor();
 
       // The new drafts are in the bank.
       await openEntry(page, "questions", "bank");
       await byTestId(page, "question-search").fill("Which tag makes text bold");
-      const drafted = byTestId(page, "question-bank").locator("li", { hasText: "Which tag makes text bold?" });
+      const drafted = byTestId(page, "question-bank").locator("li", {
+        hasText: "Which tag makes text bold?",
+      });
       await drafted.getByText("Draft").waitFor();
 
       // A CSV with a byte-order mark, committed and then undone after confirming.
       await uploadAndMatch(page, fixtures.csv);
-      assert.equal(await byTestId(page, "import-summary").innerText(), "File upload · XI · CSV");
+      assert.equal(
+        await byTestId(page, "import-summary").innerText(),
+        "File upload · XI · CSV",
+      );
       await byTestId(page, "commit-import").click();
-      await byTestId(page, "import-notice").getByText(/^2 drafts created/).waitFor();
+      await byTestId(page, "import-notice")
+        .getByText(/^2 drafts created/)
+        .waitFor();
       await byTestId(page, "rollback-preview").click();
-      await byTestId(page, "rollback").getByText("Remove draft").first().waitFor();
+      await byTestId(page, "rollback")
+        .getByText("Remove draft")
+        .first()
+        .waitFor();
       await byTestId(page, "rollback-import").click();
       await byTestId(page, "rollback-confirm").waitFor();
       await assertAccessible(page, "the undo confirmation");
       await byTestId(page, "rollback-confirm-confirm").click();
-      await byTestId(page, "import-notice").getByText("Import undone.").waitFor();
+      await byTestId(page, "import-notice")
+        .getByText("Import undone.")
+        .waitFor();
       await page.getByRole("heading", { name: "Import: Undone" }).waitFor();
     },
   );

@@ -1,11 +1,14 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import {
+  accessibleInBoth,
   assertAccessible,
   byTestId,
   choosePersona,
+  go,
   launchBrowser,
   openApp,
+  setLanguage,
   signOut,
   startStaticServer,
 } from "./harness.mjs";
@@ -34,34 +37,6 @@ after(async () => {
   assert.deepEqual(errors, [], "the page reported errors");
 });
 
-// Opens a sidebar entry, unfolding its group first when the group is folded.
-async function go(page, nav, screen) {
-  const entry = byTestId(page, `nav-${nav}`);
-  if (!(await entry.isVisible())) {
-    await page
-      .locator('[data-testid^="nav-group-"]')
-      .filter({ has: entry })
-      .locator("button")
-      .first()
-      .click();
-  }
-  await entry.click();
-  await byTestId(page, screen).waitFor({ timeout: 15000 });
-}
-
-async function language(page, lang) {
-  await byTestId(page, `appbar-lang-${lang}`).click();
-  await page.waitForFunction((l) => document.documentElement.lang === l, lang);
-}
-
-// Checks the screen in both languages, leaving it in English.
-async function accessibleInBoth(page, where) {
-  await assertAccessible(page, `${where} (en)`);
-  await language(page, "mr");
-  await assertAccessible(page, `${where} (mr)`);
-  await language(page, "en");
-}
-
 const notice = (page, id, text) =>
   page.waitForFunction(
     ([testId, wanted]) =>
@@ -85,19 +60,23 @@ describe("papers, formats and class tests in Chromium", () => {
         .first()
         .filter({ hasText: "2" })
         .waitFor();
-      await accessibleInBoth(page, "the teacher home");
+      await accessibleInBoth(page, null, "the teacher home");
 
       // A school copy of the XI board format: one DBMS mark more in section C, one Cyber Law less.
       await go(page, "papers", "papers");
       await byTestId(page, "format-list").waitFor();
-      await accessibleInBoth(page, "the papers screen");
+      await accessibleInBoth(page, null, "the papers screen");
       await byTestId(page, `format-row-${BOARD_XI}`).locator("button").click();
       await byTestId(page, "format-fork").click();
       await byTestId(page, "format-not-compiled").waitFor();
       assert.equal(await page.locator("h1").innerText(), COPY_NAME);
       await byTestId(page, "cell-s3-xi-c2-introduction-to-dbms").fill("2");
       await byTestId(page, "cell-s3-xi-c4-cyber-law").fill("");
-      await accessibleInBoth(page, "the format screen with a changed matrix");
+      await accessibleInBoth(
+        page,
+        null,
+        "the format screen with a changed matrix",
+      );
       await byTestId(page, "format-save").click();
       await notice(page, "format-notice", "Draft saved");
       await byTestId(page, "format-compile").click();
@@ -108,7 +87,7 @@ describe("papers, formats and class tests in Chromium", () => {
       await notice(page, "format-notice", "Format published.");
       await byTestId(page, "format-readiness").click();
       await notice(page, "format-readiness-state", "Ready to assemble.");
-      await accessibleInBoth(page, "the published format");
+      await accessibleInBoth(page, null, "the published format");
 
       // A paper from the copy, reviewed and published.
       await page.getByRole("button", { name: "Back to papers" }).click();
@@ -130,14 +109,14 @@ describe("papers, formats and class tests in Chromium", () => {
         await byTestId(page, "paper-review-summary").innerText(),
         /Class XI · 17 questions · 25 marks/,
       );
-      await accessibleInBoth(page, "the paper review");
+      await accessibleInBoth(page, null, "the paper review");
       await byTestId(page, "paper-review-publish").click();
       await notice(page, "papers-notice", "Paper published");
 
       // The class test, opening now, for the whole of XI-A.
       await go(page, "tests", "teacher-tests");
       await byTestId(page, "new-test-form").waitFor();
-      await accessibleInBoth(page, "the class tests screen");
+      await accessibleInBoth(page, null, "the class tests screen");
       await byTestId(page, "pick-paper").selectOption({
         label: `${PAPER_TITLE} · Class XI`,
       });
@@ -145,11 +124,11 @@ describe("papers, formats and class tests in Chromium", () => {
       await byTestId(page, "test-next").click();
       await byTestId(page, "pick-class").selectOption("cls_11a");
       await byTestId(page, "recipient-mem_stu_1").waitFor();
-      await accessibleInBoth(page, "the new-test form, step 2");
+      await accessibleInBoth(page, null, "the new-test form, step 2");
       await byTestId(page, "test-next").click();
       await byTestId(page, "opens-now").check();
       await notice(page, "schedule-summary", "Opens");
-      await accessibleInBoth(page, "the new-test form, step 3");
+      await accessibleInBoth(page, null, "the new-test form, step 3");
       await byTestId(page, "create-test").click();
       await notice(page, "tests-notice", "Draft class test created");
       const row = page
@@ -160,7 +139,7 @@ describe("papers, formats and class tests in Chromium", () => {
       );
       // The confirmation is modal: it is checked in each language, opened afresh.
       for (const lang of ["mr", "en"]) {
-        await language(page, lang);
+        await setLanguage(page, lang);
         await byTestId(page, `publish-${assignmentId}`).click();
         await byTestId(page, "publish-test-confirm").waitFor();
         await assertAccessible(page, `the publish confirmation (${lang})`);
@@ -217,6 +196,7 @@ describe("papers, formats and class tests in Chromium", () => {
       await byTestId(page, "reason-mem_stu_1").selectOption("technical_issue");
       await accessibleInBoth(
         page,
+        null,
         "the attempt ledger with the extension panel",
       );
       await byTestId(page, "confirm-extend-mem_stu_1").click();
@@ -229,7 +209,7 @@ describe("papers, formats and class tests in Chromium", () => {
       await byTestId(page, `admin-assessment-${assignmentId}`).waitFor({
         timeout: 15000,
       });
-      await accessibleInBoth(page, "the assessments list");
+      await accessibleInBoth(page, null, "the assessments list");
     },
   );
 });

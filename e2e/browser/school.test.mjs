@@ -1,7 +1,24 @@
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import {
+  after,
+  afterEach,
+  before,
+  beforeEach,
+  describe,
+  test,
+} from "node:test";
 import { deflateSync } from "node:zlib";
-import { assertAccessible, byTestId, choosePersona, launchBrowser, openApp, signOut, startStaticServer } from "./harness.mjs";
+import {
+  accessibleInBoth,
+  assertAccessible,
+  byTestId,
+  choosePersona,
+  launchBrowser,
+  openApp,
+  setLanguage,
+  signOut,
+  startStaticServer,
+} from "./harness.mjs";
 
 let site;
 let browser;
@@ -24,26 +41,13 @@ afterEach(async () => {
   assert.deepEqual(errors, [], "the page reported errors");
 });
 
-async function language(page, lang) {
-  await byTestId(page, `appbar-lang-${lang}`).click();
-  await page.waitForFunction((want) => document.documentElement.lang === want, lang);
-}
-
-// Every new screen passes the accessibility check in English and in Marathi.
-async function accessibleInBoth(page, testId, where) {
-  await byTestId(page, testId).waitFor();
-  await assertAccessible(page, where);
-  await language(page, "mr");
-  await byTestId(page, testId).waitFor();
-  await assertAccessible(page, `${where} in Marathi`);
-  await language(page, "en");
-}
-
 // Opens a sidebar entry, unfolding its group first when the group is closed.
 async function openEntry(page, id, group) {
   const entry = byTestId(page, `nav-${id}`);
   if (!(await entry.isVisible())) {
-    await byTestId(page, `nav-group-${group}`).locator("button[aria-expanded]").click();
+    await byTestId(page, `nav-group-${group}`)
+      .locator("button[aria-expanded]")
+      .click();
   }
   await entry.click();
 }
@@ -90,7 +94,10 @@ function png(width, height) {
 async function brandLogo(page) {
   const logo = page.locator(".vx-school-brand__logo").first();
   await logo.waitFor();
-  return logo.evaluate((img) => ({ src: img.getAttribute("src"), loaded: img.complete && img.naturalWidth }));
+  return logo.evaluate((img) => ({
+    src: img.getAttribute("src"),
+    loaded: img.complete && img.naturalWidth,
+  }));
 }
 
 describe("school administration: years, profile, consent and privacy in Chromium", () => {
@@ -101,7 +108,10 @@ describe("school administration: years, profile, consent and privacy in Chromium
       const { page } = app;
       await choosePersona(page, "school_admin");
       await byTestId(page, "admin-readiness").waitFor();
-      assert.equal(await byTestId(page, "readiness-year").getByText("Done").count(), 1);
+      assert.equal(
+        await byTestId(page, "readiness-year").getByText("Done").count(),
+        1,
+      );
 
       await openEntry(page, "years", "setup");
       await byTestId(page, "rollover-from").waitFor();
@@ -114,19 +124,38 @@ describe("school administration: years, profile, consent and privacy in Chromium
       assert.equal(await byTestId(page, "year-save").isDisabled(), true);
       await byTestId(page, "year-end").fill("2029-04-28");
       await byTestId(page, "year-save").click();
-      const added = byTestId(page, "year-list").locator('[data-status="planned"]', { hasText: "2028-29" });
+      const added = byTestId(page, "year-list").locator(
+        '[data-status="planned"]',
+        { hasText: "2028-29" },
+      );
       await added.waitFor();
 
       // From the current year into the earliest later planned one.
-      assert.equal(await byTestId(page, "rollover-from").locator("option:checked").innerText(), "2026-27");
-      assert.equal(await byTestId(page, "rollover-to").locator("option:checked").innerText(), "2027-28");
+      assert.equal(
+        await byTestId(page, "rollover-from")
+          .locator("option:checked")
+          .innerText(),
+        "2026-27",
+      );
+      assert.equal(
+        await byTestId(page, "rollover-to")
+          .locator("option:checked")
+          .innerText(),
+        "2027-28",
+      );
       await byTestId(page, "rollover-map-cls_11a").selectOption("cls_2027_12a");
       await byTestId(page, "rollover-map-cls_11b").selectOption("cls_2027_12a");
       await byTestId(page, "rollover-preview-btn").click();
       const preview = byTestId(page, "rollover-preview");
       await preview.waitFor();
-      await preview.locator("li", { hasText: "Aarav Joshi" }).getByText("Promoted to the next class").waitFor();
-      await preview.locator("li", { hasText: "Riya Patwardhan" }).getByText("Graduates").waitFor();
+      await preview
+        .locator("li", { hasText: "Aarav Joshi" })
+        .getByText("Promoted to the next class")
+        .waitFor();
+      await preview
+        .locator("li", { hasText: "Riya Patwardhan" })
+        .getByText("Graduates")
+        .waitFor();
       await assertAccessible(page, "the rollover preview");
 
       await byTestId(page, "rollover-commit").click();
@@ -134,14 +163,22 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await confirm.getByText("A rollover cannot be undone").waitFor();
       await assertAccessible(page, "the rollover confirmation");
       await byTestId(page, "rollover-confirm-confirm").click();
-      await byTestId(page, "rollover-committed").getByText("Rollover committed: 8 new enrollments.").waitFor();
+      await byTestId(page, "rollover-committed")
+        .getByText("Rollover committed: 8 new enrollments.")
+        .waitFor();
       assert.equal(await byTestId(page, "rollover-commit").isDisabled(), true);
-      await byTestId(page, "year-ay_2027").and(page.locator('[data-status="current"]')).waitFor();
-      await byTestId(page, "year-ay_2026").and(page.locator('[data-status="closed"]')).waitFor();
+      await byTestId(page, "year-ay_2027")
+        .and(page.locator('[data-status="current"]'))
+        .waitFor();
+      await byTestId(page, "year-ay_2026")
+        .and(page.locator('[data-status="closed"]'))
+        .waitFor();
 
       // The new year's XII-A now holds last year's XI students.
       await openEntry(page, "classes", "people");
-      const section = byTestId(page, "classes-12").locator("li", { hasText: "XII-A" });
+      const section = byTestId(page, "classes-12").locator("li", {
+        hasText: "XII-A",
+      });
       await section.getByRole("button", { name: /Open roster/ }).click();
       const roster = byTestId(page, "roster-list");
       await roster.getByText("Aarav Joshi").waitFor();
@@ -174,8 +211,13 @@ describe("school administration: years, profile, consent and privacy in Chromium
         mimeType: "image/png",
         buffer: png(64, 64),
       });
-      await byTestId(page, "profile-saved").getByText("Logo updated. Everyone in your school sees it now.").waitFor();
-      assert.equal(await byTestId(page, "profile-district").inputValue(), "Pune City");
+      await byTestId(page, "profile-saved")
+        .getByText("Logo updated. Everyone in your school sees it now.")
+        .waitFor();
+      assert.equal(
+        await byTestId(page, "profile-district").inputValue(),
+        "Pune City",
+      );
       const adminLogo = await brandLogo(page);
       assert.match(adminLogo.src, /^blob:/);
       assert.equal(adminLogo.loaded, 64);
@@ -184,7 +226,10 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await openEntry(page, "schoolSettings", "setup");
       await byTestId(page, "settings-flags").waitFor();
       await accessibleInBoth(page, "admin-settings", "the school settings");
-      const wasOn = (await byTestId(page, "toggle-practiceDetailVisible").getAttribute("aria-checked")) === "true";
+      const wasOn =
+        (await byTestId(page, "toggle-practiceDetailVisible").getAttribute(
+          "aria-checked",
+        )) === "true";
       if (!wasOn) {
         await byTestId(page, "toggle-practiceDetailVisible").click();
         await byTestId(page, "setting-confirm").waitFor();
@@ -192,7 +237,10 @@ describe("school administration: years, profile, consent and privacy in Chromium
         await byTestId(page, "setting-confirm-confirm").click();
         await page.getByText("Settings saved").waitFor();
         await page.waitForFunction(
-          () => document.querySelector('[data-testid="toggle-practiceDetailVisible"]')?.getAttribute("aria-checked") === "true",
+          () =>
+            document
+              .querySelector('[data-testid="toggle-practiceDetailVisible"]')
+              ?.getAttribute("aria-checked") === "true",
         );
       }
 
@@ -224,7 +272,10 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await byTestId(page, "consent-relationship").selectOption("father");
       await byTestId(page, "consent-method").selectOption("signed_form");
       // Nothing chosen for the admin but the date, and a hyphenated mobile is not taken.
-      assert.equal(await byTestId(page, "consent-record-save").isDisabled(), true);
+      assert.equal(
+        await byTestId(page, "consent-record-save").isDisabled(),
+        true,
+      );
       await byTestId(page, "consent-mobile").fill("9822011185");
       await assertAccessible(page, "the consent form");
       await byTestId(page, "consent-record-save").click();
@@ -232,7 +283,9 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await row.getByText("Consent recorded").waitFor();
       await row.getByText("******1185").waitFor();
       assert.equal(
-        await page.evaluate(() => document.documentElement.outerHTML.includes("9822011185")),
+        await page.evaluate(() =>
+          document.documentElement.outerHTML.includes("9822011185"),
+        ),
         false,
         "the full mobile stays on the page",
       );
@@ -245,7 +298,9 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await request.getByRole("button", { name: "Complete" }).click();
       await byTestId(page, "privacy-decision").waitFor();
       await assertAccessible(page, "the decision form");
-      await byTestId(page, "privacy-reason").fill("Checked against the school leaving certificate.");
+      await byTestId(page, "privacy-reason").fill(
+        "Checked against the school leaving certificate.",
+      );
       await byTestId(page, "privacy-save").click();
       await byTestId(page, "privacy-decision").waitFor({ state: "detached" });
       await request.getByText("Completed").waitFor();
