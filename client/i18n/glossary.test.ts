@@ -105,4 +105,14 @@ describe("the Marathi glossary", () => {
     );
     expect(found).toEqual([]);
   });
+
+  it("puts no case ending straight after a name, date or list argument", () => {
+    // "{school}चा", "{at} ला", "{questions} ची": the ending cannot agree with every value.
+    // Postpositions that stand as words of their own ("{n} वर", "{time} पासून") read right.
+    const ending = /\{[A-Za-z]+\}\s?(?:ला|चा|ची|चे|च्या|ने|नी|ना|त)(?![\u0900-\u097F])/u;
+    const found = Object.entries(marathi)
+      .filter(([, text]) => ending.test(text))
+      .map(([key, text]) => `${key}: ${text}`);
+    expect(found).toEqual([]);
+  });
 });

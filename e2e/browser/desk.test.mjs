@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { assertAccessible, byTestId, choosePersona, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import { accessibleInBoth, assertAccessible, byTestId, choosePersona, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
 
 // The student's desk in the demo school: the XI-A journal, practicals, the school's videos and
 // the home. Nothing here may reach the internet: every request off the loopback is refused and
@@ -100,7 +100,7 @@ describe("the student's desk in Chromium", () => {
     assert.equal(await all.locator('[data-testid="video-card-vid_xi_b_unicode"]').count(), 0, "another class's video");
     assert.equal(await all.locator('[data-testid="video-card-vid_xi_formulas_draft"]').count(), 0, "a draft");
     await byTestId(page, "videos-continue").waitFor();
-    await assertAccessible(page, "the video list");
+    await accessibleInBoth(page, "videos-all", "the video list");
 
     await all.locator('[data-testid="video-card-vid_xi_tables"] button').first().click();
     await byTestId(page, "video-gate").waitFor();

@@ -153,7 +153,7 @@ describe("the video gallery in Chromium", () => {
   );
 
   test(
-    "the class heatmap after the grade run scores a class test",
+    "the class heatmap and the school's report after the grade run scores a class test",
     { timeout: 120000 },
     async () => {
       const { page } = app;
@@ -191,6 +191,14 @@ describe("the video gallery in Chromium", () => {
         "the grade run's marks show in the class test's row",
       );
       await accessibleInBoth(page, "heatmap", "the class heatmap");
+
+      // The school's report of the same test, read by the admin from the marks just given.
+      await signOut(page);
+      await choosePersona(page, "school_admin");
+      await go(page, "reports", "admin-reports");
+      await byTestId(page, "report-pick").selectOption(CT1);
+      await byTestId(page, "report-rows").waitFor({ timeout: 15000 });
+      await accessibleInBoth(page, "report-rows", "the school's reports");
     },
   );
 });

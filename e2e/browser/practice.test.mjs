@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { assertAccessible, byTestId, choosePersona, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import { accessibleInBoth, assertAccessible, byTestId, choosePersona, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
 
 // The sample student (XI-A) has three weeks of practice behind them, a bookmark, two released
 // class-test results, one still being marked and one released without marks (they missed it).
@@ -272,6 +272,6 @@ describe("practice in Chromium", () => {
     await byTestId(page, "practice-empty").waitFor({ timeout: 10000 });
     assert.equal(await byTestId(page, "practice-chapters").count(), 0);
     assert.equal(await byTestId(page, "practice-full").isDisabled(), true);
-    await assertAccessible(page, "the practice screen with nothing to practise");
+    await accessibleInBoth(page, "practice-empty", "the practice screen with nothing to practise");
   });
 });

@@ -211,7 +211,10 @@ export function RolloverPanel({
           testId="rollover-confirm"
           title={t("admin.years.confirmTitle")}
           body={t("admin.years.confirmBody", {
-            count: view.preview.value.rows.length,
+            // Those who leave or graduate get no class in the new year.
+            count: view.preview.value.rows.filter(
+              (row) => row.action !== "leave" && row.action !== "graduate",
+            ).length,
             year: toYear?.label ?? "",
           })}
           confirmLabel={t("admin.years.commit")}

@@ -78,7 +78,8 @@ describe("rollover panel", () => {
 
     fireEvent.click(screen.getByTestId("rollover-commit"));
     const dialog = await screen.findByTestId("rollover-confirm");
-    expect(dialog).toHaveTextContent("13 Students move into the classes of 2027-28.");
+    // Those who leave or graduate are not counted among those who move.
+    expect(dialog).toHaveTextContent("4 Students move into the classes of 2027-28.");
     fireEvent.click(screen.getByTestId("rollover-confirm-confirm"));
     expect(await screen.findByText("Rollover committed: 4 new enrollments.")).toBeInTheDocument();
     await waitFor(() =>

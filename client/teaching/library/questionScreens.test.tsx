@@ -1,5 +1,6 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { bankArea } from "../../demo/bank/state";
+import { contentHashOf } from "../../demo/bank/hash";
 import { SEEDED } from "../../demo/bank/seed";
 import { NewQuestionScreen } from "./NewQuestionScreen";
 import { QuestionBankScreen } from "./QuestionBankScreen";
@@ -123,6 +124,18 @@ describe("question detail screen", () => {
     open(w, SEEDED.inReviewFinding);
     expect(await screen.findByTestId("question-issues")).toHaveTextContent("1 thing to fix");
     expect(screen.getByTestId("review-approved")).toBeDisabled();
+  }, 20000);
+
+  it("blocks sending a draft for review while the service has findings", async () => {
+    const w = libraryWorld();
+    // Her own draft, its outcome keys gone as in a syllabus update.
+    const { bank } = bankArea(w.world);
+    const draft = bank.latest(bank.questions.get(SEEDED.draftOwn)!);
+    draft.content.outcomeKeys = [];
+    draft.contentHash = contentHashOf(draft.content);
+    open(w, SEEDED.draftOwn);
+    expect(await screen.findByTestId("question-issues")).toBeInTheDocument();
+    expect(screen.getByTestId("submit-review")).toBeDisabled();
   }, 20000);
 
   it("tells where a draft sent back for changes can be edited, and sends it again", async () => {
