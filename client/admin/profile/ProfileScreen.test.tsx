@@ -1,14 +1,15 @@
 import { Blob as NodeBlob } from "node:buffer";
-import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { SchoolBrand, SchoolBrandProvider } from "../../core/frame/schoolBrand";
 import { ADMIN } from "../../core/frame/testing/fixtures";
 import type { Uploader } from "../../core/service";
+import { hideLogo, setLogoFile } from "../../demo/school/profile";
 import { demoFacades, pngOf, SCHOOL } from "../../demo/school/testing";
+import { demoStorage } from "../../demo/storage/storage";
 import type { ProfileDeps } from "./ProfileScreen";
 import { ProfileScreen } from "./ProfileScreen";
 
-function renderProfile() {
-  const school = demoFacades();
+function renderProfile(school = demoFacades()) {
   const { media } = school.admin;
   const sent: { uploadKey: string; size: number }[] = [];
   // jsdom's files are not the fetch's own; their bytes go on in a Blob the fetch can read.
@@ -37,7 +38,7 @@ function renderProfile() {
       <ProfileScreen deps={deps} schoolId={SCHOOL} />
     </SchoolBrandProvider>,
   );
-  return { school, sent, grant };
+  return { school, sent, grant, images };
 }
 
 const choose = (file: File) =>
@@ -84,6 +85,36 @@ describe("school profile screen", () => {
     expect(await screen.findByText(message)).toBeInTheDocument();
     expect(grant).not.toHaveBeenCalled();
     expect(screen.getByTestId("profile-logo-file")).toHaveValue("");
+  });
+
+  it.each([
+    [
+      "with the platform's reason",
+      "Reported as another school's emblem.",
+      "Reason: Reported as another school's emblem.",
+    ],
+    ["without a reason", null, "Contact Veridex support to find out why."],
+  ])("says why the initials stand in for a hidden logo, %s", async (_case, reason, says) => {
+    const school = demoFacades();
+    const key = `profile/${SCHOOL}/logo.png`;
+    demoStorage(school.world).put(key, "image/png", await pngOf(64, 64));
+    setLogoFile(school.world, key);
+    hideLogo(school.world, reason);
+    const { images } = renderProfile(school);
+    const notice = await screen.findByTestId("profile-logo-hidden");
+    // Lets a logo load the screen may have started come through before looking.
+    await act(async () => {});
+    expect(notice).toHaveTextContent(
+      "Your logo is hidden, so your school's initials are shown instead.",
+    );
+    expect(notice).toHaveTextContent(says);
+    const logo = within(screen.getByTestId("profile-logo"));
+    expect(logo.getByRole("img", { name: "Sahyadri Junior College, Pune logo" })).toHaveTextContent(
+      "SJ",
+    );
+    // The logo stays set, so it can be replaced or removed.
+    expect(screen.getByTestId("profile-logo-remove")).toBeInTheDocument();
+    expect(images.src).not.toHaveBeenCalled();
   });
 
   it("flags a field only once edited, and keeps the details on a stale revision", async () => {

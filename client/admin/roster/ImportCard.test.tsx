@@ -1,6 +1,8 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { fail, ok } from "../../core/result";
 import type { Result } from "../../core/result";
+import { AppFrame } from "../../core/frame/AppFrame";
+import { ADMIN, fakeDeps, renderInEnglish } from "../../core/frame/testing/fixtures";
 import type { Classroom, CredentialSlips, RosterBatch } from "../../core/service";
 import { deferred } from "../../core/ui/testing/deferred";
 import { classesOf } from "../../demo/classes/state";
@@ -64,6 +66,32 @@ const paste = (text: string) =>
   fireEvent.change(screen.getByTestId("import-rows"), { target: { value: text } });
 const click = (testId: string) => fireEvent.click(screen.getByTestId(testId));
 
+/** The card as the admin's roster screen inside the frame, so leaving goes through its guard. */
+async function renderCardInFrame(deps: RosterImportDeps) {
+  const Roster = () => (
+    <ImportCard
+      deps={deps}
+      classrooms={ROOMS}
+      initialClassroomId={null}
+      print={vi.fn()}
+      onCommitted={vi.fn()}
+    />
+  );
+  renderInEnglish(
+    <AppFrame
+      deps={fakeDeps().deps}
+      member={ADMIN}
+      canSwitch={false}
+      onSwitchSchool={vi.fn()}
+      onSignOut={vi.fn()}
+      initialRoute={{ name: "roster" }}
+      screens={{ school_admin: { roster: Roster } }}
+    />,
+  );
+  // The frame reads the account and the school profile as it opens.
+  await act(async () => {});
+}
+
 async function validateFive() {
   paste(FIVE);
   click("import-stage");
@@ -72,7 +100,7 @@ async function validateFive() {
   await waitFor(() => expect(screen.getByTestId("import-commit")).toBeEnabled());
 }
 
-async function commitAndPrint() {
+async function commitFive() {
   await validateFive();
   click("import-commit");
   expect(screen.getByTestId("roster-commit-confirm")).toHaveTextContent(
@@ -80,6 +108,10 @@ async function commitAndPrint() {
   );
   click("roster-commit-confirm-confirm");
   await waitFor(() => expect(screen.getByTestId("import-slips")).toBeEnabled());
+}
+
+async function commitAndPrint() {
+  await commitFive();
   click("import-slips");
   expect(screen.getByTestId("roster-slips-confirm")).toHaveTextContent(
     "5 accounts get new temporary passwords",
@@ -246,4 +278,86 @@ describe("roster import card", () => {
     unmount();
     expect(document.body.innerHTML).not.toContain(password);
   });
+
+  it.each([
+    ["no slips were asked for", false],
+    ["the slips are shown but not printed", true],
+  ])(
+    "asks before a new import when %s; Cancel keeps the import, Start new begins afresh",
+    async (_case, withSlips) => {
+      renderCard(demoDeps());
+      if (withSlips) await commitAndPrint();
+      else await commitFive();
+
+      click("import-reset");
+      expect(screen.getByTestId("roster-reset-confirm")).toHaveTextContent(
+        "Start a new import?The credential slips for these accounts have not been printed.",
+      );
+      click("roster-reset-confirm-cancel");
+      expect(screen.queryByTestId("roster-reset-confirm")).toBeNull();
+      expect(screen.getByTestId("import-rows")).toHaveValue(FIVE);
+      expect(screen.getByTestId("import-rows")).toHaveAttribute("readonly");
+      expect(screen.getByTestId("import-status")).toHaveTextContent("Accounts created");
+      expect(screen.queryByTestId("credential-slips") !== null).toBe(withSlips);
+
+      click("import-reset");
+      click("roster-reset-confirm-confirm");
+      expect(screen.queryByTestId("roster-reset-confirm")).toBeNull();
+      expect(screen.queryByTestId("credential-slips")).toBeNull();
+      expect(screen.queryByTestId("import-status")).toBeNull();
+      expect(screen.getByTestId("import-rows")).toHaveValue("");
+      expect(screen.getByTestId("import-rows")).not.toHaveAttribute("readonly");
+    },
+  );
+});
+
+describe("leaving the roster import", () => {
+  it.each(["commit", "slips"] as const)(
+    "asks while the %s request runs, then warns of the unprinted slips",
+    async (which) => {
+      const deps = demoDeps();
+      const answer = deferred<void>();
+      // The service acts at once; only its answer is held back.
+      const held =
+        <A extends unknown[], T>(send: (...args: A) => Promise<T>) =>
+        async (...args: A) => {
+          const result = await send(...args);
+          await answer.promise;
+          return result;
+        };
+      await renderCardInFrame(
+        which === "commit"
+          ? { ...deps, commit: held(deps.commit) }
+          : { ...deps, slips: held(deps.slips) },
+      );
+      if (which === "commit") {
+        await validateFive();
+        click("import-commit");
+        click("roster-commit-confirm-confirm");
+      } else {
+        await commitFive();
+        click("import-slips");
+        click("roster-slips-confirm-confirm");
+      }
+      expect(screen.getByTestId(`import-${which}`)).toHaveAttribute("aria-busy", "true");
+
+      click("nav-people");
+      expect(screen.getByTestId("leave-confirm")).toHaveTextContent(
+        "A request is still running. If you leave now, you will not see its result.",
+      );
+      click("leave-confirm-cancel");
+      expect(screen.getByTestId("roster-import")).toBeInTheDocument();
+
+      await act(async () => answer.resolve());
+      expect(screen.getByTestId(`import-${which}`)).not.toHaveAttribute("aria-busy");
+      click("nav-people");
+      expect(screen.getByTestId("leave-confirm")).toHaveTextContent(
+        "The credential slips for the new accounts have not been printed.",
+      );
+      click("leave-confirm-confirm");
+      expect(screen.queryByTestId("roster-import")).toBeNull();
+      // The new route reads the unread count; let it land before the frame goes.
+      await act(async () => {});
+    },
+  );
 });

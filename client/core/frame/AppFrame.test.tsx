@@ -1,4 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { hideLogo, setLogoFile } from "../../demo/school/profile";
+import { demoFacades, pngOf, SCHOOL } from "../../demo/school/testing";
+import { demoStorage } from "../../demo/storage/storage";
 import { fail, ok } from "../result";
 import type { Notification } from "../service";
 import { AppFrame } from "./AppFrame";
@@ -604,6 +607,27 @@ describe("the school brand", () => {
 
     fireEvent.error(logo);
     expect(screen.getByTestId("school-initials")).toHaveTextContent("SJ");
+  });
+
+  it("shows the initials and never loads a logo the platform has hidden", async () => {
+    const school = demoFacades();
+    const key = `profile/${SCHOOL}/logo.png`;
+    demoStorage(school.world).put(key, "image/png", await pngOf(64, 64));
+    setLogoFile(school.world, key);
+    hideLogo(school.world, "Reported as another school's emblem.");
+    const { images } = renderFrame(
+      { ...STUDENT, schoolId: SCHOOL },
+      {},
+      { profile: (id) => school.student.media.profile.get(id) },
+    );
+    // The short name comes only with the profile, whose logo is still set but hidden.
+    await waitFor(() =>
+      expect(screen.getByTestId("workspace-context")).toHaveTextContent("Sahyadri JC"),
+    );
+    // Lets a logo load the brand may have started come through before looking.
+    await act(async () => {});
+    expect(screen.getByTestId("school-initials")).toHaveTextContent("SJ");
+    expect(images.src).not.toHaveBeenCalled();
   });
 
   it("keeps the school name when the profile cannot be read", async () => {
