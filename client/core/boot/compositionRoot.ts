@@ -19,13 +19,14 @@ import {
   createWorkspace,
   hostUploadRoad,
   uploaderOver,
+  type Api,
 } from "../service";
 import type { AppInfo, ServiceConfig } from "../service/config";
 import { createSealedBoxFactory } from "../signin/sealedBox";
 import { cryptoRandom } from "../signin/randomState";
 import { createSignInFlow } from "../signin/signInFlow";
 import { createClientStore } from "../store";
-import type { AppDeps, AppWindow, Connectivity, DeepLinks } from "./appDeps";
+import type { AppDeps, AppWindow, Connectivity, DeepLinks, SchoolLocaleReader } from "./appDeps";
 import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import { createConnectivity } from "./connectivity";
 import { createShellEventBus } from "./eventBus";
@@ -58,6 +59,16 @@ export const browserEnvironment: CompositionEnvironment = {
   connectivity: () => createConnectivity(),
   now: () => Date.now(),
 };
+
+/** The school's default language as the service keeps it, in the school's settings. */
+export function settingsLocale(api: Pick<Api, "schoolAdmin">): SchoolLocaleReader {
+  return {
+    get: async (schoolId) => {
+      const settings = await api.schoolAdmin.settings(schoolId);
+      return settings.ok ? ok<string>(settings.value.defaultLocale) : settings;
+    },
+  };
+}
 
 /** Outside the host the demo speaks as the defined default client. */
 export const DEMO_APP: AppInfo = { platform: "macos", version: "1.0.0" };
@@ -186,12 +197,7 @@ function createRealContainer(
     api,
     workspace: createWorkspace(config),
     media: createMedia(config, uploaderOver(uploads)),
-    schoolLocale: {
-      get: async (schoolId) => {
-        const settings = await api.schoolAdmin.settings(schoolId);
-        return settings.ok ? ok<string>(settings.value.defaultLocale) : settings;
-      },
-    },
+    schoolLocale: settingsLocale(api),
     images: createHostImageLoader(binding),
     files: createHostSaver(binding),
     videos: desktopVideos,

@@ -1,10 +1,17 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { createDemoWorkspace, type DemoWorkspace, type Persona } from "../../demo";
+import { createDemoWorkspace, DEMO_SCHOOL_ID, type DemoWorkspace, type Persona } from "../../demo";
 import { announceRouteScreens, notificationsRouteScreens } from "../notifications/routes";
 import { settingsRouteScreens } from "../settings/routes";
-import { NO_DEVICE_RECORDS, type AppParts } from "./appParts";
+import type { Api } from "../service";
+import type { SchoolLocaleReader } from "./appDeps";
+import { NO_DEVICE_RECORDS, type AppParts, type DeviceRecords } from "./appParts";
 import { renderApp } from "./bootstrap";
-import { DEMO_APP, demoContainerOver, type CompositionEnvironment } from "./compositionRoot";
+import {
+  DEMO_APP,
+  demoContainerOver,
+  settingsLocale,
+  type CompositionEnvironment,
+} from "./compositionRoot";
 import { createMemoryWindow, noDeepLinks } from "./windows";
 
 // Every read the core itself makes, with where in the app it shows. Each is fed its real demo
@@ -19,6 +26,17 @@ interface Read {
   path: RegExp;
   /** Brings the read on screen once the frame is up. */
   visit?: () => Promise<void>;
+  /** What shows once the read's answer is in; a screen left loading shows nothing of it. */
+  landed?: string;
+  /** Puts the demo where the read is made; may stand in for what a role or the host brings. */
+  arrange?(demo: DemoWorkspace): Stand | void;
+}
+
+interface Stand {
+  device?: DeviceRecords;
+  schoolLocale?(api: Api): SchoolLocaleReader;
+  /** A fixed answer the service gives on another path. */
+  answer?: { path: RegExp; body: unknown };
 }
 
 async function openAnnouncements() {
@@ -28,6 +46,27 @@ async function openAnnouncements() {
   const select = screen.queryByTestId("announce-class") as HTMLSelectElement | null;
   const option = [...(select?.options ?? [])].find((entry) => entry.value !== "");
   if (select && option) fireEvent.change(select, { target: { value: option.value } });
+}
+
+/**
+ * The service asks for a newer client at start while the student has a test open on this
+ * device. Only the start-up check says so: the demo refuses every other call of an old client,
+ * the attempt read among them, so raising its minimum version would leave nothing to read.
+ */
+function openTestAtUpdate(demo: DemoWorkspace): Stand {
+  const student = demo.world.data.memberships.find(
+    (entry) => entry.appUserId === demo.world.data.personas.student,
+  );
+  const open = [...demo.world.attempts.attempts.entries()].find(
+    ([, entry]) =>
+      entry.membershipId === student?.membershipId && entry.record.state === "in_progress",
+  );
+  if (!open) throw new Error("the demo student has no open test");
+  const pointer = { schoolId: DEMO_SCHOOL_ID, attemptId: open[0] };
+  return {
+    device: { ...NO_DEVICE_RECORDS, openAttempt: async () => pointer },
+    answer: { path: /\/client-compatibility$/, body: { minimum: "99.0.0", supported: false } },
+  };
 }
 
 const READS: Read[] = [
@@ -53,6 +92,40 @@ const READS: Read[] = [
     persona: "teacher",
     path: /\/announcements$/,
     visit: openAnnouncements,
+  },
+  {
+    name: "account.notice",
+    persona: "student",
+    path: /\/notice-versions\/[^/]+$/,
+    landed: '[data-testid="activation-notice"] input, [data-testid="activation-notice-retry"]',
+    arrange: (demo) => {
+      Object.assign(demo.world.accountOfPersona("student"), {
+        gate: "NOTICE_ACCEPTANCE_REQUIRED",
+        consentState: "acceptance_required",
+      });
+    },
+  },
+  {
+    name: "attempts.get",
+    persona: "student",
+    path: /\/attempts\/[^/]+$/,
+    landed: '[data-testid="finish-open-attempt"], [data-testid="retry-open-attempt"]',
+    arrange: openTestAtUpdate,
+  },
+  {
+    name: "schoolAdmin.classrooms",
+    persona: "school_admin",
+    path: /\/classrooms$/,
+    visit: openAnnouncements,
+  },
+  {
+    // The demo answers the school's language itself; the host's reader is put in its place.
+    name: "schoolAdmin.settings",
+    persona: "student",
+    path: /\/settings$/,
+    // Only a preference: whatever it holds, the sign-in goes on to the frame.
+    landed: '[data-testid="sidebar"]',
+    arrange: () => ({ schoolLocale: settingsLocale }),
   },
 ];
 
@@ -114,7 +187,7 @@ function mutationsOf(sample: unknown): Mutation[] {
   return found;
 }
 
-const parts: AppParts = {
+const baseParts: AppParts = {
   screens: {
     all: { ...settingsRouteScreens, ...notificationsRouteScreens },
     teacher: announceRouteScreens,
@@ -134,9 +207,21 @@ const env: CompositionEnvironment = {
   now: () => Date.now(),
 };
 
+function jsonResponse(status: number, body: unknown): Response {
+  return new Response(JSON.stringify(body), {
+    status,
+    headers: { "content-type": "application/json" },
+  });
+}
+
 /** The demo, with the answers to one path passed through `bend` on their way in. */
-function steeredDemo(path: RegExp, bend: (body: unknown) => unknown, seen: unknown[]) {
-  const demo = createDemoWorkspace({ inspector: false });
+function steeredDemo(
+  demo: DemoWorkspace,
+  path: RegExp,
+  bend: (body: unknown) => unknown,
+  seen: unknown[],
+  fixed?: Stand["answer"],
+) {
   const steered: DemoWorkspace = {
     ...demo,
     serviceConfig: (options) => {
@@ -146,13 +231,12 @@ function steeredDemo(path: RegExp, bend: (body: unknown) => unknown, seen: unkno
         fetch: async (input, init) => {
           const response = await config.fetch(input, init);
           const url = typeof input === "string" ? input : (input as Request).url;
-          if (!path.test(new URL(url).pathname) || !response.ok) return response;
+          const pathname = new URL(url).pathname;
+          if (fixed?.path.test(pathname)) return jsonResponse(200, fixed.body);
+          if (!path.test(pathname) || !response.ok) return response;
           const body = (await response.json()) as unknown;
           seen.push(body);
-          return new Response(JSON.stringify(bend(body)), {
-            status: response.status,
-            headers: { "content-type": "application/json" },
-          });
+          return jsonResponse(response.status, bend(body));
         },
       };
     },
@@ -172,7 +256,14 @@ function settled(): boolean {
 
 async function runApp(read: Read, bend: (body: unknown) => unknown) {
   const seen: unknown[] = [];
-  const deps = demoContainerOver(steeredDemo(read.path, bend, seen), env, DEMO_APP);
+  const demo = createDemoWorkspace({ inspector: false });
+  const stand = read.arrange?.(demo) ?? {};
+  const steered = steeredDemo(demo, read.path, bend, seen, stand.answer);
+  const container = demoContainerOver(steered, env, DEMO_APP);
+  const deps = stand.schoolLocale
+    ? { ...container, schoolLocale: stand.schoolLocale(container.api) }
+    : container;
+  const parts = stand.device ? { ...baseParts, device: stand.device } : baseParts;
   await deps.choosePersona?.(read.persona);
   const view = render(renderApp(deps, parts));
   await waitFor(() => expect(settled()).toBe(true));
@@ -186,6 +277,15 @@ async function runApp(read: Read, bend: (body: unknown) => unknown) {
   return { view, seen, close };
 }
 
+async function shows(selector: string): Promise<boolean> {
+  try {
+    await waitFor(() => expect(document.querySelector(selector)).not.toBeNull());
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 describe("the window with mutated service answers", () => {
   const consoleError = vi.spyOn(console, "error");
   afterEach(() => consoleError.mockClear());
@@ -195,14 +295,17 @@ describe("the window with mutated service answers", () => {
     let cases: Mutation[] = [];
     beforeAll(async () => {
       const { seen, close } = await runApp(read, (body) => body);
-      expect(seen.length).toBeGreaterThan(0);
-      cases = mutationsOf(seen[0]);
+      const landed = read.landed ? await shows(read.landed) : true;
       close();
+      expect(seen.length).toBeGreaterThan(0);
+      expect(landed).toBe(true);
+      cases = mutationsOf(seen[0]);
     }, 20_000);
 
     it("shows a screen or a worded error for every bent answer, and nothing fails", async () => {
       const blank: string[] = [];
       const crashed: string[] = [];
+      const stuck: string[] = [];
       for (const mutation of cases) {
         const { view, close } = await runApp(read, mutation.bend);
         const text = view.container.textContent?.trim() ?? "";
@@ -210,11 +313,13 @@ describe("the window with mutated service answers", () => {
         if (screen.queryByTestId("startup-error") || screen.queryByTestId("screen-error")) {
           crashed.push(mutation.label);
         }
+        if (read.landed && !(await shows(read.landed))) stuck.push(mutation.label);
         close();
       }
       expect(cases.length).toBeGreaterThan(3);
       expect(blank).toEqual([]);
       expect(crashed).toEqual([]);
+      expect(stuck).toEqual([]);
       expect(consoleError).not.toHaveBeenCalledWith(
         "A view failed and was replaced by its error notice.",
         expect.anything(),

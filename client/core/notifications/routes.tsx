@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import { useAppDeps } from "../boot/ServicesProvider";
 import { useMember } from "../frame/member";
 import type { ScreenProps, ScreenTable } from "../frame/RouteScreen";
+import { ok } from "../result";
 import { AnnounceScreen } from "./AnnounceScreen";
 import type { AnnounceDeps } from "./AnnounceScreen";
 import { NotificationsScreen } from "./NotificationsScreen";
@@ -27,8 +28,15 @@ function AnnounceRoute() {
   const admin = member.role === "school_admin";
   const deps = useMemo<AnnounceDeps>(
     () => ({
-      classrooms: (schoolId) =>
-        admin ? app.api.schoolAdmin.classrooms(schoolId) : app.api.teacher.classrooms(schoolId),
+      classrooms: async (schoolId) => {
+        const read = admin
+          ? await app.api.schoolAdmin.classrooms(schoolId)
+          : await app.api.teacher.classrooms(schoolId);
+        // An entry that is no class at all cannot be offered; the others still can.
+        return read.ok && Array.isArray(read.value)
+          ? ok(read.value.filter((room) => typeof room === "object" && room !== null))
+          : read;
+      },
       announcements: (schoolId, classroomId) =>
         app.api.notifications.announcements(schoolId, classroomId),
       post: (schoolId, classroomId, request) =>
