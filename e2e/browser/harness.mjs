@@ -154,6 +154,15 @@ const BLOCKING = new Set(["serious", "critical"]);
 export async function accessibilityViolations(page) {
   const loaded = await page.evaluate(() => typeof window.axe !== "undefined");
   if (!loaded) await page.evaluate(axeSource);
+  // A control caught mid-transition (a toggled button's background) has colours it never rests in.
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a.playState === "running" && a.effect?.getComputedTiming().endTime !== Infinity)
+        .map((a) => a.finished.catch(() => undefined)),
+    ),
+  );
   const violations = await page.evaluate(async () => {
     const result = await window.axe.run(document, {
       resultTypes: ["violations"],
