@@ -1,8 +1,11 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import type { ComponentType } from "react";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { QuestionBody } from "../../shared/model/types";
 import type { Route } from "../../core/frame/routes";
+import { bankArea } from "../../demo/bank/state";
 import { runGrading } from "../../demo/grading/operations";
+import { papersOf } from "../../demo/papers/state";
 import { assignmentsOf, entryOf } from "../../demo/assignments/state";
 import type { DemoApi } from "../../demo/testing/demoApi";
 import { mountOnDemo } from "../../demo/testing/mount";
@@ -110,5 +113,37 @@ describe("marking one student", () => {
     expect(
       after.ok && after.value.rows.find((r) => r.membershipId === "mem_stu_2")!.items[5],
     ).toMatchObject({ awarded: 2, feedback: "Name the cookie." });
+  });
+
+  it("marks a written answer whose question has no rubric with one mark field", async () => {
+    const demo = await mount(
+      AttemptGradingScreen,
+      { assignmentId: "asg_ct1", membershipId: "mem_stu_2" },
+      {
+        prepare: ({ ws }) => {
+          // A written question kept from before rubrics were asked for.
+          // Copies, not edits: the seeded questions are shared by every demo world.
+          const bare = <B extends QuestionBody>(body: B): B =>
+            body.type === "short_answer" || body.type === "programming"
+              ? { ...body, criteria: [] }
+              : body;
+          for (const v of bankArea(ws.world).bank.versions.values())
+            v.content = { ...v.content, body: bare(v.content.body) };
+          for (const paper of papersOf(ws.world).papers)
+            paper.questions = paper.questions.map((q) => ({ ...q, body: bare(q.body) }));
+          runGrading(ws.world, entryOf(assignmentsOf(ws.world), "asg_ct1")!);
+        },
+      },
+    );
+    expect(await screen.findByTestId("counted-note")).toBeInTheDocument();
+    const field = await screen.findByTestId("awarded-5");
+    expect(screen.queryByTestId("criterion-5-c1")).toBeNull();
+    fireEvent.change(field, { target: { value: "2" } });
+    fireEvent.click(screen.getByTestId("save-item-5"));
+    expect(await screen.findByText("Mark saved")).toBeInTheDocument();
+    const after = await demo.api.teacher.gradingQueue(SCHOOL, "asg_ct1");
+    expect(
+      after.ok && after.value.rows.find((r) => r.membershipId === "mem_stu_2")!.items[5],
+    ).toMatchObject({ status: "teacher", awarded: 2, criteria: [] });
   });
 });
