@@ -17,6 +17,7 @@ import sys
 import time
 import urllib.request
 
+from make_workbook import ROWS as WORKBOOK_ROWS
 from run_desktop_e2e import CaseFailed, Driver, check, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -267,8 +268,10 @@ def present(driver, css):
 
 
 def case_import_screen_sends_workbook(ctx):
-    """A teacher uploads a real .xlsx on the library screen: it reaches storage byte for byte through
-    the app's own uploader, and the import reads its sheet."""
+    """A teacher uploads a real .xlsx on the library screen and takes it to a committed import: it
+    reaches storage byte for byte through the app's own uploader, the import reads its sheet, the
+    matched columns pass the dry run, the row that repeats a bank question is kept apart, every
+    row becomes a draft, and a Devanagari one shows as a draft in the question bank."""
     data = workbook(ctx["home"])
     storage = Storage(ctx["demo_port"])
     driver = ctx["sign_in"](ctx)
@@ -277,6 +280,8 @@ def case_import_screen_sends_workbook(ctx):
     driver.execute("document.querySelector('[data-testid=\"nav-library\"]').click();")
     wait_until(lambda: present(driver, '[data-testid="import-file"]'), 20, "the upload form")
     choose_file(driver, '[data-testid="import-file"]', os.path.join(ctx["home"], "questions.xlsx"))
+    # The sheet has no rights column; the teacher says the questions are the school's own.
+    click(driver, '[data-testid="import-rights"] option[value="school_original"]')
     wait_until(lambda: driver.execute(
         "const b = document.querySelector('[data-testid=\"upload-submit\"]'); return !!b && !b.disabled;"),
         10, "the upload button to be enabled")
@@ -291,6 +296,64 @@ def case_import_screen_sends_workbook(ctx):
     wait_until(lambda: present(driver, '[data-testid="mapping-Questions"]'), 30,
                "the import to read the workbook's sheet")
     check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
+
+    def detail(what, ready, timeout_s=30):
+        try:
+            return wait_until(ready, timeout_s, what)
+        except CaseFailed as failure:
+            text = driver.execute("const d = document.querySelector('[data-testid=\"import-detail\"]');"
+                                  " return d ? d.innerText : document.body.innerText.slice(0, 800);")
+            raise CaseFailed(f"{failure}; the import says: {text!r}")
+
+    def press(test_id, what):
+        css = f'[data-testid="{test_id}"]'
+        detail(what, lambda: driver.execute(
+            "const b = document.querySelector(arguments[0]); return !!b && !b.disabled;", css))
+        click(driver, css)
+
+    def notice():
+        return driver.execute("const n = document.querySelector('[data-testid=\"import-notice\"]');"
+                              " return n ? n.textContent : null;")
+
+    press("save-mapping", "the column matching")
+    detail("the column matching to be saved",
+           lambda: notice() == "Column matching saved. Run the dry run next.")
+    press("dry-run", "the dry run to be offered")
+    rows = detail("the dry run's rows", lambda: driver.execute(
+        "const rows = document.querySelectorAll('[data-testid=\"import-rows\"] > li');"
+        "return rows.length ? [...rows].map((li) => ({ id: li.dataset.testid.slice('import-row-'.length),"
+        " title: li.querySelector('.vx-list-row__title').textContent,"
+        " pending: li.querySelector('[data-testid$=\"-decision\"]').textContent.startsWith('\u2691') })) : null;"))
+    check([r["title"] for r in rows] == [row[4] for row in WORKBOOK_ROWS],
+          f"the dry run shows other rows than the workbook's: {rows}")
+    waiting = [r for r in rows if r["pending"]]
+    check([r["title"] for r in waiting] == [WORKBOOK_ROWS[-1][4]],
+          f"the rows asking for a choice are not the repeat of the bank question: {waiting}")
+    for row in waiting:
+        click(driver, f'[data-testid="resolve-{row["id"]}-distinct"]')
+        detail("the row to be kept as a separate question", lambda: driver.execute(
+            "const c = document.querySelector(arguments[0]); return !!c && c.textContent === arguments[1];",
+            f'[data-testid="import-row-{row["id"]}-decision"]', "Keep as a separate question"))
+    detail("no row to wait for a choice", lambda: not present(driver, '[data-testid="import-pending"]'))
+    press("commit-import", "the commit to be offered")
+    created = len(WORKBOOK_ROWS)
+    detail("the commit report", lambda: notice() == (
+        f"{created} drafts created, 0 new versions, 0 rows skipped. They wait for the usual review."))
+
+    # One of the new drafts, found in the bank by its Devanagari stem.
+    stem = WORKBOOK_ROWS[2][4]
+    open_entry(driver, "questions")
+    wait_until(lambda: present(driver, '[data-testid="question-search"]'), 30, "the question bank")
+    driver.execute(
+        "const box = document.querySelector('[data-testid=\"question-search\"]');"
+        "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(box, arguments[0]);"
+        "box.dispatchEvent(new Event('input', { bubbles: true }));", stem)
+    found = wait_until(lambda: driver.execute(
+        "const rows = [...document.querySelectorAll('[data-testid=\"question-bank\"] li')];"
+        "const row = rows.find((li) => li.querySelector('.vx-list-row__title')?.textContent === arguments[0]);"
+        "return row ? [...row.querySelectorAll('.vx-chip')].map((c) => c.textContent) : null;", stem),
+        30, "the imported draft in the question bank")
+    check(found == ["Draft"], f"the imported question is not a draft: {found}")
 
 
 def open_entry(driver, route):
@@ -326,9 +389,19 @@ def case_profile_screen_uploads_logo(ctx):
     check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
 
 
+def class_marks_csv(rows):
+    """Rows as client/shared/classMarksCsv.ts writes them: every cell quoted, quotes doubled, each
+    row ended by CRLF, UTF-8 without a byte-order mark."""
+    def cell(text):
+        return '"' + text.replace('"', '""') + '"'
+
+    return "".join(",".join(map(cell, row)) + "\r\n" for row in rows).encode("utf-8")
+
+
 def case_class_marks_saved(ctx):
     """The teacher downloads a class test's marks: the CSV lands through save_file under its own
-    name, in UTF-8, with the rows the screen shows."""
+    name, byte for byte in the app's CSV form (quoted cells, CRLF, UTF-8 without a byte-order
+    mark), with the rows the screen shows."""
     import csv
     import io
 
@@ -350,8 +423,20 @@ def case_class_marks_saved(ctx):
         "return s ? s.textContent : null;"), 15, "the saved notice")
     check(name in notice, f"the notice names another file: {notice!r}")
     with open(saved, "rb") as f:
-        text = f.read().decode("utf-8")
-    rows = list(csv.reader(io.StringIO(text, newline="")))
+        raw = f.read()
+    try:
+        text = raw.decode("utf-8")
+        rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+    except (UnicodeDecodeError, csv.Error) as error:
+        raise CaseFailed(f"the saved file is not UTF-8 CSV: {error}; it begins {raw[:80]!r}")
+    # The writer's own form, byte for byte: a lost CR, a byte-order mark, another encoding or a
+    # cut tail changes the bytes even where a CSV reader would not notice.
+    written = class_marks_csv(rows)
+    if raw != written:
+        at = next((i for i, (a, b) in enumerate(zip(raw, written)) if a != b), min(len(raw), len(written)))
+        raise CaseFailed(f"the saved file is not what the app writes ({len(raw)} bytes, expected "
+                         f"{len(written)}), first difference at byte {at}: "
+                         f"{raw[max(0, at - 20):at + 20]!r} against {written[max(0, at - 20):at + 20]!r}")
     check(rows[0] == ["assignment_id", assignment], f"the file is another test's: {rows[:2]}")
     header = rows.index(["student", "status", "awarded", "assessed_max", "pending_max"])
     check([r[0] for r in rows[header + 1:] if r] == names, f"the rows differ from the screen: {rows} {names}")
