@@ -26,20 +26,21 @@ void BridgeRouter::route(const std::string& command, const Json& args, Reply rep
     reply(std::unexpected(checked.error()));
     return;
   }
-  reply(runShellOperation(command, args));
+  if (command == "shell:set_fullscreen" && shell_ != nullptr) {
+    shell_->setFullscreen(args.at("fullscreen").get<bool>(),
+                          [reply = std::move(reply)] { reply(Json(nullptr)); });
+    return;
+  }
+  reply(runShellOperation(command));
 }
 
-CommandResult BridgeRouter::runShellOperation(std::string_view command, const Json& args) {
+CommandResult BridgeRouter::runShellOperation(std::string_view command) {
   if (command == "shell:current_deep_links") {
     if (launchDeepLinks_.empty()) return Json(nullptr);
     return Json(launchDeepLinks_);
   }
   if (shell_ == nullptr) return std::unexpected("bridge: window not ready");
   if (command == "shell:is_fullscreen") return Json(shell_->isFullscreen());
-  if (command == "shell:set_fullscreen") {
-    shell_->setFullscreen(args.at("fullscreen").get<bool>());
-    return Json(nullptr);
-  }
   if (command == "shell:focus") {
     shell_->present();
     return Json(nullptr);

@@ -29,7 +29,7 @@ class BridgeRouter {
   void route(const std::string& command, const Json& args, Reply reply);
 
  private:
-  CommandResult runShellOperation(std::string_view command, const Json& args);
+  CommandResult runShellOperation(std::string_view command);
 
   std::string window_;
   std::vector<std::string> launchDeepLinks_;

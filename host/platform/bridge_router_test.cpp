@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace veridex::platform {
@@ -11,15 +12,26 @@ class FakeWindow final : public WindowShell {
  public:
   void emit(std::string_view, const Json&) override {}
   bool isFullscreen() const override { return fullscreen; }
-  void setFullscreen(bool value) override {
-    fullscreen = value;
+  void setFullscreen(bool value, std::function<void()> settled) override {
     ++calls;
+    if (holdFullscreen) {
+      held = [this, value, settled = std::move(settled)] {
+        fullscreen = value;
+        settled();
+      };
+      return;
+    }
+    fullscreen = value;
+    settled();
   }
   void present() override { ++calls; }
   void beginMoveDrag() override { ++calls; }
 
   bool fullscreen = false;
   int calls = 0;
+  // Models a window manager that applies the request later.
+  bool holdFullscreen = false;
+  std::function<void()> held;
 };
 
 struct Routed {
@@ -83,6 +95,20 @@ TEST_F(BridgeRouterTest, SetFullscreenChecksItsArgumentBeforeActing) {
   EXPECT_EQ(shell.calls, 0);
 
   EXPECT_EQ(call(router, "shell:set_fullscreen", Json{{"fullscreen", true}}), Json(nullptr));
+  EXPECT_EQ(call(router, "shell:is_fullscreen", Json::object()), Json(true));
+}
+
+TEST_F(BridgeRouterTest, SetFullscreenAnswersOnceTheWindowHasTheState) {
+  auto router = makeRouter("main");
+  shell.holdFullscreen = true;
+  std::optional<CommandResult> answer;
+  router.route("shell:set_fullscreen", Json{{"fullscreen", true}},
+               [&answer](CommandResult result) { answer = std::move(result); });
+  EXPECT_FALSE(answer.has_value());
+  ASSERT_TRUE(shell.held);
+  shell.held();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, Json(nullptr));
   EXPECT_EQ(call(router, "shell:is_fullscreen", Json::object()), Json(true));
 }
 

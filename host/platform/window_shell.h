@@ -50,7 +50,10 @@ class WindowShell {
   virtual void emit(std::string_view event, const Json& payload) = 0;
 
   virtual bool isFullscreen() const = 0;
-  virtual void setFullscreen(bool fullscreen) = 0;
+  // The window manager applies a request some time after taking it. `settled` runs once the
+  // window reports the wanted state, or after a bounded wait when the manager ignores it, so a
+  // caller that asks next sees the outcome rather than the state before it.
+  virtual void setFullscreen(bool fullscreen, std::function<void()> settled) = 0;
   // Brings the window forward and gives it focus.
   virtual void present() = 0;
   // Starts moving the window with the pointer button that was last pressed in it, if any.

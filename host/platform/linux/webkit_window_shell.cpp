@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/event_queue.h"
 #include "platform/linux/bridge_intake.h"
@@ -18,6 +21,19 @@ namespace veridex::platform::gtk {
 
 namespace {
 
+// Bounded below the page's own time-out for a window call.
+constexpr guint kFullscreenWaitMs = 1500;
+
+class WebKitWindowShell;
+
+// One full-screen request waiting for the window manager's answer.
+struct FullscreenWait {
+  WebKitWindowShell* shell;
+  bool wanted;
+  std::function<void()> settled;
+  guint timer = 0;
+};
+
 class WebKitWindowShell final : public WindowShell {
  public:
   WebKitWindowShell(const WindowOptions& options, const BridgeKeys& keys, ContentProvider content,
@@ -27,6 +43,9 @@ class WebKitWindowShell final : public WindowShell {
   }
 
   ~WebKitWindowShell() override {
+    // Unanswered requests answer "bridge: no answer" as their replies go.
+    for (const auto& wait : fullscreenWaits_) g_source_remove(wait->timer);
+    fullscreenWaits_.clear();
     if (window_ != nullptr) {
       g_signal_handlers_disconnect_by_data(window_, this);
       g_signal_handlers_disconnect_by_data(view_, this);
@@ -47,12 +66,21 @@ class WebKitWindowShell final : public WindowShell {
 
   bool isFullscreen() const override { return fullscreen_; }
 
-  void setFullscreen(bool fullscreen) override {
+  void setFullscreen(bool fullscreen, std::function<void()> settled) override {
     if (fullscreen) {
       gtk_window_fullscreen(GTK_WINDOW(window_));
     } else {
       gtk_window_unfullscreen(GTK_WINDOW(window_));
     }
+    if (fullscreen_ == fullscreen) {
+      settled();
+      return;
+    }
+    auto wait =
+        std::make_unique<FullscreenWait>(FullscreenWait{this, fullscreen, std::move(settled)});
+    wait->timer =
+        g_timeout_add(kFullscreenWaitMs, &WebKitWindowShell::onFullscreenWaitOver, wait.get());
+    fullscreenWaits_.push_back(std::move(wait));
   }
 
   void present() override {
@@ -234,8 +262,38 @@ class WebKitWindowShell final : public WindowShell {
 
   static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     auto* self = static_cast<WebKitWindowShell*>(data);
+    const bool was = self->fullscreen_;
     self->fullscreen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (was == self->fullscreen_) return FALSE;
+    self->settleFullscreenWaits();
+    // The manager may resize before or after it reports the state; a listener that checks the
+    // state on "resized" must also hear of the change when the resize came first.
+    self->emit("resized", Json{{"width", self->width_}, {"height", self->height_}});
     return FALSE;
+  }
+
+  void settleFullscreenWaits() {
+    std::vector<std::unique_ptr<FullscreenWait>> done;
+    std::erase_if(fullscreenWaits_, [&](std::unique_ptr<FullscreenWait>& wait) {
+      if (wait->wanted != fullscreen_) return false;
+      g_source_remove(wait->timer);
+      done.push_back(std::move(wait));
+      return true;
+    });
+    for (const auto& wait : done) wait->settled();
+  }
+
+  static gboolean onFullscreenWaitOver(gpointer data) {
+    auto* wait = static_cast<FullscreenWait*>(data);
+    WebKitWindowShell* self = wait->shell;
+    std::unique_ptr<FullscreenWait> over;
+    std::erase_if(self->fullscreenWaits_, [&](std::unique_ptr<FullscreenWait>& entry) {
+      if (entry.get() != wait) return false;
+      over = std::move(entry);
+      return true;
+    });
+    if (over) over->settled();
+    return G_SOURCE_REMOVE;
   }
 
   static void onDestroy(GtkWidget*, gpointer data) {
@@ -255,6 +313,7 @@ class WebKitWindowShell final : public WindowShell {
   GtkWidget* window_ = nullptr;
   bool pageReady_ = false;
   bool fullscreen_ = false;
+  std::vector<std::unique_ptr<FullscreenWait>> fullscreenWaits_;
   bool reportFirstPaint_ = false;
   EventQueue queued_;
   gint width_ = 0;
