@@ -478,6 +478,39 @@ describe("an attempt closed elsewhere", () => {
   });
 });
 
+describe("a submit whose answer never came", () => {
+  it.each([
+    ["reaches the receipt once a read shows it landed", "drop_after", true],
+    ["stays open for another try when it never arrived", "drop_before", false],
+  ] as const)("%s", async (_, lost, landed) => {
+    let now = 1_000_000;
+    const world = makeWorld();
+    const session = await startClassTest(world, { now: () => now, random: () => 0 });
+    world.handler.faults.push(
+      { match: { method: "POST", path: "/submit" }, action: { kind: lost } },
+      // The connection is still down for the first read.
+      { match: { method: "GET" }, action: { kind: "drop_before" } },
+    );
+    expect(await session.submit()).toBeNull();
+    expect(world.service.inspect(session.attemptId)!.record.state).toBe(
+      landed ? "submitted" : "in_progress",
+    );
+    const reads = vi.spyOn(world.gateway, "get");
+    for (let tick = 0; tick < 10; tick++) {
+      now += 1000;
+      await session.retryIfDue();
+    }
+    expect(session.snapshot()).toMatchObject(
+      landed
+        ? { closed: true, receipt: { state: "submitted" } }
+        : { closed: false, status: "saved" },
+    );
+    // Once a read has told, the tick stops asking.
+    expect(reads).toHaveBeenCalledTimes(landed ? 3 : 2);
+    expect(world.store.data.has(`vx.writerGrant.${session.attemptId}`)).toBe(!landed);
+  });
+});
+
 describe("a save from before a restart landing late", () => {
   it("is this device's own under the same lease: no conflict, and the reopened screen's answer is saved", async () => {
     const world = makeWorld();

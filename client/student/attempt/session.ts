@@ -87,6 +87,10 @@ export class AttemptSession {
   private persistRetryAt = 0;
   private readOnlyCheckAt: number | null = null;
   private readOnlyMisses = 0;
+  // A submit that got no answer may have handed the test in all the same: until a read tells,
+  // the tick asks (null when there is nothing to find out).
+  private submitCheckAt: number | null = null;
+  private submitCheckMisses = 0;
   private lastTickAt: number | null = null;
   private clockStale = false;
   private ownAnswers = new Map<number, Answer[]>();
@@ -243,6 +247,7 @@ export class AttemptSession {
       return;
     }
     if (await this.closedWhileReadOnly(now)) return;
+    if (await this.closedBySubmit(now)) return;
     const status = this.snapshot().status;
     if ((status === "unsaved" || status === "offline") && due(now, this.retryAt, maxBackoffMs))
       await this.flush();
@@ -273,6 +278,31 @@ export class AttemptSession {
       return false;
     }
     this.notify();
+    return true;
+  }
+
+  // Nothing else would tell a player with nothing left to send that its lost submit landed.
+  private async closedBySubmit(now: number): Promise<boolean> {
+    if (this.submitCheckAt === null) return false;
+    if (!this.inProgress || this.closing) {
+      this.submitCheckAt = null;
+      return false;
+    }
+    if (!due(now, this.submitCheckAt, maxBackoffMs)) return false;
+    const read = await this.reread();
+    if (!this.active) return false;
+    if (!read.ok) {
+      this.submitCheckMisses += 1;
+      this.submitCheckAt = this.deps.now() + backoffDelay(this.submitCheckMisses, this.deps.random);
+      return false;
+    }
+    this.submitCheckAt = null;
+    this.submitCheckMisses = 0;
+    if (read.value.attempt.state === "in_progress") return false;
+    // Closed: answering stops now, and the closing retries reach the receipt if this reload fails.
+    this.queue = Q.fail(this.queue, "attempt_closed");
+    await this.closedReload();
+    if (this.active) this.notify();
     return true;
   }
 
@@ -394,6 +424,11 @@ export class AttemptSession {
     const res = await this.deps.gateway.submit(this.deps.schoolId, this.attemptId);
     if (!this.active) return null;
     const submitted = res.ok ? parseSubmitted(res.value) : res;
+    // Without an answer, the service may have handed it in before the connection dropped.
+    if (!res.ok && res.error.code === null) {
+      this.submitCheckAt = this.deps.now();
+      this.submitCheckMisses = 0;
+    } else this.submitCheckAt = null;
     if (submitted.ok) {
       this.generation += 1;
       this.view = { ...this.view, attempt: submitted.value.attempt };
