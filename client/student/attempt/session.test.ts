@@ -111,6 +111,65 @@ describe("save refusals", () => {
     expect(session.snapshot().status).toBe("saved");
   });
 
+  it("shows another device's answer equal to a send of its own the service refused", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    const no = { kind: "boolean" as const, value: false };
+    const yes = { kind: "boolean" as const, value: true };
+    const save = world.gateway.save;
+    let first = true;
+    // While the batch with "no" is out, the student changes to "yes" and another device takes
+    // over and saves "no": the batch is then refused, so the service's "no" is not this device's.
+    world.gateway.save = async (...args) => {
+      if (first) {
+        first = false;
+        await session.answer(2, yes);
+        world.service.otherDeviceTakeOver(session.attemptId);
+        world.service.otherDeviceSave(session.attemptId, [{ itemIndex: 2, answer: no }]);
+      }
+      return save(...args);
+    };
+    await session.answer(2, no);
+    await session.flush();
+    expect(session.snapshot().failure).toBe("lease_lost");
+    expect(await session.takeOver()).toBe(true);
+    expect(session.snapshot().conflicts?.answers).toEqual([
+      { itemIndex: 2, deviceAnswer: yes, serverAnswer: no },
+    ]);
+    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual(no);
+    expect(await session.resolveConflicts("device")).toBe(true);
+    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual(yes);
+  });
+
+  it("takes a revision conflict from a duplicated save as its own landing, not another's", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    const no = { kind: "boolean" as const, value: false };
+    const yes = { kind: "boolean" as const, value: true };
+    const save = world.gateway.save;
+    let first = true;
+    // Both copies of the batch with "no" reach the service and the second one's refusal comes
+    // back; meanwhile the student changes to "yes" and another device takes over, writing nothing.
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "duplicate", respondWith: "second" },
+    });
+    world.gateway.save = async (...args) => {
+      if (!first) return save(...args);
+      first = false;
+      await session.answer(2, yes);
+      const res = await save(...args);
+      world.service.otherDeviceTakeOver(session.attemptId);
+      return res;
+    };
+    await session.answer(2, no);
+    await session.flush();
+    expect(session.snapshot().failure).toBe("lease_lost");
+    expect(await session.takeOver()).toBe(true);
+    expect(session.snapshot().conflicts).toBeNull();
+    expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual(yes);
+  });
+
   it("closes on a submitted attempt, keeps the receipt and removes local records", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);

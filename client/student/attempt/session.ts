@@ -541,18 +541,39 @@ export class AttemptSession {
     return { answers: this.ownAnswers, marks: this.ownMarks };
   }
 
-  private rememberSent(batch: Q.Batch): void {
+  // Returns what no earlier send still unconfirmed had sent already.
+  private rememberSent(batch: Q.Batch): { answers: Q.QueuedAnswer[]; marks: Q.QueuedMark[] } {
+    const first = { answers: [] as Q.QueuedAnswer[], marks: [] as Q.QueuedMark[] };
     for (const a of batch.answers) {
       const list = this.ownAnswers.get(a.itemIndex) ?? [];
-      if (!list.some((x) => answersEqual(x, a.answer)))
-        this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
+      if (list.some((x) => answersEqual(x, a.answer))) continue;
+      this.ownAnswers.set(a.itemIndex, [...list, a.answer].slice(-8));
+      first.answers.push(a);
     }
-    for (const m of batch.marks) this.rememberOwnMark(m);
+    for (const m of batch.marks) if (this.rememberOwnMark(m)) first.marks.push(m);
+    return first;
   }
 
-  private rememberOwnMark(m: Q.QueuedMark): void {
+  private forgetSent(sent: { answers: Q.QueuedAnswer[]; marks: Q.QueuedMark[] }): void {
+    for (const a of sent.answers) {
+      const list = (this.ownAnswers.get(a.itemIndex) ?? []).filter(
+        (x) => !answersEqual(x, a.answer),
+      );
+      if (list.length > 0) this.ownAnswers.set(a.itemIndex, list);
+      else this.ownAnswers.delete(a.itemIndex);
+    }
+    for (const m of sent.marks) {
+      const list = (this.ownMarks.get(m.itemIndex) ?? []).filter((c) => c !== m.counted);
+      if (list.length > 0) this.ownMarks.set(m.itemIndex, list);
+      else this.ownMarks.delete(m.itemIndex);
+    }
+  }
+
+  private rememberOwnMark(m: Q.QueuedMark): boolean {
     const list = this.ownMarks.get(m.itemIndex) ?? [];
-    if (!list.includes(m.counted)) this.ownMarks.set(m.itemIndex, [...list, m.counted]);
+    if (list.includes(m.counted)) return false;
+    this.ownMarks.set(m.itemIndex, [...list, m.counted]);
+    return true;
   }
 
   private canEdit(index: number): boolean {
@@ -925,9 +946,14 @@ export class AttemptSession {
       };
       if (this.isClassTest) request.writerEpoch = this.view.attempt.writerEpoch;
       if (batch.marks.length > 0) request.selections = batch.marks;
-      this.rememberSent(batch);
+      const firstSent = this.rememberSent(batch);
       const res = await this.deps.gateway.save(this.deps.schoolId, this.attemptId, request);
       if (!this.active) return;
+      // A refused batch changed nothing, so what it was first to send cannot be found on the
+      // service later as this device's: kept, another device's equal answer would pass unseen.
+      // Only a revision conflict may answer a second copy of a batch whose first copy landed.
+      if (!res.ok && res.error.code !== null && res.error.code !== "REVISION_CONFLICT")
+        this.forgetSent(firstSent);
       if (generation !== this.generation) return this.requeue();
       const ack = res.ok ? parseAck(res.value) : res;
       if (ack.ok) {
