@@ -58,7 +58,8 @@ describe("the papers screen", { timeout: 30000 }, () => {
     await waitFor(() =>
       expect(screen.getByTestId("papers-notice")).toHaveTextContent("Paper built as a draft"),
     );
-    expect(screen.getByTestId("paper-title")).toHaveValue("");
+    // The list is read again after the build; the form returns with it.
+    expect(await screen.findByTestId("paper-title")).toHaveValue("");
     expect(within(screen.getByTestId("paper-list")).getAllByRole("listitem")[0]).toHaveTextContent(
       "XI Unit test, 11 Dec",
     );
