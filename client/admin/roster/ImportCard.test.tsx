@@ -1,8 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { fail, ok } from "../../core/result";
 import type { Result } from "../../core/result";
-import { AppFrame } from "../../core/frame/AppFrame";
-import { ADMIN, fakeDeps, renderInEnglish } from "../../core/frame/testing/fixtures";
+import { renderAdminRosterInFrame } from "../../core/frame/testing/fixtures";
 import type { Classroom, CredentialSlips, RosterBatch } from "../../core/service";
 import { deferred } from "../../core/ui/testing/deferred";
 import { classesOf } from "../../demo/classes/state";
@@ -77,17 +76,7 @@ async function renderCardInFrame(deps: RosterImportDeps) {
       onCommitted={vi.fn()}
     />
   );
-  renderInEnglish(
-    <AppFrame
-      deps={fakeDeps().deps}
-      member={ADMIN}
-      canSwitch={false}
-      onSwitchSchool={vi.fn()}
-      onSignOut={vi.fn()}
-      initialRoute={{ name: "roster" }}
-      screens={{ school_admin: { roster: Roster } }}
-    />,
-  );
+  renderAdminRosterInFrame(Roster);
   // The frame reads the account and the school profile as it opens.
   await act(async () => {});
 }

@@ -1,8 +1,7 @@
 import { fireEvent, screen } from "@testing-library/react";
 import { useState } from "react";
-import { AppFrame } from "./AppFrame";
 import { useLeaveGuard } from "./leaveGuard";
-import { ADMIN, fakeDeps, renderInEnglish } from "./testing/fixtures";
+import { renderAdminRosterInFrame } from "./testing/fixtures";
 
 function Holding() {
   const [held, setHeld] = useState(true);
@@ -14,21 +13,7 @@ function Holding() {
   );
 }
 
-function renderHolding() {
-  const onSignOut = vi.fn();
-  renderInEnglish(
-    <AppFrame
-      deps={fakeDeps().deps}
-      member={ADMIN}
-      canSwitch={false}
-      onSwitchSchool={vi.fn()}
-      onSignOut={onSignOut}
-      initialRoute={{ name: "roster" }}
-      screens={{ school_admin: { roster: Holding } }}
-    />,
-  );
-  return { onSignOut };
-}
+const renderHolding = () => renderAdminRosterInFrame(Holding);
 
 describe("leaving a screen that asks to be kept", () => {
   it("asks before another route opens, and stays on Cancel", () => {

@@ -21,6 +21,9 @@ describe("attempt session over the demo service", () => {
 });
 
 describe("save refusals", () => {
+  const no = { kind: "boolean" as const, value: false };
+  const yes = { kind: "boolean" as const, value: true };
+
   const conflict = { kind: "respond" as const, status: 409, code: "REVISION_CONFLICT" };
 
   it("re-reads and re-sends three times, then backs off on the fourth conflict", async () => {
@@ -114,19 +117,14 @@ describe("save refusals", () => {
   it("shows another device's answer equal to a send of its own the service refused", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);
-    const no = { kind: "boolean" as const, value: false };
-    const yes = { kind: "boolean" as const, value: true };
     const save = world.gateway.save;
-    let first = true;
     // While the batch with "no" is out, the student changes to "yes" and another device takes
     // over and saves "no": the batch is then refused, so the service's "no" is not this device's.
     world.gateway.save = async (...args) => {
-      if (first) {
-        first = false;
-        await session.answer(2, yes);
-        world.service.otherDeviceTakeOver(session.attemptId);
-        world.service.otherDeviceSave(session.attemptId, [{ itemIndex: 2, answer: no }]);
-      }
+      world.gateway.save = save;
+      await session.answer(2, yes);
+      world.service.otherDeviceTakeOver(session.attemptId);
+      world.service.otherDeviceSave(session.attemptId, [{ itemIndex: 2, answer: no }]);
       return save(...args);
     };
     await session.answer(2, no);
@@ -144,10 +142,7 @@ describe("save refusals", () => {
   it("takes a revision conflict from a duplicated save as its own landing, not another's", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);
-    const no = { kind: "boolean" as const, value: false };
-    const yes = { kind: "boolean" as const, value: true };
     const save = world.gateway.save;
-    let first = true;
     // Both copies of the batch with "no" reach the service and the second one's refusal comes
     // back; meanwhile the student changes to "yes" and another device takes over, writing nothing.
     world.handler.faults.push({
@@ -155,8 +150,7 @@ describe("save refusals", () => {
       action: { kind: "duplicate", respondWith: "second" },
     });
     world.gateway.save = async (...args) => {
-      if (!first) return save(...args);
-      first = false;
+      world.gateway.save = save;
       await session.answer(2, yes);
       const res = await save(...args);
       world.service.otherDeviceTakeOver(session.attemptId);

@@ -267,6 +267,34 @@ def present(driver, css):
     return driver.execute("return !!document.querySelector(arguments[0]);", css)
 
 
+def fill(driver, css, text):
+    """Sets a React-controlled field as typing or pasting would: through the element's own value
+    setter, then an input event."""
+    driver.execute(
+        "const el = document.querySelector(arguments[0]);"
+        "Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), 'value').set.call(el, arguments[1]);"
+        "el.dispatchEvent(new Event('input', { bubbles: true }));", css, text)
+
+
+def wait_telling(driver, card, what, ready, timeout_s=30):
+    """wait_until, and on failure what the card with test id `card` says."""
+    try:
+        return wait_until(ready, timeout_s, what)
+    except CaseFailed as failure:
+        text = driver.execute("const c = document.querySelector(arguments[0]);"
+                              " return c ? c.innerText : document.body.innerText.slice(0, 800);",
+                              f'[data-testid="{card}"]')
+        raise CaseFailed(f"{failure}; the import says: {text!r}")
+
+
+def press(driver, card, test_id, what):
+    """Clicks the button once it is enabled."""
+    css = f'[data-testid="{test_id}"]'
+    wait_telling(driver, card, what, lambda: driver.execute(
+        "const b = document.querySelector(arguments[0]); return !!b && !b.disabled;", css))
+    click(driver, css)
+
+
 def case_import_screen_sends_workbook(ctx):
     """A teacher uploads a real .xlsx on the library screen and takes it to a committed import: it
     reaches storage byte for byte through the app's own uploader, the import reads its sheet, the
@@ -297,28 +325,17 @@ def case_import_screen_sends_workbook(ctx):
                "the import to read the workbook's sheet")
     check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
 
-    def detail(what, ready, timeout_s=30):
-        try:
-            return wait_until(ready, timeout_s, what)
-        except CaseFailed as failure:
-            text = driver.execute("const d = document.querySelector('[data-testid=\"import-detail\"]');"
-                                  " return d ? d.innerText : document.body.innerText.slice(0, 800);")
-            raise CaseFailed(f"{failure}; the import says: {text!r}")
-
-    def press(test_id, what):
-        css = f'[data-testid="{test_id}"]'
-        detail(what, lambda: driver.execute(
-            "const b = document.querySelector(arguments[0]); return !!b && !b.disabled;", css))
-        click(driver, css)
+    def detail(what, ready):
+        return wait_telling(driver, "import-detail", what, ready)
 
     def notice():
         return driver.execute("const n = document.querySelector('[data-testid=\"import-notice\"]');"
                               " return n ? n.textContent : null;")
 
-    press("save-mapping", "the column matching")
+    press(driver, "import-detail", "save-mapping", "the column matching")
     detail("the column matching to be saved",
            lambda: notice() == "Column matching saved. Run the dry run next.")
-    press("dry-run", "the dry run to be offered")
+    press(driver, "import-detail", "dry-run", "the dry run to be offered")
     rows = detail("the dry run's rows", lambda: driver.execute(
         "const rows = document.querySelectorAll('[data-testid=\"import-rows\"] > li');"
         "return rows.length ? [...rows].map((li) => ({ id: li.dataset.testid.slice('import-row-'.length),"
@@ -335,7 +352,7 @@ def case_import_screen_sends_workbook(ctx):
             "const c = document.querySelector(arguments[0]); return !!c && c.textContent === arguments[1];",
             f'[data-testid="import-row-{row["id"]}-decision"]', "Keep as a separate question"))
     detail("no row to wait for a choice", lambda: not present(driver, '[data-testid="import-pending"]'))
-    press("commit-import", "the commit to be offered")
+    press(driver, "import-detail", "commit-import", "the commit to be offered")
     created = len(WORKBOOK_ROWS)
     detail("the commit report", lambda: notice() == (
         f"{created} drafts created, 0 new versions, 0 rows skipped. They wait for the usual review."))
@@ -344,10 +361,7 @@ def case_import_screen_sends_workbook(ctx):
     stem = WORKBOOK_ROWS[2][4]
     open_entry(driver, "questions")
     wait_until(lambda: present(driver, '[data-testid="question-search"]'), 30, "the question bank")
-    driver.execute(
-        "const box = document.querySelector('[data-testid=\"question-search\"]');"
-        "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(box, arguments[0]);"
-        "box.dispatchEvent(new Event('input', { bubbles: true }));", stem)
+    fill(driver, '[data-testid="question-search"]', stem)
     found = wait_until(lambda: driver.execute(
         "const rows = [...document.querySelectorAll('[data-testid=\"question-bank\"] li')];"
         "const row = rows.find((li) => li.querySelector('.vx-list-row__title')?.textContent === arguments[0]);"
@@ -453,28 +467,14 @@ def case_credential_slips_print(ctx):
     open_entry(driver, "roster")
     wait_until(lambda: present(driver, '[data-testid="import-rows"]'), 30, "the roster import")
     # Pasted, as the screen asks for.
-    driver.execute(
-        "const area = document.querySelector('[data-testid=\"import-rows\"]');"
-        "Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, arguments[0]);"
-        "area.dispatchEvent(new Event('input', { bubbles: true }));", "\n".join(ROSTER_ROWS))
+    fill(driver, '[data-testid="import-rows"]', "\n".join(ROSTER_ROWS))
 
-    def press(test_id, what):
-        css = f'[data-testid="{test_id}"]'
-        try:
-            wait_until(lambda: driver.execute(
-                "const b = document.querySelector(arguments[0]); return !!b && !b.disabled;", css), 30, what)
-        except CaseFailed as failure:
-            card = driver.execute("const c = document.querySelector('[data-testid=\"roster-import\"]');"
-                                  " return c ? c.innerText : document.body.innerText.slice(0, 800);")
-            raise CaseFailed(f"{failure}; the import says: {card!r}")
-        click(driver, css)
-
-    press("import-stage", "the rows to be taken")
-    press("import-check", "the check to be offered")
-    press("import-commit", "the rows to pass the check")
-    press("roster-commit-confirm-confirm", "the commit confirmation")
-    press("import-slips", "the accounts to be created")
-    press("roster-slips-confirm-confirm", "the slips confirmation")
+    press(driver, "roster-import", "import-stage", "the rows to be taken")
+    press(driver, "roster-import", "import-check", "the check to be offered")
+    press(driver, "roster-import", "import-commit", "the rows to pass the check")
+    press(driver, "roster-import", "roster-commit-confirm-confirm", "the commit confirmation")
+    press(driver, "roster-import", "import-slips", "the accounts to be created")
+    press(driver, "roster-import", "roster-slips-confirm-confirm", "the slips confirmation")
     wait_until(lambda: present(driver, '[data-testid="credential-slips"]'), 30, "the credential slips")
     driver.execute("window.__vxTitles = []; window.addEventListener('beforeprint',"
                    " () => window.__vxTitles.push(document.title));")

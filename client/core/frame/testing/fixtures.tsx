@@ -1,12 +1,14 @@
 import { render } from "@testing-library/react";
-import type { ReactElement } from "react";
+import type { ComponentType, ReactElement } from "react";
 import type { Connectivity } from "../../boot/appDeps";
 import { I18nProvider } from "../../i18n/I18nProvider";
 import { ok } from "../../result";
 import type { Result } from "../../result";
 import type { Account, NotificationList, SchoolProfile } from "../../service";
+import { AppFrame } from "../AppFrame";
 import type { FrameDeps } from "../deps";
 import type { Member } from "../member";
+import type { ScreenProps } from "../RouteScreen";
 
 export const STUDENT: Member = {
   membershipId: "m-student",
@@ -115,4 +117,21 @@ export function fakeDeps(options: FakeDepsOptions = {}) {
 
 export function renderInEnglish(ui: ReactElement) {
   return render(<I18nProvider initialLocale="en">{ui}</I18nProvider>);
+}
+
+/** `Roster` as the admin's roster screen inside the frame, so leaving it goes through the frame. */
+export function renderAdminRosterInFrame(Roster: ComponentType<ScreenProps>) {
+  const onSignOut = vi.fn();
+  renderInEnglish(
+    <AppFrame
+      deps={fakeDeps().deps}
+      member={ADMIN}
+      canSwitch={false}
+      onSwitchSchool={vi.fn()}
+      onSignOut={onSignOut}
+      initialRoute={{ name: "roster" }}
+      screens={{ school_admin: { roster: Roster } }}
+    />,
+  );
+  return { onSignOut };
 }
