@@ -29,6 +29,10 @@ export interface RolloverRow {
   membershipId: Id;
   displayName: string;
   action: RolloverAction;
+  /** The roll number in the new class, for students who get one. */
+  rollNumber?: number | null;
+  /** Set when the service had to give a new roll number: the one the student held before. */
+  renumberedFrom?: number | null;
 }
 
 export interface RolloverPreview {
