@@ -228,7 +228,9 @@ describe("practice in Chromium", () => {
       await score.waitFor({ timeout: 10000 });
       const marks = /(\d+) \/ (\d+) marks/.exec(await score.innerText());
       assert.ok(marks, "the released result shows its marks");
-      assert.equal(await byTestId(page, "result-score-asg_ct0").innerText(), "Released: no marks recorded");
+      // Released without marks: nothing to show yet, so it still awaits its result.
+      assert.equal(await byTestId(page, "result-score-asg_ct0").innerText(), "Not released yet");
+      assert.equal(await byTestId(page, "result-open-asg_ct0").count(), 0);
       assert.equal(await byTestId(page, "result-score-asg_ut3_web").innerText(), "Not released yet");
       await byTestId(page, "result-open-asg_ut1_it").click();
       const review = byTestId(page, "result-review");
