@@ -14,8 +14,8 @@ platform::WindowShell* readyWindow(const ShellTarget& target, Reply& reply) {
 
 void currentDeepLinks(const ShellTarget& target, const Json&, Reply reply) {
   if (target.launchDeepLinks.empty()) return reply(Json(nullptr));
-  reply(Json(std::vector<std::string>(target.launchDeepLinks.begin(),
-                                      target.launchDeepLinks.end())));
+  reply(
+      Json(std::vector<std::string>(target.launchDeepLinks.begin(), target.launchDeepLinks.end())));
 }
 
 void isFullscreen(const ShellTarget& target, const Json&, Reply reply) {

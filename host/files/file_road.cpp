@@ -34,17 +34,17 @@ FileRoad::~FileRoad() {
 
 const CommandFamily<FileHandler>& FileRoad::commands() {
   static constexpr std::array<Argument, 4> kUploadBegin = {{{"url", ArgumentKind::String},
-                                                           {"method", ArgumentKind::String},
-                                                           {"headers", ArgumentKind::Object},
-                                                           {"length", ArgumentKind::Integer}}};
+                                                            {"method", ArgumentKind::String},
+                                                            {"headers", ArgumentKind::Object},
+                                                            {"length", ArgumentKind::Integer}}};
   static constexpr std::array<Argument, 3> kUploadChunk = {{{"uploadId", ArgumentKind::String},
-                                                           {"offset", ArgumentKind::Integer},
-                                                           {"dataBase64", ArgumentKind::String}}};
+                                                            {"offset", ArgumentKind::Integer},
+                                                            {"dataBase64", ArgumentKind::String}}};
   static constexpr std::array<Argument, 1> kUploadId = {{{"uploadId", ArgumentKind::String}}};
   static constexpr std::array<Argument, 1> kUrl = {{{"url", ArgumentKind::String}}};
   static constexpr std::array<Argument, 3> kSaveFile = {{{"suggestedName", ArgumentKind::String},
-                                                        {"contentType", ArgumentKind::String},
-                                                        {"text", ArgumentKind::String}}};
+                                                         {"contentType", ArgumentKind::String},
+                                                         {"text", ArgumentKind::String}}};
   static constexpr std::array<CommandSpec<FileHandler>, 6> kCommands = {{
       {{"upload_begin", "", kUploadBegin},
        [](FileRoad& road, Json args, Reply reply) {
