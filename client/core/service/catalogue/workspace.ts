@@ -189,6 +189,8 @@ export const rolloverRowShape = record<RolloverRow>({
   membershipId: required(str),
   displayName: str,
   action: oneOf("promote", "repeat", "move", "leave", "graduate"),
+  rollNumber: optional(nullable(num)),
+  renumberedFrom: optional(nullable(num)),
 });
 
 export const rolloverPreviewShape = record<RolloverPreview>({
