@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { useI18n } from "../i18n/I18nProvider";
+import { Field } from "../ui/Field";
 import { addNote, deleteNote, NOTE_MAX, notesText, readNotes } from "./feedback";
 import type { FeedbackNote } from "./feedback";
 
@@ -60,20 +61,18 @@ export function FeedbackNotes({ clipboard = systemClipboard, now = Date.now }: F
     >
       <h2 id="vx-feedback-title">{t("feedback.title")}</h2>
       <p className="vx-muted vx-prose">{t("feedback.localOnly")}</p>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor="vx-feedback-text">
-          {t("feedback.label")}
-        </label>
-        <textarea
-          id="vx-feedback-text"
-          className="vx-field-control"
-          data-testid="feedback-text"
-          rows={4}
-          maxLength={NOTE_MAX}
-          value={draft}
-          onChange={(event) => setDraft(event.target.value)}
-        />
-      </div>
+      <Field label={t("feedback.label")} id="vx-feedback-text">
+        {(control) => (
+          <textarea
+            {...control}
+            data-testid="feedback-text"
+            rows={4}
+            maxLength={NOTE_MAX}
+            value={draft}
+            onChange={(event) => setDraft(event.target.value)}
+          />
+        )}
+      </Field>
       <div className="vx-cluster">
         <button
           type="button"
