@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { formatDeviceTime } from "../i18n/dates";
 import { useI18n } from "../i18n/I18nProvider";
 import { Field } from "../ui/Field";
 import { addNote, deleteNote, NOTE_MAX, notesText, readNotes } from "./feedback";
@@ -11,12 +12,6 @@ function systemClipboard(text: string): Promise<void> {
     return Promise.reject(new Error("no clipboard"));
   }
   return navigator.clipboard.writeText(text);
-}
-
-// The computer's own format and zone: these notes never leave this device.
-function localTime(at: string): string {
-  const ms = Date.parse(at);
-  return Number.isNaN(ms) ? at : new Date(ms).toLocaleString();
 }
 
 export interface FeedbackNotesProps {
@@ -108,7 +103,7 @@ export function FeedbackNotes({ clipboard = systemClipboard, now = Date.now }: F
                 data-testid={`feedback-note-${note.id}`}
               >
                 <time className="vx-muted" dateTime={note.at}>
-                  {localTime(note.at)}
+                  {formatDeviceTime(note.at)}
                 </time>
                 <p className="vx-feedback__text">{note.text}</p>
                 <button
