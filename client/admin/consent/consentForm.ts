@@ -1,3 +1,4 @@
+import { INDIA_OFFSET_MS } from "../../core/i18n/locale";
 import type { ConsentLedger, ConsentMethod } from "../../core/service/catalogue/workspace";
 
 export type LedgerStudent = ConsentLedger["students"][number];
@@ -14,8 +15,6 @@ export const RELATIONSHIPS: readonly Relationship[] = ["mother", "father", "guar
 // What most paper consents say: a mother signing the school's form.
 export const DEFAULT_RELATIONSHIP: Relationship = "mother";
 export const DEFAULT_METHOD: ConsentMethod = "signed_form";
-
-const INDIA_OFFSET_MS = 19800000;
 
 /** Today's date in India (the school's day), as `YYYY-MM-DD`. */
 export function indiaToday(now: number): string {
