@@ -10,9 +10,11 @@ static const char *content_dir;
 
 /* The same phase marks as the host's, so the benchmark can set the two side by side. */
 static void mark(const char *phase) {
-  struct timespec now;
+  struct timespec now, cpu;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  printf("startup %s %.3f\n", phase, (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  printf("startup %s %.3f %.3f\n", phase, (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6,
+         (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec / 1e6);
   fflush(stdout);
 }
 

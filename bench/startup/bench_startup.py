@@ -2,8 +2,9 @@
 """Cold start to first paint and resident memory of the host beside a bare WebKitGTK window.
 
 Both load the same built client page; both print "first-paint" after the page has loaded and
-the window has painted, and before it "startup <phase> <ms>" marks on the monotonic clock (the
-phases each reached, from the process start to the paint), printed as a median breakdown. Memory is the resident set of the whole process tree (UI, web and
+the window has painted, and before it "startup <phase> <ms> <cpu ms>" marks (the monotonic clock
+and the CPU time of the program's own process at each phase from the start to the paint), printed
+as a median breakdown: on a loaded machine the CPU column shows the programs' own work. Memory is the resident set of the whole process tree (UI, web and
 network processes), read once the page has settled. Runs alternate between the two programs;
 medians are printed with the host's ratio to the bare window. Needs DISPLAY.
 """
@@ -56,18 +57,26 @@ def measure(command):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     try:
-        line = b""
+        pending = b""
+        painted = False
         deadline = started + FIRST_PAINT_TIMEOUT_S
-        while b"first-paint" not in line:
+        while not painted:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or proc.poll() is not None:
                 raise RuntimeError(f"{command[0]} did not report a first paint")
             ready, _, _ = select.select([proc.stdout], [], [], remaining)
-            if ready:
-                line = proc.stdout.readline()
+            if not ready:
+                continue
+            # Read what is there, not a line: a buffered reader could hold the paint line back.
+            pending += os.read(proc.stdout.fileno(), 65536)
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
                 words = line.split()
-                if len(words) == 3 and words[0] == b"startup":
-                    phases.setdefault(words[1].decode(), float(words[2]) - started * 1000)
+                if words == [b"first-paint"]:
+                    painted = True
+                elif len(words) == 4 and words[0] == b"startup":
+                    phases.setdefault(words[1].decode(),
+                                      (float(words[2]) - started * 1000, float(words[3])))
         first_paint_ms = (time.monotonic() - started) * 1000
         time.sleep(SETTLE_S)
         rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
@@ -82,22 +91,25 @@ def measure(command):
 
 
 def print_breakdown(results):
-    """Median time from the start at which each phase was reached, in the order reached."""
-    order = []
-    for samples in results.values():
-        for sample in samples:
-            for phase in sorted(sample[2], key=sample[2].get):
-                if phase not in order:
-                    order.append(phase)
-    order.sort(key=lambda phase: statistics.median(
-        sample[2][phase] for samples in results.values() for sample in samples if phase in sample[2]))
-    print("phase       " + "".join(f"{name:>10}" for name in results) + "   (ms from start, medians)")
+    """Per phase, the median time from the start at which it was reached and the median CPU time
+    the program's own process had used by then, in the order reached."""
+    def median_of(samples, phase, index):
+        values = [sample[2][phase][index] for sample in samples if phase in sample[2]]
+        return statistics.median(values) if values else None
+
+    phases = {phase for samples in results.values() for sample in samples for phase in sample[2]}
+    order = sorted(phases, key=lambda phase: min(
+        median_of(samples, phase, 0) for samples in results.values()
+        if median_of(samples, phase, 0) is not None))
+    print("phase       " + "".join(f"{name + ' ms':>10}{name + ' cpu':>10}" for name in results)
+          + "   (medians: from the start; CPU of the program's own process)")
     for phase in order:
-        cells = []
+        cells = ""
         for samples in results.values():
-            times = [sample[2][phase] for sample in samples if phase in sample[2]]
-            cells.append(f"{statistics.median(times):10.1f}" if times else f"{'':>10}")
-        print(f"{phase:12}" + "".join(cells))
+            for index in (0, 1):
+                value = median_of(samples, phase, index)
+                cells += f"{value:10.1f}" if value is not None else f"{'':>10}"
+        print(f"{phase:12}{cells}")
 
 
 def main():
