@@ -126,9 +126,10 @@ def main():
     programs = {"host": [options.host], "bare": [options.bare, options.content]}
     results = {name: [] for name in programs}
     measure(programs["bare"])  # warms the file cache and fontconfig for both
-    for _ in range(options.runs):
-        for name, command in programs.items():
-            results[name].append(measure(command))
+    for run in range(options.runs):
+        # Alternating which goes first keeps either from always meeting the other's aftermath.
+        for name in ("host", "bare") if run % 2 == 0 else ("bare", "host"):
+            results[name].append(measure(programs[name]))
 
     medians = {}
     for name, samples in results.items():
@@ -143,6 +144,11 @@ def main():
     paint_ratio = medians["host"][0] / medians["bare"][0]
     rss_ratio = medians["host"][1] / medians["bare"][1]
     print(f"ratio first paint {paint_ratio:.2f}x   resident {rss_ratio:.2f}x   (goal: within 1.10x)")
+    # Each host run beside the bare run of the same round: on a shared machine the two of a pair
+    # see much the same load.
+    pairs = sorted(host[0] / bare[0] for host, bare in zip(results["host"], results["bare"]))
+    print(f"first paint per pair: median {statistics.median(pairs):.2f}x, "
+          f"middle half {pairs[len(pairs) // 4]:.2f}-{pairs[(3 * len(pairs)) // 4]:.2f}x")
     return 0
 
 
