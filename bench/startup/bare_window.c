@@ -2,6 +2,7 @@
  * client files under its own scheme and reports its first paint the way the host does. */
 #include <gtk/gtk.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <webkit2/webkit2.h>
@@ -69,6 +70,8 @@ static void on_after_paint(GdkFrameClock *clock, gpointer data) {
   mark("paint");
   fputs("first-paint\n", stdout);
   fflush(stdout);
+  const char *wanted = getenv("VERIDEX_BENCH_FIRST_PAINT");
+  if (wanted != NULL && strcmp(wanted, "exit") == 0) exit(0);
 }
 
 static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer window) {

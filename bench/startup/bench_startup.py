@@ -90,6 +90,41 @@ def measure(command):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def count_instructions(command, workdir):
+    """Instructions of the window's process up to its first paint: (main thread, all threads)."""
+    home = tempfile.mkdtemp(prefix="vx-bench-")
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
+               VERIDEX_BENCH_FIRST_PAINT="exit")
+    out = os.path.join(workdir, "callgrind.out")
+    try:
+        subprocess.run(["valgrind", "--tool=callgrind", "--separate-threads=yes",
+                        f"--callgrind-out-file={out}"] + command, env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        totals = {}
+        for name in os.listdir(workdir):
+            with open(os.path.join(workdir, name)) as dump:
+                for line in dump:
+                    if line.startswith("totals:"):
+                        totals[name] = int(line.split()[1])
+            os.remove(os.path.join(workdir, name))
+        return totals.get("callgrind.out-01", 0), sum(totals.values())
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def print_instructions(programs):
+    counts = {}
+    with tempfile.TemporaryDirectory(prefix="vx-callgrind-") as workdir:
+        for name, command in programs.items():
+            counts[name] = count_instructions(command, workdir)
+            print(f"{name:6} instructions to first paint: window thread {counts[name][0] / 1e6:8.1f} M"
+                  f"   all threads {counts[name][1] / 1e6:8.1f} M")
+    for name in list(programs)[:-1]:
+        print(f"{name} / bare: window thread {counts[name][0] / counts['bare'][0]:.3f}x   "
+              f"all threads {counts[name][1] / counts['bare'][1]:.3f}x")
+
+
 def print_breakdown(results):
     """Per phase, the median time from the start at which it was reached and the median CPU time
     the program's own process had used by then, in the order reached."""
@@ -118,17 +153,30 @@ def main():
     parser.add_argument("--bare", required=True)
     parser.add_argument("--content", required=True, help="the built client directory")
     parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
+                        help="another host build measured in the same rounds (say, the one "
+                             "before a change)")
+    parser.add_argument("--instructions", action="store_true",
+                        help="count instructions to the first paint under callgrind instead")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs DISPLAY; run inside scripts/with-session.sh", file=sys.stderr)
         return 1
 
-    programs = {"host": [options.host], "bare": [options.bare, options.content]}
+    programs = {"host": [options.host]}
+    for other in options.other:
+        name, _, path = other.partition("=")
+        programs[name] = [path]
+    programs["bare"] = [options.bare, options.content]
+    if options.instructions:
+        print_instructions(programs)
+        return 0
     results = {name: [] for name in programs}
-    measure(programs["bare"])  # warms the file cache and fontconfig for both
+    measure(programs["bare"])  # warms the file cache and fontconfig for all
+    names = list(programs)
     for run in range(options.runs):
-        # Alternating which goes first keeps either from always meeting the other's aftermath.
-        for name in ("host", "bare") if run % 2 == 0 else ("bare", "host"):
+        # Rotating which goes first keeps any one from always meeting another's aftermath.
+        for name in names[run % len(names):] + names[:run % len(names)]:
             results[name].append(measure(programs[name]))
 
     medians = {}
@@ -141,14 +189,16 @@ def main():
         print(f"{name:5} first paint {paint:8.1f} ms ({low:.0f}-{high:.0f})   "
               f"resident {rss / 1024:7.1f} MiB   ({len(samples)} runs)")
     print_breakdown(results)
-    paint_ratio = medians["host"][0] / medians["bare"][0]
-    rss_ratio = medians["host"][1] / medians["bare"][1]
-    print(f"ratio first paint {paint_ratio:.2f}x   resident {rss_ratio:.2f}x   (goal: within 1.10x)")
-    # Each host run beside the bare run of the same round: on a shared machine the two of a pair
-    # see much the same load.
-    pairs = sorted(host[0] / bare[0] for host, bare in zip(results["host"], results["bare"]))
-    print(f"first paint per pair: median {statistics.median(pairs):.2f}x, "
-          f"middle half {pairs[len(pairs) // 4]:.2f}-{pairs[(3 * len(pairs)) // 4]:.2f}x")
+    for name in names[:-1]:
+        paint_ratio = medians[name][0] / medians["bare"][0]
+        rss_ratio = medians[name][1] / medians["bare"][1]
+        # Each run beside the bare run of the same round: on a shared machine the runs of a
+        # round see much the same load.
+        pairs = sorted(run[0] / bare[0] for run, bare in zip(results[name], results["bare"]))
+        print(f"{name} / bare: first paint {paint_ratio:.2f}x (per round: median "
+              f"{statistics.median(pairs):.2f}x, middle half {pairs[len(pairs) // 4]:.2f}-"
+              f"{pairs[(3 * len(pairs)) // 4]:.2f}x)   resident {rss_ratio:.2f}x   "
+              f"(goal: within 1.10x)")
     return 0
 
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace veridex::platform::gtk {
 
@@ -27,6 +28,9 @@ void onFirstPaint(GdkFrameClock* clock, gpointer data) {
   markStartup("paint");
   std::fputs("first-paint\n", stdout);
   std::fflush(stdout);
+  // "exit": the benchmark counts instructions up to here, under a tool that reports at exit.
+  const char* wanted = std::getenv("VERIDEX_BENCH_FIRST_PAINT");
+  if (wanted != nullptr && std::string_view(wanted) == "exit") std::exit(0);
 }
 
 }  // namespace

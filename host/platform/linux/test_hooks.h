@@ -11,7 +11,8 @@ namespace veridex::platform::gtk {
 void allowAutomation(WebKitWebContext* context, WebKitWebView** view);
 
 // Prints "first-paint" once the window has painted after the next load finishes, for the
-// start-up benchmark, when VERIDEX_BENCH_FIRST_PAINT is set.
+// start-up benchmark, when VERIDEX_BENCH_FIRST_PAINT is set (and then ends the process when it
+// is "exit").
 bool wantsFirstPaintReport();
 void reportNextPaint(GtkWidget* window);
 
