@@ -1,7 +1,7 @@
-import type { RubricCriterion } from "../../core/service/catalogue/student";
+import { MAX_EVIDENCE, type RubricCriterion } from "../../core/service/catalogue/student";
 import { characters } from "../journal/model";
 
-export const MAX_EVIDENCE = 20000;
+export { MAX_EVIDENCE };
 
 export interface Practical {
   id: string;

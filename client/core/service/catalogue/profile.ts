@@ -4,6 +4,10 @@ import { op } from "../operation";
 import { isObject, numberOr, objectOf, text, textOrNull, type JsonObject } from "../readers";
 import type { Id, IsoTime, UploadGrant, UploadRequest } from "./records";
 
+/** What a school logo may be. */
+export const LOGO_TYPES: readonly string[] = ["image/png", "image/jpeg", "image/webp"];
+export const LOGO_MAX_BYTES = 1048576;
+
 export interface SchoolProfile {
   schoolId: Id;
   displayName: string;
