@@ -1,4 +1,5 @@
 import { isRecord, type JsonRecord } from "../../core/json";
+
 export type VideoSource = "youtube" | "vimeo" | "upload";
 
 export interface VideoProgress {
