@@ -2,6 +2,8 @@ import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
 import { I18nProvider } from "../i18n/I18nProvider";
 import type { Locale } from "../i18n/locale";
+import { loadedCatalog } from "../i18n/catalog";
+import { readLanguageHint, storeLanguageHint } from "../i18n/languageHint";
 import { createLocaleController, type LocaleController } from "../i18n/localeController";
 import { createLocaleSource, type LocaleSource } from "../i18n/localeSource";
 import type { Result } from "../result";
@@ -45,8 +47,15 @@ export function LocaleLayer({
   deps: Pick<AppDeps, "store" | "api">;
   children: (layer: LocaleLayerValue) => ReactNode;
 }) {
-  const [source] = useState(() => createLocaleSource("en"));
+  // The start fetched the catalogue of the language last in force; it shows until the
+  // controller has decided.
+  const [source] = useState(() => {
+    const hint = readLanguageHint();
+    return createLocaleSource(loadedCatalog(hint) ? hint : "en");
+  });
   const [layer] = useState(() => createLocaleLayer(deps, source));
+
+  useEffect(() => source.subscribe(() => storeLanguageHint(source.get())), [source]);
 
   useEffect(() => {
     layer.controller.activate();

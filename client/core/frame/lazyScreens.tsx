@@ -16,10 +16,37 @@ function Loading() {
 }
 
 /**
+ * A view whose code is fetched when it first mounts. A failed fetch is fetched again the next
+ * time the view mounts (React keeps a lazy component's failure for good, so a failed one is
+ * replaced): the error notice's "Try again" mounts it afresh.
+ */
+export function lazyView<P extends object>(
+  load: () => Promise<ComponentType<P>>,
+): ComponentType<P> {
+  let made: LazyExoticComponent<ComponentType<P>> | null = null;
+  const current = () =>
+    (made ??= lazy(async () => {
+      try {
+        return { default: await load() };
+      } catch (error) {
+        made = null;
+        throw error;
+      }
+    }));
+  return function LazyView(props: P) {
+    const View = current();
+    return (
+      <Suspense fallback={<Loading />}>
+        <View {...props} />
+      </Suspense>
+    );
+  };
+}
+
+/**
  * A module of screens loaded on first use, so the start-up script carries none of its code:
  * `screens(name)` is the screen of one route. The module is fetched once, and again after a
- * failed fetch: the screen's error notice offers "Try again", which mounts the screen afresh and
- * so fetches again.
+ * failed fetch.
  */
 export function lazyScreens(
   load: () => Promise<ScreenTable>,
@@ -30,30 +57,5 @@ export function lazyScreens(
       pending = null;
       throw error;
     }));
-  // React keeps a lazy component's failure for good, so a failed one is replaced.
-  const made = new Map<string, LazyExoticComponent<ComponentType<ScreenProps>>>();
-  const screenFor = (name: string) => {
-    let screen = made.get(name);
-    if (!screen) {
-      screen = lazy(async () => {
-        try {
-          return { default: (await loadOnce())[name] ?? Placeholder };
-        } catch (error) {
-          made.delete(name);
-          throw error;
-        }
-      });
-      made.set(name, screen);
-    }
-    return screen;
-  };
-  return (name) =>
-    function LazyScreen(props: ScreenProps) {
-      const Screen = screenFor(name);
-      return (
-        <Suspense fallback={<Loading />}>
-          <Screen {...props} />
-        </Suspense>
-      );
-    };
+  return (name) => lazyView(async () => (await loadOnce())[name] ?? Placeholder);
 }

@@ -1,5 +1,4 @@
-import en from "../../i18n/en.json";
-import mr from "../../i18n/mr.json";
+import type en from "../../i18n/en.json";
 import type { Locale } from "./locale";
 
 // The English catalogue is the source of the key type: a misspelt key is a compile error.
@@ -9,8 +8,55 @@ export type MessageTable = Readonly<Record<string, string>>;
 
 export type Catalogs = Readonly<Record<Locale, MessageTable>>;
 
-export const catalogs: Catalogs = { en, mr };
+// Each catalogue is a chunk of its own, so a start carries only the language in force; the other
+// arrives when it is chosen.
+const importers: Record<Locale, () => Promise<{ default: MessageTable }>> = {
+  en: () => import("../../i18n/en.json"),
+  mr: () => import("../../i18n/mr.json"),
+};
 
-export function hasEnglishKey(key: string, tables: Catalogs = catalogs): key is MessageKey {
-  return Object.prototype.hasOwnProperty.call(tables.en, key);
+const EMPTY: MessageTable = {};
+const loaded: Partial<Record<Locale, MessageTable>> = {};
+const loading: Partial<Record<Locale, Promise<MessageTable>>> = {};
+const arrivals = new Set<() => void>();
+let snapshot: Catalogs = { en: EMPTY, mr: EMPTY };
+
+/** Tells when a catalogue arrives, for views that must redraw then. */
+export function subscribeCatalogs(listener: () => void): () => void {
+  arrivals.add(listener);
+  return () => {
+    arrivals.delete(listener);
+  };
+}
+
+/** The locale's catalogue if it has arrived. */
+export function loadedCatalog(locale: Locale): MessageTable | undefined {
+  return loaded[locale];
+}
+
+/** Fetches the locale's catalogue once; a failed fetch is tried again on the next call. */
+export function loadCatalog(locale: Locale): Promise<MessageTable> {
+  const have = loaded[locale];
+  if (have) return Promise.resolve(have);
+  return (loading[locale] ??= importers[locale]().then(
+    (module) => {
+      loaded[locale] = module.default;
+      snapshot = { ...snapshot, [locale]: module.default };
+      for (const listener of [...arrivals]) listener();
+      return module.default;
+    },
+    (error: unknown) => {
+      delete loading[locale];
+      throw error;
+    },
+  ));
+}
+
+/** The catalogues that have arrived, one not loaded yet empty; the same object until one arrives. */
+export function loadedCatalogs(): Catalogs {
+  return snapshot;
+}
+
+export function hasKey(key: string, table: MessageTable): boolean {
+  return Object.prototype.hasOwnProperty.call(table, key);
 }
