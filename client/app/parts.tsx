@@ -1,5 +1,5 @@
 import type { AppParts } from "../core/boot/appParts";
-import { lazyView } from "../core/frame/lazyScreens";
+import { lazyView } from "../core/ui/lazyView";
 import { studentDeviceRecords } from "../student/deviceRecords";
 import { appRoutes } from "./routes";
 
