@@ -1,5 +1,5 @@
-import { createElement, lazy, Suspense } from "react";
-import type { ComponentType, LazyExoticComponent, ReactNode } from "react";
+import { createElement, useEffect, useState } from "react";
+import type { ComponentType, ReactNode } from "react";
 
 function Loading() {
   return <div className="vx-page" aria-busy="true" data-testid="screen-loading" />;
@@ -12,33 +12,44 @@ export type LazyView<P extends object> = ComponentType<P> & {
 };
 
 /**
- * A view whose code is fetched when it first mounts. A failed fetch is fetched again the next
- * time the view mounts (React keeps a lazy component's failure for good, so a failed one is
- * replaced): an error notice's "Try again" mounts it afresh.
+ * A view whose code is fetched when it first mounts; until it arrives the fallback shows. Once
+ * fetched it renders at once. A failed fetch throws to the nearest error boundary, and is fetched
+ * again when the view mounts afresh (the boundary's "Try again").
+ *
+ * It waits in its own state rather than suspending: React holds back content that replaces a
+ * suspense fallback for up to 300 ms, which a view that arrives in a few would pay every time.
  */
 export function lazyView<P extends object>(
   load: () => Promise<ComponentType<P>>,
   fallback: ReactNode = <Loading />,
 ): LazyView<P> {
   let fetching: Promise<ComponentType<P>> | null = null;
-  const made = new Map<"view", LazyExoticComponent<ComponentType<P>>>();
+  let arrived: ComponentType<P> | null = null;
   const fetchOnce = () =>
-    (fetching ??= load().catch((error: unknown) => {
-      fetching = null;
-      made.clear();
-      throw error;
+    (fetching ??= load().then(
+      (view) => (arrived = view),
+      (error: unknown) => {
+        fetching = null;
+        throw error;
+      },
+    ));
+  function LazyView(props: P) {
+    const [view, setView] = useState<{ loaded: ComponentType<P> | null; failed?: unknown }>(() => ({
+      loaded: arrived,
     }));
-  const current = () => {
-    let view = made.get("view");
-    if (!view) {
-      view = lazy(async () => ({ default: await fetchOnce() }));
-      made.set("view", view);
-    }
-    return view;
-  };
-  const View = function LazyView(props: P) {
-    // The lazy component is made once per fetch, outside any render's own state.
-    return <Suspense fallback={fallback}>{createElement(current(), props)}</Suspense>;
-  };
-  return Object.assign(View, { preload: () => void fetchOnce().catch(() => undefined) });
+    useEffect(() => {
+      if (view.loaded || view.failed !== undefined) return;
+      let live = true;
+      fetchOnce().then(
+        (loaded) => live && setView({ loaded }),
+        (failed: unknown) => live && setView({ loaded: null, failed: failed ?? "failed" }),
+      );
+      return () => {
+        live = false;
+      };
+    }, [view]);
+    if (view.failed !== undefined) throw view.failed;
+    return view.loaded ? createElement(view.loaded, props) : fallback;
+  }
+  return Object.assign(LazyView, { preload: () => void fetchOnce().catch(() => undefined) });
 }
