@@ -14,6 +14,12 @@ describe("import() made where the code asks for it", () => {
     );
   });
 
+  it("leaves an import with more to it as it was", () => {
+    const code =
+      'const s = __vitePreload(() => import("./core-!~{02s}~.js").then((m) => m.screens), __VITE_PRELOAD__c3);';
+    expect(eagerImports(code)).toBe(code);
+  });
+
   it("leaves a chunk without deferred imports alone", () => {
     expect(eagerImports('const x = import("./a.js");')).toBeNull();
   });

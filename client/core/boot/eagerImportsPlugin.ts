@@ -4,14 +4,15 @@ import type { Plugin } from "vite";
 // in a promise callback: a fetch asked for while the entry script is still evaluating would start
 // after all of it has run. The start-up fetches (the catalogue, the demo) are asked for first
 // thing so that they travel while the entry evaluates; this calls import() where the code asks,
-// and the helper still preloads the chunk's own imports beside it.
-const DEFERRED_IMPORT = /__vitePreload\(\(\) => import\(("[^"]+")\)/g;
+// and the helper still preloads the chunk's own imports beside it. Only a bare import() is made
+// at once; one with more to it (a `.then` after it) keeps the helper's order.
+const DEFERRED_IMPORT = /__vitePreload\(\(\) => import\(("[^"]+")\),/g;
 
 /** The chunk's code with each import() made at once; null when the chunk has none. */
 export function eagerImports(code: string): string | null {
   if (!code.includes("__vitePreload(")) return null;
   return code.replace(DEFERRED_IMPORT, (_match, specifier: string) => {
-    return `__vitePreload(((started) => () => started)(import(${specifier}))`;
+    return `__vitePreload(((started) => () => started)(import(${specifier})),`;
   });
 }
 
@@ -20,15 +21,9 @@ export function eagerImportsPlugin(): Plugin {
     name: "veridex-eager-imports",
     apply: "build",
     enforce: "post",
-    renderChunk(code, chunk) {
+    renderChunk(code) {
       const changed = eagerImports(code);
-      if (changed === null) return null;
-      // A plain helper call left as it was means Vite changed how it writes them; say so, rather
-      // than let the start-up fetches quietly wait again.
-      if (changed.includes("__vitePreload(() =>")) {
-        this.error(`eager imports: a preload call in ${chunk.fileName} has an unknown shape`);
-      }
-      return { code: changed, map: null };
+      return changed === null ? null : { code: changed, map: null };
     },
   };
 }
