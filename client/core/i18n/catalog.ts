@@ -9,10 +9,11 @@ export type MessageTable = Readonly<Record<string, string>>;
 export type Catalogs = Readonly<Record<Locale, MessageTable>>;
 
 // Each catalogue is a chunk of its own, so a start carries only the language in force; the other
-// arrives when it is chosen.
-const importers: Record<Locale, () => Promise<{ default: MessageTable }>> = {
-  en: () => import("../../i18n/en.json"),
-  mr: () => import("../../i18n/mr.json"),
+// arrives when it is chosen. They travel as JSON text: the engine reads that faster than the same
+// object written as a script.
+const importers: Record<Locale, () => Promise<{ default: string }>> = {
+  en: () => import("../../i18n/en.json?raw"),
+  mr: () => import("../../i18n/mr.json?raw"),
 };
 
 const EMPTY: MessageTable = {};
@@ -40,10 +41,11 @@ export function loadCatalog(locale: Locale): Promise<MessageTable> {
   if (have) return Promise.resolve(have);
   return (loading[locale] ??= importers[locale]().then(
     (module) => {
-      loaded[locale] = module.default;
-      snapshot = { ...snapshot, [locale]: module.default };
+      const table = JSON.parse(module.default) as MessageTable;
+      loaded[locale] = table;
+      snapshot = { ...snapshot, [locale]: table };
       for (const listener of [...arrivals]) listener();
-      return module.default;
+      return table;
     },
     (error: unknown) => {
       delete loading[locale];
