@@ -3,9 +3,9 @@ import type { PreferenceStorage } from "../store/webStorage";
 import { isLocale } from "./locale";
 import type { Locale } from "./locale";
 
-// The language last in force, kept in the page's own storage so that the next start can fetch
-// its catalogue before the secure store or the account has answered. It only decides what is
-// fetched first; which language is in force stays the locale controller's decision.
+// The device's language choice, kept in the page's own storage too so that the next start can
+// fetch its catalogue before the secure store has answered. It only decides what is fetched and
+// shown first; which language is in force stays the locale controller's decision.
 export const LANGUAGE_HINT_KEY = "vx-desktop-language";
 
 export function readLanguageHint(storage: PreferenceStorage | null = defaultStorage()): Locale {
