@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string_view>
 
 namespace veridex::platform::gtk {
 
@@ -23,8 +25,12 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
 
 void onFirstPaint(GdkFrameClock* clock, gpointer data) {
   g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(&onFirstPaint), data);
+  markStartup("paint");
   std::fputs("first-paint\n", stdout);
   std::fflush(stdout);
+  // "exit": the benchmark counts instructions up to here, under a tool that reports at exit.
+  const char* wanted = std::getenv("VERIDEX_BENCH_FIRST_PAINT");
+  if (wanted != nullptr && std::string_view(wanted) == "exit") std::exit(0);
 }
 
 }  // namespace
@@ -36,6 +42,18 @@ void allowAutomation(WebKitWebContext* context, WebKitWebView** view) {
 
 bool wantsFirstPaintReport() { return std::getenv("VERIDEX_BENCH_FIRST_PAINT") != nullptr; }
 
+void markStartup(const char* phase) {
+  static const bool wanted = wantsFirstPaintReport();
+  if (!wanted) return;
+  const auto ms = [](clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
+  std::printf("startup %s %.3f %.3f\n", phase, ms(CLOCK_MONOTONIC), ms(CLOCK_PROCESS_CPUTIME_ID));
+  std::fflush(stdout);
+}
+
 void reportNextPaint(GtkWidget* window) {
   GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
   if (clock == nullptr) return;
@@ -46,6 +64,7 @@ void reportNextPaint(GtkWidget* window) {
 void allowAutomation(WebKitWebContext*, WebKitWebView**) {}
 bool wantsFirstPaintReport() { return false; }
 void reportNextPaint(GtkWidget*) {}
+void markStartup(const char*) {}
 #endif
 
 }  // namespace veridex::platform::gtk
