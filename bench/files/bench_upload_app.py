@@ -208,7 +208,7 @@ def app_upload(driver, pid, url):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
+    parser.add_argument("--binary")
     parser.add_argument("--port", type=int, default=48480)
     parser.add_argument("--mib", type=int, default=100)
     parser.add_argument("--runs", type=int, default=3)
@@ -217,6 +217,8 @@ def main():
     if options.serve:
         serve(options.port)
         return 0
+    if not options.binary:
+        parser.error("--binary is required")
 
     home = tempfile.mkdtemp(prefix="vx-bench-uploads-")
     server = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--serve", "--port", str(options.port)],

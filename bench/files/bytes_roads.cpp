@@ -1,9 +1,9 @@
 // Two ways for a page's file bytes to reach the host of a WebKitGTK window, measured side by side
 // in one bare window: (1) fetch() with an ArrayBuffer body to a URI scheme of the host, the body
-// read off the window's thread; (2) the ArrayBuffer posted through a script message handler, whose
+// read off the window's thread; (2) a typed array posted through a script message handler, whose
 // value the host can only read on the window's thread. Either way a worker writes the bytes to a
-// file, as the upload spool does. Prints each road's time for the bytes, the longest gap of a
-// 10 ms timer on the window's thread (the host's stall) and in the page.
+// file, as the upload spool does. Prints each road's time for the bytes (and per MiB), the
+// longest gap of a 10 ms timer on the window's thread (the host's stall) and in the page.
 //
 //   scripts/with-session.sh build/bench/bench/files/bench_bytes_roads [MiB] [runs]
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -95,7 +96,7 @@ async function viaFetch(buffer) {
   if ((await answer.text()) !== String(buffer.byteLength)) throw new Error('fetch road lost bytes');
 }
 async function viaMessage(buffer) {
-  const answer = await handlers.bytes.postMessage(buffer);
+  const answer = await handlers.bytes.postMessage(new Uint8Array(buffer));
   if (answer !== String(buffer.byteLength)) throw new Error('message road lost bytes');
 }
 
@@ -117,16 +118,19 @@ async function send(blob, road) {
   const blob = new Blob([bytes]);
   const results = [];
   for (let run = 0; run < runs; run += 1) {
-    for (const [name, road] of [['fetch', viaFetch], ['message', viaMessage]]) {
+    // The message road carries a typed array as an object with a property per byte (an
+    // ArrayBuffer not at all), so it gets 1 MiB: more takes minutes.
+    for (const [name, road, part] of [['fetch', viaFetch, blob], ['message', viaMessage, blob.slice(0, MiB)]]) {
       await handlers.mark.postMessage('start');
       let last = performance.now(), gap = 0;
       const timer = setInterval(() => { const now = performance.now(); gap = Math.max(gap, now - last); last = now; }, 10);
       const started = performance.now();
-      await send(blob, road);
+      await send(part, road);
       const seconds = (performance.now() - started) / 1000;
       clearInterval(timer);
       const stall = await handlers.mark.postMessage('stop');
-      results.push({ name, seconds, pageGap: gap, hostStall: Number(stall) });
+      results.push({ name, mib: part.size / MiB, seconds, msPerMiB: seconds * 1000 / (part.size / MiB),
+                     pageGapMs: gap, hostStallMs: Number(stall) });
     }
   }
   handlers.done.postMessage(JSON.stringify(results));
@@ -188,12 +192,34 @@ void onScheme(WebKitURISchemeRequest* request, gpointer) {
 
 gboolean onBytes(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                  gpointer) {
-  if (!jsc_value_is_array_buffer(value)) {
-    webkit_script_message_reply_return_error_message(reply, "not an ArrayBuffer");
+  gsize size = 0;
+  const char* data = nullptr;
+  std::shared_ptr<std::string> keep;
+  if (jsc_value_is_array_buffer(value)) {
+    data = static_cast<const char*>(jsc_value_array_buffer_get_data(value, &size));
+  } else if (jsc_value_is_typed_array(value)) {
+    data = static_cast<const char*>(jsc_value_typed_array_get_data(value, &size));
+  } else if (jsc_value_is_object(value)) {
+    // What WebKitGTK 2.50 makes of a typed array posted here: an object with a property per byte.
+    auto bytes = std::make_shared<std::string>();
+    for (guint i = 0;; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, i);
+      const bool number = jsc_value_is_number(item);
+      if (number) bytes->push_back(static_cast<char>(jsc_value_to_int32(item)));
+      g_object_unref(item);
+      if (!number) break;
+    }
+    data = bytes->data();
+    size = bytes->size();
+    keep = bytes;
+  } else {
+    char* json = jsc_value_to_json(value, 0);
+    std::string text = std::string("neither an ArrayBuffer nor a typed array: ") +
+                       (json != nullptr ? std::string(json).substr(0, 200) : "?");
+    g_free(json);
+    webkit_script_message_reply_return_error_message(reply, text.c_str());
     return TRUE;
   }
-  gsize size = 0;
-  auto* data = static_cast<const char*>(jsc_value_array_buffer_get_data(value, &size));
   // The value lives on the window's thread: its bytes must be copied out here.
   auto copy = std::make_shared<std::string>(data, size);
   webkit_script_message_reply_ref(reply);
@@ -238,8 +264,9 @@ gboolean onMark(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
   return TRUE;
 }
 
-void onDone(WebKitUserContentManager*, JSCValue* value, gpointer) {
-  char* text = jsc_value_to_string(value);
+// This API version hands plain script messages over wrapped.
+void onDone(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   std::printf("%s\n", text);
   g_free(text);
   gtk_main_quit();
@@ -277,7 +304,7 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts, "mark", nullptr);
   g_signal_connect(scripts, "script-message-with-reply-received::mark", G_CALLBACK(onMark),
                    nullptr);
-  webkit_user_content_manager_register_script_message_handler(scripts, "done", nullptr);
+  webkit_user_content_manager_register_script_message_handler(scripts, "done");
   g_signal_connect(scripts, "script-message-received::done", G_CALLBACK(onDone), nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
