@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_source.h"
 #include "core/result.h"
 #include "platform/opener.h"
 #include "startup/host_state.h"
@@ -32,8 +33,16 @@ class CommandTable {
   // the relay's worker thread for their commands. Shell operations are refused here; the
   // platform layer routes them itself after permitted() and checkArguments() pass.
   void invoke(std::string_view window, std::string_view command, const Json& args, Reply reply);
+  // The same for a command that came by the byte road with a body; only such a command
+  // (takesBytes) is taken this way, and it is taken no other way.
+  void invokeWithBytes(std::string_view window, std::string_view command, const Json& args,
+                       std::unique_ptr<ByteSource> body, Reply reply);
 
  private:
+  // The permission list, the byte road's split and the argument check, in that order.
+  std::expected<void, std::string> admit(std::string_view window, std::string_view command,
+                                         const Json& args, bool withBytes) const;
+
   startup::HostState state_;
   std::shared_ptr<store::StoreService> store_;
   std::shared_ptr<platform::Opener> opener_;

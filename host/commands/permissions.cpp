@@ -86,8 +86,8 @@ std::span<const Argument> requiredArguments(std::string_view command) {
                                                            {"method", Kind::String},
                                                            {"headers", Kind::Object},
                                                            {"length", Kind::Integer}}};
-  static constexpr std::array<Argument, 3> uploadChunk = {
-      {{"uploadId", Kind::String}, {"offset", Kind::Integer}, {"dataBase64", Kind::String}}};
+  static constexpr std::array<Argument, 2> uploadChunk = {
+      {{"uploadId", Kind::String}, {"offset", Kind::Integer}}};
   static constexpr std::array<Argument, 1> uploadId = {{{"uploadId", Kind::String}}};
   static constexpr std::array<Argument, 1> url = {{{"url", Kind::String}}};
   static constexpr std::array<Argument, 3> saveFile = {
@@ -116,6 +116,8 @@ bool isFileCommand(std::string_view command) { return contains(kFileCommands, co
 bool isHostCommand(std::string_view command) {
   return contains(kHostCommands, command) || isFileCommand(command);
 }
+
+bool takesBytes(std::string_view command) { return command == "upload_chunk"; }
 
 bool isShellOperation(std::string_view command) { return contains(kShellOperations, command); }
 

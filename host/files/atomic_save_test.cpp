@@ -44,6 +44,21 @@ TEST(AtomicSave, WritesAndReplacesWithTheExactBytes) {
   EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
 }
 
+TEST(AtomicSave, SavingOverAFileKeepsWhoMayReadIt) {
+  TempDir dir;
+  const auto target = dir.path() / "marks.csv";
+  for (const mode_t mode : {0600u, 0640u, 0444u}) {
+    writeBytes(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    ASSERT_TRUE(saveAtomically(target, "new").has_value());
+    EXPECT_EQ(readBytes(target), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode);
+    ::chmod(target.c_str(), 0600);
+  }
+}
+
 TEST(AtomicSave, AFailureLeavesTheOldFileAndNoTemporaryOne) {
   TempDir dir;
   const auto target = dir.path() / "marks.csv";

@@ -17,35 +17,53 @@ std::expected<std::unique_ptr<FileRoad>, std::string> FileRoad::create(
   uploads.targets = options.storageTargets;
   uploads.spoolDir = options.dataDir / "uploads";
   uploads.idle = options.uploadIdle;
+  uploads.abandonedAfter = options.uploadAbandonedAfter;
+  uploads.sweepEvery = options.uploadSweepEvery;
   road->uploads_ = std::make_unique<Uploads>(std::move(uploads), *road->queue_, *road->worker_,
                                              std::move(events));
+  road->media_ = std::make_unique<MediaFetches>(options.storageTargets, *road->worker_,
+                                                options.mediaBound);
   road->options_ = std::move(options);
   road->dialog_ = std::move(dialog);
   return road;
 }
 
 FileRoad::~FileRoad() {
+  // After these two calls nothing calls the worker again, whatever the queue still holds.
+  uploads_->close();
+  media_->close();
+  // Ends every request; their endings post to the queue, which still runs.
   worker_.reset();
   queue_.reset();
   uploads_.reset();
+  media_.reset();
 }
 
 void FileRoad::run(std::string_view command, Json args, Reply reply) {
   if (command == "upload_begin") return uploads_->begin(std::move(args), std::move(reply));
-  if (command == "upload_chunk") return uploads_->chunk(std::move(args), std::move(reply));
   if (command == "upload_finish") return uploads_->finish(std::move(args), std::move(reply));
   if (command == "upload_abort") return uploads_->abort(std::move(args), std::move(reply));
-  if (command == "media_fetch") {
-    return fetchMedia(args, options_.storageTargets, *worker_, options_.mediaBound,
-                      std::move(reply));
-  }
+  if (command == "media_fetch") return media_->fetch(args, std::move(reply));
   if (command == "save_file") return saveFile(args, std::move(reply));
   reply(std::unexpected("bridge: unknown command " + std::string(command)));
 }
 
+void FileRoad::receive(std::string_view command, Json args, std::unique_ptr<ByteSource> body,
+                       Reply reply) {
+  if (command == "upload_chunk") {
+    return uploads_->chunk(std::move(args), std::move(body), std::move(reply));
+  }
+  reply(std::unexpected("bridge: unknown command " + std::string(command)));
+}
+
+void FileRoad::pageLoadStarted() { uploads_->pageLoadStarted(); }
+
 void FileRoad::saveFile(const Json& args, Reply reply) {
+  // Measured before it is copied: a text over the bound costs nothing more.
+  if (args.at("text").get_ref<const std::string&>().size() > kMaxSavedBytes) {
+    return reply(std::unexpected(std::string("save: too large")));
+  }
   auto text = std::make_shared<std::string>(args.at("text").get<std::string>());
-  if (text->size() > kMaxSavedBytes) return reply(std::unexpected(std::string("save: too large")));
   auto name = reduceSuggestedName(args.at("suggestedName").get_ref<const std::string&>());
   if (!name) return reply(std::unexpected(name.error()));
 

@@ -2,6 +2,7 @@
 
 #include "core/reply.h"
 #include "core/text.h"
+#include "net/curl_options.h"
 #include "net/errors.h"
 #include "net/utf8.h"
 
@@ -43,25 +44,10 @@ bool Transfer::configure(std::chrono::milliseconds timeout, std::size_t bodyLimi
     ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
   };
 
-  set(CURLOPT_CURLU, request_.url.handle.get());
-  set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_NOSIGNAL, 1L);
+  ok = setGuardedRequest(e, request_.url.handle.get());
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
   // A declared length over the limit fails before any of the body arrives.
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyLimit));
-  // The relay is the page's firewall: no proxy from the environment, no stored credentials.
-  set(CURLOPT_PROXY, "");
-  set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-  set(CURLOPT_SSL_VERIFYPEER, 1L);
-  set(CURLOPT_SSL_VERIFYHOST, 2L);
-#ifdef VERIDEX_TEST_CA_FILE
-  // Test builds: this file takes the place of the CA bundle; the system's CA directory still
-  // applies, so the public roots stay trusted beside the test authority.
-  set(CURLOPT_CAINFO, VERIDEX_TEST_CA_FILE);
-#endif
-  set(CURLOPT_VERBOSE, 0L);
 
   for (const auto& [name, value] : request_.headers) {
     // "Name:" would tell libcurl to drop the header; "Name;" sends it empty.
