@@ -41,13 +41,8 @@ const [url, done] = arguments;
 const host = window.veridexHost;
 const file = document.getElementById('vx-bench-file').files[0];
 const CHUNK = 4 * 1024 * 1024;
-const readChunk = (blob) => new Promise((resolve, reject) => {
-  const reader = new FileReader();
-  reader.onload = () => { const url = String(reader.result); resolve(url.slice(url.indexOf(',') + 1)); };
-  reader.onerror = () => reject(reader.error);
-  reader.readAsDataURL(blob);
-});
-const sendChunk = (uploadId, offset, dataBase64) => host.invoke('upload_chunk', { uploadId, offset, dataBase64 });
+const readChunk = (blob) => blob.arrayBuffer();
+const sendChunk = (uploadId, offset, bytes) => host.invoke('upload_chunk', { uploadId, offset, bytes });
 let last = performance.now(), longestGap = 0, longestPing = 0, running = true;
 const timer = setInterval(() => {
   const now = performance.now();
@@ -66,15 +61,13 @@ const pings = (async () => {
   const started = performance.now();
   const { uploadId } = await host.invoke('upload_begin', {
     url, method: 'PUT', headers: { 'Content-Type': 'application/octet-stream' }, length: file.size });
-  let previous = null;
+  // As the client does: one chunk travels while the next is read.
+  let next = readChunk(file.slice(0, CHUNK));
   for (let offset = 0; offset < file.size; offset += CHUNK) {
-    const data = await readChunk(file.slice(offset, offset + CHUNK));
-    const sent = sendChunk(uploadId, offset, data);
-    sent.catch(() => undefined);
-    if (previous) await previous;
-    previous = sent;
+    const bytes = await next;
+    next = offset + CHUNK < file.size ? readChunk(file.slice(offset + CHUNK, offset + 2 * CHUNK)) : null;
+    await sendChunk(uploadId, offset, bytes);
   }
-  if (previous) await previous;
   const { status } = await host.invoke('upload_finish', { uploadId });
   const seconds = (performance.now() - started) / 1000;
   running = false;

@@ -23,6 +23,19 @@ bool append(curl_slist*& list, const std::string& line) {
   return true;
 }
 
+// How long a string is as JSON text (quotes left out), as the answer's encoder writes it.
+std::size_t jsonTextSize(std::string_view text) {
+  std::size_t size = text.size();
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') {
+      size += 1;
+    } else if (c < 0x20) {
+      size += 5;
+    }
+  }
+  return size;
+}
+
 }  // namespace
 
 Transfer::Transfer(CheckedRequest request, Reply reply)
@@ -117,11 +130,16 @@ void Transfer::answerCompleted() {
     abandon();
     return;
   }
+  std::string body = decodeUtf8Lossy(responseBody_);
+  std::string().swap(responseBody_);
+  if (jsonTextSize(body) > kMaxAnswerText) {
+    answer(std::unexpected(std::string(errors::kTooLarge)));
+    return;
+  }
   Answer response = Answer::object();
   response["status"] = status_;
   response["headers"] = responseHeaders_.toJson();
-  response["body"] = decodeUtf8Lossy(responseBody_);
-  std::string().swap(responseBody_);
+  response["body"] = std::move(body);
   answer(std::move(response));
 }
 

@@ -73,9 +73,10 @@ const stop = host.listen('upload_progress', (p) => progress.push(p));
   const { uploadId } = await host.invoke('upload_begin', begin);
   let offset = 0;
   for (let at = 0; at < text.length; at += chunkChars) {
-    const piece = text.slice(at, at + chunkChars);
-    await host.invoke('upload_chunk', { uploadId, offset, dataBase64: piece });
-    offset += atob(piece).length;
+    // The bytes travel as an ArrayBuffer, as the client sends them.
+    const bytes = Uint8Array.from(atob(text.slice(at, at + chunkChars)), (c) => c.charCodeAt(0));
+    await host.invoke('upload_chunk', { uploadId, offset, bytes: bytes.buffer });
+    offset += bytes.length;
   }
   const answer = await host.invoke('upload_finish', { uploadId });
   return { answer, progress: progress.filter((p) => p.uploadId === uploadId) };
@@ -152,7 +153,7 @@ def case_uploads_arrive_byte_exact(ctx):
     short = driver.execute_async(
         "const done = arguments[arguments.length - 1]; const h = window.veridexHost;"
         "h.invoke('upload_begin', arguments[0]).then(({ uploadId }) =>"
-        " h.invoke('upload_chunk', { uploadId, offset: 0, dataBase64: 'YQ==' })"
+        " h.invoke('upload_chunk', { uploadId, offset: 0, bytes: new Uint8Array([97]).buffer })"
         " .then(() => h.invoke('upload_finish', { uploadId })))"
         ".then((v) => done({ ok: v }), (e) => done({ error: String(e) }));",
         {"url": grant["url"], "method": "PUT", "headers": grant["headers"], "length": 3},

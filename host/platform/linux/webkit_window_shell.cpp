@@ -155,11 +155,11 @@ class WebKitWindowShell final : public WindowShell {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitWindowShell::onLoadChanged), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&WebKitWindowShell::onButtonPress),
                      this);
+    std::optional<std::filesystem::path> printDirectory;
 #ifdef VERIDEX_AUTOMATION
-    if (options.printDirectory) {
-      printToDirectory(view_, contentManager_, ownPages, *options.printDirectory);
-    }
+    printDirectory = options.printDirectory;
 #endif
+    managePrinting(view_, contentManager_, ownPages, printDirectory);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
