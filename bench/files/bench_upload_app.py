@@ -78,6 +78,30 @@ const pings = (async () => {
 """
 
 
+# The same timer and command with no upload: what the machine's own load does to them.
+IDLE_SCRIPT = """
+const [seconds, done] = arguments;
+const host = window.veridexHost;
+let last = performance.now(), longestGap = 0, longestPing = 0, running = true;
+const timer = setInterval(() => {
+  const now = performance.now();
+  longestGap = Math.max(longestGap, now - last);
+  last = now;
+}, 10);
+(async () => {
+  const until = performance.now() + seconds * 1000;
+  while (performance.now() < until) {
+    const asked = performance.now();
+    await host.invoke('app_config');
+    longestPing = Math.max(longestPing, performance.now() - asked);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  clearInterval(timer);
+  return { longestGap, longestPing };
+})().then(done, (error) => done({ error: String(error) }));
+"""
+
+
 def serve(port):
     """The storage stand-in: reads each request's Content-Length bytes (at the rate its query names,
     if any) and answers 200. Runs in its own process."""
@@ -236,6 +260,10 @@ def main():
         driver._call("POST", f"/session/{driver.session}/element/{element}/value", {"text": path})
         pid = wait_until(lambda: host_pid(driver, options.binary), 10, "the app's process")
 
+        idle = driver._call("POST", f"/session/{driver.session}/execute/async",
+                            {"script": IDLE_SCRIPT, "args": [2]}, timeout_s=60)["value"]
+        print(f"no upload, 2 s: timer gap {idle['longestGap']:5.0f} ms, "
+              f"command round trip {idle['longestPing']:5.0f} ms", flush=True)
         rows = {"fast": [], "link": []}
         for run in range(options.runs):
             for name, query in (("fast", ""), ("link", f"?rate={SCHOOL_LINK_BYTES_PER_S}")):
@@ -257,9 +285,11 @@ def main():
         ratio = statistics.median(row[1] / row[0] for row in rows["link"])
         print(f"(b) at 100 Mbit/s: curl {med('link', 0):.3f} s, app {med('link', 1):.3f} s: "
               f"{ratio:.3f} x curl (goal: at most 1.1)")
-        gap = max(row[2] for name in rows for row in rows[name])
-        ping = max(row[3] for name in rows for row in rows[name])
-        print(f"(c) longest 10 ms timer gap: {gap:.0f} ms (goal: under 50); longest command round trip: {ping:.0f} ms")
+        gaps = [row[2] for name in rows for row in rows[name]]
+        pings = [row[3] for name in rows for row in rows[name]]
+        print(f"(c) longest 10 ms timer gap: median {statistics.median(gaps):.0f} ms, worst {max(gaps):.0f} ms "
+              f"(goal: under 50; with no upload {idle['longestGap']:.0f} ms); longest command round trip: "
+              f"median {statistics.median(pings):.0f} ms, worst {max(pings):.0f} ms")
         grew = max(row[4] for name in rows for row in rows[name])
         print(f"(d) host resident growth: at most {grew:.1f} MiB (goal: under 64)")
         return 0

@@ -616,19 +616,35 @@ def case_gallery_screen_uploads_large_video(ctx):
         10, "the save button to be enabled")
     click(driver, '[data-testid="gallery-save"]')
 
+    def arrived():
+        return [f for f in storage.files() if f["sha256"] == digest.hexdigest() and f["size"] == size]
+
     answers, longest = 0, 0.0
-    deadline = time.monotonic() + 120
-    while not present(driver, '[data-testid="gallery-drafts"]'):
+    deadline = time.monotonic() + 90
+    while not arrived():
         if time.monotonic() > deadline:
             text = driver.execute("return document.querySelector('[data-testid=\"gallery\"]').innerText;")
-            raise CaseFailed(f"the draft was not saved; the gallery says: {text!r}")
+            sizes = [(f["size"], f["sha256"][:12]) for f in storage.files()]
+            raise CaseFailed(f"the video did not arrive byte for byte: {sizes}; the gallery says: {text!r}")
         answered = driver.execute_async(PAGE_PROBE)
         check(isinstance(answered, (int, float)), f"the page stopped answering the bridge: {answered!r}")
         answers, longest = answers + 1, max(longest, answered)
         time.sleep(0.1)
     print(f"the page answered {answers} probes during the upload, the slowest in {longest:.0f} ms")
-    stored = [f for f in storage.files() if f["sha256"] == digest.hexdigest() and f["size"] == size]
-    check(stored, f"the video did not arrive byte for byte: {[(f['size'], f['sha256'][:12]) for f in storage.files()]}")
+
+    # The service checks a video before it may be used (the demo takes a second per 4 MiB); the
+    # form says so and keeps the upload, and saving again later goes through.
+    deadline = time.monotonic() + 90
+    while not present(driver, '[data-testid="gallery-drafts"]'):
+        if time.monotonic() > deadline:
+            text = driver.execute("return document.querySelector('[data-testid=\"gallery\"]').innerText;")
+            raise CaseFailed(f"the draft was not saved; the gallery says: {text!r}")
+        time.sleep(2)
+        if present(driver, '[data-testid="gallery-drafts"]'):
+            break
+        if driver.execute("const b = document.querySelector('[data-testid=\"gallery-save\"]');"
+                          " return !!b && !b.disabled;"):
+            click(driver, '[data-testid="gallery-save"]')
     check(storage.holds(thumb), "the thumbnail did not arrive byte for byte")
     check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
 
