@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/byte_source.h"
+#include "core/command_spec.h"
 #include "core/result.h"
 #include "platform/opener.h"
 #include "startup/host_state.h"
@@ -22,7 +23,13 @@ namespace veridex::commands {
 // name is echoed only when it is short printable ASCII, so the page cannot shape the text.
 std::string unknownCommandText(std::string_view command);
 
-// Maps the host commands to their handlers, after the permission list and the argument check.
+class CommandTable;
+
+// Called on the main thread after the permission list and the argument check passed.
+using AppHandler = void (*)(CommandTable& table, const Json& args, Reply reply);
+
+// Maps the host commands to their handlers, after the permission list and the argument check:
+// its own (app_config, net_fetch, open_web), the store's and the file road's.
 class CommandTable {
  public:
   CommandTable(const startup::HostState& state, std::shared_ptr<store::StoreService> store,
@@ -33,10 +40,13 @@ class CommandTable {
   // the relay's worker thread for their commands. Shell operations are refused here; the
   // platform layer routes them itself after permitted() and checkArguments() pass.
   void invoke(std::string_view window, std::string_view command, const Json& args, Reply reply);
-  // The same for a command that came by the byte road with a body; only such a command
+  // The same for a command that came by the byte road with a body; only a command with bytes
   // (takesBytes) is taken this way, and it is taken no other way.
   void invokeWithBytes(std::string_view window, std::string_view command, const Json& args,
                        std::unique_ptr<ByteSource> body, Reply reply);
+
+  // The commands the table answers itself, granted with the store's by "allow-app-commands".
+  static const CommandFamily<AppHandler>& commands();
 
  private:
   // The permission list, the byte road's split and the argument check, in that order.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/byte_source.h"
+#include "core/command_spec.h"
 #include "core/result.h"
 #include "files/media_fetch.h"
 #include "files/uploads.h"
@@ -28,6 +29,14 @@ struct FileRoadOptions {
   std::optional<std::filesystem::path> saveDirectory;
 };
 
+class FileRoad;
+
+// Called on the main thread after the permission list and the argument check passed; reply is
+// called once, from any thread. body is the request body of a command with bytes (upload_chunk),
+// read off the main thread, and empty for every other command.
+using FileHandler = void (*)(FileRoad& road, Json args, std::unique_ptr<ByteSource> body,
+                             Reply reply);
+
 // The file commands: uploads (upload_begin, upload_chunk, upload_finish, upload_abort), storage
 // images (media_fetch) and saving (save_file). Disk work runs on its own thread and HTTP on its
 // own worker, never on the window's thread.
@@ -41,11 +50,12 @@ class FileRoad {
   FileRoad(const FileRoad&) = delete;
   FileRoad& operator=(const FileRoad&) = delete;
 
-  // Called on the main thread after the permission list and the argument check passed; reply
-  // is called once, from any thread.
+  // The file road's commands, granted by "allow-file-commands".
+  static const CommandFamily<FileHandler>& commands();
+
+  // Runs one of commands() by name, as the bridge would after its checks.
   void run(std::string_view command, Json args, Reply reply);
-  // The same for a command whose bytes come as a body (upload_chunk); the body is read off the
-  // main thread.
+  // The same for a command whose bytes came as a request body (upload_chunk).
   void receive(std::string_view command, Json args, std::unique_ptr<ByteSource> body,
                Reply reply);
   // The page is being replaced: its uploads end.

@@ -37,8 +37,6 @@ class BridgeRouter {
                   Reply reply);
 
  private:
-  CommandResult runShellOperation(std::string_view command);
-
   std::string window_;
   std::vector<std::string> launchDeepLinks_;
   HostCommands hostCommands_;
