@@ -253,8 +253,8 @@ gboolean onMark(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
   char* text = jsc_value_to_string(value);
   const bool start = std::string(text) == "start";
   g_free(text);
-  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value),
-                                          std::to_string(longestStallMs).c_str());
+  JSCValue* answer =
+      jsc_value_new_string(jsc_value_get_context(value), std::to_string(longestStallMs).c_str());
   if (start) {
     longestStallMs = 0;
     lastTick = Clock::now();

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "core/byte_source.h"
 #include "files/file_road.h"
 #include "startup/host_state.h"
-#include "core/byte_source.h"
 
 namespace {
 

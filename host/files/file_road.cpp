@@ -23,8 +23,8 @@ std::expected<std::unique_ptr<FileRoad>, std::string> FileRoad::create(
   uploads.sweepEvery = options.uploadSweepEvery;
   road->uploads_ = std::make_unique<Uploads>(std::move(uploads), *road->queue_, *road->worker_,
                                              std::move(events));
-  road->media_ = std::make_unique<MediaFetches>(options.storageTargets, *road->worker_,
-                                                options.mediaBound);
+  road->media_ =
+      std::make_unique<MediaFetches>(options.storageTargets, *road->worker_, options.mediaBound);
   road->options_ = std::move(options);
   road->dialog_ = std::move(dialog);
   return road;

@@ -56,8 +56,7 @@ class FileRoad {
   // Runs one of commands() by name, as the bridge would after its checks.
   void run(std::string_view command, Json args, Reply reply);
   // The same for a command whose bytes came as a request body (upload_chunk).
-  void receive(std::string_view command, Json args, std::unique_ptr<ByteSource> body,
-               Reply reply);
+  void receive(std::string_view command, Json args, std::unique_ptr<ByteSource> body, Reply reply);
   // The page is being replaced: its uploads end.
   void pageLoadStarted();
 

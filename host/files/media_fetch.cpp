@@ -125,8 +125,8 @@ void MediaFetches::fetch(const Json& args, Reply reply) {
 }
 
 void MediaFetches::launch(Waiting fetch) {
-  auto job = std::make_unique<ImageJob>(std::move(fetch.url), std::move(fetch.reply),
-                                        [this] { ended(); });
+  auto job =
+      std::make_unique<ImageJob>(std::move(fetch.url), std::move(fetch.reply), [this] { ended(); });
   if (job->configure(bound_)) {
     std::lock_guard gate(gate_);
     if (!closed_) {

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-#include <openssl/sha.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/sha.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -212,11 +211,10 @@ TEST_P(UploadBadSteps, EndTheUploadWithoutAWholeRequest) {
   ASSERT_EQ(road.spooled().size(), 1u);
 
   const BadStep& step = GetParam();
-  auto answer =
-      step.bytes == "<finish>" ? road.call("upload_finish", Json{{"uploadId", id}})
-      : step.unreadable
-          ? road.chunkFrom(id, step.offset, std::make_unique<BodyOf>(step.bytes, 2, true))
-          : road.chunk(id, step.offset, step.bytes);
+  auto answer = step.bytes == "<finish>" ? road.call("upload_finish", Json{{"uploadId", id}})
+                : step.unreadable
+                    ? road.chunkFrom(id, step.offset, std::make_unique<BodyOf>(step.bytes, 2, true))
+                    : road.chunk(id, step.offset, step.bytes);
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), step.error);
   EXPECT_TRUE(road.spooled().empty());

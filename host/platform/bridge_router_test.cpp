@@ -123,9 +123,8 @@ TEST_F(BridgeRouterTest, OtherWindowsMayNotUseShellOperations) {
 TEST(BridgeRouterBytes, HostCommandsGetTheirBodyAndShellOperationsTakeNone) {
   std::vector<std::string> forwarded;
   BridgeRouter router(
-      "main", {}, [](std::string_view, std::string_view, const Json&, Reply reply) {
-        reply(Json(nullptr));
-      },
+      "main", {},
+      [](std::string_view, std::string_view, const Json&, Reply reply) { reply(Json(nullptr)); },
       [&](std::string_view window, std::string_view command, const Json&,
           std::unique_ptr<ByteSource> body, Reply reply) {
         forwarded.push_back(std::string(window) + " " + std::string(command) +

@@ -111,9 +111,9 @@ TEST(BridgeScript, CarriesFreshKeysAndNamesTheHandler) {
 
 TEST(BytesRequest, ReadsTheCommandAndItsArgumentsFromTheHead) {
   const std::string key(64, 'k');
-  const auto request = readBytesRequest(
-      "POST", "/.bytes/upload_chunk", "a=%7B%22uploadId%22%3A%22up_1%22%2C%22offset%22%3A4194304%7D",
-      key, key);
+  const auto request =
+      readBytesRequest("POST", "/.bytes/upload_chunk",
+                       "a=%7B%22uploadId%22%3A%22up_1%22%2C%22offset%22%3A4194304%7D", key, key);
   ASSERT_TRUE(request) << request.error();
   EXPECT_EQ(request->command, "upload_chunk");
   EXPECT_EQ(request->args, (Json{{"uploadId", "up_1"}, {"offset", 4194304}}));

@@ -33,8 +33,8 @@ bool isPathSource(std::string_view source) {
   const auto path = source.find('/', scheme + 3);
   if (path == std::string_view::npos || path == scheme + 3) return false;
   return std::all_of(source.begin(), source.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '/' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '/' || c == ':';
   });
 }
 
@@ -69,8 +69,7 @@ std::string contentSecurityPolicy(std::string_view nonce,
   const std::string connect = isPathSource(bytesSource) ? std::string(bytesSource) : "'none'";
 
   return "default-src 'self'; script-src " + scripts + "; style-src " + styles +
-         "; img-src 'self' data: blob:; font-src 'self'; media-src 'self'; connect-src " +
-         connect +
+         "; img-src 'self' data: blob:; font-src 'self'; media-src 'self'; connect-src " + connect +
          "; frame-src https://www.youtube-nocookie.com https://player.vimeo.com; "
          "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }

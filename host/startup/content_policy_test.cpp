@@ -33,12 +33,12 @@ TEST(ContentPolicy, LeavesOutSourcesThatCouldWidenIt) {
 }
 
 TEST(ContentPolicy, ConnectsOnlyToTheByteRoad) {
-  const std::string policy = contentSecurityPolicy("AAAAAAAAAAAAAAAAAAAAAA==", {},
-                                                   "veridex-app://app/.bytes/");
+  const std::string policy =
+      contentSecurityPolicy("AAAAAAAAAAAAAAAAAAAAAA==", {}, "veridex-app://app/.bytes/");
   EXPECT_NE(policy.find("; connect-src veridex-app://app/.bytes/; "), std::string::npos) << policy;
-  for (const char* widening : {"veridex-app://app/.bytes/ https://evil.example/",
-                               "veridex-app://app/; script-src *", "*", "'self'",
-                               "veridex-app://app", "https://evil.example/x"}) {
+  for (const char* widening :
+       {"veridex-app://app/.bytes/ https://evil.example/", "veridex-app://app/; script-src *", "*",
+        "'self'", "veridex-app://app", "https://evil.example/x"}) {
     const std::string refused = contentSecurityPolicy("AAAAAAAAAAAAAAAAAAAAAA==", {}, widening);
     EXPECT_NE(refused.find("; connect-src 'none'; "), std::string::npos) << widening;
   }

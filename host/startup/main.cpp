@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
         router.route(command, args, std::move(reply));
       },
       [&router](const std::string& command, const Json& args, std::unique_ptr<ByteSource> body,
-                Reply reply) { router.routeBytes(command, args, std::move(body), std::move(reply)); },
+                Reply reply) {
+        router.routeBytes(command, args, std::move(body), std::move(reply));
+      },
       [&road] {
         if (road) road->pageLoadStarted();
       });

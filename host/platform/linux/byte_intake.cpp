@@ -118,13 +118,12 @@ void receiveBytes(WebKitURISchemeRequest* request, const BridgeKeys& keys,
   const char* path = g_uri_get_path(parsed);
   const char* query = g_uri_get_query(parsed);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* key = headers != nullptr ? soup_message_headers_get_one(headers, "X-Veridex-Key")
-                                       : nullptr;
+  const char* key =
+      headers != nullptr ? soup_message_headers_get_one(headers, "X-Veridex-Key") : nullptr;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  auto head = readBytesRequest(method != nullptr ? method : "", path != nullptr ? path : "",
-                               query != nullptr ? query : "",
-                               key != nullptr ? std::optional<std::string_view>(key) : std::nullopt,
-                               keys.bodyKey);
+  auto head = readBytesRequest(
+      method != nullptr ? method : "", path != nullptr ? path : "", query != nullptr ? query : "",
+      key != nullptr ? std::optional<std::string_view>(key) : std::nullopt, keys.bodyKey);
   g_uri_unref(parsed);
   if (!head) return refuse(request);
 

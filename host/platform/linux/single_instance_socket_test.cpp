@@ -185,7 +185,8 @@ TEST(SingleInstance, ADeepDataDirectoryKeepsTheSocketInside) {
   ASSERT_GT(path->native().size(), sizeof(sockaddr_un::sun_path));
 
   std::optional<std::vector<std::string>> received;
-  auto claim = claimOrHandOver(*path, {}, [&](std::vector<std::string> links) { received = links; });
+  auto claim =
+      claimOrHandOver(*path, {}, [&](std::vector<std::string> links) { received = links; });
   ASSERT_TRUE(claim) << claim.error();
   EXPECT_FALSE(claim->handedOver());
   EXPECT_TRUE(std::filesystem::is_socket(*path));

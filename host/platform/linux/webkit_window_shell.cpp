@@ -343,9 +343,8 @@ std::expected<std::unique_ptr<WindowShell>, std::string> createWindowShell(
   if (!content || !commands || !bytes) {
     return std::unexpected("window: missing content or command handler");
   }
-  return std::make_unique<WebKitWindowShell>(options, keys, std::move(content),
-                                             std::move(commands), std::move(bytes),
-                                             std::move(pageLoadStarted));
+  return std::make_unique<WebKitWindowShell>(options, keys, std::move(content), std::move(commands),
+                                             std::move(bytes), std::move(pageLoadStarted));
 }
 
 }  // namespace veridex::platform::gtk
