@@ -31,7 +31,7 @@ std::vector<std::string> namesIn(const std::filesystem::path& dir) {
 TEST(AtomicSave, WritesAndReplacesWithTheExactBytes) {
   TempDir dir;
   const auto target = dir.path() / "marks.csv";
-  const std::string first("\xef\xbb\xbfroll,name\n1,\xe0\xa4\x85\n", 22);
+  const std::string first = "\xef\xbb\xbfroll,name\n1,\xe0\xa4\x85\n";
   ASSERT_TRUE(saveAtomically(target, first).has_value());
   EXPECT_EQ(readBytes(target), first);
   ASSERT_TRUE(saveAtomically(target, "second").has_value());

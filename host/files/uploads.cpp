@@ -234,8 +234,9 @@ struct Uploads::State {
     settle(found, finishText);
   }
 
-  // Removes the upload (closing its spool), then answers whoever waits.
-  void settle(decltype(uploads)::iterator found, const std::string& finishText,
+  // Removes the upload (closing its spool), then answers whoever waits. The text is a copy: it
+  // may be the upload's own, which goes first.
+  void settle(decltype(uploads)::iterator found, std::string finishText,
               std::optional<long> status = std::nullopt) {
     std::unique_ptr<Upload> upload = std::move(found->second);
     uploads.erase(found);
