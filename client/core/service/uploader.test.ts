@@ -150,6 +150,12 @@ describe("the host's upload road", () => {
     ["a refused chunk", { chunk: "upload: chunk out of order" }, "UPLOAD_FAILED", null],
     ["a bridge refusal", { begin: "bridge: file commands not available" }, "UPLOAD_FAILED", null],
     ["storage refusing", { finish: 403 }, "UPLOAD_FAILED", 403],
+    [
+      "storage refusing before the last chunk",
+      { chunk: "upload: status 403" },
+      "UPLOAD_FAILED",
+      403,
+    ],
     ["a transport failure", { finish: "upload: offline" }, null, null],
   ])("maps %s", async (_, answers, code, status) => {
     const { host } = fakeHost(answers);

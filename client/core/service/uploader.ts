@@ -91,9 +91,12 @@ export function blobBytes(blob: Blob): Promise<ArrayBuffer> {
 }
 
 // The host answers a refused upload (origin, header, size, a bad step) with its own text; only a
-// transport failure ("upload: offline") counts as being offline.
+// transport failure ("upload: offline") counts as being offline. Storage that answered before
+// every chunk was handed over is named by its status.
 function refusal(reason: unknown): Result<void> {
-  return reason === "upload: offline" ? fail(null, null) : fail("UPLOAD_FAILED", null);
+  if (reason === "upload: offline") return fail(null, null);
+  const early = typeof reason === "string" ? /^upload: status (\d{3})$/.exec(reason) : null;
+  return fail("UPLOAD_FAILED", early ? Number(early[1]) : null);
 }
 
 /**
