@@ -99,8 +99,9 @@ export interface ReleasedResult {
   assignmentId: Id;
   released: boolean;
   source: string;
-  awarded: number;
-  max: number;
+  // Null for a student who did not sit the class test.
+  awarded: number | null;
+  max: number | null;
   items: ResultItem[];
   correction: unknown;
 }
@@ -256,8 +257,8 @@ export const releasedResultShape = record<ReleasedResult>({
   assignmentId: str,
   released: bool,
   source: str,
-  awarded: num,
-  max: num,
+  awarded: nullable(num),
+  max: nullable(num),
   items: list(resultItemShape),
   correction: anything,
 });
