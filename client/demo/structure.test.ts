@@ -58,7 +58,6 @@ const STILL_TANGLED = new Set([
   "journals",
   "papers",
   "practicals",
-  "practice",
   "school",
   "videos",
 ]);
