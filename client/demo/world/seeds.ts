@@ -1,4 +1,6 @@
 import { seedAssignments } from "../assignments/seed";
+import { seedJournals } from "../journals/seed";
+import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
 import type { AreaSeeds } from "./world";
 
@@ -6,5 +8,7 @@ import type { AreaSeeds } from "./world";
 // exists, the first time anything uses the area.
 export const AREA_SEEDS: AreaSeeds = {
   assignments: seedAssignments,
+  journals: seedJournals,
   practice: seedPracticeArea,
+  practicals: seedPracticals,
 };
