@@ -3,7 +3,7 @@ import type { AttemptLedger } from "../../core/service/catalogue/teacherResults"
 import type { ClassTestSource } from "../attempts/service";
 import { isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
 import { paperOf, papersOf } from "../papers/state";
-import { memberOf, type RouteContext } from "../routes/route";
+import { memberOf, studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import {
@@ -357,15 +357,6 @@ function visibleTo(entry: AssignmentEntry, membershipId: string): boolean {
     entry.record.state !== "draft" &&
     entry.record.recipients.some((r) => r.membershipId === membershipId)
   );
-}
-
-function studentOnly(run: (ctx: RouteContext, membershipId: string) => DemoReply) {
-  return (ctx: RouteContext): DemoReply => {
-    const member = memberOf(ctx);
-    return member.role === "student"
-      ? run(ctx, member.membershipId)
-      : refusal(403, "PERMISSION_DENIED");
-  };
 }
 
 export const myAssignments = studentOnly(({ world }, membershipId) =>
