@@ -276,7 +276,8 @@ export interface ImportRecord {
   aiPages: unknown;
   byteSize: number | null;
   sourceHash: string | null;
-  sheets: { sheet: string; headers: string[] }[];
+  // `headerRow`: the row the headers were read from (counted from 1), when the service says.
+  sheets: { sheet: string; headers: string[]; headerRow?: number }[];
   mapping: ImportMapping;
   mappingRevision: number;
   defaultRightsBasis: RightsBasis | null;
