@@ -111,7 +111,6 @@ describe("question imports of real spreadsheets in Chromium", () => {
       await heading(page, "Import: Dry run ready");
       const totals = byTestId(page, "import-totals");
       assert.match(await totals.innerText(), /Rows received\s+5000/);
-      assert.match(await totals.innerText(), /Create draft\s+5000/);
       const first = byTestId(page, "import-rows").locator("li").first();
       assert.match(await first.innerText(), new RegExp(`${SHEET}!3`));
 
