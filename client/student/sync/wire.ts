@@ -1,3 +1,4 @@
+import { isRecord } from "../../core/json";
 import type { Result } from "../../core/result";
 import { fail, ok } from "../../core/result";
 import { readAnswer } from "../../shared/model/answers";
@@ -56,10 +57,6 @@ export interface SaveAck {
 // An answer the client cannot read is not a success: it is retried like any unknown failure.
 function unreadable<T>(): Result<T> {
   return fail("INTERNAL_ERROR", 502);
-}
-
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
 }
 
 function isIndexList(v: unknown): v is number[] {
