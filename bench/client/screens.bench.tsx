@@ -27,7 +27,10 @@ import { PeopleScreen } from "../../client/admin/people/PeopleScreen";
 import { RosterScreen } from "../../client/admin/roster/RosterScreen";
 import { ProgressScreen } from "../../client/student/progress/ProgressScreen";
 import { LedgerScreen } from "../../client/teaching/assignments/LedgerScreen";
-import { answersFor, questionChoices } from "../../client/teaching/grading/byQuestion";
+import {
+  answersFor,
+  questionChoices,
+} from "../../client/teaching/grading/byQuestion";
 import { GradingQueueScreen } from "../../client/teaching/grading/GradingQueueScreen";
 
 // Screens at a school's scale: the grading queue of a class of 60 over a test of 20 questions,
@@ -44,12 +47,36 @@ const median = (v: number[]) => sorted(v)[Math.floor(v.length / 2)]!;
 const spread = (v: number[]) =>
   `median ${fmt(median(v))} ms (min ${fmt(sorted(v)[0]!)}, max ${fmt(sorted(v)[v.length - 1]!)})`;
 
-const FIRST = ["Aarav", "Diya", "Ishaan", "Kavya", "Neha", "Omkar", "Pooja", "Rohan", "Sakshi", "Tanvi"];
-const LAST = ["Patil", "Joshi", "Kulkarni", "Deshmukh", "Shinde", "Pawar", "More", "Gaikwad"];
-const nameOf = (i: number) => `${FIRST[i % FIRST.length]} ${LAST[(i * 7) % LAST.length]} ${i + 1}`;
+const FIRST = [
+  "Aarav",
+  "Diya",
+  "Ishaan",
+  "Kavya",
+  "Neha",
+  "Omkar",
+  "Pooja",
+  "Rohan",
+  "Sakshi",
+  "Tanvi",
+];
+const LAST = [
+  "Patil",
+  "Joshi",
+  "Kulkarni",
+  "Deshmukh",
+  "Shinde",
+  "Pawar",
+  "More",
+  "Gaikwad",
+];
+const nameOf = (i: number) =>
+  `${FIRST[i % FIRST.length]} ${LAST[(i * 7) % LAST.length]} ${i + 1}`;
 
 /** The demo's api with some operations answering a fixed value, as a service that already has it. */
-function answering(demo: DemoApi, fixed: Record<string, unknown>): AppDeps["api"] {
+function answering(
+  demo: DemoApi,
+  fixed: Record<string, unknown>,
+): AppDeps["api"] {
   const api = demo.api as unknown as Record<string, Record<string, unknown>>;
   const out: Record<string, Record<string, unknown>> = {};
   for (const [area, ops] of Object.entries(api)) {
@@ -57,7 +84,8 @@ function answering(demo: DemoApi, fixed: Record<string, unknown>): AppDeps["api"
     for (const name of Object.keys(ops)) {
       const key = `${area}.${name}`;
       if (key in fixed)
-        out[area]![name] = () => Promise.resolve(ok(structuredClone(fixed[key])));
+        out[area]![name] = () =>
+          Promise.resolve(ok(structuredClone(fixed[key])));
     }
   }
   return out as unknown as AppDeps["api"];
@@ -129,7 +157,11 @@ async function runCase(c: Case) {
   const deps = {
     api: answering(demo, await c.fixed(demo, member)),
     now: Date.now,
-    store: { get: async () => null, set: async () => undefined, delete: async () => undefined },
+    store: {
+      get: async () => null,
+      set: async () => undefined,
+      delete: async () => undefined,
+    },
     shell: { openWeb: async () => undefined },
   } as unknown as AppDeps;
   const firsts: number[] = [];
@@ -184,7 +216,11 @@ async function runCase(c: Case) {
     root.unmount();
     host.remove();
   }
-  console.log(c.name === cases[0]!.name ? `${c.name} (${answers} answers by question)` : c.name);
+  console.log(
+    c.name === cases[0]!.name
+      ? `${c.name} (${answers} answers by question)`
+      : c.name,
+  );
   // Processor time of this process alone beside the clock: on a shared machine the clock also
   // counts the time other processes held the cores.
   console.log(
@@ -195,7 +231,8 @@ async function runCase(c: Case) {
     console.log(
       `  ${step.label} (${rounds}): ${spread(steps[i]!)}; processor ${spread(stepCpu[i]!)} (goal < 50 ms)`,
     );
-    if (step.whole) console.log(`    to the last row: ${spread(stepWhole[i]!)}`);
+    if (step.whole)
+      console.log(`    to the last row: ${spread(stepWhole[i]!)}`);
   }
 }
 
@@ -208,7 +245,10 @@ let answers = 0;
 const TOP_CARDS = 16;
 const QUESTIONS = 20;
 
-async function gradingQueueOf(demo: DemoApi, member: Member): Promise<GradingQueue> {
+async function gradingQueueOf(
+  demo: DemoApi,
+  member: Member,
+): Promise<GradingQueue> {
   const base = await demo.api.teacher.gradingQueue(member.schoolId, "asg_ct1");
   if (!base.ok) throw new Error("no demo queue");
   const samples = base.value.rows.flatMap((r) => r.items);
@@ -260,8 +300,12 @@ function ledgerOf(queue: GradingQueue): AttemptLedger {
               attemptId: `${row.attemptId}_${k}`,
               ordinal: k + 1,
               state: "submitted" as const,
-              validity: s % 29 === 5 && k === 0 ? ("void" as const) : ("valid" as const),
-              voidReason: s % 29 === 5 && k === 0 ? ("technical_issue" as const) : null,
+              validity:
+                s % 29 === 5 && k === 0
+                  ? ("void" as const)
+                  : ("valid" as const),
+              voidReason:
+                s % 29 === 5 && k === 0 ? ("technical_issue" as const) : null,
               startedAt: new Date(day + k * 86400000).toISOString(),
               closedAt: new Date(day + k * 86400000 + 2400000).toISOString(),
             })),
@@ -275,7 +319,10 @@ const PEOPLE = 500;
 // The top of a long list: more rows than a tall window shows.
 const TOP = 60;
 
-async function peopleOf(demo: DemoApi, member: Member): Promise<SchoolMember[]> {
+async function peopleOf(
+  demo: DemoApi,
+  member: Member,
+): Promise<SchoolMember[]> {
   const base = await demo.api.schoolAdmin.members(member.schoolId);
   if (!base.ok) throw new Error("no demo members");
   const student = base.value.find((m) => m.role === "student")!;
@@ -291,7 +338,10 @@ async function peopleOf(demo: DemoApi, member: Member): Promise<SchoolMember[]> 
   return [...base.value, ...extra];
 }
 
-async function rosterOf(demo: DemoApi, member: Member): Promise<RosterStudent[]> {
+async function rosterOf(
+  demo: DemoApi,
+  member: Member,
+): Promise<RosterStudent[]> {
   const rooms = await demo.api.schoolAdmin.classrooms(member.schoolId);
   if (!rooms.ok) throw new Error("no demo classes");
   const ids = rooms.value.map((r) => r.id);
@@ -316,7 +366,8 @@ async function progressOf(demo: DemoApi, member: Member) {
     demo.api.student.myAttempts(member.schoolId),
   ]);
   if (!summary.ok || !attempts.ok) throw new Error("no demo progress");
-  const sample = attempts.value.find((a) => a.purpose === "practice") ?? attempts.value[0]!;
+  const sample =
+    attempts.value.find((a) => a.purpose === "practice") ?? attempts.value[0]!;
   const now = Date.now();
   const list: AttemptRecord[] = Array.from({ length: SESSIONS }, (_, i) => {
     const at = now - i * (365 / SESSIONS) * 86400000;
@@ -364,23 +415,31 @@ const cases: Case[] = [
     },
     screen: () => (
       <GradingQueueScreen
-        route={{ name: "grading", params: { assignmentId: "asg_ct1", title: "XI Unit test" } }}
+        route={{
+          name: "grading",
+          params: { assignmentId: "asg_ct1", title: "XI Unit test" },
+        }}
         navigate={() => undefined}
       />
     ),
-    ready: (host) => count(host, '[data-testid="queue-list"] > li') === STUDENTS,
+    ready: (host) =>
+      count(host, '[data-testid="queue-list"] > li') === STUDENTS,
     interactions: [
       {
         label: "search a name",
-        run: (host) => type(host.querySelector('input[type="search"]')!, "kavya"),
-        done: (host) => count(host, '[data-testid="queue-list"] > li') === STUDENTS / 10,
+        run: (host) =>
+          type(host.querySelector('input[type="search"]')!, "kavya"),
+        done: (host) =>
+          count(host, '[data-testid="queue-list"] > li') === STUDENTS / 10,
       },
       {
         label: "by question",
         run: (host) => byId(host, "grading-view-question")!.click(),
         done: (host) =>
-          count(host, '[data-testid^="by-question-answer-"]') >= Math.min(TOP_CARDS, answers),
-        whole: (host) => count(host, '[data-testid^="by-question-answer-"]') === answers,
+          count(host, '[data-testid^="by-question-answer-"]') >=
+          Math.min(TOP_CARDS, answers),
+        whole: (host) =>
+          count(host, '[data-testid^="by-question-answer-"]') === answers,
       },
       {
         label: "back to by student",
@@ -394,7 +453,10 @@ const cases: Case[] = [
     persona: "teacher",
     fixed: async (demo, member) => {
       const queue = await gradingQueueOf(demo, member);
-      return { "teacher.gradingQueue": queue, "teacherResults.attemptLedger": ledgerOf(queue) };
+      return {
+        "teacher.gradingQueue": queue,
+        "teacherResults.attemptLedger": ledgerOf(queue),
+      };
     },
     screen: () => (
       <LedgerScreen
@@ -407,7 +469,9 @@ const cases: Case[] = [
       (byId(host, "ledger-mem_s0")?.textContent ?? "").includes(nameOf(0)),
     whole: (host) =>
       count(host, '[data-testid^="ledger-mem_s"]') === STUDENTS &&
-      (byId(host, `ledger-mem_s${STUDENTS - 1}`)?.textContent ?? "").includes(nameOf(STUDENTS - 1)),
+      (byId(host, `ledger-mem_s${STUDENTS - 1}`)?.textContent ?? "").includes(
+        nameOf(STUDENTS - 1),
+      ),
     interactions: [
       {
         label: "open an extension",
@@ -419,7 +483,9 @@ const cases: Case[] = [
   {
     name: `people: ${PEOPLE} members`,
     persona: "school_admin",
-    fixed: async (demo, member) => ({ "schoolAdmin.members": await peopleOf(demo, member) }),
+    fixed: async (demo, member) => ({
+      "schoolAdmin.members": await peopleOf(demo, member),
+    }),
     screen: (member) => {
       const { schoolAdmin, workspace } = currentApi!;
       return (
@@ -429,9 +495,12 @@ const cases: Case[] = [
             invitations: (id) => schoolAdmin.invitations(id),
             issueInvitation: (id, r) => schoolAdmin.issueInvitation(id, r),
             revokeInvitation: (id, i) => schoolAdmin.revokeInvitation(id, i),
-            setMemberStatus: (id, m, r) => schoolAdmin.setMemberStatus(id, m, r),
-            changeMemberRole: (id, m, r) => schoolAdmin.changeMemberRole(id, m, r),
-            changeCapabilities: (id, m, r) => workspace.changeCapabilities(id, m, r),
+            setMemberStatus: (id, m, r) =>
+              schoolAdmin.setMemberStatus(id, m, r),
+            changeMemberRole: (id, m, r) =>
+              schoolAdmin.changeMemberRole(id, m, r),
+            changeCapabilities: (id, m, r) =>
+              workspace.changeCapabilities(id, m, r),
             now: Date.now,
           }}
           schoolId={member.schoolId}
@@ -440,23 +509,30 @@ const cases: Case[] = [
       );
     },
     ready: (host) =>
-      count(host, '[data-testid^="member-"]') >= TOP && byId(host, "invite-list") !== null,
+      count(host, '[data-testid^="member-"]') >= TOP &&
+      byId(host, "invite-list") !== null,
     whole: (host) => count(host, '[data-testid^="member-"]') === PEOPLE,
     interactions: [
       {
         label: "search a name",
-        run: (host) => type(byId(host, "people-toolbar")!.querySelector("input")!, "kavya"),
+        run: (host) =>
+          type(byId(host, "people-toolbar")!.querySelector("input")!, "kavya"),
         done: (host) => count(host, '[data-testid^="member-"]') < PEOPLE / 5,
       },
       {
         label: "clear the search",
-        run: (host) => type(byId(host, "people-toolbar")!.querySelector("input")!, ""),
+        run: (host) =>
+          type(byId(host, "people-toolbar")!.querySelector("input")!, ""),
         done: (host) => count(host, '[data-testid^="member-"]') >= TOP,
         whole: (host) => count(host, '[data-testid^="member-"]') === PEOPLE,
       },
       {
         label: "filter by role",
-        run: (host) => type(byId(host, "people-toolbar")!.querySelector("select")!, "teacher"),
+        run: (host) =>
+          type(
+            byId(host, "people-toolbar")!.querySelector("select")!,
+            "teacher",
+          ),
         done: (host) => count(host, '[data-testid^="member-"]') < PEOPLE / 5,
       },
     ],
@@ -464,7 +540,9 @@ const cases: Case[] = [
   {
     name: `roster: ${PEOPLE} students`,
     persona: "school_admin",
-    fixed: async (demo, member) => ({ "schoolAdmin.students": await rosterOf(demo, member) }),
+    fixed: async (demo, member) => ({
+      "schoolAdmin.students": await rosterOf(demo, member),
+    }),
     screen: (member) => {
       const { schoolAdmin } = currentApi!;
       const none = () => Promise.resolve(ok(null as never));
@@ -490,14 +568,24 @@ const cases: Case[] = [
     interactions: [
       {
         label: "search a name",
-        run: (host) => type(byId(host, "admin-roster")!.querySelector('input[type="search"]')!, "kavya"),
-        done: (host) => count(host, '[data-testid="roster-list"] > li') === PEOPLE / 10,
+        run: (host) =>
+          type(
+            byId(host, "admin-roster")!.querySelector('input[type="search"]')!,
+            "kavya",
+          ),
+        done: (host) =>
+          count(host, '[data-testid="roster-list"] > li') === PEOPLE / 10,
       },
       {
         label: "clear the search",
-        run: (host) => type(byId(host, "admin-roster")!.querySelector('input[type="search"]')!, ""),
+        run: (host) =>
+          type(
+            byId(host, "admin-roster")!.querySelector('input[type="search"]')!,
+            "",
+          ),
         done: (host) => count(host, '[data-testid="roster-list"] > li') >= TOP,
-        whole: (host) => count(host, '[data-testid="roster-list"] > li') === PEOPLE,
+        whole: (host) =>
+          count(host, '[data-testid="roster-list"] > li') === PEOPLE,
       },
     ],
   },
