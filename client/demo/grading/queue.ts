@@ -4,7 +4,7 @@ import { reviewKeyOf } from "../../shared/model/marking";
 import { answerText } from "../../shared/model/review";
 import type { QuestionBody } from "../../shared/model/types";
 import type { AttemptRecord } from "../../student/sync/wire";
-import { attemptsOf } from "../assignments/attempts";
+import { attemptsOf } from "../assignments/state";
 import type { AssignmentEntry } from "../assignments/state";
 import { paperOf, papersOf } from "../papers/state";
 import { feedbackOf } from "../practice/grading";
