@@ -4,7 +4,8 @@ import { FaultyStore } from "../../../demo/attempts/faultyStore";
 import { defaultAttemptSeed } from "../../../demo/attempts/seed";
 import { DemoAttemptService } from "../../../demo/attempts/service";
 import type { NewAttempt } from "../../../demo/attempts/service";
-import { serviceGateway } from "../../sync/serviceGateway";
+import { createApi } from "../../../core/service/catalogue";
+import { gatewayFromApi } from "../../sync/serviceGateway";
 import type { AttemptGateway } from "../../sync/wire";
 import type { SessionDeps } from "../session";
 import { AttemptSession } from "../session";
@@ -42,16 +43,19 @@ export function makeWorld(
     handler,
     store,
     unauthenticated: 0,
-    gateway: serviceGateway({
-      baseUrl: "https://demo.invalid/",
-      tokens: { getToken: async () => "demo" },
-      app: { platform: "linux", version: "1.0.0" },
-      fetch: handler.fetch,
-      onUpdateRequired: () => {},
-      onUnauthenticated: () => {
-        world.unauthenticated += 1;
-      },
-    }),
+    // The gateway the player uses, over the operations catalogue bound to the demo's fetch.
+    gateway: gatewayFromApi(
+      createApi({
+        baseUrl: "https://demo.invalid/",
+        tokens: { getToken: async () => "demo" },
+        app: { platform: "linux", version: "1.0.0" },
+        fetch: handler.fetch,
+        onUpdateRequired: () => {},
+        onUnauthenticated: () => {
+          world.unauthenticated += 1;
+        },
+      }).attempts,
+    ),
     async open(attemptId, extra = {}) {
       const view = await world.gateway.get("sch_demo", attemptId);
       if (!view.ok) throw new Error(`could not read attempt: ${view.error.code}`);

@@ -1,0 +1,81 @@
+import { answersEqual } from "../../shared/model/answers";
+import { checkMarkedSet } from "../../shared/model/choiceGroups";
+import type { MarkedSetProblem } from "../../shared/model/choiceGroups";
+import type { Answer } from "../../shared/model/types";
+import * as Q from "../sync/queue";
+import type { SessionCore } from "./core";
+import { persistSafely } from "./persistence";
+
+// Every keystroke: the local answer and the queue change at once; nothing is written yet.
+export function stageAnswer(s: SessionCore, index: number, answer: Answer): void {
+  if (!s.canEdit(index)) return;
+  if (!s.typing.has(index)) s.typing.set(index, s.answers[index] ?? null);
+  s.refusalCodes.delete(index);
+  s.answers[index] = answer;
+  s.queue = Q.stageAnswer(s.queue, index, answer);
+  const conflict = s.conflicts?.answers.find((c) => c.itemIndex === index);
+  if (conflict && s.conflicts) {
+    s.conflicts = {
+      ...s.conflicts,
+      answers: s.conflicts.answers.map((c) =>
+        c === conflict ? { ...c, deviceAnswer: answer } : c,
+      ),
+    };
+  }
+  s.notify();
+}
+
+// A commit acts when the queue already holds the item or the answer differs from the service's.
+export async function commitAnswer(
+  s: SessionCore,
+  index: number,
+  answer: Answer,
+): Promise<boolean> {
+  if (!s.canEdit(index)) return false;
+  s.typing.delete(index);
+  const held = Q.localAnswers(s.queue).has(index);
+  if (!held && answersEqual(answer, s.view.attempt.answers[index] ?? null)) return false;
+  stageAnswer(s, index, answer);
+  s.typing.delete(index);
+  const written = await persistSafely(s);
+  if (s.active) s.notify();
+  return written;
+}
+
+export async function markCounted(
+  s: SessionCore,
+  index: number,
+  counted: boolean,
+): Promise<MarkedSetProblem | null> {
+  if (!s.canEdit(index)) return null;
+  const next = new Set(s.marked);
+  if (counted) next.add(index);
+  else next.delete(index);
+  const problem = checkMarkedSet(s.view.attempt.choiceGroups, next);
+  if (problem) return problem;
+  s.marked = next;
+  s.queue = Q.stageMark(s.queue, index, counted);
+  s.notify();
+  await persistSafely(s);
+  if (s.active) s.notify();
+  return null;
+}
+
+// Keystrokes not yet committed belong to the lease they were typed under: once it is lost the
+// commit can no longer happen, so each such item goes back to the answer the student last gave
+// (`held` tells what the service held for it). A takeover then never sends half-typed text.
+export function dropTyping(
+  s: SessionCore,
+  held: (index: number) => Answer = (i) => s.view.attempt.answers[i] ?? null,
+): boolean {
+  if (s.typing.size === 0) return false;
+  const pending = new Map(s.queue.pending);
+  for (const [i, given] of s.typing) {
+    if (answersEqual(given, held(i))) pending.delete(i);
+    else pending.set(i, given);
+  }
+  s.typing.clear();
+  s.queue = { ...s.queue, pending };
+  s.adopt(s.view, s.view.attempt.writerEpoch);
+  return true;
+}
