@@ -11,8 +11,8 @@ import {
 import { AttemptSession } from "./attempt/session";
 import { createLabEventOutbox } from "./integrity/outbox";
 import { answerQueuePrefix, parseDeviceCopy } from "./sync/deviceCopy";
-import { gatewayFromApi } from "./sync/serviceGateway";
 import { bounded } from "./sync/store";
+import { gatewayFromApi } from "./sync/gateway";
 
 // Each device copy names its attempt and owner, so it can be reopened the way the test player
 // would and sent once; copies the service will not open for this account stay as they are.

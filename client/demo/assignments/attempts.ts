@@ -1,7 +1,7 @@
 import type { LedgerAttempt } from "../../core/service/catalogue/teacherResults";
-import type { AttemptRecord } from "../../student/sync/wire";
 import type { DemoWorld } from "../world/world";
 import type { AssignmentEntry } from "./state";
+import type { AttemptRecord } from "../../core/service";
 
 // The class-test attempts one student made, oldest first, read from the attempt service's own
 // records (after its lazy expiry, so an attempt past its time reads as expired).

@@ -8,9 +8,9 @@ import type {
   QuestionBody,
 } from "../../shared/model/types";
 import { maxTextLength } from "../../shared/model/types";
-import type { AttemptRecord, Receipt } from "../../student/sync/wire";
 import type { DemoAttemptSeed, DemoQuestion } from "./seed";
 import { itemsOf } from "./seed";
+import type { AttemptRecord, Receipt } from "../../core/service";
 
 export interface DemoReply {
   status: number;

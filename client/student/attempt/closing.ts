@@ -1,10 +1,10 @@
 import { backoffDelay } from "../sync/backoff";
 import * as Q from "../sync/queue";
-import type { Receipt } from "../sync/wire";
-import { parseReceipt, parseSubmitted } from "../sync/wire";
 import type { SessionCore } from "./core";
 import { due, maxBackoffMs } from "./core";
 import { closeLocally } from "./persistence";
+import type { Receipt } from "../../core/service";
+import { readReceipt, readSubmitOutcome } from "../../core/service";
 
 // Handing the test in, the deadline, and the reload that follows a closed attempt to its receipt.
 
@@ -17,7 +17,7 @@ export async function closedReload(s: SessionCore): Promise<void> {
   s.generation += 1;
   const receipt = await s.deps.gateway.receipt(s.deps.schoolId, s.attemptId);
   if (!s.active) return;
-  const parsed = receipt.ok ? parseReceipt(receipt.value) : receipt;
+  const parsed = receipt.ok ? readReceipt(receipt.value) : receipt;
   if (parsed.ok) {
     s.receipt = parsed.value;
     s.conflicts = null;
@@ -71,7 +71,7 @@ export async function submit(s: SessionCore): Promise<Receipt | null> {
   }
   const res = await s.deps.gateway.submit(s.deps.schoolId, s.attemptId);
   if (!s.active) return null;
-  const submitted = res.ok ? parseSubmitted(res.value) : res;
+  const submitted = res.ok ? readSubmitOutcome(res.value) : res;
   // Without an answer, the service may have handed it in before the connection dropped.
   if (!res.ok && res.error.code === null) {
     s.submitCheckAt = s.deps.now();

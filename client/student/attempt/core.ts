@@ -7,12 +7,14 @@ import * as Q from "../sync/queue";
 import type { AnswerQueue } from "../sync/queue";
 import type { AnswerStore } from "../sync/store";
 import { bounded, storeTimeoutMs } from "../sync/store";
-import type { AttemptGateway, AttemptRecord, AttemptView, Receipt } from "../sync/wire";
-import { parseTime, parseView } from "../sync/wire";
 import { remainingMs } from "./clock";
 import { SentLog } from "./sentLog";
 import type { SessionSnapshot } from "./snapshot";
 import { buildSnapshot } from "./snapshot";
+import type { AttemptRecord, AttemptView, Receipt } from "../../core/service";
+import { readAttemptView } from "../../core/service";
+import { parseTime } from "../../core/i18n/dates";
+import type { AttemptGateway } from "../sync/gateway";
 
 export interface SessionDeps {
   gateway: AttemptGateway;
@@ -163,7 +165,7 @@ export abstract class SessionCore {
 
   async reread(): Promise<Result<AttemptView>> {
     const res = await this.deps.gateway.get(this.deps.schoolId, this.attemptId);
-    return res.ok ? parseView(res.value) : res;
+    return res.ok ? readAttemptView(res.value) : res;
   }
 
   // Takes a re-read that is still in progress: conflicts against it, then adopt with the local epoch.

@@ -1,12 +1,12 @@
 import { backoffDelay } from "../sync/backoff";
 import { conflictScope, detectConflicts } from "../sync/conflicts";
 import * as Q from "../sync/queue";
-import { parseView } from "../sync/wire";
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { due } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
 import { dropTyping } from "./staging";
+import { readAttemptView } from "../../core/service";
 
 // The writer lease of a class test: taking it over, learning it was lost, and watching, without
 // it, for the device that holds it to hand the test in.
@@ -18,7 +18,7 @@ export async function takeOver(s: SessionCore): Promise<boolean> {
   if (!s.active || !s.inProgress) return false;
   const res = await s.deps.gateway.takeOver(s.deps.schoolId, s.attemptId);
   if (!s.active) return false;
-  const view = res.ok ? parseView(res.value) : res;
+  const view = res.ok ? readAttemptView(res.value) : res;
   if (!view.ok) {
     const kind = Q.failureKindOf(view.error.code);
     if (kind === "attempt_closed") await closedReload(s);

@@ -1,9 +1,9 @@
 import { conflictScope } from "../sync/conflicts";
 import { buildDeviceCopy, deviceCopyKey } from "../sync/deviceCopy";
-import type { AttemptView } from "../sync/wire";
 import type { GrantSource, SessionCore } from "./core";
 import { persistRetryMs } from "./core";
 import { grantFor, grantMatches, openAttemptKey, writerGrantKey } from "./records";
+import type { AttemptView } from "../../core/service";
 
 // The records a session keeps on the device: the copy of its queue, the writer grant and the
 // open-attempt pointer, written, retried and removed at close.

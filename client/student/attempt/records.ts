@@ -2,7 +2,7 @@ import { labLogKey, labOutboxKey } from "../integrity/events";
 import { answerQueuePrefix, parseDeviceCopy } from "../sync/deviceCopy";
 import type { AnswerStore } from "../sync/store";
 import { bounded, recordKey } from "../sync/store";
-import type { AttemptRecord, AttemptView } from "../sync/wire";
+import type { AttemptRecord, AttemptView } from "../../core/service";
 
 export const writerGrantPrefix = "vx.writerGrant.";
 export const openAttemptKey = "vx.openAttempt";

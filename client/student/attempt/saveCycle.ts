@@ -1,12 +1,12 @@
 import * as Q from "../sync/queue";
 import type { FailureKind } from "../sync/queue";
-import type { SaveRequest } from "../sync/wire";
-import { parseAck } from "../sync/wire";
 import { closedReload } from "./closing";
 import { revisionReread, selectionReread, stopWithFailure } from "./conflictSteps";
 import type { SessionCore } from "./core";
 import { leaseHolderRefresh } from "./lease";
 import { persistSafely } from "./persistence";
+import type { SaveResponsesRequest } from "../../core/service";
+import { readSaveAck } from "../../core/service";
 
 // One run of the send loop: batches go out back to back until the queue is empty or a refusal
 // stops the run.
@@ -34,7 +34,10 @@ export async function saveCycle(s: SessionCore): Promise<void> {
       s.notify();
       return;
     }
-    const request: SaveRequest = { expectedRevision: s.queue.revision, responses: batch.answers };
+    const request: SaveResponsesRequest = {
+      expectedRevision: s.queue.revision,
+      responses: batch.answers,
+    };
     if (s.isClassTest) request.writerEpoch = s.view.attempt.writerEpoch;
     if (batch.marks.length > 0) request.selections = batch.marks;
     const firstSent = s.sent.remember(batch);
@@ -46,7 +49,7 @@ export async function saveCycle(s: SessionCore): Promise<void> {
     if (!res.ok && res.error.code !== null && res.error.code !== "REVISION_CONFLICT")
       s.sent.forget(firstSent);
     if (generation !== s.generation) return requeue(s);
-    const ack = res.ok ? parseAck(res.value) : res;
+    const ack = res.ok ? readSaveAck(res.value) : res;
     if (ack.ok) {
       rereads = 0;
       s.failures = 0;

@@ -3,8 +3,6 @@ import { fail as failResult, ok } from "../../core/result";
 import type { MarkedSetProblem } from "../../shared/model/choiceGroups";
 import type { Answer } from "../../shared/model/types";
 import * as Q from "../sync/queue";
-import type { Receipt } from "../sync/wire";
-import { parseView } from "../sync/wire";
 import type { DeadlineOutcome } from "./closing";
 import { closedReload, finishAtDeadline, submit } from "./closing";
 import type { ResolveChoice } from "./conflictSteps";
@@ -16,6 +14,8 @@ import { persist, persistSafely, retryPersistence } from "./persistence";
 import { startSession } from "./restore";
 import { flush, retryIfDue } from "./schedule";
 import { commitAnswer, markCounted, stageAnswer } from "./staging";
+import type { Receipt } from "../../core/service";
+import { readAttemptView } from "../../core/service";
 
 export type { DeadlineOutcome } from "./closing";
 export type { ResolveChoice } from "./conflictSteps";
@@ -26,7 +26,7 @@ export type { GrantSource, Listener, SessionDeps } from "./core";
 // and restore.ts (the device's records), conflictSteps.ts, lease.ts and closing.ts.
 export class AttemptSession extends SessionCore {
   static async open(deps: SessionDeps, input: unknown): Promise<Result<AttemptSession>> {
-    const parsed = parseView(input);
+    const parsed = readAttemptView(input);
     if (!parsed.ok) return parsed;
     const session = new AttemptSession(deps, parsed.value);
     const opened = await startSession(session);

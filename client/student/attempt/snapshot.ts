@@ -4,7 +4,7 @@ import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { ConflictSet } from "../sync/conflicts";
 import type { AnswerQueue, FailureKind, SaveStatus } from "../sync/queue";
 import { localAnswers, rejectedIndexes, saveStatus } from "../sync/queue";
-import type { AttemptView, Receipt } from "../sync/wire";
+import type { AttemptView, Receipt } from "../../core/service";
 
 export interface SessionSnapshot {
   view: AttemptView;

@@ -1,4 +1,4 @@
-import type { AttemptView } from "../sync/wire";
+import type { AttemptView } from "../../core/service";
 
 // A class test started on this device whose writer grant could not be stored (or whose start
 // finished after the student left the list) is remembered here for the rest of the run, so that

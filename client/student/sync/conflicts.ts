@@ -2,7 +2,7 @@ import { answersEqual } from "../../shared/model/answers";
 import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { AnswerQueue } from "./queue";
 import { localAnswers, localMarks } from "./queue";
-import type { AttemptRecord } from "./wire";
+import type { AttemptRecord } from "../../core/service";
 
 export interface AnswerConflict {
   itemIndex: number;

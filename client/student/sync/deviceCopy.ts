@@ -5,7 +5,7 @@ import { markedWithConflicts } from "./conflicts";
 import type { AnswerQueue, QueuedAnswer, QueuedMark } from "./queue";
 import { localAnswers, localMarks } from "./queue";
 import { recordKey } from "./store";
-import type { AttemptRecord } from "./wire";
+import type { AttemptRecord } from "../../core/service";
 
 export const answerQueuePrefix = "vx.answers.";
 

@@ -5,10 +5,10 @@ import { defaultAttemptSeed } from "../../../demo/attempts/seed";
 import { DemoAttemptService } from "../../../demo/attempts/service";
 import type { NewAttempt } from "../../../demo/attempts/service";
 import { createApi } from "../../../core/service/catalogue";
-import { gatewayFromApi } from "../../sync/serviceGateway";
-import type { AttemptGateway } from "../../sync/wire";
 import type { SessionDeps } from "../session";
 import { AttemptSession } from "../session";
+import type { AttemptGateway } from "../../sync/gateway";
+import { gatewayFromApi } from "../../sync/gateway";
 
 // Small deterministic generator so a failing seed can be replayed exactly.
 export function seededRandom(seed: number): () => number {

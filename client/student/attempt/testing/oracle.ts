@@ -2,11 +2,12 @@ import { answeredCount, answersEqual } from "../../../shared/model/answers";
 import type { Answer } from "../../../shared/model/types";
 import { deviceCopyKey, parseDeviceCopy } from "../../sync/deviceCopy";
 import { localAnswers } from "../../sync/queue";
-import type { AttemptGateway, SaveRequest } from "../../sync/wire";
 import { activeAttemptKey, openAttemptKey, writerGrantKey } from "../records";
 import type { AttemptSession } from "../session";
 import type { SessionSnapshot } from "../snapshot";
 import type { World } from "./harness";
+import type { SaveResponsesRequest } from "../../../core/service";
+import type { AttemptGateway } from "../../sync/gateway";
 
 // The oracle of the answer road: it records what the student meant, what reached the device
 // copy and the service, and who wrote what, and checks the road's invariants against it while a
@@ -34,7 +35,7 @@ interface OtherWrite {
 
 interface SentSave {
   session: number;
-  request: SaveRequest;
+  request: SaveResponsesRequest;
   answered: boolean;
 }
 
@@ -201,7 +202,7 @@ export class RoadOracle {
 
   // Durable before sent: practice never sends what no written copy held; a class test may,
   // only while the copy could not be written (the storage warning shows then).
-  private saveLeaving(request: SaveRequest): void {
+  private saveLeaving(request: SaveResponsesRequest): void {
     const storeFailing =
       this.pendingCopyWrites > 0 || this.copyFailures.some((at) => at >= Date.now() - 2500);
     for (const r of request.responses) {
@@ -328,7 +329,7 @@ export class RoadOracle {
     for (; this.logSeen < log.length; this.logSeen++) {
       const l = log[this.logSeen]!;
       if (l.method !== "PATCH" || l.status !== 200) continue;
-      const body = l.body as SaveRequest;
+      const body = l.body as SaveResponsesRequest;
       const revision = l.revisionAfter ?? -1;
       this.check(
         revision === (l.revisionBefore ?? -2) + 1,

@@ -8,7 +8,6 @@ import { createLabEventOutbox, maxBackoffMs, type LabEventOutbox } from "../../i
 import { OUTBOX_INTERVAL_MS } from "../../../core/boot/sessionController";
 import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
 import type { FaultAction } from "../../../demo/attempts/handler";
-import type { AttemptGateway } from "../../sync/wire";
 import {
   activeAttemptFor,
   activeAttemptKey,
@@ -19,6 +18,7 @@ import {
 import { AttemptSession } from "../session";
 import { makeWorld, seededRandom, type World } from "./harness";
 import { RoadOracle, type Purpose } from "./oracle";
+import type { AttemptGateway } from "../../sync/gateway";
 
 // A seeded student sitting one attempt while the road fails around them: requests dropped before
 // or after the service applied them, hung, delayed past a restart or duplicated, refused (busy,

@@ -1,57 +1,21 @@
-import type { Result } from "../../core/result";
-import { fail, ok } from "../../core/result";
-import { readAnswer } from "../../shared/model/answers";
-import type { Answer, AttemptItem, ChoiceGroup, Question } from "../../shared/model/types";
+import { fail, ok, type Result } from "../../result";
+import { computedFromBody, type Mapping } from "../mapping";
+import { UnreadableAnswer } from "../readers";
+import { parseTime } from "../../i18n/dates";
+import { readAnswer } from "../../../shared/model/answers";
+import type { SaveResponsesAck, Receipt, SubmitOutcome } from "./attempts";
+import type {
+  Answer,
+  AttemptItem,
+  AttemptRecord,
+  AttemptView,
+  ChoiceGroup,
+  Question,
+} from "./records";
 
-export type AttemptPurpose = "assignment" | "practice";
-export type AttemptState = "in_progress" | "submitted" | "expired";
-
-export interface AttemptRecord {
-  id: string;
-  purpose: AttemptPurpose;
-  assignmentId?: string | null;
-  mode?: string;
-  state: AttemptState;
-  startedAt?: string;
-  expiresAt: string | null;
-  closedAt?: string | null;
-  revision: number;
-  writerEpoch: number;
-  items: AttemptItem[];
-  answers: Answer[];
-  choiceGroups: ChoiceGroup[];
-  countMarked: number[];
-}
-
-export interface AttemptView {
-  attempt: AttemptRecord;
-  questions: Question[];
-  serverTime: string;
-  writerGranted?: boolean;
-}
-
-export interface Receipt {
-  attemptId: string;
-  code: string;
-  state: "submitted" | "expired";
-  answered: number;
-  items: number;
-  revision: number;
-  closedAt: string;
-  countedItems: number[] | null;
-}
-
-export interface SaveRequest {
-  expectedRevision: number;
-  writerEpoch?: number;
-  responses: { itemIndex: number; answer: Answer }[];
-  selections?: { itemIndex: number; counted: boolean }[];
-}
-
-export interface SaveAck {
-  revision: number;
-  acceptedAt: string;
-}
+// Readers of the attempt answers. The answer road acts on every field it reads (revisions,
+// epochs, the deadline, the answers themselves), so a wrong shape is refused here, where it
+// enters, rather than read as something it is not.
 
 // An answer the client cannot read is not a success: it is retried like any unknown failure.
 function unreadable<T>(): Result<T> {
@@ -66,10 +30,8 @@ function isIndexList(v: unknown): v is number[] {
   return Array.isArray(v) && v.every((i) => Number.isInteger(i) && (i as number) >= 0);
 }
 
-export function parseTime(text: unknown): number | null {
-  if (typeof text !== "string") return null;
-  const ms = Date.parse(text);
-  return Number.isFinite(ms) ? ms : null;
+function isTime(v: unknown): v is string {
+  return typeof v === "string" && parseTime(v) !== null;
 }
 
 function readGroups(v: unknown): ChoiceGroup[] | null {
@@ -88,7 +50,7 @@ function readGroups(v: unknown): ChoiceGroup[] | null {
   return groups;
 }
 
-export function parseAttemptRecord(v: unknown): AttemptRecord | null {
+export function readAttemptRecord(v: unknown): AttemptRecord | null {
   if (!isRecord(v)) return null;
   const { id, purpose, state, revision, writerEpoch, items } = v;
   if (typeof id !== "string" || (purpose !== "assignment" && purpose !== "practice")) return null;
@@ -96,7 +58,7 @@ export function parseAttemptRecord(v: unknown): AttemptRecord | null {
   if (!Number.isInteger(revision) || !Number.isInteger(writerEpoch) || !Array.isArray(items))
     return null;
   const expiresAt = v.expiresAt ?? null;
-  if (expiresAt !== null && parseTime(expiresAt) === null) return null;
+  if (expiresAt !== null && !isTime(expiresAt)) return null;
   const rawAnswers = Array.isArray(v.answers) ? v.answers : [];
   const answers: Answer[] = [];
   for (let i = 0; i < items.length; i++) {
@@ -112,7 +74,7 @@ export function parseAttemptRecord(v: unknown): AttemptRecord | null {
     id,
     purpose,
     state,
-    expiresAt: expiresAt as string | null,
+    expiresAt,
     revision: revision as number,
     writerEpoch: writerEpoch as number,
     items: items as AttemptItem[],
@@ -122,19 +84,19 @@ export function parseAttemptRecord(v: unknown): AttemptRecord | null {
   } as AttemptRecord;
 }
 
-export function parseView(v: unknown): Result<AttemptView> {
-  if (!isRecord(v) || parseTime(v.serverTime) === null) return unreadable();
-  const attempt = parseAttemptRecord(v.attempt);
+export function readAttemptView(v: unknown): Result<AttemptView> {
+  if (!isRecord(v) || !isTime(v.serverTime)) return unreadable();
+  const attempt = readAttemptRecord(v.attempt);
   if (!attempt) return unreadable();
   return ok({
     attempt,
     questions: Array.isArray(v.questions) ? (v.questions as Question[]) : [],
-    serverTime: v.serverTime as string,
+    serverTime: v.serverTime,
     writerGranted: v.writerGranted === true,
   });
 }
 
-export function parseAck(v: unknown): Result<SaveAck> {
+export function readSaveAck(v: unknown): Result<SaveResponsesAck> {
   if (!isRecord(v) || !Number.isInteger(v.revision)) return unreadable();
   return ok({
     revision: v.revision as number,
@@ -142,7 +104,7 @@ export function parseAck(v: unknown): Result<SaveAck> {
   });
 }
 
-export function parseReceipt(v: unknown): Result<Receipt> {
+export function readReceipt(v: unknown): Result<Receipt> {
   if (
     !isRecord(v) ||
     typeof v.attemptId !== "string" ||
@@ -153,19 +115,19 @@ export function parseReceipt(v: unknown): Result<Receipt> {
   return ok(v as unknown as Receipt);
 }
 
-export function parseSubmitted(v: unknown): Result<{ attempt: AttemptRecord; receipt: Receipt }> {
+export function readSubmitOutcome(v: unknown): Result<SubmitOutcome> {
   if (!isRecord(v)) return unreadable();
-  const attempt = parseAttemptRecord(v.attempt);
-  const receipt = parseReceipt(v.receipt);
+  const attempt = readAttemptRecord(v.attempt);
+  const receipt = readReceipt(v.receipt);
   if (!attempt || !receipt.ok) return unreadable();
   return ok({ attempt, receipt: receipt.value });
 }
 
-// The attempt operations the engine needs; the service facade and the demo both fit behind it.
-export interface AttemptGateway {
-  get(schoolId: string, attemptId: string): Promise<Result<unknown>>;
-  save(schoolId: string, attemptId: string, request: SaveRequest): Promise<Result<unknown>>;
-  submit(schoolId: string, attemptId: string): Promise<Result<unknown>>;
-  takeOver(schoolId: string, attemptId: string): Promise<Result<unknown>>;
-  receipt(schoolId: string, attemptId: string): Promise<Result<unknown>>;
+// The same readers as an operation's mapping: what cannot be read fails the call.
+export function readBodyWith<T>(read: (v: unknown) => Result<T>): Mapping<T> {
+  return computedFromBody((body) => {
+    const value = read(body);
+    if (!value.ok) throw new UnreadableAnswer("attempt");
+    return value.value;
+  });
 }

@@ -1,4 +1,18 @@
-import type { AttemptGateway } from "./wire";
+import type { Result } from "../../core/result";
+import type { SaveResponsesRequest } from "../../core/service";
+
+// The attempt operations the engine needs; the service facade and the demo both fit behind it.
+export interface AttemptGateway {
+  get(schoolId: string, attemptId: string): Promise<Result<unknown>>;
+  save(
+    schoolId: string,
+    attemptId: string,
+    request: SaveResponsesRequest,
+  ): Promise<Result<unknown>>;
+  submit(schoolId: string, attemptId: string): Promise<Result<unknown>>;
+  takeOver(schoolId: string, attemptId: string): Promise<Result<unknown>>;
+  receipt(schoolId: string, attemptId: string): Promise<Result<unknown>>;
+}
 
 type Op<A extends unknown[]> = (
   ...args: A
