@@ -129,6 +129,10 @@ export abstract class SessionCore {
     for (const l of [...this.listeners]) l(snap);
   }
 
+  serverNow(): number {
+    return this.deps.now() + this.offsetMs;
+  }
+
   remaining(): number | null {
     return remainingMs(this.view.attempt.expiresAt, this.deps.now(), this.offsetMs);
   }

@@ -187,6 +187,17 @@ describe("deadline on the service's clock", () => {
     expect(left).toBeLessThanOrEqual(60 * 60000);
   });
 
+  it("gives screens a view stamped with the service's time now, not that of the read", async () => {
+    const world = makeWorld();
+    let local = Date.now();
+    const session = await startClassTest(world, { now: () => local });
+    local += 10 * 60000;
+    const { view } = session.snapshot();
+    const left = Date.parse(view.attempt.expiresAt!) - Date.parse(view.serverTime);
+    expect(left).toBe(session.remaining());
+    expect(left).toBeLessThanOrEqual(50 * 60000);
+  });
+
   it("stays open at the local zero when the service has extended the test", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);

@@ -44,6 +44,8 @@ export interface SnapshotSource {
   readonly isClassTest: boolean;
   readonly inProgress: boolean;
   readonly closing: boolean;
+  /** The service's clock now, as this session judges it. */
+  serverNow(): number;
 }
 
 // Saved is shown only when it is true: a refused answer, a device copy that could not be written
@@ -65,7 +67,9 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
     .sort((a, b) => a - b);
   const marked = [...s.marked].sort((a, b) => a - b);
   return {
-    view: s.view,
+    // Stamped with the service's time now, not that of the read it came from: a view read long
+    // ago would otherwise tell whoever reads it that more time is left than there is.
+    view: { ...s.view, serverTime: new Date(s.serverNow()).toISOString() },
     // A copy: the session changes its list in place, and screens memoise on the list.
     answers: s.answers.slice(),
     receipt: s.receipt,

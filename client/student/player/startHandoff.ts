@@ -1,3 +1,4 @@
+import { parseTime } from "../../core/i18n/dates";
 import type { AttemptView } from "../../core/service";
 
 // A class test started on this device whose writer grant could not be stored (or whose start
@@ -16,10 +17,10 @@ export function keepStartedView(
   view: AttemptView,
   now: number = Date.now(),
 ): void {
-  const offsetMs = Date.parse(view.serverTime) - now;
+  const serverTime = parseTime(view.serverTime);
   started.set(keyOf(schoolId, membershipId, view.attempt.id), {
     view,
-    offsetMs: Number.isFinite(offsetMs) ? offsetMs : 0,
+    offsetMs: serverTime === null ? 0 : serverTime - now,
   });
 }
 
