@@ -10,6 +10,7 @@ import {
 } from "./attempt/records";
 import { AttemptSession } from "./attempt/session";
 import { createLabEventOutbox } from "./integrity/outbox";
+import { readCopy } from "./sync/copyStore";
 import { answerQueuePrefix, parseDeviceCopy } from "./sync/deviceCopy";
 import { bounded } from "./sync/store";
 import { gatewayFromApi } from "./sync/gateway";
@@ -23,7 +24,8 @@ async function sendUnsentAnswers(
   const keys = (await store.keys()).filter((key) => key.startsWith(answerQueuePrefix));
   const gateway = gatewayFromApi(api.attempts as Parameters<typeof gatewayFromApi>[0]);
   for (const key of keys) {
-    const text = await store.get(key);
+    const read = await readCopy(store, key);
+    const text = read.ok ? read.value.text : null;
     const copy = text === null ? null : parseDeviceCopy(text);
     if (!copy?.schoolId || !copy.attemptId) continue;
     // Another member's kept answers go out when that member signs in again.

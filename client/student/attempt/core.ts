@@ -1,6 +1,7 @@
 import type { Result } from "../../core/result";
 import type { Answer } from "../../shared/model/types";
 import { backoffDelay } from "../sync/backoff";
+import type { CopyParts, StoreCaller } from "../sync/copyStore";
 import type { ConflictSet } from "../sync/conflicts";
 import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";
 import * as Q from "../sync/queue";
@@ -63,6 +64,8 @@ export abstract class SessionCore {
   earlierSavesFenced = false;
   // Why the service refused each answer set aside, for the student's notice.
   refusalCodes = new Map<number, string>();
+  // The parts the device copy's stored head names, when it is too long for one value.
+  copyParts: CopyParts | null = null;
 
   readonly listeners = new Set<Listener>();
   running: Promise<void> | null = null;
@@ -148,6 +151,8 @@ export abstract class SessionCore {
   storeCall<T>(call: () => Promise<T>) {
     return bounded(call, this.deps.storeTimeoutMs ?? storeTimeoutMs);
   }
+
+  readonly caller: StoreCaller = (call) => this.storeCall(call);
 
   takeClock(view: AttemptView): void {
     const server = parseTime(view.serverTime);

@@ -1,4 +1,5 @@
 import { conflictScope } from "../sync/conflicts";
+import { removeCopy, writeCopy } from "../sync/copyStore";
 import { buildDeviceCopy, deviceCopyKey } from "../sync/deviceCopy";
 import type { GrantSource, SessionCore } from "./core";
 import { persistRetryMs } from "./core";
@@ -21,9 +22,9 @@ export async function persist(s: SessionCore): Promise<boolean> {
   );
   if (copy && s.earlierSavesFenced) copy.fenced = true;
   const text = copy === null ? null : JSON.stringify(copy);
-  const done = await s.storeCall(() =>
-    text === null ? s.deps.store.remove(key) : s.deps.store.set(key, text),
-  );
+  const owner = { attemptId: s.attemptId, schoolId: s.deps.schoolId, membershipId: s.membershipId };
+  const done = await writeCopy(s.deps.store, key, owner, text, s.copyParts, s.caller);
+  if (done.ok) s.copyParts = done.value;
   return done.ok;
 }
 
@@ -60,7 +61,8 @@ export async function rememberOpen(s: SessionCore): Promise<void> {
 export async function closeLocally(s: SessionCore): Promise<void> {
   const store = s.deps.store;
   const id = s.attemptId;
-  let ok = (await s.storeCall(() => store.remove(deviceCopyKey(id)))).ok;
+  let ok = await removeCopy(store, deviceCopyKey(id), s.caller);
+  if (ok) s.copyParts = null;
   ok = (await s.storeCall(() => store.remove(writerGrantKey(id)))).ok && ok;
   const pointer = await s.storeCall(() => store.get(openAttemptKey));
   if (pointer.ok && pointer.value !== null && namesAttempt(pointer.value, id)) {

@@ -1,4 +1,5 @@
 import { labLogKey, labOutboxKey } from "../integrity/events";
+import { copyPartsPrefix, headParts, partKeys, readCopy } from "../sync/copyStore";
 import { answerQueuePrefix, parseDeviceCopy } from "../sync/deviceCopy";
 import type { AnswerStore } from "../sync/store";
 import { bounded, recordKey } from "../sync/store";
@@ -128,6 +129,7 @@ export async function removeActiveAttempt(store: AnswerStore): Promise<boolean> 
 export function keptOnInvoluntaryEnd(key: string): boolean {
   return (
     key.startsWith(answerQueuePrefix) ||
+    key.startsWith(copyPartsPrefix) ||
     key.startsWith(writerGrantPrefix) ||
     key.startsWith("vx.desktop.lab") ||
     key === activeAttemptKey ||
@@ -152,9 +154,9 @@ export async function unsentInStore(
   if (!keys.ok) return null;
   let count = 0;
   for (const key of keys.value.filter((k) => k.startsWith(answerQueuePrefix))) {
-    const read = await bounded(() => store.get(key));
+    const read = await readCopy(store, key);
     if (!read.ok) return null;
-    const copy = read.value === null ? null : parseDeviceCopy(read.value);
+    const copy = read.value.text === null ? null : parseDeviceCopy(read.value.text);
     if (copy && ownedBy(copy.membershipId, membershipId))
       count += copy.answers.length + copy.marks.length;
   }
@@ -203,6 +205,8 @@ export async function othersRecords(
     const member = memberOf(text);
     if (typeof member !== "string" || member === membershipId) continue;
     kept.add(key);
+    const parts = headParts(text);
+    for (const part of partKeys(parts?.attemptId ?? "", parts)) kept.add(part);
     const attemptId = attemptOf(text);
     if (attemptId !== null) attempts.add(attemptId);
   }

@@ -1,5 +1,6 @@
 import { answersEqual } from "../../shared/model/answers";
 import { detectConflicts } from "../sync/conflicts";
+import { readCopy, removeCopy } from "../sync/copyStore";
 import { copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import type { DeviceCopy } from "../sync/deviceCopy";
 import * as Q from "../sync/queue";
@@ -30,13 +31,15 @@ export async function startSession(s: SessionCore): Promise<boolean> {
 
 async function restore(s: SessionCore): Promise<boolean> {
   const key = deviceCopyKey(s.attemptId);
-  const read = await s.storeCall(() => s.deps.store.get(key));
+  const read = await readCopy(s.deps.store, key, s.caller);
   if (!read.ok) return false;
-  if (read.value === null) return true;
-  const copy = parseDeviceCopy(read.value);
+  const { text, parts } = read.value;
+  if (text === null) return true;
+  s.copyParts = parts;
+  const copy = parseDeviceCopy(text);
   const owner = { schoolId: s.deps.schoolId, attemptId: s.attemptId, membershipId: s.membershipId };
   if (!copy || !copyApplies(copy, owner, s.view.attempt)) {
-    await s.storeCall(() => s.deps.store.remove(key));
+    if (await removeCopy(s.deps.store, key, s.caller)) s.copyParts = null;
     return true;
   }
   s.sent.restore(copy.unconfirmed ?? [], copy.unconfirmedMarks ?? []);

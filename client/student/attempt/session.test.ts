@@ -267,6 +267,42 @@ describe("device copy on open", () => {
   );
 });
 
+describe("a device copy longer than the store takes in one value", () => {
+  it("is kept in parts, comes back whole after a restart, and goes once everything is saved", async () => {
+    const world = makeWorld();
+    const program = world.service.seed.questions.find((q) => q.body.type === "programming")!;
+    const questions = Array.from({ length: 150 }, (_, i) => ({
+      ...program,
+      questionId: `q_long${i}`,
+      versionId: `v_long${i}`,
+    }));
+    const attemptId = world.service.createAttempt({
+      purpose: "practice",
+      questions,
+      durationMs: null,
+    }).id;
+    const first = await world.open(attemptId);
+    // 5,000 Devanagari characters are 15,000 bytes: 150 of them outgrow one stored value.
+    const text = (i: number) => `${i} ${"उत्तर ".repeat(1000)}`.slice(0, 5000);
+    for (let i = 0; i < 150; i++)
+      expect(await first.answer(i, { kind: "text", text: text(i) })).toBe(true);
+    expect(first.snapshot().localPersistenceError).toBe(false);
+    first.dispose();
+
+    const session = await world.open(attemptId);
+    expect(session.snapshot().answers).toEqual(
+      questions.map((_, i) => ({ kind: "text", text: text(i) })),
+    );
+    await session.flush();
+    expect(world.service.inspect(attemptId)!.record.answers[149]).toEqual({
+      kind: "text",
+      text: text(149),
+    });
+    expect(session.snapshot().status).toBe("saved");
+    expect([...world.store.data.keys()].filter((k) => k.startsWith("vx.answer"))).toEqual([]);
+  });
+});
+
 // The answer the device copy keeps for an item, or undefined when it keeps none.
 function copiedAnswer(world: World, attemptId: string, index: number) {
   const text = world.store.data.get(deviceCopyKey(attemptId));
