@@ -1,6 +1,6 @@
 import { deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import type { AttemptSession } from "./session";
-import { makeWorld, startClassTest, type World } from "./testing/harness";
+import { classTest, makeWorld, startClassTest, type World } from "./testing/harness";
 
 describe("attempt session over the demo service", () => {
   it("saves a committed answer and removes the device copy once acknowledged", async () => {
@@ -55,6 +55,31 @@ describe("save refusals", () => {
     await session.flush();
     expect(session.snapshot().conflicts).toBeNull();
     expect(session.snapshot().status).toBe("saved");
+    expect(world.service.inspect(session.attemptId)!.record.countMarked).toEqual([5]);
+  });
+
+  it.each([
+    ["a class test", "assignment"],
+    ["practice", "practice"],
+  ] as const)("keeps a refused count mark and asks the student, in %s", async (_, purpose) => {
+    const world = makeWorld();
+    const session =
+      purpose === "assignment"
+        ? await startClassTest(world)
+        : await world.open(classTest(world, { purpose: "practice", durationMs: null }));
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 422, code: "COUNTED_SELECTION_INVALID" },
+    });
+    expect(await session.markCounted(5, true)).toBeNull();
+    await session.flush();
+    const snap = session.snapshot();
+    expect(snap.conflicts?.selections).toEqual([
+      expect.objectContaining({ itemIndexes: [5, 6], deviceMarked: [5], serverMarked: [] }),
+    ]);
+    expect(snap.marked).toEqual([5]);
+    expect(snap.status).toBe("blocked");
+    expect(await session.resolveConflicts("device")).toBe(true);
     expect(world.service.inspect(session.attemptId)!.record.countMarked).toEqual([5]);
   });
 
