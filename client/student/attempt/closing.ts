@@ -41,6 +41,7 @@ export async function closedReload(s: SessionCore): Promise<void> {
       s.answers = attempt.items.map((_, i) => attempt.answers[i] ?? null);
       s.marked = new Set(attempt.countMarked);
       s.conflicts = null;
+      s.heldDrafts.clear();
     }
   }
   if (s.receipt || !s.inProgress) {

@@ -1,10 +1,10 @@
 import type { ConflictScope } from "../sync/conflicts";
-import { conflictScope, detectConflicts } from "../sync/conflicts";
+import { conflictScope } from "../sync/conflicts";
 import * as Q from "../sync/queue";
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { persistSafely } from "./persistence";
-import { dropTyping } from "./staging";
+import { holdDrafts } from "./staging";
 
 // The re-reads a refused save leads to, and the student's choice once they show a conflict.
 
@@ -32,10 +32,9 @@ export async function selectionReread(s: SessionCore): Promise<boolean> {
     return false;
   }
   const localEpoch = s.view.attempt.writerEpoch;
-  if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) dropTyping(s);
+  if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) holdDrafts(s);
   s.takeClock(read.value);
-  s.conflicts = detectConflicts({
-    queue: s.queue,
+  s.conflicts = s.detect({
     server: read.value.attempt,
     baseAnswers: s.view.attempt.answers,
     baseMarked: null,
@@ -66,11 +65,10 @@ export async function revisionReread(s: SessionCore): Promise<"continue" | "stop
   if (!s.active) return "stop";
   if (!read.ok) return "failed";
   const localEpoch = s.view.attempt.writerEpoch;
-  if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) dropTyping(s);
+  if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) holdDrafts(s);
   s.takeClock(read.value);
   const scope: ConflictScope | null = conflictScope(s.conflicts);
-  s.conflicts = detectConflicts({
-    queue: s.queue,
+  s.conflicts = s.detect({
     server: read.value.attempt,
     baseAnswers: s.view.attempt.answers,
     baseMarked: s.view.attempt.countMarked,
@@ -120,12 +118,15 @@ export async function resolveConflicts(s: SessionCore, choice: ResolveChoice): P
       pending.delete(c.itemIndex);
       rejected.delete(c.itemIndex);
       s.typing.delete(c.itemIndex);
+      s.heldDrafts.delete(c.itemIndex);
     }
     for (const i of groupItems) marks.delete(i);
     s.queue = { ...s.queue, pending, rejected, marks };
   } else {
-    for (const c of conflicts.answers)
+    for (const c of conflicts.answers) {
       s.queue = Q.stageAnswer(s.queue, c.itemIndex, c.deviceAnswer);
+      s.heldDrafts.delete(c.itemIndex);
+    }
     for (const c of conflicts.selections) {
       for (const i of c.itemIndexes) s.queue = Q.stageMark(s.queue, i, c.deviceMarked.includes(i));
     }

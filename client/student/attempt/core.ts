@@ -2,7 +2,8 @@ import type { Result } from "../../core/result";
 import type { Answer } from "../../shared/model/types";
 import { backoffDelay } from "../sync/backoff";
 import type { CopyParts, StoreCaller } from "../sync/copyStore";
-import type { ConflictSet } from "../sync/conflicts";
+import { answersEqual } from "../../shared/model/answers";
+import type { ConflictSet, DetectInput } from "../sync/conflicts";
 import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";
 import * as Q from "../sync/queue";
 import type { AnswerQueue } from "../sync/queue";
@@ -85,6 +86,10 @@ export abstract class SessionCore {
   readonly sent = new SentLog();
   // Items with keystrokes not yet committed, each with the answer the student last gave before them.
   readonly typing = new Map<number, Answer>();
+  // Drafts held back: typed and not committed on a question whose conflict is open, or when the
+  // lease was lost. They stay on screen but are neither committed nor sent; the student's choice
+  // (resolving the conflict, or taking the test over) ends them.
+  readonly heldDrafts = new Map<number, Answer>();
   readonly membershipId: string | null;
 
   protected constructor(
@@ -145,7 +150,39 @@ export abstract class SessionCore {
     this.view = { ...view, attempt };
     const state = adoptedState(attempt, this.queue, this.conflicts);
     this.answers = state.answers;
+    for (const [i, draft] of this.heldDrafts) if (i < this.answers.length) this.answers[i] = draft;
     this.marked = new Set(state.marked);
+  }
+
+  // Conflicts are between answers the student gave: a draft counts as the answer given before
+  // it, and when the service changed that question the draft is held back on screen while the
+  // student chooses, instead of being committed or offered as this device's answer.
+  detect(input: Omit<DetectInput, "queue">): ConflictSet | null {
+    let queue = this.queue;
+    if (this.typing.size > 0) {
+      const pending = new Map(queue.pending);
+      for (const [i, given] of this.typing) pending.set(i, given);
+      queue = { ...queue, pending };
+    }
+    const conflicts = detectConflicts({ ...input, queue });
+    for (const c of conflicts?.answers ?? [])
+      if (this.typing.has(c.itemIndex)) this.holdDraft(c.itemIndex);
+    return conflicts;
+  }
+
+  // The draft leaves the queue (what is sent goes back to the answer given before it) and stays
+  // on screen.
+  holdDraft(index: number): void {
+    const given = this.typing.get(index);
+    if (given === undefined) return;
+    this.heldDrafts.set(index, this.answers[index] ?? null);
+    this.typing.delete(index);
+    const pending = new Map(this.queue.pending);
+    if (answersEqual(given, this.view.attempt.answers[index] ?? null)) pending.delete(index);
+    else pending.set(index, given);
+    // A keystroke out in a batch is not put back if the batch fails.
+    const inFlight = this.queue.inFlight?.filter((a) => a.itemIndex !== index) ?? null;
+    this.queue = { ...this.queue, pending, inFlight };
   }
 
   storeCall<T>(call: () => Promise<T>) {
@@ -180,8 +217,7 @@ export abstract class SessionCore {
   // Takes a re-read that is still in progress: conflicts against it, then adopt with the local epoch.
   takeReread(view: AttemptView): void {
     this.takeClock(view);
-    this.conflicts = detectConflicts({
-      queue: this.queue,
+    this.conflicts = this.detect({
       server: view.attempt,
       baseAnswers: this.view.attempt.answers,
       baseMarked: this.view.attempt.countMarked,

@@ -1,11 +1,11 @@
 import { backoffDelay } from "../sync/backoff";
-import { conflictScope, detectConflicts } from "../sync/conflicts";
+import { conflictScope } from "../sync/conflicts";
 import * as Q from "../sync/queue";
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { due } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
-import { dropTyping } from "./staging";
+import { discardDrafts, holdDrafts } from "./staging";
 import { readAttemptView } from "../../core/service";
 
 // The writer lease of a class test: taking it over, learning it was lost, and watching, without
@@ -32,9 +32,8 @@ export async function takeOver(s: SessionCore): Promise<boolean> {
   }
   s.generation += 1;
   // Whatever was typed and not committed belongs to the lease this takeover ends.
-  dropTyping(s);
-  s.conflicts = detectConflicts({
-    queue: s.queue,
+  discardDrafts(s);
+  s.conflicts = s.detect({
     server: view.value.attempt,
     baseAnswers: s.view.attempt.answers,
     baseMarked: s.view.attempt.countMarked,
@@ -59,7 +58,7 @@ export async function takeOver(s: SessionCore): Promise<boolean> {
 
 export async function leaseHolderRefresh(s: SessionCore): Promise<void> {
   s.dropGrant();
-  const dropped = dropTyping(s);
+  const dropped = holdDrafts(s);
   const read = await s.reread();
   if (!s.active) return;
   if (!read.ok) {

@@ -1,5 +1,4 @@
 import { answersEqual } from "../../shared/model/answers";
-import { detectConflicts } from "../sync/conflicts";
 import { readCopy, removeCopy } from "../sync/copyStore";
 import { copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import type { DeviceCopy } from "../sync/deviceCopy";
@@ -7,7 +6,7 @@ import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
 import { grantMatches, writerGrantKey } from "./records";
-import { dropTyping } from "./staging";
+import { discardDrafts } from "./staging";
 
 // Opening an attempt: the writer grant, then what the device copy kept from an earlier run.
 // False when the store could not be read (the player shows the failure with "Try again").
@@ -77,12 +76,11 @@ async function restore(s: SessionCore): Promise<boolean> {
     copy.writerEpoch !== s.view.attempt.writerEpoch;
   if (leaseChanged) {
     const base = copy.baseAnswers;
-    dropTyping(s, (i) =>
+    discardDrafts(s, (i) =>
       base && i < base.length ? base[i]! : (s.view.attempt.answers[i] ?? null),
     );
   }
-  s.conflicts = detectConflicts({
-    queue: s.queue,
+  s.conflicts = s.detect({
     server: s.view.attempt,
     baseAnswers: copy.baseAnswers ?? null,
     baseMarked: copy.baseMarked ?? null,

@@ -432,12 +432,13 @@ describe("typing when the lease is lost", () => {
     ["refused with the old epoch", false],
     ["saved before the lease was lost", true],
   ])(
-    "a takeover restores the last committed answer when the keystroke was %s",
+    "keeps the draft on screen, and a takeover restores the last committed answer when the keystroke was %s",
     async (_, keystrokeSaved) => {
       const { world, session } = await typeThenLoseLease(keystrokeSaved);
-      expect(session.snapshot().answers[5]).toEqual(given);
+      expect(session.snapshot().answers[5]).toEqual(typed);
       expect(copiedAnswer(world, session.attemptId, 5)).not.toEqual(typed);
       expect(await session.takeOver()).toBe(true);
+      expect(session.snapshot().answers[5]).toEqual(given);
       const record = world.service.inspect(session.attemptId)!.record;
       expect(record.answers[5]).toEqual(given);
       expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
@@ -474,6 +475,39 @@ describe("typing when the lease is lost", () => {
       expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual(given);
     }
   });
+});
+
+describe("typing on a question another device changes", () => {
+  const given = { kind: "text" as const, text: "answer 904" };
+  const typed = { kind: "text" as const, text: "ans" };
+  const theirs = { kind: "text" as const, text: "their answer" };
+
+  it.each(["server", "device"] as const)(
+    "offers the answer given, keeps the draft on screen uncommitted, and choosing %s ends it",
+    async (choice) => {
+      const world = makeWorld();
+      const attemptId = classTest(world, { purpose: "practice", durationMs: null });
+      const session = await world.open(attemptId);
+      await session.answer(5, given);
+      await session.flush();
+      session.stageAnswer(5, typed);
+      world.service.otherDeviceSave(attemptId, [{ itemIndex: 5, answer: theirs }]);
+      await session.flush();
+      const snap = session.snapshot();
+      expect(snap.conflicts?.answers).toEqual([
+        { itemIndex: 5, deviceAnswer: given, serverAnswer: theirs },
+      ]);
+      expect(snap.answers[5]).toEqual(typed);
+      // The commit after the pause in typing does not happen while the student chooses.
+      expect(await session.answer(5, typed)).toBe(false);
+      expect(copiedAnswer(world, attemptId, 5)).not.toEqual(typed);
+      expect(await session.resolveConflicts(choice)).toBe(true);
+      const kept = choice === "server" ? theirs : given;
+      expect(session.snapshot().answers[5]).toEqual(kept);
+      expect(world.service.inspect(attemptId)!.record.answers[5]).toEqual(kept);
+      expect(session.snapshot().status).toBe("saved");
+    },
+  );
 });
 
 describe("a restart after saves the device copy could not follow", () => {

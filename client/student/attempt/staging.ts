@@ -6,22 +6,26 @@ import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
 import { persistSafely } from "./persistence";
 
+// While the student chooses in a conflict on this question, what is typed there stays a draft on
+// screen: neither staged nor committed.
+function holdsDraft(s: SessionCore, index: number, answer: Answer): boolean {
+  if (!s.conflicts?.answers.some((c) => c.itemIndex === index)) {
+    s.heldDrafts.delete(index);
+    return false;
+  }
+  s.heldDrafts.set(index, answer);
+  s.answers[index] = answer;
+  s.notify();
+  return true;
+}
+
 // Every keystroke: the local answer and the queue change at once; nothing is written yet.
 export function stageAnswer(s: SessionCore, index: number, answer: Answer): void {
-  if (!s.canEdit(index)) return;
+  if (!s.canEdit(index) || holdsDraft(s, index, answer)) return;
   if (!s.typing.has(index)) s.typing.set(index, s.answers[index] ?? null);
   s.refusalCodes.delete(index);
   s.answers[index] = answer;
   s.queue = Q.stageAnswer(s.queue, index, answer);
-  const conflict = s.conflicts?.answers.find((c) => c.itemIndex === index);
-  if (conflict && s.conflicts) {
-    s.conflicts = {
-      ...s.conflicts,
-      answers: s.conflicts.answers.map((c) =>
-        c === conflict ? { ...c, deviceAnswer: answer } : c,
-      ),
-    };
-  }
   s.notify();
 }
 
@@ -31,7 +35,7 @@ export async function commitAnswer(
   index: number,
   answer: Answer,
 ): Promise<boolean> {
-  if (!s.canEdit(index)) return false;
+  if (!s.canEdit(index) || holdsDraft(s, index, answer)) return false;
   s.typing.delete(index);
   const held = Q.localAnswers(s.queue).has(index);
   if (!held && answersEqual(answer, s.view.attempt.answers[index] ?? null)) return false;
@@ -62,13 +66,23 @@ export async function markCounted(
 }
 
 // Keystrokes not yet committed belong to the lease they were typed under: once it is lost the
-// commit can no longer happen, so each such item goes back to the answer the student last gave
-// (`held` tells what the service held for it). A takeover then never sends half-typed text.
-export function dropTyping(
+// commit can no longer happen. Each draft is held on screen, and what would be sent goes back to
+// the answer the student last gave. True when there was a draft.
+export function holdDrafts(s: SessionCore): boolean {
+  if (s.typing.size === 0) return false;
+  for (const i of [...s.typing.keys()]) s.holdDraft(i);
+  s.adopt(s.view, s.view.attempt.writerEpoch);
+  return true;
+}
+
+// Taking the test over (or reopening it after another device did) starts from the answers given:
+// drafts of the lost lease go, so a takeover never sends half-typed text. `held` tells what the
+// service held for an item.
+export function discardDrafts(
   s: SessionCore,
   held: (index: number) => Answer = (i) => s.view.attempt.answers[i] ?? null,
-): boolean {
-  if (s.typing.size === 0) return false;
+): void {
+  s.heldDrafts.clear();
   const pending = new Map(s.queue.pending);
   for (const [i, given] of s.typing) {
     if (answersEqual(given, held(i))) pending.delete(i);
@@ -77,5 +91,4 @@ export function dropTyping(
   s.typing.clear();
   s.queue = { ...s.queue, pending };
   s.adopt(s.view, s.view.attempt.writerEpoch);
-  return true;
 }
