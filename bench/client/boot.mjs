@@ -1,11 +1,23 @@
 // Start-up of the built client in Chromium, outside the host (demo mode): time from the start
-// of page load to an interactive welcome screen, and from choosing a persona to the frame.
+// of page load to an interactive welcome screen, and from choosing a persona to the frame. Beside
+// each load of the app the same run loads a floor page: the app's own index.html, style sheet and
+// fonts with a script that only puts the student persona button on the page. The ratio of the
+// two medians is the app's cost over what any page served this way pays.
 // Run: node bench/client/boot.mjs [runs] [dist directory]   (build the client first: cd client &&
 // npm run build)
-import { byTestId, launchBrowser, startStaticServer } from "../../e2e/browser/harness.mjs";
+import { mkdtemp, readFile, rm, symlink, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import {
+  byTestId,
+  distDir,
+  launchBrowser,
+  startStaticServer,
+} from "../../e2e/browser/harness.mjs";
 
 const runs = Number(process.argv[2] ?? 15);
-const GOAL_WELCOME_MS = 300;
+const dist = resolve(process.argv[3] ?? distDir);
+const GOAL_RATIO = 2;
 
 // Installed before any page script: notes when the persona buttons become usable and when the
 // sidebar first appears after a choice, on the page's own clock (0 = start of navigation).
@@ -13,54 +25,127 @@ function marker() {
   const marks = (window.__vxBench = {});
   const check = () => {
     if (marks.welcome === undefined) {
-      const button = document.querySelector('[data-testid="demo-persona-student"]');
+      const button = document.querySelector(
+        '[data-testid="demo-persona-student"]',
+      );
       if (button && !button.disabled) marks.welcome = performance.now();
     }
-    if (marks.chosenAt !== undefined && marks.frame === undefined && document.querySelector('[data-testid="sidebar"]')) {
+    if (
+      marks.chosenAt !== undefined &&
+      marks.frame === undefined &&
+      document.querySelector('[data-testid="sidebar"]')
+    ) {
       marks.frame = performance.now();
     }
   };
-  new MutationObserver(check).observe(document, { subtree: true, childList: true, attributes: true });
+  new MutationObserver(check).observe(document, {
+    subtree: true,
+    childList: true,
+    attributes: true,
+  });
+}
+
+// The floor: the built page with its entry script swapped for one that shows the button.
+const FLOOR_SCRIPT = `const root = document.getElementById("root");
+root.innerHTML = '<section class="vx-signin vx-stack"><div class="vx-cluster">' +
+  '<button type="button" class="vx-button vx-button--primary" data-testid="demo-persona-student">Student</button>' +
+  "</div></section>";
+`;
+
+async function floorSite() {
+  const dir = await mkdtemp(join(tmpdir(), "vx-boot-floor-"));
+  const page = await readFile(join(dist, "index.html"), "utf8");
+  const swapped = page.replace(
+    /<script type="module"[^>]*src="[^"]+"[^>]*><\/script>/,
+    '<script type="module" src="/floor.js"></script>',
+  );
+  if (swapped === page) throw new Error("no entry script in index.html");
+  await writeFile(join(dir, "index.html"), swapped);
+  await writeFile(join(dir, "floor.js"), FLOOR_SCRIPT);
+  await symlink(join(dist, "assets"), join(dir, "assets"));
+  const server = await startStaticServer(dir);
+  return {
+    url: server.url,
+    close: async () => {
+      await server.close();
+      await rm(dir, { recursive: true, force: true });
+    },
+  };
 }
 
 function stats(values) {
   const sorted = [...values].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { min: sorted[0], median: at(0.5), p90: at(0.9), max: sorted[sorted.length - 1] };
+  const at = (q) =>
+    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return {
+    min: sorted[0],
+    median: at(0.5),
+    p90: at(0.9),
+    max: sorted[sorted.length - 1],
+  };
 }
 
-const fmt = (s) => `median ${s.median.toFixed(1)} ms, p90 ${s.p90.toFixed(1)} ms, min ${s.min.toFixed(1)} ms, max ${s.max.toFixed(1)} ms`;
+const fmt = (s) =>
+  `median ${s.median.toFixed(1)} ms, p90 ${s.p90.toFixed(1)} ms, min ${s.min.toFixed(1)} ms, max ${s.max.toFixed(1)} ms`;
 
-const site = await startStaticServer(...(process.argv[3] ? [process.argv[3]] : []));
+async function welcomeOf(context, url) {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(
+    () => window.__vxBench.welcome !== undefined,
+    null,
+    { timeout: 15000 },
+  );
+  return page;
+}
+
+const site = await startStaticServer(dist);
+const floor = await floorSite();
 const browser = await launchBrowser();
 try {
   await browser.context.addInitScript(marker);
   const welcome = [];
+  const floorWelcome = [];
   const frame = [];
-  // One warm-up load so the first figure is not the browser's own start-up.
+  // One warm-up load of each so the first figure is not the browser's own start-up; the two
+  // pages alternate so that both see the same load on the machine.
   for (let i = -1; i < runs; i += 1) {
-    const page = await browser.context.newPage();
-    await page.goto(site.url);
-    await page.waitForFunction(() => window.__vxBench.welcome !== undefined, null, { timeout: 15000 });
+    const page = await welcomeOf(browser.context, site.url);
     await page.evaluate(() => {
       window.__vxBench.chosenAt = performance.now();
       document.querySelector('[data-testid="demo-persona-student"]').click();
     });
-    await page.waitForFunction(() => window.__vxBench.frame !== undefined, null, { timeout: 15000 });
+    await page.waitForFunction(
+      () => window.__vxBench.frame !== undefined,
+      null,
+      { timeout: 15000 },
+    );
     const marks = await page.evaluate(() => window.__vxBench);
     await byTestId(page, "sidebar").waitFor();
+    await page.close();
+    const bare = await welcomeOf(browser.context, floor.url);
+    const floorMarks = await bare.evaluate(() => window.__vxBench);
+    await bare.close();
     if (i >= 0) {
       welcome.push(marks.welcome);
       frame.push(marks.frame - marks.chosenAt);
+      floorWelcome.push(floorMarks.welcome);
     }
-    await page.close();
   }
   const w = stats(welcome);
-  console.log(`client boot in Chromium (${runs} runs, demo mode, built client on loopback)`);
+  const f = stats(floorWelcome);
+  const ratio = w.median / f.median;
+  console.log(
+    `client boot in Chromium (${runs} runs, demo mode, built client on loopback)`,
+  );
   console.log(`page load to interactive welcome: ${fmt(w)}`);
+  console.log(`floor page to its button:         ${fmt(f)}`);
   console.log(`persona choice to frame:          ${fmt(stats(frame))}`);
-  console.log(`goal: welcome within ${GOAL_WELCOME_MS} ms: ${w.median <= GOAL_WELCOME_MS ? "met" : "not met"} (median)`);
+  console.log(
+    `welcome / floor (medians): ${ratio.toFixed(2)}x; goal within ${GOAL_RATIO}x: ${ratio <= GOAL_RATIO ? "met" : "not met"}`,
+  );
 } finally {
   await browser.close();
+  await floor.close();
   await site.close();
 }

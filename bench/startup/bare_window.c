@@ -3,9 +3,24 @@
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <webkit2/webkit2.h>
 
 static const char *content_dir;
+
+/* The same phase marks as the host's, so the benchmark can set the two side by side. */
+static void mark(const char *phase) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  printf("startup %s %.3f\n", phase, (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6);
+  fflush(stdout);
+}
+
+static gboolean on_loop(gpointer unused) {
+  (void)unused;
+  mark("loop");
+  return G_SOURCE_REMOVE;
+}
 
 static const char *content_type(const char *path) {
   const char *dot = strrchr(path, '.');
@@ -21,6 +36,9 @@ static const char *content_type(const char *path) {
 
 static void serve(WebKitURISchemeRequest *request, gpointer unused) {
   (void)unused;
+  static gboolean first = TRUE;
+  if (first) mark("request");
+  first = FALSE;
   const char *path = webkit_uri_scheme_request_get_path(request);
   gchar *contents = NULL;
   gsize length = 0;
@@ -46,6 +64,7 @@ static void serve(WebKitURISchemeRequest *request, gpointer unused) {
 
 static void on_after_paint(GdkFrameClock *clock, gpointer data) {
   g_signal_handlers_disconnect_by_func(clock, (gpointer)on_after_paint, data);
+  mark("paint");
   fputs("first-paint\n", stdout);
   fflush(stdout);
 }
@@ -53,6 +72,7 @@ static void on_after_paint(GdkFrameClock *clock, gpointer data) {
 static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer window) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   g_signal_handlers_disconnect_by_func(view, (gpointer)on_load_changed, window);
+  mark("loaded");
   GdkFrameClock *clock = gtk_widget_get_frame_clock(GTK_WIDGET(window));
   if (clock == NULL) return;
   g_signal_connect(clock, "after-paint", G_CALLBACK(on_after_paint), NULL);
@@ -60,6 +80,7 @@ static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer
 }
 
 int main(int argc, char **argv) {
+  mark("main");
   if (argc != 2) {
     fprintf(stderr, "usage: %s CLIENT_DIST_DIR\n", argv[0]);
     return 2;
@@ -69,6 +90,7 @@ int main(int argc, char **argv) {
     fputs("no display\n", stderr);
     return 1;
   }
+  mark("gtk");
   WebKitWebContext *context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "bench", serve, NULL, NULL);
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
@@ -83,6 +105,8 @@ int main(int argc, char **argv) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), window);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bench://app/index.html");
   gtk_widget_show_all(window);
+  mark("window");
+  g_idle_add_full(G_PRIORITY_HIGH, on_loop, NULL, NULL);
   gtk_main();
   return 0;
 }

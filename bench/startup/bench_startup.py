@@ -2,7 +2,8 @@
 """Cold start to first paint and resident memory of the host beside a bare WebKitGTK window.
 
 Both load the same built client page; both print "first-paint" after the page has loaded and
-the window has painted. Memory is the resident set of the whole process tree (UI, web and
+the window has painted, and before it "startup <phase> <ms>" marks on the monotonic clock (the
+phases each reached, from the process start to the paint), printed as a median breakdown. Memory is the resident set of the whole process tree (UI, web and
 network processes), read once the page has settled. Runs alternate between the two programs;
 medians are printed with the host's ratio to the bare window. Needs DISPLAY.
 """
@@ -51,6 +52,7 @@ def measure(command):
                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                VERIDEX_BENCH_FIRST_PAINT="1")
     started = time.monotonic()
+    phases = {}
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     try:
@@ -63,10 +65,13 @@ def measure(command):
             ready, _, _ = select.select([proc.stdout], [], [], remaining)
             if ready:
                 line = proc.stdout.readline()
+                words = line.split()
+                if len(words) == 3 and words[0] == b"startup":
+                    phases.setdefault(words[1].decode(), float(words[2]) - started * 1000)
         first_paint_ms = (time.monotonic() - started) * 1000
         time.sleep(SETTLE_S)
         rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
-        return first_paint_ms, rss
+        return first_paint_ms, rss, phases
     finally:
         try:
             os.killpg(proc.pid, signal.SIGKILL)
@@ -76,12 +81,31 @@ def measure(command):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def print_breakdown(results):
+    """Median time from the start at which each phase was reached, in the order reached."""
+    order = []
+    for samples in results.values():
+        for sample in samples:
+            for phase in sorted(sample[2], key=sample[2].get):
+                if phase not in order:
+                    order.append(phase)
+    order.sort(key=lambda phase: statistics.median(
+        sample[2][phase] for samples in results.values() for sample in samples if phase in sample[2]))
+    print("phase       " + "".join(f"{name:>10}" for name in results) + "   (ms from start, medians)")
+    for phase in order:
+        cells = []
+        for samples in results.values():
+            times = [sample[2][phase] for sample in samples if phase in sample[2]]
+            cells.append(f"{statistics.median(times):10.1f}" if times else f"{'':>10}")
+        print(f"{phase:12}" + "".join(cells))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     parser.add_argument("--bare", required=True)
     parser.add_argument("--content", required=True, help="the built client directory")
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=11)
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs DISPLAY; run inside scripts/with-session.sh", file=sys.stderr)
@@ -99,7 +123,11 @@ def main():
         paint = statistics.median(sample[0] for sample in samples)
         rss = statistics.median(sample[1] for sample in samples)
         medians[name] = (paint, rss)
-        print(f"{name:5} first paint {paint:8.1f} ms   resident {rss / 1024:7.1f} MiB   ({len(samples)} runs)")
+        low = min(sample[0] for sample in samples)
+        high = max(sample[0] for sample in samples)
+        print(f"{name:5} first paint {paint:8.1f} ms ({low:.0f}-{high:.0f})   "
+              f"resident {rss / 1024:7.1f} MiB   ({len(samples)} runs)")
+    print_breakdown(results)
     paint_ratio = medians["host"][0] / medians["bare"][0]
     rss_ratio = medians["host"][1] / medians["bare"][1]
     print(f"ratio first paint {paint_ratio:.2f}x   resident {rss_ratio:.2f}x   (goal: within 1.10x)")

@@ -1,3 +1,5 @@
+import { TYPE, parse } from "@formatjs/icu-messageformat-parser";
+import type { MessageFormatElement } from "@formatjs/icu-messageformat-parser";
 import glossary from "./GLOSSARY.md?raw";
 import en from "./en.json";
 import mr from "./mr.json";
@@ -20,11 +22,11 @@ function tableRows(markdown: string, heading: string): string[][] {
   );
 }
 
-/** The words of a cell: comma-separated, notes in parentheses left out. */
-function words(cell: string | undefined): string[] {
+/** The words of a cell: comma-separated (or split by `separators`), notes in parentheses left out. */
+function words(cell: string | undefined, separators = /,/): string[] {
   return (cell ?? "")
     .replace(/\([^)]*\)/g, "")
-    .split(",")
+    .split(separators)
     .map((word) => word.trim())
     .filter((word) => word !== "" && word !== "—");
 }
@@ -45,9 +47,118 @@ function englishTerm(term: string): RegExp {
   return new RegExp(`\\b${parts.join("[\\s-]+")}s?\\b`, "i");
 }
 
-const rejected = tableRows(glossary, "Terms").flatMap(([term = "", , not]) =>
-  words(not).map((word) => ({ term, word })),
-);
+const terms = tableRows(glossary, "Terms");
+
+const rejected = terms.flatMap(([term = "", , not]) => words(not).map((word) => ({ term, word })));
+
+/** The words of an English message a reader sees: its literal text in every branch. */
+function englishText(message: string): string {
+  const walk = (elements: MessageFormatElement[]): string =>
+    elements
+      .map((element) => {
+        if (element.type === TYPE.literal) return element.value;
+        if ("options" in element) {
+          return ` ${Object.values(element.options)
+            .map((option) => walk(option.value))
+            .join(" ")} `;
+        }
+        return " ";
+      })
+      .join("");
+  return walk(parse(message, { ignoreTag: true }));
+}
+
+/** A glossary term in English, also as "submitted", "flagged for review" or "classes". */
+function englishUse(term: string): RegExp {
+  const suffix = "(?:s|es|d|ed|ing|[a-z](?:ed|ing))?";
+  const parts = term
+    .split(/[\s-]+/)
+    .map((part) => part.replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + suffix);
+  return new RegExp(`\\b${parts.join("[\\s-]+")}\\b`, "gi");
+}
+
+const VOWEL_SIGN = /[\u093E-\u094C\u0902]+$/u;
+
+// Oblique forms shorten a long vowel (मजकूर, मजकुराकडे; खूण, खुणा) and some spellings write र
+// as ऱ (कर्मचाऱ्यांना): both sides are compared without these differences.
+function plain(text: string): string {
+  return text
+    .replace(/\u0931/gu, "\u0930")
+    .replace(/\u0940/gu, "\u093F")
+    .replace(/\u0942/gu, "\u0941");
+}
+
+/**
+ * A Marathi rendering in any of its forms: each word may change its ending (आराखडा, आराखड्यावरून),
+ * and a final करा stands for the verb in any form (कंपाइल करा, कंपाइल झाले).
+ */
+function marathiUse(rendering: string): RegExp {
+  const all = rendering.split(/\s+/);
+  const kept = all.length > 1 && all.at(-1) === "करा" ? all.slice(0, -1) : all;
+  const parts = kept.map(
+    (word) =>
+      plain(word.replace(VOWEL_SIGN, "") || word).replace(/[.*+?^${}()|[\]\\]/g, "\\$&") +
+      "[\\u0900-\\u097F\\u200C\\u200D]*",
+  );
+  return new RegExp(`(?<![\\u0900-\\u097F])${parts.join("\\s+")}`, "u");
+}
+
+interface Rendering {
+  term: string;
+  english: RegExp[];
+  marathi: RegExp[];
+  renderings: string[];
+}
+
+function renderingsOf(rows: string[][]): Rendering[] {
+  return rows.map(([term = "", marathi]) => ({
+    term,
+    english: words(term).map(englishUse),
+    marathi: words(marathi, /[,/]/).map(marathiUse),
+    renderings: words(marathi, /[,/]/),
+  }));
+}
+
+/**
+ * Each use of a glossary term in an English message whose Marathi uses none of its renderings.
+ * A use counts as rendered when the Marathi has a rendering of any row whose term covers it, so a
+ * word with two senses (section: विभाग or तुकडी) and a term inside a longer one ("preview" in
+ * "reading preview") take either.
+ */
+function unrendered(
+  english: Record<string, string>,
+  marathi: Record<string, string>,
+  rows: Rendering[],
+): { key: string; used: string; wanted: string[] }[] {
+  return Object.entries(english).flatMap(([key, message]) => {
+    const text = englishText(message);
+    const target = plain(marathi[key] ?? "");
+    const uses = rows.flatMap((row) =>
+      row.english.flatMap((pattern) =>
+        [...text.matchAll(pattern)].map((match) => ({
+          row,
+          used: match[0].toLowerCase(),
+          from: match.index,
+          to: match.index + match[0].length,
+        })),
+      ),
+    );
+    const found = new Map<string, string[]>();
+    for (const use of uses) {
+      const covering = uses.filter((other) => other.from <= use.from && use.to <= other.to);
+      if (covering.some(({ row }) => row.marathi.some((pattern) => pattern.test(target)))) continue;
+      found.set(use.used, [...new Set(covering.flatMap(({ row }) => row.renderings))]);
+    }
+    return [...found].map(([used, wanted]) => ({ key, used, wanted }));
+  });
+}
+
+// Sentences that rightly word a term otherwise: key, the English word as it is used, and why.
+const WORDED_OTHERWISE: [key: string, used: string, why: string][] = [
+  ["errors.ai_low_confidence", "result", "the AI help's output is an answer, not a test result"],
+  ["mobile.practice.weak", "topics", "the list shows chapters, so it names them"],
+  ["practice.report.category.wrong_key", "marked", "the marked answer is the answer key's answer"],
+];
 
 const scoped = tableRows(glossary, "Words right elsewhere, wrong for one term").flatMap(
   ([terms, has, not]) =>
@@ -104,6 +215,77 @@ describe("the Marathi glossary", () => {
         }),
     );
     expect(found).toEqual([]);
+  });
+
+  it.each([
+    ["आराखडा", "या आराखड्यावरून", true],
+    ["कंपाइल करा", "कंपाइल झाले: वैध", true],
+    ["खूण", "खुणा दिसतात", true],
+    ["कर्मचारी", "कर्मचाऱ्यांना आमंत्रण", true],
+    ["{time} शिल्लक", "{time} शिल्लक", true],
+    ["संग्रह", "तयार प्रश्नसंग्रह", false],
+    ["वर्ग चाचणी", "वर्गाची चाचणी", true],
+    ["वर्ग चाचणी", "वर्गातील प्रत्येक चाचणी", false],
+  ])("reads the rendering %j in %j: %s", (rendering, text, found) => {
+    expect(marathiUse(rendering).test(plain(text))).toBe(found);
+  });
+
+  it.each([
+    ["flag for review", "Flagged for review: questions", ["flagged for review"]],
+    ["submit", "You submitted this test. Submit again", ["submitted", "submit"]],
+    ["class", "All classes, and a classroom", ["classes"]],
+    ["offered", "{offered, number} questions", []],
+  ])("finds the term %j used in %j", (term, message, used) => {
+    const text = englishText(message);
+    expect([...text.matchAll(englishUse(term))].map((m) => m[0].toLowerCase())).toEqual(used);
+  });
+
+  it("finds a term whose Marathi has drifted from its rendering", () => {
+    const rows = renderingsOf([
+      ["logo", "लोगो", ""],
+      ["section (of a paper)", "विभाग", ""],
+      ["section (of a class)", "तुकडी", ""],
+      ["preview", "पूर्वावलोकन", ""],
+      ["reading preview", "वाचन", ""],
+    ]);
+    const found = unrendered(
+      {
+        drifted: "Upload {school} logo",
+        kept: "Replace logo",
+        classSection: "New section",
+        paperSection: "Section {section}",
+        reading: "A ten-minute reading preview",
+        bare: "Open the preview",
+      },
+      {
+        drifted: "बोधचिन्ह अपलोड करा: {school}",
+        kept: "लोगो बदला",
+        classSection: "नवीन तुकडी",
+        paperSection: "विभाग {section}",
+        reading: "दहा मिनिटे वाचन",
+        bare: "प्रश्नपत्रिका उघडा",
+      },
+      rows,
+    );
+    expect(found).toEqual([
+      { key: "drifted", used: "logo", wanted: ["लोगो"] },
+      { key: "bare", used: "preview", wanted: ["पूर्वावलोकन"] },
+    ]);
+  });
+
+  it("gives each glossary term one of its renderings in mr.json", () => {
+    const found = unrendered(english, marathi, renderingsOf(terms));
+    const excused = (key: string, used: string) =>
+      WORDED_OTHERWISE.some(([k, u]) => k === key && u === used);
+    expect(
+      found
+        .filter(({ key, used }) => !excused(key, used))
+        .map(({ key, used, wanted }) => `${key}: "${used}" wants ${wanted.join(" or ")}`),
+    ).toEqual([]);
+    // An excuse that no longer matches a finding is stale: drop it.
+    expect(
+      WORDED_OTHERWISE.filter(([k, u]) => !found.some(({ key, used }) => key === k && used === u)),
+    ).toEqual([]);
   });
 
   it("puts no case ending straight after a name, date or list argument", () => {

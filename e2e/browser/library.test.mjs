@@ -169,7 +169,8 @@ describe("question library in Chromium", () => {
       await byTestId(page, "question-notice")
         .getByText("Sent for review")
         .waitFor();
-      await byTestId(page, "publish-waits").waitFor();
+      // The school lets authors approve their own: she may publish it herself.
+      await byTestId(page, "publish-question").waitFor();
 
       // Another teacher's question: approve it, then publish it.
       await page.getByRole("button", { name: "Back to question bank" }).click();

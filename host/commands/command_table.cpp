@@ -1,6 +1,7 @@
 #include "commands/command_table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "commands/app_config.h"
 #include "commands/open_web.h"
@@ -35,6 +36,29 @@ CommandTable::CommandTable(const startup::HostState& state,
       opener_(std::move(opener)),
       files_(std::move(files)) {}
 
+const CommandFamily<AppHandler>& CommandTable::commands() {
+  static constexpr std::array<Argument, 1> kRequest = {{{"request", ArgumentKind::Object}}};
+  static constexpr std::array<Argument, 1> kPath = {{{"path", ArgumentKind::String}}};
+  static constexpr std::array<CommandSpec<AppHandler>, 3> kCommands = {{
+      {{"app_config", "allow-app-config", {}},
+       [](CommandTable& table, const Json&, Reply reply) { reply(hostConfig(table.state_)); }},
+      {{"net_fetch", "allow-net-fetch", kRequest,
+        [](const Json& args) { return net::checkRequestShape(args.at("request")); }},
+       [](CommandTable& table, const Json& args, Reply reply) {
+         if (!table.state_.http) return reply(std::unexpected(std::string("net: offline")));
+         table.state_.http->fetch(args.at("request"), std::move(reply));
+       }},
+      {{"open_web", "allow-open-web", kPath},
+       [](CommandTable& table, const Json& args, Reply reply) {
+         auto opened = openWeb(table.state_.apiBaseUrl, table.opener_.get(),
+                               args.at("path").get_ref<const std::string&>());
+         reply(opened ? CommandResult(nullptr) : std::unexpected(opened.error()));
+       }},
+  }};
+  static constexpr CommandFamily<AppHandler> kFamily{"allow-app-commands", kCommands};
+  return kFamily;
+}
+
 void CommandTable::invoke(std::string_view window, std::string_view command, const Json& args,
                           Reply reply) {
   if (!reply) return;
@@ -52,18 +76,8 @@ void CommandTable::invoke(std::string_view window, std::string_view command, con
     return;
   }
 
-  if (command == "app_config") {
-    reply(hostConfig(state_));
-  } else if (command == "open_web") {
-    auto opened =
-        openWeb(state_.apiBaseUrl, opener_.get(), args.at("path").get_ref<const std::string&>());
-    reply(opened ? CommandResult(nullptr) : std::unexpected(opened.error()));
-  } else if (command == "net_fetch") {
-    if (!state_.http) {
-      reply(std::unexpected("net: offline"));
-      return;
-    }
-    state_.http->fetch(args.at("request"), std::move(reply));
+  if (const auto* own = commands().find(command)) {
+    own->run(*this, args, std::move(reply));
   } else if (isFileCommand(command)) {
     if (!files_) {
       reply(std::unexpected("bridge: file commands not available"));

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_spec.h"
 #include "core/result.h"
 #include "platform/opener.h"
 #include "startup/host_state.h"
@@ -21,7 +22,13 @@ namespace veridex::commands {
 // name is echoed only when it is short printable ASCII, so the page cannot shape the text.
 std::string unknownCommandText(std::string_view command);
 
-// Maps the host commands to their handlers, after the permission list and the argument check.
+class CommandTable;
+
+// Called on the main thread after the permission list and the argument check passed.
+using AppHandler = void (*)(CommandTable& table, const Json& args, Reply reply);
+
+// Maps the host commands to their handlers, after the permission list and the argument check:
+// its own (app_config, net_fetch, open_web), the store's and the file road's.
 class CommandTable {
  public:
   CommandTable(const startup::HostState& state, std::shared_ptr<store::StoreService> store,
@@ -32,6 +39,9 @@ class CommandTable {
   // the relay's worker thread for their commands. Shell operations are refused here; the
   // platform layer routes them itself after permitted() and checkArguments() pass.
   void invoke(std::string_view window, std::string_view command, const Json& args, Reply reply);
+
+  // The commands the table answers itself, granted with the store's by "allow-app-commands".
+  static const CommandFamily<AppHandler>& commands();
 
  private:
   startup::HostState state_;

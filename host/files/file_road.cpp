@@ -1,5 +1,7 @@
 #include "files/file_road.h"
 
+#include <array>
+
 #include "files/atomic_save.h"
 #include "files/media_fetch.h"
 #include "files/save_name.h"
@@ -30,17 +32,55 @@ FileRoad::~FileRoad() {
   uploads_.reset();
 }
 
+const CommandFamily<FileHandler>& FileRoad::commands() {
+  static constexpr std::array<Argument, 4> kUploadBegin = {{{"url", ArgumentKind::String},
+                                                            {"method", ArgumentKind::String},
+                                                            {"headers", ArgumentKind::Object},
+                                                            {"length", ArgumentKind::Integer}}};
+  static constexpr std::array<Argument, 3> kUploadChunk = {{{"uploadId", ArgumentKind::String},
+                                                            {"offset", ArgumentKind::Integer},
+                                                            {"dataBase64", ArgumentKind::String}}};
+  static constexpr std::array<Argument, 1> kUploadId = {{{"uploadId", ArgumentKind::String}}};
+  static constexpr std::array<Argument, 1> kUrl = {{{"url", ArgumentKind::String}}};
+  static constexpr std::array<Argument, 3> kSaveFile = {{{"suggestedName", ArgumentKind::String},
+                                                         {"contentType", ArgumentKind::String},
+                                                         {"text", ArgumentKind::String}}};
+  static constexpr std::array<CommandSpec<FileHandler>, 6> kCommands = {{
+      {{"upload_begin", "", kUploadBegin},
+       [](FileRoad& road, Json args, Reply reply) {
+         road.uploads_->begin(std::move(args), std::move(reply));
+       }},
+      {{"upload_chunk", "", kUploadChunk},
+       [](FileRoad& road, Json args, Reply reply) {
+         road.uploads_->chunk(std::move(args), std::move(reply));
+       }},
+      {{"upload_finish", "", kUploadId},
+       [](FileRoad& road, Json args, Reply reply) {
+         road.uploads_->finish(std::move(args), std::move(reply));
+       }},
+      {{"upload_abort", "", kUploadId},
+       [](FileRoad& road, Json args, Reply reply) {
+         road.uploads_->abort(std::move(args), std::move(reply));
+       }},
+      {{"media_fetch", "", kUrl},
+       [](FileRoad& road, Json args, Reply reply) {
+         fetchMedia(args, road.options_.storageTargets, *road.worker_, road.options_.mediaBound,
+                    std::move(reply));
+       }},
+      {{"save_file", "", kSaveFile},
+       [](FileRoad& road, Json args, Reply reply) { road.saveFile(args, std::move(reply)); }},
+  }};
+  static constexpr CommandFamily<FileHandler> kFamily{"allow-file-commands", kCommands};
+  return kFamily;
+}
+
 void FileRoad::run(std::string_view command, Json args, Reply reply) {
-  if (command == "upload_begin") return uploads_->begin(std::move(args), std::move(reply));
-  if (command == "upload_chunk") return uploads_->chunk(std::move(args), std::move(reply));
-  if (command == "upload_finish") return uploads_->finish(std::move(args), std::move(reply));
-  if (command == "upload_abort") return uploads_->abort(std::move(args), std::move(reply));
-  if (command == "media_fetch") {
-    return fetchMedia(args, options_.storageTargets, *worker_, options_.mediaBound,
-                      std::move(reply));
+  const auto* spec = commands().find(command);
+  if (spec == nullptr) {
+    reply(std::unexpected("bridge: unknown command " + std::string(command)));
+    return;
   }
-  if (command == "save_file") return saveFile(args, std::move(reply));
-  reply(std::unexpected("bridge: unknown command " + std::string(command)));
+  spec->run(*this, std::move(args), std::move(reply));
 }
 
 void FileRoad::saveFile(const Json& args, Reply reply) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_spec.h"
 #include "core/result.h"
 #include "files/uploads.h"
 #include "platform/save_dialog.h"
@@ -24,6 +25,12 @@ struct FileRoadOptions {
   std::optional<std::filesystem::path> saveDirectory;
 };
 
+class FileRoad;
+
+// Called on the main thread after the permission list and the argument check passed; reply is
+// called once, from any thread.
+using FileHandler = void (*)(FileRoad& road, Json args, Reply reply);
+
 // The file commands: uploads (upload_begin, upload_chunk, upload_finish, upload_abort), storage
 // images (media_fetch) and saving (save_file). Disk work runs on
 // its own thread and HTTP on its own worker, never on the window's thread.
@@ -35,8 +42,10 @@ class FileRoad {
   FileRoad(const FileRoad&) = delete;
   FileRoad& operator=(const FileRoad&) = delete;
 
-  // Called on the main thread after the permission list and the argument check passed; reply
-  // is called once, from any thread.
+  // The file road's commands, granted by "allow-file-commands".
+  static const CommandFamily<FileHandler>& commands();
+
+  // Runs one of commands() by name, as the bridge would after its checks.
   void run(std::string_view command, Json args, Reply reply);
 
  private:

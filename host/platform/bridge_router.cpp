@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "commands/command_table.h"
 #include "commands/permissions.h"
+#include "commands/shell_operations.h"
 
 namespace veridex::platform {
 
@@ -14,7 +14,8 @@ BridgeRouter::BridgeRouter(std::string window, std::vector<std::string> launchDe
       hostCommands_(std::move(hostCommands)) {}
 
 void BridgeRouter::route(const std::string& command, const Json& args, Reply reply) {
-  if (!commands::isShellOperation(command)) {
+  const auto* operation = commands::shellOperations().find(command);
+  if (operation == nullptr) {
     hostCommands_(window_, command, args, std::move(reply));
     return;
   }
@@ -22,34 +23,11 @@ void BridgeRouter::route(const std::string& command, const Json& args, Reply rep
     reply(std::unexpected("bridge: command not allowed: " + command));
     return;
   }
-  if (auto checked = commands::checkArguments(command, args); !checked) {
+  if (auto checked = checkArguments(*operation, args); !checked) {
     reply(std::unexpected(checked.error()));
     return;
   }
-  if (command == "shell:set_fullscreen" && shell_ != nullptr) {
-    shell_->setFullscreen(args.at("fullscreen").get<bool>(),
-                          [reply = std::move(reply)] { reply(Json(nullptr)); });
-    return;
-  }
-  reply(runShellOperation(command));
-}
-
-CommandResult BridgeRouter::runShellOperation(std::string_view command) {
-  if (command == "shell:current_deep_links") {
-    if (launchDeepLinks_.empty()) return Json(nullptr);
-    return Json(launchDeepLinks_);
-  }
-  if (shell_ == nullptr) return std::unexpected("bridge: window not ready");
-  if (command == "shell:is_fullscreen") return Json(shell_->isFullscreen());
-  if (command == "shell:focus") {
-    shell_->present();
-    return Json(nullptr);
-  }
-  if (command == "shell:start_drag") {
-    shell_->beginMoveDrag();
-    return Json(nullptr);
-  }
-  return std::unexpected(commands::unknownCommandText(command));
+  operation->run(commands::ShellTarget{shell_, launchDeepLinks_}, args, std::move(reply));
 }
 
 }  // namespace veridex::platform

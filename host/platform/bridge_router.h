@@ -29,8 +29,6 @@ class BridgeRouter {
   void route(const std::string& command, const Json& args, Reply reply);
 
  private:
-  CommandResult runShellOperation(std::string_view command);
-
   std::string window_;
   std::vector<std::string> launchDeepLinks_;
   HostCommands hostCommands_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/command_table.h"
@@ -23,6 +24,7 @@
 #include "platform/linux/gtk_save_dialog.h"
 #include "platform/linux/main_thread.h"
 #include "platform/linux/single_instance_socket.h"
+#include "platform/linux/test_hooks.h"
 #include "platform/linux/webkit_window_shell.h"
 #include "startup/content_policy.h"
 #include "startup/host_state.h"
@@ -72,6 +74,7 @@ platform::ContentResponse serveContent(std::string_view path, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::gtk::markStartup("main");
   // A peer that hangs up mid-write must fail that request, never end the app.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
   auto state = startup::buildHostStateWithoutHttp(startup::compiledSettings(),
                                                   startup::processEnvironment());
   if (!state) return fail(startup::failureMessage(state.error()));
+  platform::gtk::markStartup("state");
 
   platform::WindowShell* window = nullptr;
   const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
@@ -96,11 +100,13 @@ int main(int argc, char** argv) {
                                                 });
   if (!claim) return failWhileRunning(claim.error());
   if (claim->handedOver()) return 0;
+  platform::gtk::markStartup("instance");
 
   if (!gtk_init_check(&argc, &argv)) {
     return failWhileRunning("no display available (set DISPLAY or WAYLAND_DISPLAY)");
   }
   platform::gtk::followDesktopColorScheme();
+  platform::gtk::markStartup("gtk");
 
   const platform::BridgeKeys keys = platform::newBridgeKeys();
   // Set once the window is loading (the first request is served from the main loop): the crypto
@@ -122,13 +128,18 @@ int main(int argc, char** argv) {
   options.printDirectory = testDirectory("VERIDEX_TEST_PRINT_DIR");
   auto shell = platform::gtk::createWindowShell(
       options, keys,
-      [&nonce, &policy](std::string_view path) { return serveContent(path, nonce, policy); },
+      [&nonce, &policy](std::string_view path) {
+        static bool first = true;
+        if (std::exchange(first, false)) platform::gtk::markStartup("request");
+        return serveContent(path, nonce, policy);
+      },
       [&router](const std::string& command, const Json& args, Reply reply) {
         router.route(command, args, std::move(reply));
       });
   if (!shell) return failWhileRunning(shell.error());
   router.attach(shell->get());
   window = shell->get();
+  platform::gtk::markStartup("window");
 
   // What the first paint does not need is set up while the web process starts and loads the page.
   nonce = startup::newNonce();
@@ -157,6 +168,15 @@ int main(int argc, char** argv) {
   table = std::make_unique<commands::CommandTable>(*state, store, platform::gtk::makeSystemOpener(),
                                                    files);
 
+  platform::gtk::markStartup("services");
+
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer) {
+        platform::gtk::markStartup("loop");
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
   gtk_main();
 
   // The store may still be finishing queued commands, up to the keychain's bound each; a new

@@ -1,5 +1,6 @@
 #include "store/store_service.h"
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -26,24 +27,52 @@ std::optional<std::string> stringArg(const Json& args, const char* name) {
   return it->get<std::string>();
 }
 
-CommandResult dispatch(SecureStore& store, const Task& task) {
-  if (task.command == "store_keys") return store.keys();
-  if (task.command == "store_wipe") return store.wipe();
-
-  // The bridge checks argument types first; a call that slips past it still gets a clean error.
-  const auto key = stringArg(task.args, "key");
-  if (task.command == "store_set") {
-    const auto value = stringArg(task.args, "value");
-    if (!value) return std::unexpected(std::string("vault: missing value"));
-    return store.set(key.value_or(std::string()), *value);
-  }
+// The bridge checks argument types first; a call that slips past it still gets a clean error.
+CommandResult getRecord(SecureStore& store, const Json& args) {
+  const auto key = stringArg(args, "key");
   if (!key) return std::unexpected(std::string("vault: invalid key"));
-  if (task.command == "store_get") return store.get(*key);
-  if (task.command == "store_remove") return store.remove(*key);
-  return std::unexpected("vault: unknown command " + task.command);
+  return store.get(*key);
+}
+
+CommandResult setRecord(SecureStore& store, const Json& args) {
+  const auto value = stringArg(args, "value");
+  if (!value) return std::unexpected(std::string("vault: missing value"));
+  return store.set(stringArg(args, "key").value_or(std::string()), *value);
+}
+
+CommandResult removeRecord(SecureStore& store, const Json& args) {
+  const auto key = stringArg(args, "key");
+  if (!key) return std::unexpected(std::string("vault: invalid key"));
+  return store.remove(*key);
+}
+
+CommandResult listKeys(SecureStore& store, const Json&) { return store.keys(); }
+
+CommandResult wipeAll(SecureStore& store, const Json&) { return store.wipe(); }
+
+constexpr std::array<Argument, 1> kKey = {{{"key", ArgumentKind::String}}};
+constexpr std::array<Argument, 2> kKeyValue = {
+    {{"key", ArgumentKind::String}, {"value", ArgumentKind::String}}};
+
+constexpr std::array<CommandSpec<StoreHandler>, 5> kStoreCommands = {{
+    {{"store_get", "allow-store-get", kKey}, &getRecord},
+    {{"store_set", "allow-store-set", kKeyValue}, &setRecord},
+    {{"store_remove", "allow-store-remove", kKey}, &removeRecord},
+    {{"store_keys", "allow-store-keys", {}}, &listKeys},
+    {{"store_wipe", "allow-store-wipe", {}}, &wipeAll},
+}};
+
+constexpr CommandFamily<StoreHandler> kStoreFamily{"allow-app-commands", kStoreCommands};
+
+CommandResult dispatch(SecureStore& store, const Task& task) {
+  const auto* spec = kStoreFamily.find(task.command);
+  if (spec == nullptr) return std::unexpected("vault: unknown command " + task.command);
+  return spec->run(store, task.args);
 }
 
 }  // namespace
+
+const CommandFamily<StoreHandler>& storeCommands() { return kStoreFamily; }
 
 struct StoreService::Impl {
   Impl(std::filesystem::path vaultDir, std::shared_ptr<platform::Keychain> keychain)

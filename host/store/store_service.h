@@ -5,10 +5,19 @@
 #include <memory>
 #include <string>
 
+#include "core/command_spec.h"
 #include "core/result.h"
 #include "platform/keychain.h"
 
 namespace veridex::store {
+
+class SecureStore;
+
+// Runs on the store's worker thread, with arguments the bridge has checked.
+using StoreHandler = CommandResult (*)(SecureStore& store, const Json& args);
+
+// store_get, store_set, store_remove, store_keys, store_wipe: granted with the host's own commands.
+const CommandFamily<StoreHandler>& storeCommands();
 
 // Runs the five store commands on one worker thread, strictly in arrival order, so a keychain
 // prompt never freezes the window and a set followed by a get is seen in that order.
@@ -19,8 +28,8 @@ class StoreService {
   StoreService(const StoreService&) = delete;
   StoreService& operator=(const StoreService&) = delete;
 
-  // command: "store_get" | "store_set" | "store_remove" | "store_keys" | "store_wipe"; args were
-  // type-checked by the bridge. reply is called once, on the worker thread.
+  // command: one of storeCommands(); args were type-checked by the bridge. reply is called once,
+  // on the worker thread.
   void run(std::string command, Json args, Reply reply);
 
  private:

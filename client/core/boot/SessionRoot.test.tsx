@@ -1,7 +1,9 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { fail, ok } from "../result";
+import { FRAME_ROUTES } from "../frame/testing/fixtures";
 import type { AppDeps } from "./appDeps";
+import { AppPartsProvider, EMPTY_PARTS } from "./appParts";
 import type { LocaleLayerValue } from "./LocaleLayer";
 import { SessionRoot } from "./SessionRoot";
 import { account, fakeSession } from "./testing/fakeSession";
@@ -116,7 +118,11 @@ describe("session root", () => {
       readPointer: fake.readPointer,
       unsent: { count: async () => 0, send: async () => undefined },
     };
-    render(<SessionRoot deps={deps} layer={layer} options={options} />);
+    render(
+      <AppPartsProvider parts={{ ...EMPTY_PARTS, routes: FRAME_ROUTES }}>
+        <SessionRoot deps={deps} layer={layer} options={options} />
+      </AppPartsProvider>,
+    );
     await screen.findByTestId("sidebar");
 
     broken = true;

@@ -132,7 +132,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           onChooseLocale={layer.choose}
           onSwitchSchool={() => void controller.runChecks({ forceChoice: true })}
           onSignOut={requestSignOut}
-          screens={parts.screens}
+          routes={parts.routes}
         />
       );
       break;

@@ -1,6 +1,7 @@
 import { createContext, useContext } from "react";
 import type { ComponentType, ReactNode } from "react";
-import type { ScreenRegistry } from "../frame/RouteScreen";
+import { NO_ROUTES } from "../frame/registry";
+import type { RouteRegistry } from "../frame/registry";
 import type { ActiveAttemptPointer, OpenAttemptCheck } from "../gates/openAttempt";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
@@ -51,8 +52,8 @@ export interface DeviceRecords {
  * defines the shape; the app at the top fills it in, so core never imports a role.
  */
 export interface AppParts {
-  /** Each role's screens by route name ("all" for the screens every role shares). */
-  readonly screens: ScreenRegistry;
+  /** Each role's destinations with their screens. */
+  readonly routes: RouteRegistry;
   /** How the update screen lets a student finish an open test before updating. */
   readonly FinishView?: ComponentType<{ found: FoundAttempt; onLeave(): void }>;
   readonly device: DeviceRecords;
@@ -76,7 +77,7 @@ export const NO_DEVICE_RECORDS: DeviceRecords = {
   createLabOutbox: () => idleOutbox,
 };
 
-export const EMPTY_PARTS: AppParts = { screens: {}, device: NO_DEVICE_RECORDS };
+export const EMPTY_PARTS: AppParts = { routes: NO_ROUTES, device: NO_DEVICE_RECORDS };
 
 const PartsContext = createContext<AppParts>(EMPTY_PARTS);
 

@@ -83,6 +83,11 @@ describe("composition root", () => {
     expect(deps.demo).toBe(true);
     expect(deps.app).toEqual({ platform: "linux", version: "1.4.2" });
     expect((await deps.shell.config()).platform).toBe("linux");
+    // The demo has no hosted pages: it refuses them in the host's own words, and never asks it.
+    await expect(deps.shell.openWeb("/admin/schools/sch_demo?tab=papers")).rejects.toBe(
+      "demo mode",
+    );
+    expect(host.openWeb).not.toHaveBeenCalled();
   });
 
   it("a host configuration that cannot be read fails the start", async () => {

@@ -3,6 +3,7 @@ import {
   createHostDeepLinks,
   createHostWindow,
   createShell,
+  DEMO_MODE_REFUSAL,
   isInsideHost,
   type HostBinding,
   type HostConfig,
@@ -121,7 +122,8 @@ export function demoContainerOver(
       version: app.version,
       platform: app.platform,
     }),
-    openWeb: async () => undefined,
+    // The demo has no hosted pages; it refuses as the host does when it carries no service.
+    openWeb: () => Promise.reject(DEMO_MODE_REFUSAL),
   };
   const schoolLocale = demo.schoolLocale(api);
   const newId = () => newLabEventId();

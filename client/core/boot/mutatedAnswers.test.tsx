@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createDemoWorkspace, DEMO_SCHOOL_ID, type DemoWorkspace, type Persona } from "../../demo";
-import { announceRouteScreens, notificationsRouteScreens } from "../notifications/routes";
-import { settingsRouteScreens } from "../settings/routes";
+import { announceRoute, notificationsRoute } from "../notifications/routes";
+import { helpRoute, settingsRoute, whatsNewRoute } from "../settings/routes";
 import type { Api } from "../service";
 import type { SchoolLocaleReader } from "./appDeps";
 import { NO_DEVICE_RECORDS, type AppParts, type DeviceRecords } from "./appParts";
@@ -187,11 +187,13 @@ function mutationsOf(sample: unknown): Mutation[] {
   return found;
 }
 
+// The core's own screens; the roles' screens are not part of this check.
+const shared = [notificationsRoute, settingsRoute, helpRoute, whatsNewRoute];
 const baseParts: AppParts = {
-  screens: {
-    all: { ...settingsRouteScreens, ...notificationsRouteScreens },
-    teacher: announceRouteScreens,
-    school_admin: announceRouteScreens,
+  routes: {
+    student: shared,
+    teacher: [announceRoute, ...shared],
+    school_admin: [announceRoute, ...shared],
   },
   device: NO_DEVICE_RECORDS,
 };

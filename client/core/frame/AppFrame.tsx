@@ -12,10 +12,11 @@ import type { Member } from "./member";
 import { WithOfflineBanner } from "./OfflineBanner";
 import { readSidebarForm, storeSidebarForm } from "./preferences";
 import type { SidebarForm } from "./preferences";
-import { HOME, resolveRoute } from "./routes";
+import { isFullWindow, resolveRoute } from "./registry";
+import type { RouteRegistry } from "./registry";
+import { HOME } from "./routes";
 import type { Navigate, Route } from "./routes";
 import { RouteScreen } from "./RouteScreen";
-import type { ScreenRegistry } from "./RouteScreen";
 import { SchoolBrandProvider } from "./schoolBrand";
 import { keyboardPlatform } from "./platform";
 import { isTypingTarget, modKeyOf, shortcutFor } from "./shortcuts";
@@ -47,13 +48,11 @@ export interface AppFrameProps {
   onSwitchSchool(): void;
   /** Starts the sign-out procedure. */
   onSignOut(): void;
-  /** Screens that exist; other routes show a placeholder naming the destination. */
-  screens?: ScreenRegistry;
+  /** Each role's destinations; a destination without a screen shows a placeholder. */
+  routes: RouteRegistry;
 }
 
 type OpenDialog = "palette" | "shortcuts" | null;
-
-const NO_SCREENS: ScreenRegistry = {};
 
 function useRoute(props: AppFrameProps): [Route, Navigate] {
   const [own, setOwn] = useState<Route>(props.initialRoute ?? HOME);
@@ -62,10 +61,6 @@ function useRoute(props: AppFrameProps): [Route, Navigate] {
     controlled ? (props.route as Route) : own,
     controlled ? (props.onNavigate as Navigate) : setOwn,
   ];
-}
-
-function isExamMode(route: Route): boolean {
-  return route.name === "exam" && route.params?.examMode === true;
 }
 
 /**
@@ -88,19 +83,23 @@ export function AppFrame(props: AppFrameProps) {
 
 function FrameBody(props: AppFrameProps) {
   const { deps, member, canSwitch, onChooseLocale, onSwitchSchool, onSignOut } = props;
-  const screens = props.screens ?? NO_SCREENS;
+  const routes = props.routes[member.role];
   const { locale, setLocale, t } = useI18n();
   const [rawRoute, setRoute] = useRoute(props);
-  const route = resolveRoute(member.role, rawRoute);
+  const route = resolveRoute(routes, rawRoute);
   const [dialog, setDialog] = useState<OpenDialog>(null);
   const [form, setForm] = useState<SidebarForm>(() => readSidebarForm());
   const content = useRef<HTMLElement>(null);
   const mod = modKeyOf(keyboardPlatform(deps.app.platform));
-  const commands = useMemo(() => commandsFor(member, canSwitch), [member, canSwitch]);
+  const commands = useMemo(
+    () => commandsFor(routes, member, canSwitch),
+    [routes, member, canSwitch],
+  );
   const hasBell = commands.some((command) => command.id === "notifications");
   const account = useAccount(deps);
   const unread = useUnreadCount(deps, member.schoolId, route.name, hasBell);
-  const examMode = isExamMode(route);
+  // A test in exam mode has the window to itself.
+  const examMode = isFullWindow(routes, route);
 
   // A screen holding something that leaving would lose (printed passwords, a running commit)
   // asks first.
@@ -166,8 +165,8 @@ function FrameBody(props: AppFrameProps) {
   }, [dialog, examMode, commands, mod, run]);
 
   const controls = useMemo<FrameControls>(
-    () => ({ commands, route, navigate, run, mod }),
-    [commands, route, navigate, run, mod],
+    () => ({ routes, commands, route, navigate, run, mod }),
+    [routes, commands, route, navigate, run, mod],
   );
 
   const toggleForm = () => {
@@ -177,7 +176,7 @@ function FrameBody(props: AppFrameProps) {
   };
 
   const screen = leave.wrap(
-    <RouteScreen member={member} route={route} navigate={navigate} screens={screens} />,
+    <RouteScreen member={member} route={route} navigate={navigate} routes={routes} />,
   );
 
   if (examMode) {
@@ -205,6 +204,7 @@ function FrameBody(props: AppFrameProps) {
         </a>
         <Sidebar
           member={member}
+          routes={routes}
           account={account}
           commands={commands}
           route={route}

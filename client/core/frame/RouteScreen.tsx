@@ -1,29 +1,22 @@
 import type { ComponentType } from "react";
+import type { MessageKey } from "../i18n/catalog";
 import { useI18n } from "../i18n/I18nProvider";
 import { ErrorBoundary, ScreenFailure } from "../ui/ErrorBoundary";
-import { roleCommands } from "./commands";
-import { canAuthor } from "./member";
-import type { Member, Role } from "./member";
-import { AUTHORING_ROUTES, HOME, routeLabelKey } from "./routes";
+import type { Member } from "./member";
+import { descriptorOf, mayOpen, routeLabelKey } from "./registry";
+import type { RouteDescriptor, ScreenProps } from "./registry";
+import { HOME } from "./routes";
 import type { Navigate, Route } from "./routes";
 
-export interface ScreenProps {
-  route: Route;
-  navigate: Navigate;
-}
+export type { ScreenProps } from "./registry";
 
+/** A role's screens by route name, as a role's module of screens hands them over. */
 export type ScreenTable = Readonly<Partial<Record<string, ComponentType<ScreenProps>>>>;
 
-/**
- * The screens that exist, by role and route name ("all" for the screens every role shares);
- * every other route shows a placeholder.
- */
-export type ScreenRegistry = Readonly<Partial<Record<Role | "all", ScreenTable>>>;
-
 /** Names the destination of a route whose screen is not part of this version. */
-export function RoutePlaceholder({ member, route }: { member: Member; route: Route }) {
+export function RoutePlaceholder({ route, labelKey }: { route: Route; labelKey: MessageKey }) {
   const { t } = useI18n();
-  const name = t(routeLabelKey(route.name, roleCommands(member.role)));
+  const name = t(labelKey);
   return (
     <section
       className="vx-page vx-route-placeholder"
@@ -63,7 +56,8 @@ export interface RouteScreenProps {
   member: Member;
   route: Route;
   navigate: Navigate;
-  screens: ScreenRegistry;
+  /** The member's role's destinations. */
+  routes: readonly RouteDescriptor[];
 }
 
 /**
@@ -81,11 +75,10 @@ export function RouteScreen(props: RouteScreenProps) {
   );
 }
 
-function ScreenOfRoute({ member, route, navigate, screens }: RouteScreenProps) {
-  if (member.role === "teacher" && AUTHORING_ROUTES.has(route.name) && !canAuthor(member)) {
-    return <AuthoringDenied navigate={navigate} />;
-  }
-  const Screen = screens[member.role]?.[route.name] ?? screens.all?.[route.name];
+function ScreenOfRoute({ member, route, navigate, routes }: RouteScreenProps) {
+  const descriptor = descriptorOf(routes, route.name);
+  if (descriptor && !mayOpen(member, descriptor)) return <AuthoringDenied navigate={navigate} />;
+  const Screen = descriptor?.screen;
   if (Screen) return <Screen route={route} navigate={navigate} />;
-  return <RoutePlaceholder member={member} route={route} />;
+  return <RoutePlaceholder route={route} labelKey={routeLabelKey(routes, route.name)} />;
 }

@@ -7,13 +7,15 @@ import type { Command, NavGroup } from "./commands";
 import { Icon } from "./Icon";
 import type { Member } from "./member";
 import type { SidebarForm } from "./preferences";
-import { entryRouteOf } from "./routes";
+import { entryRouteOf } from "./registry";
+import type { RouteDescriptor } from "./registry";
 import type { Route } from "./routes";
 import { ProductMark } from "../ui/ProductMark";
 import { SchoolBrand } from "./schoolBrand";
 
 export interface SidebarProps {
   member: Member;
+  routes: readonly RouteDescriptor[];
   account: Account | null;
   commands: readonly Command[];
   route: Route;
@@ -55,6 +57,7 @@ function NavEntry({
 
 export function Sidebar({
   member,
+  routes,
   account,
   commands,
   route,
@@ -65,7 +68,7 @@ export function Sidebar({
 }: SidebarProps) {
   const { t } = useI18n();
   const rail = form === "rail";
-  const currentEntry = entryRouteOf(route.name);
+  const currentEntry = entryRouteOf(routes, route.name);
   const destinations = commands.filter(isDestination);
   const isCurrent = (command: Command) => command.nav === currentEntry;
   const ungrouped = destinations.filter((command) => command.group === undefined);

@@ -1,10 +1,12 @@
 import { createContext, useContext } from "react";
 import type { Command } from "./commands";
+import type { RouteDescriptor } from "./registry";
 import type { Navigate, Route } from "./routes";
 import type { ModKey } from "./shortcuts";
 
-/** What the frame's own parts share: the member's commands, the route and the runner. */
+/** What the frame's own parts share: the member's destinations and commands, the route and the runner. */
 export interface FrameControls {
+  routes: readonly RouteDescriptor[];
   commands: readonly Command[];
   route: Route;
   navigate: Navigate;
@@ -13,6 +15,11 @@ export interface FrameControls {
 }
 
 export const FrameContext = createContext<FrameControls | null>(null);
+
+/** The frame's controls, or null outside the frame. */
+export function useOptionalFrame(): FrameControls | null {
+  return useContext(FrameContext);
+}
 
 export function useFrame(): FrameControls {
   const frame = useContext(FrameContext);

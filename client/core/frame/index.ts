@@ -9,27 +9,27 @@ export {
   type Member,
   type Role,
 } from "./member";
+export { HOME, sameRoute, type Route, type RouteParamValue, type Navigate } from "./routes";
 export {
-  HOME,
+  defineRoute,
+  routeTo,
+  paramsOf,
   resolveRoute,
   entryRouteOf,
-  sameRoute,
-  type Route,
-  type RouteParamValue,
-  type Navigate,
-} from "./routes";
+  NO_ROUTES,
+  type ParamSpec,
+  type ParamsOf,
+  type RouteDescriptor,
+  type RouteRegistry,
+} from "./registry";
+export { lazyScreens } from "./lazyScreens";
 export { commandsFor, roleCommands, NAV_GROUPS, type Command, type NavGroup } from "./commands";
-export { useFrame, useNavigate } from "./frameContext";
+export { useFrame, useOptionalFrame, useNavigate } from "./frameContext";
 export { OfflineBanner, WithOfflineBanner } from "./OfflineBanner";
 export { useOnline } from "../ui/useOnline";
 export { DemoMark } from "../ui/DemoMark";
 export { BrandHeader, SchoolBrand, useSchoolBrand, type BrandForm } from "./schoolBrand";
 export { SIDEBAR_KEY, readSidebarForm, storeSidebarForm } from "./preferences";
 export { applyTitlebarRule } from "./titlebar";
-export {
-  RoutePlaceholder,
-  type ScreenProps,
-  type ScreenRegistry,
-  type ScreenTable,
-} from "./RouteScreen";
+export { RoutePlaceholder, type ScreenProps, type ScreenTable } from "./RouteScreen";
 export type { FrameDeps } from "./deps";

@@ -1,6 +1,6 @@
 export { isInsideHost, hostBridge, type HostBridge } from "./bridge";
 export { createHostBinding, type HostBinding } from "./binding";
-export { createShell, type Shell } from "./shell";
+export { createShell, DEMO_MODE_REFUSAL, isDemoModeRefusal, type Shell } from "./shell";
 export {
   createHostWindow,
   createHostDeepLinks,

@@ -1,6 +1,14 @@
 import type { HostBinding } from "./binding";
 import type { HostConfig } from "./types";
 
+/** The host's answer to `open_web` when it carries no service: there are no hosted pages then. */
+export const DEMO_MODE_REFUSAL = "demo mode";
+
+export function isDemoModeRefusal(reason: unknown): boolean {
+  const text = reason instanceof Error ? reason.message : reason;
+  return text === DEMO_MODE_REFUSAL;
+}
+
 export interface Shell {
   config(): Promise<HostConfig>;
   openWeb(path: string): Promise<void>;

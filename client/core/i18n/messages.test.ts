@@ -55,9 +55,9 @@ describe("t", () => {
     ["en", 1, "1 question was already seen with solutions."],
     ["en", 2, "2 questions were already seen with solutions."],
     ["en", 123456, "1,23,456 questions were already seen with solutions."],
-    ["mr", 1, "1 प्रश्न आधीच उत्तरांसह पाहिला गेला आहे."],
-    ["mr", 2, "2 प्रश्न आधीच उत्तरांसह पाहिले गेले आहेत."],
-    ["mr", 123456, "1,23,456 प्रश्न आधीच उत्तरांसह पाहिले गेले आहेत."],
+    ["mr", 1, "1 प्रश्न आधीच उकलीसह पाहिला गेला आहे."],
+    ["mr", 2, "2 प्रश्न आधीच उकलीसह पाहिले गेले आहेत."],
+    ["mr", 123456, "1,23,456 प्रश्न आधीच उकलीसह पाहिले गेले आहेत."],
   ] as const)("plural in %s with %d", (locale, count, expected) => {
     expect(messagesFor(locale).t("admin.assignments.exposureFound", { count })).toBe(expected);
   });

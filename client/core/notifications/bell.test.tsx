@@ -1,7 +1,13 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { AppFrame } from "../frame/AppFrame";
-import type { ScreenProps, ScreenRegistry } from "../frame/RouteScreen";
-import { fakeDeps, renderInEnglish, STUDENT } from "../frame/testing/fixtures";
+import type { ScreenProps } from "../frame/RouteScreen";
+import {
+  fakeDeps,
+  FRAME_ROUTES,
+  renderInEnglish,
+  STUDENT,
+  withScreens,
+} from "../frame/testing/fixtures";
 import { ok } from "../result";
 import type { Notification } from "../service";
 import { NotificationsScreen } from "./NotificationsScreen";
@@ -36,13 +42,13 @@ function renderFrame(entries: Notification[]) {
   function Notifications({ navigate }: ScreenProps) {
     return <NotificationsScreen deps={screenDeps} member={STUDENT} navigate={navigate} />;
   }
-  const screens: ScreenRegistry = { all: { notifications: Notifications } };
+  const routes = withScreens(FRAME_ROUTES, { all: { notifications: Notifications } });
   renderInEnglish(
     <AppFrame
       deps={deps}
       member={STUDENT}
       canSwitch={false}
-      screens={screens}
+      routes={routes}
       onSwitchSchool={() => undefined}
       onSignOut={() => undefined}
     />,

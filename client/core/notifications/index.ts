@@ -20,4 +20,4 @@ export {
   type AnnounceDraft,
   type MessageLanguage,
 } from "./announceForm";
-export { notificationsRouteScreens, announceRouteScreens } from "./routes";
+export { notificationsRoute, announceRoute } from "./routes";

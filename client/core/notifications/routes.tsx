@@ -1,7 +1,8 @@
 import { useMemo } from "react";
 import { useAppDeps } from "../boot/ServicesProvider";
 import { useMember } from "../frame/member";
-import type { ScreenProps, ScreenTable } from "../frame/RouteScreen";
+import { defineRoute } from "../frame/registry";
+import type { ScreenProps } from "../frame/registry";
 import { ok } from "../result";
 import { AnnounceScreen } from "./AnnounceScreen";
 import type { AnnounceDeps } from "./AnnounceScreen";
@@ -50,8 +51,18 @@ function AnnounceRoute() {
   return <AnnounceScreen deps={deps} member={member} />;
 }
 
-/** The notifications screen, for every role: register under "all". */
-export const notificationsRouteScreens: ScreenTable = { notifications: NotificationsRoute };
+/** The notifications screen; every role has it. */
+export const notificationsRoute = defineRoute({
+  name: "notifications",
+  labelKey: "desktop.notifications.title",
+  entry: { shortcut: "Mod+3", group: "more" },
+  screen: NotificationsRoute,
+});
 
-/** The announcements screen: register under "teacher" and "school_admin". */
-export const announceRouteScreens: ScreenTable = { announce: AnnounceRoute };
+/** The announcements screen, for the roles that post to classes. */
+export const announceRoute = defineRoute({
+  name: "announce",
+  labelKey: "desktop.announce.title",
+  entry: { shortcut: "Mod+8" },
+  screen: AnnounceRoute,
+});

@@ -141,6 +141,13 @@ describe("the rest of the settings", () => {
     expect(screen.queryByRole("alert")).not.toBeInTheDocument();
   });
 
+  it("says in the demo that the privacy pages are not part of it, not that it is offline", async () => {
+    renderSettings({}, { openWeb: () => Promise.reject("demo mode") });
+    await act(async () => fireEvent.click(screen.getByTestId("settings-my-data")));
+    expect(screen.getByTestId("web-not-in-demo")).toBeInTheDocument();
+    expect(screen.queryByText(/You are offline/)).not.toBeInTheDocument();
+  });
+
   it("offers My data to students only, and shows the version and sign-out", () => {
     const { onSignOut } = renderSettings({ member: { role: "teacher", schoolId: "s1" } });
     expect(screen.queryByTestId("settings-my-data")).not.toBeInTheDocument();

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useI18n } from "../i18n/I18nProvider";
 import { LanguageSwitch } from "../i18n/LanguageSwitch";
+import { useWebPage, WebPageNotice } from "../ui/webPage";
 import type { Locale } from "../i18n/locale";
 import type { Member } from "../frame/member";
 import type { AppInfo } from "../service/config";
@@ -58,33 +59,11 @@ function useSavedToast(): [boolean, () => void, () => void] {
   return [shown, show, hide];
 }
 
-type OpenState = "idle" | "opening" | "failed";
-
 function MyDataButton({ deps, schoolId }: { deps: SettingsDeps; schoolId: string }) {
   const { t, locale } = useI18n();
-  const [state, setState] = useState<OpenState>("idle");
-  const running = useRef(false);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
-
-  const open = async () => {
-    if (running.current) return;
-    running.current = true;
-    setState("opening");
-    let opened = true;
-    try {
-      await deps.openWeb(privacyPath(schoolId, locale));
-    } catch {
-      opened = false;
-    }
-    running.current = false;
-    if (mounted.current) setState(opened ? "idle" : "failed");
-  };
+  const web = useWebPage(deps.openWeb);
+  const state = web.state;
+  const open = () => web.open(privacyPath(schoolId, locale));
 
   return (
     <div className="vx-stack-tight">
@@ -99,6 +78,7 @@ function MyDataButton({ deps, schoolId }: { deps: SettingsDeps; schoolId: string
           {t("privacy.title")}
         </button>
       </div>
+      <WebPageNotice state={state === "not_in_demo" ? state : "idle"} />
       {state === "failed" ? (
         <div className="vx-notice vx-notice--warning" role="alert">
           <p>{t("desktop.common.offline")}</p>

@@ -35,5 +35,5 @@ export {
 export { HelpScreen, type HelpScreenProps } from "./HelpScreen";
 export { FeedbackNotes, type ClipboardWriter } from "./FeedbackNotes";
 export { WhatsNewScreen } from "./WhatsNewScreen";
-export { settingsRouteScreens } from "./routes";
+export { settingsRoute, helpRoute, whatsNewRoute } from "./routes";
 export type { PreferenceStorage } from "../store/webStorage";

@@ -83,7 +83,8 @@ describe("the demo question bank", () => {
   });
 
   it("has questions in every state, written by both teachers", () => {
-    const { bank } = setUp();
+    const { bank, world } = setUp();
+    world.data.settings.reviewPolicy = "second_reviewer_required";
     const entry = (id: string) => bank.entry(bank.questions.get(id)!);
     const view = (id: string) => bank.view(entry(id).latestVersionId, MEERA);
     expect(entry(SEEDED.draftOwn).latestState).toBe("draft");

@@ -3,6 +3,7 @@ import type {
   QuestionListEntry,
   QuestionView,
 } from "../../core/service/catalogue/teacherAuthoring";
+import { secondReviewerRequired } from "../school/reviewPolicy";
 import { contentHashOf } from "./hash";
 import type {
   BankQuestion,
@@ -100,7 +101,7 @@ export class DemoBank {
   }
 
   publishNeedsReview(version: BankVersion): boolean {
-    if (this.reviewPolicy() === "self_allowed") return false;
+    if (!secondReviewerRequired(this.reviewPolicy())) return false;
     return !version.reviews.some(
       (r) => r.decision === "approved" && r.contentHash === version.contentHash,
     );

@@ -82,35 +82,50 @@ describe("question bank operations", () => {
     },
   );
 
-  it("takes a teacher's question from draft to review, and refuses her own approval and publication", async () => {
-    const h = bankHarness();
-    const api = h.as("meera").teacherAuthoring;
-    const created = await api.createQuestion(SCHOOL, { curriculumId: XI, content: content() });
-    if (!created.ok) throw new Error(created.error.code ?? "offline");
-    const view = created.value;
-    expect(view).toMatchObject({
-      version: { state: "draft", versionNo: 1 },
-      viewer: { authored: true },
-      question: { classLevel: 11 },
-    });
-    const sent = await api.submitQuestion(SCHOOL, view.version.id, view.version.revision);
-    expect(sent).toMatchObject({ ok: true, value: { version: { state: "in_review" } } });
-    const again = await api.submitQuestion(SCHOOL, view.version.id, view.version.revision);
-    expect(again).toMatchObject({ ok: false, error: { code: "CONFLICT" } });
-    const own = await api.reviewQuestion(SCHOOL, view.version.id, {
-      contentHash: view.version.contentHash,
-      decision: "approved",
-    });
-    expect(own).toMatchObject({ ok: false, error: { code: "REVIEWER_IS_AUTHOR", status: 403 } });
-    const rev = sent.ok ? sent.value.version.revision : -1;
-    const publish = await api.publishQuestion(
-      SCHOOL,
-      view.version.id,
-      rev,
-      view.version.contentHash,
-    );
-    expect(publish).toMatchObject({ ok: false, error: { code: "REVIEW_REQUIRED" } });
-  });
+  it.each([
+    ["second_reviewer_required", { ok: false, error: { code: "REVIEW_REQUIRED", status: 409 } }],
+    ["independent", { ok: false, error: { code: "REVIEW_REQUIRED", status: 409 } }],
+    ["single_reviewer", { ok: true, value: { version: { state: "published" } } }],
+    ["self_allowed", { ok: true, value: { version: { state: "published" } } }],
+  ])(
+    "takes a teacher's question to review, never lets her approve it, and under %s publishes as shown",
+    async (policy, outcome) => {
+      const h = bankHarness();
+      h.world.data.settings.reviewPolicy = policy as typeof h.world.data.settings.reviewPolicy;
+      const api = h.as("meera").teacherAuthoring;
+      const created = await api.createQuestion(SCHOOL, { curriculumId: XI, content: content() });
+      if (!created.ok) throw new Error(created.error.code ?? "offline");
+      const view = created.value;
+      expect(view).toMatchObject({
+        version: { state: "draft", versionNo: 1 },
+        viewer: { authored: true },
+        question: { classLevel: 11 },
+      });
+      const sent = await api.submitQuestion(SCHOOL, view.version.id, view.version.revision);
+      expect(sent).toMatchObject({ ok: true, value: { version: { state: "in_review" } } });
+      const needsReview = outcome.ok === false;
+      expect(sent.ok && sent.value.viewer.publishNeedsReview).toBe(needsReview);
+      const again = await api.submitQuestion(SCHOOL, view.version.id, view.version.revision);
+      expect(again).toMatchObject({ ok: false, error: { code: "CONFLICT" } });
+      const own = await api.reviewQuestion(SCHOOL, view.version.id, {
+        contentHash: view.version.contentHash,
+        decision: "approved",
+      });
+      expect(own).toMatchObject({ ok: false, error: { code: "REVIEWER_IS_AUTHOR", status: 403 } });
+      const rev = sent.ok ? sent.value.version.revision : -1;
+      const publish = await api.publishQuestion(
+        SCHOOL,
+        view.version.id,
+        rev,
+        view.version.contentHash,
+      );
+      expect(publish).toMatchObject(outcome);
+      const inBank = bankOf(h.world)
+        .published({ classLevel: 11 })
+        .some((q) => q.versionId === view.version.id);
+      expect(inBank).toBe(!needsReview);
+    },
+  );
 
   it("lets a reviewer approve another teacher's question and publish it into what practice draws", async () => {
     const h = bankHarness();

@@ -1,5 +1,6 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
 import { demoApi, type DemoApi } from "../testing/demoApi";
+import { bankOf } from "../bank";
 import { papersOf } from "../papers/state";
 import { XI_CHAPTERS } from "./presets";
 import { formatsOf } from "./state";
@@ -156,6 +157,70 @@ describe("formats and papers in the demo school", () => {
     const id = built.ok ? built.value.paper.id : "";
     expect(await fail(api.teacherAuthoring.publishPaper(SCHOOL, id, 1))).toBe("PAPER_INVALID");
   });
+
+  it.each([
+    ["single_reviewer", "READY"],
+    ["self_allowed", "READY"],
+    ["second_reviewer_required", "NOT_READY"],
+    ["independent", "NOT_READY"],
+  ] as const)(
+    "under %s, a teacher's own published program fills the short cell for papers built afterwards",
+    async (policy, readiness) => {
+      const { api } = demo;
+      const world = demo.ws.world;
+      world.data.settings.reviewPolicy = policy;
+      const js = "xii-c3-advanced-javascript";
+      const created = await api.teacherAuthoring.createQuestion(SCHOOL, {
+        curriculumId: "cur_it_xii",
+        content: {
+          chapterKey: js,
+          outcomeKeys: bankOf(world)
+            .curriculumOf(12)
+            .outcomes.filter((o) => o.chapterKey === js)
+            .map((o) => o.outcomeKey),
+          difficulty: "medium",
+          cognitiveLevel: "skill",
+          exposureClass: "practice_enabled",
+          marks: 3,
+          stem: "Write a JavaScript program that prints the squares of 1 to 5.",
+          explanation: "A for loop runs i from 1 to 5 and prints i * i each time.",
+          rights: { basis: "school_original", note: "" },
+          body: {
+            type: "programming",
+            language: "javascript",
+            starterCode: "",
+            modelAnswer: "for (let i = 1; i <= 5; i++) console.log(i * i);",
+            criteria: [
+              { id: "c1", description: "Loops from 1 to 5", marks: 2 },
+              { id: "c2", description: "Prints each square", marks: 1 },
+            ],
+          },
+        },
+      });
+      if (!created.ok) throw new Error(created.error.code ?? "offline");
+      const v = created.value.version;
+      const sent = await api.teacherAuthoring.submitQuestion(SCHOOL, v.id, v.revision);
+      const revision = sent.ok ? sent.value.version.revision : -1;
+      await api.teacherAuthoring.publishQuestion(SCHOOL, v.id, revision, v.contentHash);
+
+      const ready = await api.teacherFormats.readiness(SCHOOL, "fmt_board_12_unit");
+      expect(ready).toMatchObject({ ok: true, value: { state: readiness } });
+      const built = await api.teacherAuthoring.createPaper(SCHOOL, {
+        mode: "auto",
+        formatVersionId: "fmt_board_12_unit",
+        title: "XII unit test",
+      });
+      if (!built.ok) throw new Error(built.error.code ?? "offline");
+      const drawn = built.value.paper.items.some(
+        (i) => (i as { versionId: string }).versionId === v.id,
+      );
+      expect([drawn, built.value.issues.length === 0]).toEqual([
+        readiness === "READY",
+        readiness === "READY",
+      ]);
+      expect(built.value.reviewRequired).toBe(readiness === "NOT_READY");
+    },
+  );
 
   it("refuses bad matrices, stale work and what the member's capabilities do not allow", async () => {
     const { api, ws } = demo;

@@ -1,6 +1,7 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { secondReviewerRequired as policyRequiresSecond } from "../school/reviewPolicy";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { itemsFromMatrix } from "./compile";
@@ -25,8 +26,7 @@ export function isStaff(m: DemoMembership): boolean {
 
 // Under a second-reviewer policy, whoever copied or changed a version may not approve it.
 export function secondReviewerRequired(world: DemoWorld): boolean {
-  const policy = world.data.settings.reviewPolicy;
-  return policy === "second_reviewer_required" || policy === "independent";
+  return policyRequiresSecond(world.data.settings.reviewPolicy);
 }
 
 export function viewOf(format: DemoFormat) {

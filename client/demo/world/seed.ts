@@ -259,7 +259,7 @@ export function createDemoSchool(seedTime: number): DemoSchoolData {
       {
         id: "ntc_2026_1",
         version: 1,
-        title: { en: "Privacy notice 2026-27", mr: "गोपनीयता माहितीपत्रक 2026-27" },
+        title: { en: "Privacy notice 2026-27", mr: "गोपनीयता निवेदन 2026-27" },
         body: {
           en: "Sahyadri Junior College keeps your answers, marks and class work for school use only.\nYour teachers see your work; other students never do.\nYou may ask the school office for a copy or a correction at any time.",
           mr: "सह्याद्री कनिष्ठ महाविद्यालय तुमची उत्तरे, गुण आणि वर्गकाम फक्त शाळेच्या कामासाठी ठेवते.\nतुमचे शिक्षक तुमचे काम पाहतात; इतर विद्यार्थी कधीच पाहत नाहीत.\nतुम्ही कधीही शाळेच्या कार्यालयाकडे प्रत किंवा दुरुस्ती मागू शकता.",

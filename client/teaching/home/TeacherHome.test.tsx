@@ -14,7 +14,7 @@ describe("the teacher home", { timeout: 30000 }, () => {
     const stats = screen.getByTestId("teacher-stats");
     await within(stats).findByText("4");
     expect(within(stats).getByText("2")).toBeInTheDocument();
-    expect(screen.getByTestId("class-cls_11a")).toHaveTextContent("Standard 11");
+    expect(screen.getByTestId("class-cls_11a")).toHaveTextContent("Class XI");
     expect(screen.queryByTestId("class-cls_12a")).toBeNull();
     expect(screen.getByTestId("assignment-asg_11b_web")).toHaveTextContent("Cancelled");
     expect(screen.queryByTestId("open-ledger-asg_11a_sql")).toBeNull();

@@ -80,6 +80,7 @@ describe("question detail screen", () => {
 
   it("approves another teacher's question, then publishes it", async () => {
     const w = libraryWorld();
+    w.world.data.settings.reviewPolicy = "independent";
     open(w, SEEDED.inReviewOther);
     expect(await screen.findByTestId("question-state")).toHaveTextContent(
       "True or false · In review · Class XI",
@@ -105,19 +106,24 @@ describe("question detail screen", () => {
 
   it("never shows the review panel to the author, and says publishing waits for a second reviewer", async () => {
     const w = libraryWorld();
+    w.world.data.settings.reviewPolicy = "second_reviewer_required";
     open(w, SEEDED.inReviewOwn);
     expect(await screen.findByTestId("publish-waits")).toBeInTheDocument();
     expect(screen.queryByTestId("review-panel")).toBeNull();
   }, 20000);
 
-  it("lets the author publish her own question when the school needs no second reviewer", async () => {
-    const w = libraryWorld();
-    w.world.data.settings.reviewPolicy = "self_allowed";
-    open(w, SEEDED.inReviewOwn);
-    fireEvent.click(await screen.findByTestId("publish-question"));
-    expect(await screen.findByTestId("question-notice")).toHaveTextContent("Question published");
-    expect(screen.queryByTestId("review-panel")).toBeNull();
-  }, 20000);
+  it.each(["single_reviewer", "self_allowed"] as const)(
+    "lets the author publish her own question when the school's policy is %s",
+    async (policy) => {
+      const w = libraryWorld();
+      w.world.data.settings.reviewPolicy = policy;
+      open(w, SEEDED.inReviewOwn);
+      fireEvent.click(await screen.findByTestId("publish-question"));
+      expect(await screen.findByTestId("question-notice")).toHaveTextContent("Question published");
+      expect(screen.queryByTestId("review-panel")).toBeNull();
+    },
+    20000,
+  );
 
   it("blocks approving and publishing while the service has findings", async () => {
     const w = libraryWorld();

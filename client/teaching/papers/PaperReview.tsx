@@ -7,6 +7,7 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
+import { useWebPage, WebPageNotice } from "../../core/ui/webPage";
 import { levelLabel } from "../ui/levels";
 import { isApprovedNow, isPublishBlocked, staffConsolePath } from "./gate";
 
@@ -71,8 +72,7 @@ function ReviewBody({
     );
     if (res?.ok) onPublished();
   };
-  const openWeb = () =>
-    void deps.shell.openWeb(staffConsolePath(member.schoolId, locale)).catch(() => undefined);
+  const web = useWebPage(deps.shell.openWeb);
 
   return (
     <>
@@ -114,6 +114,7 @@ function ReviewBody({
       ) : null}
       <p className="vx-muted">{t("mobile.teacher.papers.publishConfirmBody")}</p>
       <ActionErrorNotice error={runner.error} />
+      <WebPageNotice state={web.state} />
       <div className="vx-cluster">
         <button
           type="button"
@@ -130,7 +131,8 @@ function ReviewBody({
             type="button"
             className="vx-button vx-button--secondary"
             data-testid="paper-review-web"
-            onClick={openWeb}
+            aria-busy={web.state === "opening" || undefined}
+            onClick={() => void web.open(staffConsolePath(member.schoolId, locale))}
           >
             {t("desktop.teacher.papers.openWeb")}
           </button>

@@ -5,10 +5,10 @@ import { PapersScreen } from "./PapersScreen";
 
 const NOW = Date.parse("2026-12-11T06:00:00Z");
 
-async function openPapers(locale: "en" | "mr" = "en") {
+async function openPapers(locale: "en" | "mr" = "en", openWeb?: (path: string) => Promise<void>) {
   const mounted = await mountOnDemo(
     () => <PapersScreen route={{ name: "papers" }} navigate={vi.fn()} />,
-    { locale, now: () => NOW },
+    { locale, now: () => NOW, deps: () => (openWeb ? { shell: { openWeb } as never } : {}) },
   );
   await screen.findByTestId("paper-list");
   return mounted;
@@ -29,6 +29,18 @@ describe("the papers screen", { timeout: 30000 }, () => {
     expect(within(review).getByTestId("paper-review-publish")).toBeDisabled();
     await user.click(within(review).getByTestId("paper-review-web"));
     expect(demo.opened).toEqual(["/admin/schools/sch_demo?tab=papers&lang=mr"]);
+    expect(within(review).queryByTestId("web-not-in-demo")).not.toBeInTheDocument();
+  });
+
+  it("says in the demo that the staff console is not part of it", async () => {
+    const user = userEvent.setup();
+    await openPapers("en", () => Promise.reject("demo mode"));
+    await user.click(screen.getByTestId("paper-publish-pap_12_board"));
+    const review = await screen.findByTestId("paper-review");
+    await user.click(within(review).getByTestId("paper-review-web"));
+    expect(within(review).getByTestId("web-not-in-demo")).toHaveTextContent(
+      "The staff console and the other pages of the service on the web are not part of the demo.",
+    );
   });
 
   it("publishes a clean paper from its review", async () => {

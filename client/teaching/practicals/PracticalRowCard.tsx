@@ -7,6 +7,7 @@ import type { EvidenceFiles } from "../../core/service/catalogue/teacherRecords"
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunner";
 import type { LoadState } from "../../core/ui/useScreenRead";
+import { useWebPage, WebPageNotice } from "../../core/ui/webPage";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import { ToneChip, type Tone } from "../ui/ToneChip";
 import { filesOf, shownFileName } from "./evidence";
@@ -65,11 +66,10 @@ export function PracticalRowCard({
       reload();
     }
   };
+  const web = useWebPage(shell.openWeb);
   const openFiles = () => {
     const lang = locale === "mr" ? "&lang=mr" : "";
-    void shell
-      .openWeb(`/admin/schools/${encodeURIComponent(member.schoolId)}?tab=practicals${lang}`)
-      .catch(() => undefined);
+    void web.open(`/admin/schools/${encodeURIComponent(member.schoolId)}?tab=practicals${lang}`);
   };
 
   const mine =
@@ -140,10 +140,12 @@ export function PracticalRowCard({
                 type="button"
                 className="vx-button vx-button--secondary"
                 data-testid={`open-files-${id}`}
+                aria-busy={web.state === "opening" || undefined}
                 onClick={openFiles}
               >
                 {t("desktop.teacher.practicals.openFiles")}
               </button>
+              <WebPageNotice state={web.state} />
             </div>
           ) : null}
         </section>

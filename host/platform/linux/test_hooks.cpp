@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace veridex::platform::gtk {
 
@@ -23,6 +24,7 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
 
 void onFirstPaint(GdkFrameClock* clock, gpointer data) {
   g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(&onFirstPaint), data);
+  markStartup("paint");
   std::fputs("first-paint\n", stdout);
   std::fflush(stdout);
 }
@@ -36,6 +38,16 @@ void allowAutomation(WebKitWebContext* context, WebKitWebView** view) {
 
 bool wantsFirstPaintReport() { return std::getenv("VERIDEX_BENCH_FIRST_PAINT") != nullptr; }
 
+void markStartup(const char* phase) {
+  static const bool wanted = wantsFirstPaintReport();
+  if (!wanted) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("startup %s %.3f\n", phase,
+              static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+  std::fflush(stdout);
+}
+
 void reportNextPaint(GtkWidget* window) {
   GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
   if (clock == nullptr) return;
@@ -46,6 +58,7 @@ void reportNextPaint(GtkWidget* window) {
 void allowAutomation(WebKitWebContext*, WebKitWebView**) {}
 bool wantsFirstPaintReport() { return false; }
 void reportNextPaint(GtkWidget*) {}
+void markStartup(const char*) {}
 #endif
 
 }  // namespace veridex::platform::gtk

@@ -15,4 +15,8 @@ void allowAutomation(WebKitWebContext* context, WebKitWebView** view);
 bool wantsFirstPaintReport();
 void reportNextPaint(GtkWidget* window);
 
+// Prints "startup <phase> <ms on the monotonic clock>" when VERIDEX_BENCH_FIRST_PAINT is set, so
+// the benchmark can show where the time before the first paint goes.
+void markStartup(const char* phase);
+
 }  // namespace veridex::platform::gtk

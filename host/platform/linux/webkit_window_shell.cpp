@@ -224,6 +224,7 @@ class WebKitWindowShell final : public WindowShell {
     for (const auto& [name, payload] : self->queued_.take()) self->send(name, payload);
     if (self->reportFirstPaint_) {
       self->reportFirstPaint_ = false;
+      markStartup("loaded");
       reportNextPaint(self->window_);
     }
   }

@@ -7,8 +7,9 @@ import type { Result } from "../../result";
 import type { Account, NotificationList, SchoolProfile } from "../../service";
 import { AppFrame } from "../AppFrame";
 import type { FrameDeps } from "../deps";
-import type { Member } from "../member";
-import type { ScreenProps } from "../RouteScreen";
+import type { Member, Role } from "../member";
+import type { RouteDescriptor, RouteRegistry } from "../registry";
+import type { ScreenProps, ScreenTable } from "../RouteScreen";
 
 export const STUDENT: Member = {
   membershipId: "m-student",
@@ -115,6 +116,74 @@ export function fakeDeps(options: FakeDepsOptions = {}) {
   return { deps, profile, me, list, images };
 }
 
+/** Screens for a registry in a test, by role and route name ("all" for every role). */
+export type TestScreens = Partial<Record<Role | "all", ScreenTable>>;
+
+/** The registry with only the given screens; every other destination shows its placeholder. */
+export function withScreens(routes: RouteRegistry, screens: TestScreens = {}): RouteRegistry {
+  const overlay = (role: Role) => (descriptor: RouteDescriptor) => ({
+    ...descriptor,
+    screen: screens[role]?.[descriptor.name] ?? screens.all?.[descriptor.name],
+  });
+  return {
+    student: routes.student.map(overlay("student")),
+    teacher: routes.teacher.map(overlay("teacher")),
+    school_admin: routes.school_admin.map(overlay("school_admin")),
+  };
+}
+
+const NOTIFICATIONS: RouteDescriptor = {
+  name: "notifications",
+  labelKey: "desktop.notifications.title",
+  entry: { shortcut: "Mod+3", group: "more" },
+};
+const SETTINGS: RouteDescriptor = {
+  name: "settings",
+  labelKey: "desktop.settings.title",
+  entry: { shortcut: "Mod+,", group: "more" },
+};
+const HOME_ENTRY: RouteDescriptor = {
+  name: "home",
+  labelKey: "desktop.nav.home",
+  entry: { shortcut: "Mod+1" },
+};
+
+/** A few destinations of each role, enough for the frame's own tests. */
+export const FRAME_ROUTES: RouteRegistry = {
+  student: [
+    HOME_ENTRY,
+    { name: "practice", labelKey: "mobile.tabs.practice", entry: { shortcut: "Mod+4" } },
+    { name: "results", labelKey: "mobile.tabs.progress", entry: { shortcut: "Mod+2" } },
+    NOTIFICATIONS,
+    SETTINGS,
+  ],
+  teacher: [
+    HOME_ENTRY,
+    {
+      name: "tests",
+      labelKey: "desktop.teacher.nav.tests",
+      entry: { shortcut: "Mod+2", group: "marking" },
+    },
+    NOTIFICATIONS,
+    SETTINGS,
+  ],
+  school_admin: [
+    HOME_ENTRY,
+    {
+      name: "people",
+      labelKey: "desktop.admin.nav.people",
+      entry: { shortcut: "Mod+2", group: "people" },
+    },
+    {
+      name: "roster",
+      labelKey: "desktop.admin.nav.roster",
+      entry: { shortcut: "Mod+5", group: "people" },
+    },
+    NOTIFICATIONS,
+    SETTINGS,
+  ],
+};
+
 export function renderInEnglish(ui: ReactElement) {
   return render(<I18nProvider initialLocale="en">{ui}</I18nProvider>);
 }
@@ -130,7 +199,7 @@ export function renderAdminRosterInFrame(Roster: ComponentType<ScreenProps>) {
       onSwitchSchool={vi.fn()}
       onSignOut={onSignOut}
       initialRoute={{ name: "roster" }}
-      screens={{ school_admin: { roster: Roster } }}
+      routes={withScreens(FRAME_ROUTES, { school_admin: { roster: Roster } })}
     />,
   );
   return { onSignOut };

@@ -1,17 +1,18 @@
 // @vitest-environment jsdom
 import { bench, describe } from "vitest";
-import { filterCommands } from "./CommandPalette";
-import { commandsFor } from "./commands";
-import { shortcutFor } from "./shortcuts";
-import { ADMIN, STUDENT, TEACHER } from "./testing/fixtures";
+import { filterCommands } from "../core/frame/CommandPalette";
+import { commandsFor } from "../core/frame/commands";
+import { shortcutFor } from "../core/frame/shortcuts";
+import { ADMIN, STUDENT, TEACHER } from "../core/frame/testing/fixtures";
+import en from "../i18n/en.json";
+import { appRoutes } from "./routes";
 import { mountFrame } from "./testing/mount";
-import en from "../../i18n/en.json";
 
 // The frame's own costs in jsdom: building a role's frame with services that answer at once and
 // one navigation from the sidebar, the palette's filter per typed character and the shortcut
 // lookup per key press. jsdom is no browser, so the mount figures are upper bounds of the
 // script's share; persona-to-frame in Chromium is measured by boot.mjs.
-// Run from client/: npx vitest bench --run core/frame
+// Run from client/: npx vitest bench --run app/frame
 
 describe("frame", () => {
   for (const member of [STUDENT, TEACHER, ADMIN]) {
@@ -22,7 +23,7 @@ describe("frame", () => {
     });
   }
 
-  const commands = commandsFor(ADMIN, true);
+  const commands = commandsFor(appRoutes.school_admin, ADMIN, true);
   const label = (command: { labelKey: string }) =>
     (en as Record<string, string>)[command.labelKey] ?? "";
   const typed = "school settings";

@@ -1,11 +1,13 @@
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
-import { I18nProvider } from "../../i18n/I18nProvider";
-import { AppFrame } from "../AppFrame";
-import type { Member } from "../member";
-import { fakeDeps } from "./fixtures";
+import { AppFrame } from "../../core/frame/AppFrame";
+import type { Member } from "../../core/frame/member";
+import { fakeDeps, withScreens } from "../../core/frame/testing/fixtures";
+import { I18nProvider } from "../../core/i18n/I18nProvider";
+import { appRoutes } from "../routes";
 
-// Mounts the frame into a fresh element for timing, with services that answer at once.
+// Mounts the frame into a fresh element for timing, with services that answer at once; every
+// destination shows its placeholder, so the figure is the frame's own.
 export async function mountFrame(member: Member) {
   (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
   const host = document.createElement("div");
@@ -23,6 +25,7 @@ export async function mountFrame(member: Member) {
           canSwitch: true,
           onSwitchSchool: () => undefined,
           onSignOut: () => undefined,
+          routes: withScreens(appRoutes),
         }),
       ),
     );

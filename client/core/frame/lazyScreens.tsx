@@ -1,11 +1,14 @@
 import { lazy, Suspense } from "react";
 import type { ComponentType, LazyExoticComponent } from "react";
-import { useMember } from "../core/frame/member";
-import { RoutePlaceholder } from "../core/frame/RouteScreen";
-import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
+import { useOptionalFrame } from "./frameContext";
+import { routeLabelKey } from "./registry";
+import type { ScreenProps } from "./registry";
+import { RoutePlaceholder } from "./RouteScreen";
+import type { ScreenTable } from "./RouteScreen";
 
 function Placeholder({ route }: ScreenProps) {
-  return <RoutePlaceholder member={useMember()} route={route} />;
+  const routes = useOptionalFrame()?.routes ?? [];
+  return <RoutePlaceholder route={route} labelKey={routeLabelKey(routes, route.name)} />;
 }
 
 function Loading() {
@@ -13,14 +16,14 @@ function Loading() {
 }
 
 /**
- * A role's screens loaded on first use, so the start-up script carries no role code. The names
- * are known up front; the module is fetched once, and again after a failed fetch: the screen's
- * error notice offers "Try again", which mounts the screen afresh and so fetches again.
+ * A module of screens loaded on first use, so the start-up script carries none of its code:
+ * `screens(name)` is the screen of one route. The module is fetched once, and again after a
+ * failed fetch: the screen's error notice offers "Try again", which mounts the screen afresh and
+ * so fetches again.
  */
 export function lazyScreens(
-  names: Iterable<string>,
   load: () => Promise<ScreenTable>,
-): ScreenTable {
+): (name: string) => ComponentType<ScreenProps> {
   let pending: Promise<ScreenTable> | null = null;
   const loadOnce = () =>
     (pending ??= load().catch((error: unknown) => {
@@ -44,9 +47,8 @@ export function lazyScreens(
     }
     return screen;
   };
-  const table: Record<string, ComponentType<ScreenProps>> = {};
-  for (const name of names) {
-    table[name] = function LazyScreen(props: ScreenProps) {
+  return (name) =>
+    function LazyScreen(props: ScreenProps) {
       const Screen = screenFor(name);
       return (
         <Suspense fallback={<Loading />}>
@@ -54,6 +56,4 @@ export function lazyScreens(
         </Suspense>
       );
     };
-  }
-  return table;
 }

@@ -1,13 +1,8 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { hideLogo, setLogoFile } from "../../demo/school/profile";
-import { demoFacades, pngOf, SCHOOL } from "../../demo/school/testing";
-import { demoStorage } from "../../demo/storage/storage";
-import { fail, ok } from "../result";
-import type { Notification } from "../service";
-import { AppFrame } from "./AppFrame";
-import type { AppFrameProps } from "./AppFrame";
-import type { Member } from "./member";
-import type { ScreenProps } from "./RouteScreen";
+import { AppFrame } from "../core/frame/AppFrame";
+import type { AppFrameProps } from "../core/frame/AppFrame";
+import type { Member } from "../core/frame/member";
+import type { ScreenProps } from "../core/frame/RouteScreen";
 import {
   ADMIN,
   fakeDeps,
@@ -16,12 +11,21 @@ import {
   renderInEnglish,
   STUDENT,
   TEACHER,
-} from "./testing/fixtures";
-import type { FakeDepsOptions } from "./testing/fixtures";
+  withScreens,
+} from "../core/frame/testing/fixtures";
+import type { FakeDepsOptions, TestScreens } from "../core/frame/testing/fixtures";
+import { fail, ok } from "../core/result";
+import type { Notification } from "../core/service";
+import { hideLogo, setLogoFile } from "../demo/school/profile";
+import { demoFacades, pngOf, SCHOOL } from "../demo/school/testing";
+import { demoStorage } from "../demo/storage/storage";
+import { appRoutes } from "./routes";
 
+// The frame as the app composes it: every role's own destinations, with only the screens a test
+// gives; the others show their placeholders.
 function renderFrame(
   member: Member,
-  props: Partial<AppFrameProps> = {},
+  { screens, ...props }: Partial<AppFrameProps> & { screens?: TestScreens } = {},
   options: FakeDepsOptions = {},
 ) {
   const fake = fakeDeps(options);
@@ -34,6 +38,7 @@ function renderFrame(
       canSwitch={false}
       onSwitchSchool={onSwitchSchool}
       onSignOut={onSignOut}
+      routes={withScreens(appRoutes, screens)}
       {...props}
     />,
   );
@@ -250,6 +255,7 @@ describe("routes", () => {
         canSwitch={false}
         route={{ name: "heatmap" }}
         onNavigate={onNavigate}
+        routes={withScreens(appRoutes)}
         onSwitchSchool={() => undefined}
         onSignOut={() => undefined}
       />,

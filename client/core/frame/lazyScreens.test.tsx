@@ -1,7 +1,7 @@
 import { fireEvent, screen } from "@testing-library/react";
-import { RouteScreen } from "../core/frame/RouteScreen";
-import type { ScreenProps } from "../core/frame/RouteScreen";
-import { renderInEnglish, TEACHER } from "../core/frame/testing/fixtures";
+import { RouteScreen } from "./RouteScreen";
+import type { ScreenProps } from "./RouteScreen";
+import { renderInEnglish, TEACHER } from "./testing/fixtures";
 import { lazyScreens } from "./lazyScreens";
 
 function Questions({ route }: ScreenProps) {
@@ -15,13 +15,19 @@ describe("a role's screens loaded on first use", () => {
       .fn()
       .mockRejectedValueOnce(new TypeError("Failed to fetch dynamically imported module"))
       .mockResolvedValue({ questions: Questions });
-    const table = lazyScreens(["questions"], load);
+    const screens = lazyScreens(load);
     renderInEnglish(
       <RouteScreen
         member={TEACHER}
         route={{ name: "questions" }}
         navigate={() => undefined}
-        screens={{ teacher: table }}
+        routes={[
+          {
+            name: "questions",
+            labelKey: "desktop.teacher.nav.questions",
+            screen: screens("questions"),
+          },
+        ]}
       />,
     );
     fireEvent.click(await screen.findByRole("button", { name: "Try again" }));

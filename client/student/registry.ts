@@ -1,0 +1,71 @@
+import { defineRoute } from "../core/frame/registry";
+import type { RouteDescriptor } from "../core/frame/registry";
+import { studentScreens } from "./routes";
+
+const screen = (name: string) => studentScreens[name];
+
+/** The student's destinations, in the order of the sidebar and the palette. */
+export const studentRoutes: readonly RouteDescriptor[] = [
+  {
+    name: "home",
+    labelKey: "mobile.tabs.home",
+    entry: { shortcut: "Mod+1" },
+    screen: screen("home"),
+  },
+  {
+    name: "practice",
+    labelKey: "mobile.tabs.practice",
+    entry: { shortcut: "Mod+4" },
+    screen: screen("practice"),
+  },
+  {
+    name: "tests",
+    labelKey: "mobile.tabs.tests",
+    entry: { shortcut: "Mod+8" },
+    screen: screen("tests"),
+  },
+  {
+    name: "results",
+    labelKey: "mobile.tabs.progress",
+    entry: { shortcut: "Mod+2" },
+    screen: screen("results"),
+  },
+  {
+    name: "practicals",
+    labelKey: "mobile.practicals.title",
+    entry: { shortcut: "Mod+5", group: "more" },
+    screen: screen("practicals"),
+  },
+  {
+    name: "journal",
+    labelKey: "mobile.journals.title",
+    entry: { shortcut: "Mod+6", group: "more" },
+    screen: screen("journal"),
+  },
+  {
+    name: "videos",
+    labelKey: "desktop.videos.title",
+    entry: { shortcut: "Mod+9", group: "more" },
+    screen: screen("videos"),
+  },
+  {
+    name: "bookmarks",
+    labelKey: "desktop.student.bookmarks.title",
+    entry: { shortcut: "Mod+7", group: "more" },
+    screen: screen("bookmarks"),
+  },
+  defineRoute({
+    name: "exam",
+    labelKey: "desktop.frame.route.exam",
+    params: { attemptId: "string", examMode: "boolean?" },
+    // A test in exam mode has the window to itself.
+    fullWindow: (route) => route.params?.examMode === true,
+    screen: screen("exam"),
+  }),
+  defineRoute({
+    name: "receipt",
+    labelKey: "desktop.frame.route.receipt",
+    params: { attemptId: "string", purpose: "string?" },
+    screen: screen("receipt"),
+  }),
+];
