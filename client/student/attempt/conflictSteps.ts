@@ -4,6 +4,7 @@ import * as Q from "../sync/queue";
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { persistSafely } from "./persistence";
+import { realign } from "./realign";
 import { holdDrafts } from "./staging";
 
 // The re-reads a refused save leads to, and the student's choice once they show a conflict.
@@ -33,6 +34,7 @@ export async function selectionReread(s: SessionCore): Promise<boolean> {
   }
   const localEpoch = s.view.attempt.writerEpoch;
   if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) holdDrafts(s);
+  realign(s, read.value);
   s.takeClock(read.value);
   s.conflicts = s.detect({
     server: read.value.attempt,
@@ -66,6 +68,7 @@ export async function revisionReread(s: SessionCore): Promise<"continue" | "stop
   if (!read.ok) return "failed";
   const localEpoch = s.view.attempt.writerEpoch;
   if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) holdDrafts(s);
+  realign(s, read.value);
   s.takeClock(read.value);
   const scope: ConflictScope | null = conflictScope(s.conflicts);
   s.conflicts = s.detect({

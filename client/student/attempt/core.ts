@@ -11,6 +11,8 @@ import type { AnswerStore } from "../sync/store";
 import { bounded, storeTimeoutMs } from "../sync/store";
 import { remainingMs } from "./clock";
 import { SentLog } from "./sentLog";
+import type { NotKeptAnswer } from "../sync/realign";
+import { realign } from "./realign";
 import type { SessionSnapshot } from "./snapshot";
 import { buildSnapshot } from "./snapshot";
 import type { AttemptRecord, AttemptView, Receipt } from "../../core/service";
@@ -90,6 +92,8 @@ export abstract class SessionCore {
   // lease was lost. They stay on screen but are neither committed nor sent; the student's choice
   // (resolving the conflict, or taking the test over) ends them.
   readonly heldDrafts = new Map<number, Answer>();
+  // Answers to questions the paper no longer has, shown until the student has seen them.
+  notKept: NotKeptAnswer[] = [];
   readonly membershipId: string | null;
 
   protected constructor(
@@ -216,6 +220,7 @@ export abstract class SessionCore {
 
   // Takes a re-read that is still in progress: conflicts against it, then adopt with the local epoch.
   takeReread(view: AttemptView): void {
+    realign(this, view);
     this.takeClock(view);
     this.conflicts = this.detect({
       server: view.attempt,

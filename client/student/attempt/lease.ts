@@ -5,6 +5,7 @@ import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { due } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
+import { realign } from "./realign";
 import { discardDrafts, holdDrafts } from "./staging";
 import { readAttemptView } from "../../core/service";
 
@@ -33,6 +34,7 @@ export async function takeOver(s: SessionCore): Promise<boolean> {
   s.generation += 1;
   // Whatever was typed and not committed belongs to the lease this takeover ends.
   discardDrafts(s);
+  realign(s, view.value);
   s.conflicts = s.detect({
     server: view.value.attempt,
     baseAnswers: s.view.attempt.answers,

@@ -19,6 +19,7 @@ export async function persist(s: SessionCore): Promise<boolean> {
     conflictScope(s.conflicts),
     s.sent.view(),
     s.typing,
+    s.notKept,
   );
   if (copy && s.earlierSavesFenced) copy.fenced = true;
   const text = copy === null ? null : JSON.stringify(copy);

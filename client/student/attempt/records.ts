@@ -35,6 +35,7 @@ export function grantFor(
   };
 }
 
+// The lease is the epoch: a paper whose questions changed since is still this device's to write.
 export function grantMatches(
   text: string | null,
   record: AttemptRecord,
@@ -50,15 +51,11 @@ export function grantMatches(
   }
   if (typeof g !== "object" || g === null) return false;
   const grant = g as Partial<WriterGrant>;
-  const ids = record.items.map((i) => i.versionId);
   return (
     grant.attemptId === record.id &&
     grant.schoolId === schoolId &&
     (grant.membershipId ?? null) === membershipId &&
-    grant.writerEpoch === record.writerEpoch &&
-    Array.isArray(grant.versionIds) &&
-    grant.versionIds.length === ids.length &&
-    grant.versionIds.every((id, i) => id === ids[i])
+    grant.writerEpoch === record.writerEpoch
   );
 }
 

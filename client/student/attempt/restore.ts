@@ -1,6 +1,6 @@
 import { answersEqual } from "../../shared/model/answers";
 import { readCopy, removeCopy } from "../sync/copyStore";
-import { copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
+import { alignCopy, copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import type { DeviceCopy } from "../sync/deviceCopy";
 import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
@@ -35,13 +35,15 @@ async function restore(s: SessionCore): Promise<boolean> {
   const { text, parts } = read.value;
   if (text === null) return true;
   s.copyParts = parts;
-  const copy = parseDeviceCopy(text);
+  const parsed = parseDeviceCopy(text);
+  const copy = parsed && alignCopy(parsed, s.view.attempt);
   const owner = { schoolId: s.deps.schoolId, attemptId: s.attemptId, membershipId: s.membershipId };
   if (!copy || !copyApplies(copy, owner, s.view.attempt)) {
     if (await removeCopy(s.deps.store, key, s.caller)) s.copyParts = null;
     return true;
   }
   s.sent.restore(copy.unconfirmed ?? [], copy.unconfirmedMarks ?? []);
+  s.notKept = [...(copy.notKept ?? [])];
   // What the service already holds needs no sending; staged, it would later read as this
   // device's change against anything written over it since.
   // Unless a send of another value is still unconfirmed: landing later, it would stand unseen.

@@ -2,6 +2,8 @@ import { answersEqual } from "../../shared/model/answers";
 import type { Answer } from "../../shared/model/types";
 import type { OwnSends } from "../sync/conflicts";
 import type { Batch, QueuedAnswer, QueuedMark } from "../sync/queue";
+import type { IndexMap } from "../sync/realign";
+import { remapKeys } from "../sync/realign";
 
 export interface FirstSent {
   answers: QueuedAnswer[];
@@ -55,6 +57,16 @@ export class SentLog {
     for (const a of answers)
       this.answers.set(a.itemIndex, [...(this.answers.get(a.itemIndex) ?? []), a.answer]);
     for (const m of marks) this.rememberMark(m);
+  }
+
+  // The paper changed: sends of questions no longer in it can no longer be met.
+  remap(map: IndexMap): void {
+    const answers = remapKeys(this.answers, map).kept;
+    const marks = remapKeys(this.marks, map).kept;
+    this.answers.clear();
+    this.marks.clear();
+    for (const [k, v] of answers) this.answers.set(k, v);
+    for (const [k, v] of marks) this.marks.set(k, v);
   }
 
   private rememberMark(m: QueuedMark): boolean {

@@ -328,6 +328,77 @@ describe("a device copy longer than the store takes in one value", () => {
   });
 });
 
+describe("the paper changing while the attempt is open", () => {
+  const short = { kind: "text" as const, text: "a short answer" };
+  const offline = { match: { method: "PATCH" }, action: { kind: "drop_before" as const } };
+
+  it("moves a waiting answer with its question, never onto the question now in its place", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    world.handler.faults.push(offline);
+    await session.answer(5, short);
+    await session.flush();
+    expect(session.snapshot().status).toBe("offline");
+    world.service.changeItems(session.attemptId, { kind: "remove", index: 4 });
+    await session.flush();
+    const record = world.service.inspect(session.attemptId)!.record;
+    expect(record.items[5]!.responseType).toBe("programming");
+    expect(record.answers[4]).toEqual(short);
+    expect(record.answers[5]).toBeNull();
+    expect(session.snapshot()).toMatchObject({ status: "saved", notKept: [] });
+    expect(session.snapshot().answers[4]).toEqual(short);
+  });
+
+  it("shows an answer whose question was removed until the student has seen it", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    const removed = session.view.questions[3]!;
+    world.handler.faults.push(offline);
+    await session.answer(3, short);
+    await session.answer(0, { kind: "options", optionIds: ["b"] });
+    await session.flush();
+    world.service.changeItems(session.attemptId, { kind: "remove", index: 3 });
+    await session.flush();
+    const record = world.service.inspect(session.attemptId)!.record;
+    expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["b"] });
+    expect(record.answers.some((a) => a !== null && a.kind === "text")).toBe(false);
+    expect(session.snapshot().notKept).toEqual([
+      { itemIndex: null, question: removed, answer: short },
+    ]);
+    expect(session.snapshot().status).toBe("unsaved");
+    expect(copiedNotKept(world, session.attemptId)).toEqual([short]);
+    expect(await session.dismissNotKept()).toBe(true);
+    expect(session.snapshot()).toMatchObject({ status: "saved", notKept: [] });
+    expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
+  });
+
+  it("after a restart keeps the answers of unchanged questions and names the one that changed", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    world.handler.faults.push(offline);
+    await first.answer(0, { kind: "options", optionIds: ["c"] });
+    await first.answer(2, { kind: "boolean", value: true });
+    await first.answer(5, short);
+    await first.flush();
+    first.dispose();
+    world.service.changeItems(first.attemptId, { kind: "newVersion", index: 5 });
+
+    const session = await world.open(first.attemptId);
+    expect(session.writerGranted).toBe(true);
+    expect(session.snapshot().notKept).toEqual([{ itemIndex: 5, question: null, answer: short }]);
+    await session.flush();
+    const record = world.service.inspect(first.attemptId)!.record;
+    expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["c"] });
+    expect(record.answers[2]).toEqual({ kind: "boolean", value: true });
+    expect(record.answers[5]).toBeNull();
+  });
+});
+
+function copiedNotKept(world: World, attemptId: string) {
+  const text = world.store.data.get(deviceCopyKey(attemptId));
+  return text === undefined ? undefined : parseDeviceCopy(text)?.notKept?.map((n) => n.answer);
+}
+
 // The answer the device copy keeps for an item, or undefined when it keeps none.
 function copiedAnswer(world: World, attemptId: string, index: number) {
   const text = world.store.data.get(deviceCopyKey(attemptId));

@@ -13,7 +13,7 @@ import { takeOver } from "./lease";
 import { persist, persistSafely, retryPersistence } from "./persistence";
 import { startSession } from "./restore";
 import { flush, retryIfDue } from "./schedule";
-import { commitAnswer, markCounted, stageAnswer } from "./staging";
+import { commitAnswer, dismissNotKept, markCounted, stageAnswer } from "./staging";
 import type { Receipt } from "../../core/service";
 import { readAttemptView } from "../../core/service";
 
@@ -59,6 +59,10 @@ export class AttemptSession extends SessionCore {
 
   markCounted(index: number, counted: boolean): Promise<MarkedSetProblem | null> {
     return markCounted(this, index, counted);
+  }
+
+  dismissNotKept(): Promise<boolean> {
+    return dismissNotKept(this);
   }
 
   flush(): Promise<void> {

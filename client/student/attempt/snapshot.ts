@@ -2,6 +2,7 @@ import { answersEqual, isAnswered } from "../../shared/model/answers";
 import { countedFlags } from "../../shared/model/choiceGroups";
 import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { ConflictSet } from "../sync/conflicts";
+import type { NotKeptAnswer } from "../sync/realign";
 import type { AnswerQueue, FailureKind, SaveStatus } from "../sync/queue";
 import { localAnswers, rejectedIndexes, saveStatus } from "../sync/queue";
 import type { AttemptView, Receipt } from "../../core/service";
@@ -22,6 +23,8 @@ export interface SessionSnapshot {
   rejected: number[];
   /** Each refused answer with the service's reason. */
   refusals: { itemIndex: number; code: string }[];
+  /** Answers to questions the paper no longer has (removed, or changed to a new version). */
+  notKept: NotKeptAnswer[];
   localPersistenceError: boolean;
   unsaved: number[];
   marked: number[];
@@ -39,6 +42,7 @@ export interface SnapshotSource {
   persistenceError: boolean;
   pointerPersistenceError: boolean;
   refusalCodes: ReadonlyMap<number, string>;
+  notKept: readonly NotKeptAnswer[];
   grantToPersist: unknown;
   earlierSavesFenced: boolean;
   readonly isClassTest: boolean;
@@ -48,12 +52,17 @@ export interface SnapshotSource {
   serverNow(): number;
 }
 
-// Saved is shown only when it is true: a refused answer, a device copy that could not be written
-// or an earlier save that may still land keeps the status at unsaved even when the queue is empty.
+// Saved is shown only when it is true: a refused answer, an answer whose question left the paper,
+// a device copy that could not be written or an earlier save that may still land keeps the
+// status at unsaved even when the queue is empty.
 export function sessionStatus(s: SnapshotSource): SaveStatus {
   if (s.conflicts || (s.isClassTest && s.inProgress && !s.writerGranted)) return "blocked";
   const status = saveStatus(s.queue);
-  const doubtful = s.queue.rejected.size > 0 || s.persistenceError || !s.earlierSavesFenced;
+  const doubtful =
+    s.queue.rejected.size > 0 ||
+    s.notKept.length > 0 ||
+    s.persistenceError ||
+    !s.earlierSavesFenced;
   if (status === "saved" && s.inProgress && doubtful) return "unsaved";
   return status;
 }
@@ -86,6 +95,7 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
       itemIndex,
       code: s.refusalCodes.get(itemIndex) ?? "ANSWER_INVALID",
     })),
+    notKept: [...s.notKept],
     localPersistenceError:
       s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
     unsaved,

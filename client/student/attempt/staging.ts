@@ -65,6 +65,15 @@ export async function markCounted(
   return null;
 }
 
+// The student has seen the answers that could not be kept (and copied what they wanted).
+export async function dismissNotKept(s: SessionCore): Promise<boolean> {
+  if (!s.active || s.notKept.length === 0) return false;
+  s.notKept = [];
+  const written = await persistSafely(s);
+  if (s.active) s.notify();
+  return written;
+}
+
 // Keystrokes not yet committed belong to the lease they were typed under: once it is lost the
 // commit can no longer happen. Each draft is held on screen, and what would be sent goes back to
 // the answer the student last gave. True when there was a draft.

@@ -53,9 +53,7 @@ export function withStartedGrant(
 ): AttemptView | null {
   if (!start) return fresh;
   if (!fresh) return start.attempt.state === "in_progress" ? start : null;
-  const same =
-    fresh.attempt.writerEpoch === start.attempt.writerEpoch &&
-    fresh.attempt.items.length === start.attempt.items.length &&
-    fresh.attempt.items.every((item, i) => item.versionId === start.attempt.items[i]?.versionId);
+  // The lease is the epoch, whatever became of the paper's questions since.
+  const same = fresh.attempt.writerEpoch === start.attempt.writerEpoch;
   return same && fresh.attempt.state === "in_progress" ? { ...fresh, writerGranted: true } : fresh;
 }
