@@ -1,8 +1,9 @@
 import { DemoAttemptHandler } from "./attempts/handler";
 import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
-import { areaRoutes } from "./routes/index";
-import { compile, match, type CompiledRoute } from "./routes/route";
+import { areaOperations } from "./routes/index";
+import type { OperationName } from "./routes/route";
 import { compatibility } from "./routes/session";
+import { findOperation, routeOf } from "./routes/table";
 import { demoStorage, STORAGE_PATH } from "./storage/storage";
 import type { DemoWorld } from "./world/world";
 
@@ -17,18 +18,32 @@ export interface DemoHandlerOptions {
   latency?: () => number;
 }
 
-const routes: CompiledRoute[] = areaRoutes.map(compile);
+// Answered without a bearer token: a client that is too old must learn so before sign-in.
+const PUBLIC_OPERATION: OperationName = "session.compatibility";
 
-// The attempt operations belong to the attempt service, which runs its own checks.
-const attemptPaths: { method: string; pattern: RegExp }[] = [
-  { method: "GET", pattern: /^\/api\/v1\/schools\/[^/]+\/attempts\/[^/]+(\/receipt)?$/ },
-  { method: "PATCH", pattern: /^\/api\/v1\/schools\/[^/]+\/attempts\/[^/]+\/responses$/ },
-  { method: "POST", pattern: /^\/api\/v1\/schools\/[^/]+\/attempts\/[^/]+\/(submit|takeover)$/ },
-  { method: "POST", pattern: /^\/api\/v1\/schools\/[^/]+\/assignments\/[^/]+\/attempts$/ },
-];
+// The attempt operations belong to the attempt service, which runs its own checks on the
+// request as it came.
+const ATTEMPT_SERVICE: ReadonlySet<OperationName> = new Set<OperationName>([
+  "attempts.get",
+  "attempts.receipt",
+  "attempts.save",
+  "attempts.submit",
+  "attempts.takeOver",
+  "student.startAssignment",
+]);
 
 // Answered by the strict lab-events operation (known kinds, event ids, at most 500 a request).
-const labEventsPath = /^\/api\/v1\/schools\/([^/]+)\/attempts\/([^/]+)\/lab-events$/;
+const LAB_EVENTS: OperationName = "labEvents.record";
+
+/** Every operation the demo answers, by catalogue name. */
+export const servedOperations: readonly OperationName[] = [
+  PUBLIC_OPERATION,
+  ...ATTEMPT_SERVICE,
+  LAB_EVENTS,
+  ...(Object.keys(areaOperations) as OperationName[]),
+];
+
+const routes = servedOperations.map(routeOf);
 
 // A later macrotask without the 4 ms floor that browsers put on nested zero-delay timers; boot
 // runs several demo requests in a row.
@@ -90,8 +105,8 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
   async function answer(request: Request, url: URL): Promise<Response | DemoReply> {
     const method = request.method.toUpperCase();
     const path = url.pathname;
-    if (method === "GET" && path === "/api/v1/client-compatibility")
-      return compatibility(world, url.searchParams);
+    const found = findOperation(routes, method, path);
+    if (found?.name === PUBLIC_OPERATION) return compatibility(world, url.searchParams);
 
     const appUserId = options.accountOf(bearer(request));
     const caller = appUserId === null ? null : world.caller(appUserId);
@@ -100,33 +115,25 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
     if (version !== null && isBelow(version, world.minimumVersion))
       return refusal(426, "CLIENT_VERSION_UNSUPPORTED");
 
-    if (attemptPaths.some((p) => p.method === method && p.pattern.test(path))) {
-      return attemptHandler.fetch(request, { signal: request.signal });
-    }
+    if (!found) return refusal(404, "NOT_FOUND");
+    const { name, params } = found;
 
-    const lab = labEventsPath.exec(path);
-    if (lab) {
+    if (ATTEMPT_SERVICE.has(name)) return attemptHandler.fetch(request, { signal: request.signal });
+
+    if (name === LAB_EVENTS) {
       // Only the student's own attempt takes events; any other is not found, as for every
       // attempt path. Events of a closed attempt are kept: the client has no other way to send them.
-      const stored = world.attempts.attempts.get(lab[2]!);
+      const stored = world.attempts.attempts.get(params.attemptId!);
       const mine =
-        lab[1] === world.attempts.seed.schoolId &&
+        params.schoolId === world.attempts.seed.schoolId &&
         stored !== undefined &&
         stored.membershipId === membershipOf(bearer(request));
       if (!mine) return refusal(404, "NOT_FOUND");
       return world.labEvents.handle(request) ?? refusal(404, "NOT_FOUND");
     }
 
-    let route: CompiledRoute | undefined;
-    let params: Record<string, string> | null = null;
-    for (const r of routes) {
-      params = match(r, method, path);
-      if (params) {
-        route = r;
-        break;
-      }
-    }
-    if (!route || !params) return refusal(404, "NOT_FOUND");
+    const run = areaOperations[name];
+    if (!run) return refusal(404, "NOT_FOUND");
 
     let member = null;
     if (params.schoolId !== undefined) {
@@ -153,7 +160,7 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
 
     let reply: DemoReply;
     try {
-      reply = await route.run({
+      reply = await run({
         world,
         params,
         query: url.searchParams,

@@ -1,6 +1,6 @@
 import type { AttemptLedger } from "../../core/service/catalogue/teacherResults";
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoWorld } from "../world/world";
 import { attemptsLeft, ledgerAttempts } from "./attempts";
 import { copy, expectedRevisionOf, isReply, mayRead } from "./access";
@@ -149,28 +149,12 @@ function voidAttempt(ctx: RouteContext): DemoReply {
   return json(200, ledgerOf(ctx.world, found));
 }
 
-export const ledgerRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/attempt-ledger",
-    run: (ctx) => {
-      const found = published(ctx, (world, entry) => mayRead(world, memberOf(ctx), entry));
-      return isReply(found) ? found : json(200, ledgerOf(ctx.world, found));
-    },
+export const ledgerOperations: DemoOperations = {
+  "teacherResults.attemptLedger": (ctx) => {
+    const found = published(ctx, (world, entry) => mayRead(world, memberOf(ctx), entry));
+    return isReply(found) ? found : json(200, ledgerOf(ctx.world, found));
   },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/extensions",
-    run: extend,
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/retake-grants",
-    run: retake,
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/attempts/{attemptId}/void",
-    run: voidAttempt,
-  },
-];
+  "teacherResults.extendRecipient": extend,
+  "teacherResults.grantRetake": retake,
+  "teacherResults.voidAttempt": voidAttempt,
+};

@@ -1,9 +1,9 @@
 import { isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
 import { paperOf, papersOf } from "../papers/state";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { copy, expectedRevisionOf, isReply, isStaff, mayPrepare, mayRead, target } from "./access";
-import { ledgerRoutes } from "./ledger";
-import { studentAssignmentRoutes } from "./student";
+import { ledgerOperations } from "./ledger";
+import { studentAssignmentOperations } from "./student";
 import { activeStudentsOf, assignmentsOf, classroomOf, type AssignmentEntry } from "./state";
 
 const TITLE_MAX = 120;
@@ -11,6 +11,14 @@ const INSTRUCTIONS_MAX = 2000;
 
 const isWhole = (v: unknown, min: number, max: number): v is number =>
   Number.isInteger(v) && (v as number) >= min && (v as number) <= max;
+
+// Teachers see the class tests of the classes they teach; administrators see every one.
+function list(ctx: RouteContext): DemoReply {
+  const member = memberOf(ctx);
+  if (!isStaff(member)) return refusal(403, "PERMISSION_DENIED");
+  const entries = assignmentsOf(ctx.world).entries.filter((e) => mayRead(ctx.world, member, e));
+  return json(200, { assignments: entries.map(copy) });
+}
 
 function create(ctx: RouteContext): DemoReply {
   const { world, body } = ctx;
@@ -124,37 +132,16 @@ function publish(ctx: RouteContext): DemoReply {
   return json(200, copy(found));
 }
 
-export const assignmentRoutes: Route[] = [
-  {
-    // Teachers see the class tests of the classes they teach; administrators see every one.
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/assignments",
-    run: (ctx) => {
-      const member = memberOf(ctx);
-      if (!isStaff(member)) return refusal(403, "PERMISSION_DENIED");
-      const entries = assignmentsOf(ctx.world).entries.filter((e) => mayRead(ctx.world, member, e));
-      return json(200, { assignments: entries.map(copy) });
-    },
+export const assignmentOperations: DemoOperations = {
+  "teacher.assignments": list,
+  "schoolAdmin.assignments": list,
+  "teacher.createAssignment": create,
+  "teacher.assignment": (ctx) => {
+    const found = target(ctx, mayRead);
+    return isReply(found) ? found : json(200, copy(found));
   },
-  { method: "POST", path: "/api/v1/schools/{schoolId}/assignments", run: create },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}",
-    run: (ctx) => {
-      const found = target(ctx, mayRead);
-      return isReply(found) ? found : json(200, copy(found));
-    },
-  },
-  {
-    method: "PUT",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/recipients",
-    run: setRecipients,
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/publish",
-    run: publish,
-  },
-  ...ledgerRoutes,
-  ...studentAssignmentRoutes,
-];
+  "teacherRoster.setRecipients": setRecipients,
+  "teacher.publishAssignment": publish,
+  ...ledgerOperations,
+  ...studentAssignmentOperations,
+};

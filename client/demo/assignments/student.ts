@@ -1,7 +1,7 @@
 import type { StudentAssignment } from "../../core/service/catalogue/student";
 import { json, refusal, type DemoReply } from "../http";
 import { paperOf, papersOf } from "../papers/state";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoWorld } from "../world/world";
 import { attemptsLeft } from "./attempts";
 import { assignmentsOf, closesAtFor, type AssignmentEntry } from "./state";
@@ -62,26 +62,18 @@ function studentOnly(run: (ctx: RouteContext, membershipId: string) => DemoReply
   };
 }
 
-export const studentAssignmentRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/me/assignments",
-    run: studentOnly(({ world }, membershipId) =>
-      json(200, {
-        assignments: assignmentsOf(world)
-          .entries.filter((e) => visibleTo(e, membershipId))
-          .map((e) => summary(world, e, membershipId)),
-      }),
-    ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/me/assignments/{assignmentId}",
-    run: studentOnly(({ world, params }, membershipId) => {
-      const entry = assignmentsOf(world).entries.find((e) => e.record.id === params.assignmentId);
-      return entry && visibleTo(entry, membershipId)
-        ? json(200, summary(world, entry, membershipId))
-        : refusal(404, "NOT_FOUND");
+export const studentAssignmentOperations: DemoOperations = {
+  "student.myAssignments": studentOnly(({ world }, membershipId) =>
+    json(200, {
+      assignments: assignmentsOf(world)
+        .entries.filter((e) => visibleTo(e, membershipId))
+        .map((e) => summary(world, e, membershipId)),
     }),
-  },
-];
+  ),
+  "student.myAssignment": studentOnly(({ world, params }, membershipId) => {
+    const entry = assignmentsOf(world).entries.find((e) => e.record.id === params.assignmentId);
+    return entry && visibleTo(entry, membershipId)
+      ? json(200, summary(world, entry, membershipId))
+      : refusal(404, "NOT_FOUND");
+  }),
+};

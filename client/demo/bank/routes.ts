@@ -1,13 +1,11 @@
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import { BankRefusal } from "./bank";
 import { starterEntry } from "./starters";
 import { bankArea } from "./state";
 import type { QuestionContent } from "./types";
 import { contentIssues, normalContent } from "./validate";
-
-const S = "/api/v1/schools/{schoolId}";
 
 export type Gate = "staff" | "content.author" | "content.review" | "content.publish";
 
@@ -113,81 +111,49 @@ function reviewQuestion({ world, params, body }: RouteContext, member: DemoMembe
   return json(200, bank.view(version.id, member.membershipId));
 }
 
-export const bankRoutes: Route[] = [
-  {
-    method: "GET",
-    path: `${S}/questions`,
-    run: gated("staff", (ctx) => listQuestions(ctx)),
+function curricula({ world }: RouteContext): DemoReply {
+  return json(200, {
+    curricula: bankArea(world).bank.curricula.map((c) => ({
+      version: structuredClone(c.version),
+    })),
+  });
+}
+
+export const bankOperations: DemoOperations = {
+  "teacherAuthoring.questions": gated("staff", (ctx) => listQuestions(ctx)),
+  "teacherAuthoring.createQuestion": gated("content.author", createQuestion),
+  "teacherAuthoring.question": gated("staff", ({ world, params }, m) =>
+    json(200, bankArea(world).bank.view(params.versionId!, m.membershipId)),
+  ),
+  "teacherAuthoring.submitQuestion": gated("content.author", ({ world, params, body }, m) => {
+    const expected = revision(body);
+    if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+    const { bank } = bankArea(world);
+    const version = bank.submit(params.versionId!, expected);
+    return json(200, bank.view(version.id, m.membershipId));
+  }),
+  "teacherAuthoring.reviewQuestion": gated("content.review", reviewQuestion),
+  "teacherAuthoring.publishQuestion": gated("content.publish", ({ world, params, body }, m) => {
+    const expected = revision(body);
+    if (expected === null || !isRecord(body) || typeof body.contentHash !== "string")
+      return refusal(400, "VALIDATION_FAILED", ["expectedRevision", "contentHash"]);
+    const { bank } = bankArea(world);
+    const version = bank.publish(params.versionId!, expected, body.contentHash);
+    return json(200, bank.view(version.id, m.membershipId));
+  }),
+  "teacherAuthoring.curricula": curricula,
+  "workspace.curriculumLevels": curricula,
+  "teacherAuthoring.curriculum": ({ world, params }) => {
+    const curriculum = bankArea(world).bank.curriculum(params.curriculumId!);
+    return curriculum ? json(200, structuredClone(curriculum)) : refusal(404, "NOT_FOUND");
   },
-  {
-    method: "POST",
-    path: `${S}/questions`,
-    run: gated("content.author", createQuestion),
-  },
-  {
-    method: "GET",
-    path: `${S}/question-versions/{versionId}`,
-    run: gated("staff", ({ world, params }, m) =>
-      json(200, bankArea(world).bank.view(params.versionId!, m.membershipId)),
-    ),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-versions/{versionId}/submit-review`,
-    run: gated("content.author", ({ world, params, body }, m) => {
-      const expected = revision(body);
-      if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
-      const { bank } = bankArea(world);
-      const version = bank.submit(params.versionId!, expected);
-      return json(200, bank.view(version.id, m.membershipId));
-    }),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-versions/{versionId}/reviews`,
-    run: gated("content.review", reviewQuestion),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-versions/{versionId}/publish`,
-    run: gated("content.publish", ({ world, params, body }, m) => {
-      const expected = revision(body);
-      if (expected === null || !isRecord(body) || typeof body.contentHash !== "string")
-        return refusal(400, "VALIDATION_FAILED", ["expectedRevision", "contentHash"]);
-      const { bank } = bankArea(world);
-      const version = bank.publish(params.versionId!, expected, body.contentHash);
-      return json(200, bank.view(version.id, m.membershipId));
-    }),
-  },
-  {
-    method: "GET",
-    path: `${S}/curricula`,
-    run: ({ world }) =>
-      json(200, {
-        curricula: bankArea(world).bank.curricula.map((c) => ({
-          version: structuredClone(c.version),
-        })),
-      }),
-  },
-  {
-    method: "GET",
-    path: `${S}/curricula/{curriculumId}`,
-    run: ({ world, params }) => {
-      const curriculum = bankArea(world).bank.curriculum(params.curriculumId!);
-      return curriculum ? json(200, structuredClone(curriculum)) : refusal(404, "NOT_FOUND");
-    },
-  },
-  {
-    method: "GET",
-    path: `${S}/starter-questions`,
-    run: gated("staff", ({ world, query }) => {
-      const level = query.get("classLevel");
-      if (level !== null && level !== "11" && level !== "12")
-        return refusal(400, "VALIDATION_FAILED", ["classLevel"]);
-      const entries = bankArea(world)
-        .starters.filter((s) => level === null || s.classLevel === Number(level))
-        .map(starterEntry);
-      return json(200, { entries });
-    }),
-  },
-];
+  "teacherLibrary.starterQuestions": gated("staff", ({ world, query }) => {
+    const level = query.get("classLevel");
+    if (level !== null && level !== "11" && level !== "12")
+      return refusal(400, "VALIDATION_FAILED", ["classLevel"]);
+    const entries = bankArea(world)
+      .starters.filter((s) => level === null || s.classLevel === Number(level))
+      .map(starterEntry);
+    return json(200, { entries });
+  }),
+};

@@ -1,6 +1,6 @@
 import type { Classroom } from "../../core/service/catalogue/records";
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import { asAdmin, isAdmin } from "../people/access";
 import { checkRoster, commitRoster, credentialSlips, stageRoster } from "./roster";
@@ -67,39 +67,20 @@ function listStudents(ctx: RouteContext): DemoReply {
   return json(200, { students });
 }
 
-export const classRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/classrooms",
-    run: (ctx) =>
-      memberOf(ctx).role === "student"
-        ? refusal(403, "PERMISSION_DENIED")
-        : json(200, { classrooms: structuredClone(ctx.world.data.classrooms) }),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/classrooms",
-    run: asAdmin(["school.admin"], createClassroom),
-  },
-  { method: "GET", path: "/api/v1/schools/{schoolId}/students", run: listStudents },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/student-imports",
-    run: asAdmin(["students.manage"], stageRoster),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/student-imports/{importId}/dry-run",
-    run: asAdmin(["students.manage"], checkRoster),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/student-imports/{importId}/commit",
-    run: asAdmin(["students.manage"], commitRoster),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/student-imports/{importId}/credential-slips",
-    run: asAdmin(["students.manage"], credentialSlips),
-  },
-];
+function listClassrooms(ctx: RouteContext): DemoReply {
+  return memberOf(ctx).role === "student"
+    ? refusal(403, "PERMISSION_DENIED")
+    : json(200, { classrooms: structuredClone(ctx.world.data.classrooms) });
+}
+
+export const classOperations: DemoOperations = {
+  "teacher.classrooms": listClassrooms,
+  "schoolAdmin.classrooms": listClassrooms,
+  "schoolAdmin.createClassroom": asAdmin(["school.admin"], createClassroom),
+  "teacherRoster.students": listStudents,
+  "schoolAdmin.students": listStudents,
+  "workspace.stageRoster": asAdmin(["students.manage"], stageRoster),
+  "workspace.checkRoster": asAdmin(["students.manage"], checkRoster),
+  "workspace.commitRoster": asAdmin(["students.manage"], commitRoster),
+  "workspace.slips": asAdmin(["students.manage"], credentialSlips),
+};

@@ -1,6 +1,6 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { secondReviewerRequired as policyRequiresSecond } from "../school/reviewPolicy";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -250,63 +250,34 @@ function staffOnly(run: (ctx: RouteContext) => DemoReply) {
     isStaff(memberOf(ctx)) ? run(ctx) : refusal(403, "PERMISSION_DENIED");
 }
 
-export const formatRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/formats",
-    run: staffOnly(({ world }) =>
-      json(200, { formats: formatsOf(world).formats.map((f) => structuredClone(f.version)) }),
-    ),
-  },
-  { method: "POST", path: "/api/v1/schools/{schoolId}/formats", run: fork },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/format-versions/{versionId}",
-    run: staffOnly(({ world, params }) => {
-      const format = formatOf(formatsOf(world), params.versionId ?? "");
-      return format ? json(200, viewOf(format)) : refusal(404, "NOT_FOUND");
-    }),
-  },
-  {
-    method: "PUT",
-    path: "/api/v1/schools/{schoolId}/format-versions/{versionId}",
-    run: updateDraft,
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/format-versions/{versionId}/compile",
-    run: compile,
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/format-versions/{versionId}/reviews",
-    run: approve,
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/format-versions/{versionId}/publish",
-    run: publish,
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/format-defaults",
-    run: staffOnly(({ world }) =>
-      json(200, { defaults: structuredClone(formatsOf(world).defaults) }),
-    ),
-  },
-  { method: "PUT", path: "/api/v1/schools/{schoolId}/format-defaults", run: setDefault },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/format-readiness",
-    run: staffOnly((ctx) => {
-      const id = isRecord(ctx.body) ? ctx.body.formatVersionId : undefined;
-      if (typeof id !== "string") return refusal(400, "VALIDATION_FAILED", ["formatVersionId"]);
-      const area = formatsOf(ctx.world);
-      const format = formatOf(area, id);
-      if (!format) return refusal(404, "NOT_FOUND");
-      const result = checkReadiness(ctx.world, format.version);
-      area.readiness.set(result.snapshotId, result);
-      return json(200, result);
-    }),
-  },
-];
+const listFormats = staffOnly(({ world }) =>
+  json(200, { formats: formatsOf(world).formats.map((f) => structuredClone(f.version)) }),
+);
+
+export const formatOperations: DemoOperations = {
+  "teacherAuthoring.formats": listFormats,
+  "workspace.publishedFormats": listFormats,
+  "teacherFormats.fork": fork,
+  "teacherFormats.format": staffOnly(({ world, params }) => {
+    const format = formatOf(formatsOf(world), params.versionId ?? "");
+    return format ? json(200, viewOf(format)) : refusal(404, "NOT_FOUND");
+  }),
+  "teacherFormats.updateDraft": updateDraft,
+  "teacherFormats.compile": compile,
+  "teacherFormats.approve": approve,
+  "teacherFormats.publish": publish,
+  "teacherFormats.defaults": staffOnly(({ world }) =>
+    json(200, { defaults: structuredClone(formatsOf(world).defaults) }),
+  ),
+  "teacherFormats.setDefault": setDefault,
+  "teacherFormats.readiness": staffOnly((ctx) => {
+    const id = isRecord(ctx.body) ? ctx.body.formatVersionId : undefined;
+    if (typeof id !== "string") return refusal(400, "VALIDATION_FAILED", ["formatVersionId"]);
+    const area = formatsOf(ctx.world);
+    const format = formatOf(area, id);
+    if (!format) return refusal(404, "NOT_FOUND");
+    const result = checkReadiness(ctx.world, format.version);
+    area.readiness.set(result.snapshotId, result);
+    return json(200, result);
+  }),
+};

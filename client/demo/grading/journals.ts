@@ -11,12 +11,11 @@ import {
   pendingCount,
   type DemoJournal,
 } from "../journals/state";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { reviewOf } from "./reviewSeed";
 
-const CLASSROOM = "/api/v1/schools/{schoolId}/classrooms/{classroomId}";
 const REASON_MAX = 1000;
 // A request for changes is a message to the student: a word or two at least.
 const CHANGES_REASON_MIN = 3;
@@ -232,22 +231,10 @@ function reopen(ctx: RouteContext, member: DemoMembership): DemoReply {
   return json(200, { reopenedAt: at });
 }
 
-export const journalReviewRoutes: Route[] = [
-  { method: "GET", path: `${CLASSROOM}/journal-progress`, run: inClassroom("reader", progress) },
-  { method: "GET", path: `${CLASSROOM}/journal`, run: inClassroom("reader", readJournal) },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/journal-entries/{entryId}/review",
-    run: review,
-  },
-  {
-    method: "POST",
-    path: `${CLASSROOM}/journals/{membershipId}/signoff`,
-    run: inClassroom("signer", signOff),
-  },
-  {
-    method: "POST",
-    path: `${CLASSROOM}/journal-signoffs/{signoffId}/reopen`,
-    run: inClassroom("signer", reopen),
-  },
-];
+export const journalReviewOperations: DemoOperations = {
+  "teacherRecords.journalProgress": inClassroom("reader", progress),
+  "teacher.journal": inClassroom("reader", readJournal),
+  "teacher.reviewJournalEntry": review,
+  "teacherRecords.signOffJournal": inClassroom("signer", signOff),
+  "teacherRecords.reopenJournal": inClassroom("signer", reopen),
+};

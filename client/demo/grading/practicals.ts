@@ -14,12 +14,11 @@ import {
   type DemoPracticalAssignment,
   type DemoPracticalRow,
 } from "../practicals/state";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { reviewOf } from "./reviewSeed";
 
-const PRACTICAL = "/api/v1/schools/{schoolId}/practical-assignments/{assignmentId}";
 const OBSERVATION_MAX = 2000;
 const REASON_MIN = 5;
 const REASON_MAX = 500;
@@ -261,35 +260,23 @@ function evidenceFiles(ctx: RouteContext, a: DemoPracticalAssignment): DemoReply
   return json(200, files);
 }
 
-export const practicalReviewRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/practical-assignments",
-    run: (ctx) => {
-      reviewOf(ctx.world);
-      const member = memberOf(ctx);
-      if (member.role === "student") return refusal(403, "PERMISSION_DENIED");
-      const list = practicalsArea(ctx.world)
-        .assignments.filter(
-          (a) => isSchoolAdmin(member) || teaches(ctx.world, member, a.classroomId),
-        )
-        .sort((x, y) => y.createdAt.localeCompare(x.createdAt))
-        .map((a) => summaryOf(ctx.world, a));
-      return json(200, { assignments: list });
-    },
+export const practicalReviewOperations: DemoOperations = {
+  "teacher.practicalAssignments": (ctx) => {
+    reviewOf(ctx.world);
+    const member = memberOf(ctx);
+    if (member.role === "student") return refusal(403, "PERMISSION_DENIED");
+    const list = practicalsArea(ctx.world)
+      .assignments.filter((a) => isSchoolAdmin(member) || teaches(ctx.world, member, a.classroomId))
+      .sort((x, y) => y.createdAt.localeCompare(x.createdAt))
+      .map((a) => summaryOf(ctx.world, a));
+    return json(200, { assignments: list });
   },
-  {
-    method: "GET",
-    path: `${PRACTICAL}/queue`,
-    run: practical("reader", (ctx, a) => json(200, practicalQueueOf(ctx.world, a))),
-  },
-  { method: "GET", path: `${PRACTICAL}/evidence-files`, run: practical("reader", evidenceFiles) },
-  { method: "POST", path: `${PRACTICAL}/observations`, run: practical("marker", observe) },
-  { method: "PUT", path: `${PRACTICAL}/grades/{membershipId}`, run: practical("marker", grade) },
-  {
-    method: "POST",
-    path: `${PRACTICAL}/grades/{membershipId}/correction`,
-    run: practical("releaser", correct),
-  },
-  { method: "POST", path: `${PRACTICAL}/release`, run: practical("releaser", release) },
-];
+  "teacher.practicalQueue": practical("reader", (ctx, a) =>
+    json(200, practicalQueueOf(ctx.world, a)),
+  ),
+  "teacherRecords.evidenceFiles": practical("reader", evidenceFiles),
+  "teacherRecords.addObservation": practical("marker", observe),
+  "teacher.gradePractical": practical("marker", grade),
+  "teacherRecords.correctPractical": practical("releaser", correct),
+  "teacherRecords.releasePracticals": practical("releaser", release),
+};

@@ -1,14 +1,12 @@
 import { isStaff, mayRead } from "../assignments/access";
 import { assignmentsOf, entryOf, teaches, type AssignmentEntry } from "../assignments/state";
 import { json, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
-import { journalReviewRoutes } from "./journals";
+import { journalReviewOperations } from "./journals";
 import { gradeItem, releaseResults, runGrading } from "./operations";
-import { practicalReviewRoutes } from "./practicals";
+import { practicalReviewOperations } from "./practicals";
 import { classMarksOf, queueOf } from "./queue";
-
-const ASSIGNMENT = "/api/v1/schools/{schoolId}/assignments/{assignmentId}";
 
 type Who = "reader" | "marker" | "releaser";
 
@@ -36,42 +34,27 @@ function withTest(
   };
 }
 
-export const gradingRoutes: Route[] = [
-  {
-    method: "GET",
-    path: `${ASSIGNMENT}/grading-queue`,
-    run: withTest("reader", (ctx, entry) => json(200, queueOf(ctx.world, entry))),
-  },
-  {
-    method: "POST",
-    path: `${ASSIGNMENT}/grade-runs`,
-    run: withTest("marker", (ctx, entry) => json(200, runGrading(ctx.world, entry))),
-  },
-  {
-    method: "PUT",
-    path: `${ASSIGNMENT}/attempts/{attemptId}/grade`,
-    run: withTest("marker", (ctx, entry) =>
-      gradeItem(ctx.world, entry, ctx.params.attemptId ?? "", ctx.body),
-    ),
-  },
-  {
-    method: "POST",
-    path: `${ASSIGNMENT}/release`,
-    run: withTest("releaser", (ctx, entry) => {
-      const mode = ctx.query.get("mode") ?? "graded";
-      if (mode !== "graded" && mode !== "all") return refusal(400, "VALIDATION_FAILED", ["mode"]);
-      return releaseResults(ctx.world, entry, mode);
-    }),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/reports/class-marks",
-    run: withTest(
-      "reader",
-      (ctx, entry) => json(200, classMarksOf(ctx.world, entry)),
-      (ctx) => ctx.query.get("assignmentId"),
-    ),
-  },
-  ...practicalReviewRoutes,
-  ...journalReviewRoutes,
-];
+const classMarks = withTest(
+  "reader",
+  (ctx, entry) => json(200, classMarksOf(ctx.world, entry)),
+  (ctx) => ctx.query.get("assignmentId"),
+);
+
+export const gradingOperations: DemoOperations = {
+  "teacher.gradingQueue": withTest("reader", (ctx, entry) => json(200, queueOf(ctx.world, entry))),
+  "teacher.runObjectiveGrading": withTest("marker", (ctx, entry) =>
+    json(200, runGrading(ctx.world, entry)),
+  ),
+  "teacher.gradeItem": withTest("marker", (ctx, entry) =>
+    gradeItem(ctx.world, entry, ctx.params.attemptId ?? "", ctx.body),
+  ),
+  "teacherResults.releaseResults": withTest("releaser", (ctx, entry) => {
+    const mode = ctx.query.get("mode") ?? "graded";
+    if (mode !== "graded" && mode !== "all") return refusal(400, "VALIDATION_FAILED", ["mode"]);
+    return releaseResults(ctx.world, entry, mode);
+  }),
+  "teacherResults.classMarks": classMarks,
+  "schoolAdmin.classMarks": classMarks,
+  ...practicalReviewOperations,
+  ...journalReviewOperations,
+};

@@ -3,13 +3,11 @@ import { BankRefusal } from "../bank/bank";
 import { passes, type Gate } from "../bank/routes";
 import { bankArea } from "../bank/state";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
 import type { DemoImports } from "./service";
 import { importsOf } from "./state";
-
-const S = "/api/v1/schools/{schoolId}";
 
 const kinds: Record<string, string> = {
   xlsx: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
@@ -108,102 +106,52 @@ function copyStarters(
   return json(201, imports.view(imp));
 }
 
-export const importRoutes: Route[] = [
-  {
-    method: "GET",
-    path: `${S}/question-imports`,
-    run: gated("staff", (_ctx, _m, imports) => json(200, { imports: imports.list() })),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-imports`,
-    run: gated("content.author", createFileImport),
-  },
-  {
-    method: "GET",
-    path: `${S}/question-imports/{importId}`,
-    run: gated("staff", ({ params }, _m, imports) =>
-      json(200, imports.view(imports.get(params.importId!))),
-    ),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-imports/{importId}/upload-complete`,
-    run: gated("content.author", async ({ params }, _m, imports) =>
-      json(200, imports.view(await imports.confirmUpload(params.importId!))),
-    ),
-  },
-  {
-    method: "PUT",
-    path: `${S}/question-imports/{importId}/mapping`,
-    run: gated("content.author", ({ params, body }, _m, imports) => {
-      const revision = revisionOf(body);
-      const mapping = isRecord(body) ? body.mapping : null;
-      return json(200, imports.view(imports.setMapping(params.importId!, mapping, revision)));
-    }),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-imports/{importId}/dry-run`,
-    run: gated("content.author", ({ params, body }, _m, imports) =>
-      json(200, imports.view(imports.dryRun(params.importId!, revisionOf(body)))),
-    ),
-  },
-  {
-    method: "PUT",
-    path: `${S}/question-imports/{importId}/rows/{rowId}`,
-    run: gated("content.author", ({ params, body }, _m, imports) => {
-      const revision = revisionOf(body);
-      const resolution = isRecord(body) ? body.resolution : null;
-      return json(
-        200,
-        imports.view(imports.resolveRow(params.importId!, params.rowId!, resolution, revision)),
-      );
-    }),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-imports/{importId}/commit`,
-    run: gated("content.author", ({ params, body }, member, imports) => {
-      if (
-        !isRecord(body) ||
-        typeof body.idempotencyKey !== "string" ||
-        !/^[A-Za-z0-9_-]{1,64}$/.test(body.idempotencyKey)
-      )
-        return refusal(400, "VALIDATION_FAILED", ["idempotencyKey"]);
-      const { imp, report } = imports.commit(
-        params.importId!,
-        body.dryRunHash,
-        member.membershipId,
-      );
-      return json(200, { view: imports.view(imp), report });
-    }),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-imports/{importId}/cancel`,
-    run: gated("content.author", ({ params, body }, _m, imports) =>
-      json(200, imports.view(imports.cancel(params.importId!, revisionOf(body)))),
-    ),
-  },
-  {
-    method: "GET",
-    path: `${S}/question-imports/{importId}/rollback`,
-    run: gated("content.author", ({ params }, _m, imports) =>
-      json(200, { items: imports.rollbackPreview(params.importId!) }),
-    ),
-  },
-  {
-    method: "POST",
-    path: `${S}/question-imports/{importId}/rollback`,
-    run: gated("content.author", ({ params, body }, _m, imports) => {
-      imports.rollback(params.importId!, revisionOf(body));
-      return noContent();
-    }),
-  },
-  {
-    method: "POST",
-    path: `${S}/starter-copies`,
-    run: gated("content.author", copyStarters),
-  },
-];
+export const importOperations: DemoOperations = {
+  "teacherLibrary.imports": gated("staff", (_ctx, _m, imports) =>
+    json(200, { imports: imports.list() }),
+  ),
+  "teacherImports.createFileImport": gated("content.author", createFileImport),
+  "teacherImports.importView": gated("staff", ({ params }, _m, imports) =>
+    json(200, imports.view(imports.get(params.importId!))),
+  ),
+  "teacherImports.confirmUpload": gated("content.author", async ({ params }, _m, imports) =>
+    json(200, imports.view(await imports.confirmUpload(params.importId!))),
+  ),
+  "teacherImports.setMapping": gated("content.author", ({ params, body }, _m, imports) => {
+    const revision = revisionOf(body);
+    const mapping = isRecord(body) ? body.mapping : null;
+    return json(200, imports.view(imports.setMapping(params.importId!, mapping, revision)));
+  }),
+  "teacherImports.dryRun": gated("content.author", ({ params, body }, _m, imports) =>
+    json(200, imports.view(imports.dryRun(params.importId!, revisionOf(body)))),
+  ),
+  "teacherImports.resolveRow": gated("content.author", ({ params, body }, _m, imports) => {
+    const revision = revisionOf(body);
+    const resolution = isRecord(body) ? body.resolution : null;
+    return json(
+      200,
+      imports.view(imports.resolveRow(params.importId!, params.rowId!, resolution, revision)),
+    );
+  }),
+  "teacherImports.commit": gated("content.author", ({ params, body }, member, imports) => {
+    if (
+      !isRecord(body) ||
+      typeof body.idempotencyKey !== "string" ||
+      !/^[A-Za-z0-9_-]{1,64}$/.test(body.idempotencyKey)
+    )
+      return refusal(400, "VALIDATION_FAILED", ["idempotencyKey"]);
+    const { imp, report } = imports.commit(params.importId!, body.dryRunHash, member.membershipId);
+    return json(200, { view: imports.view(imp), report });
+  }),
+  "teacherImports.cancel": gated("content.author", ({ params, body }, _m, imports) =>
+    json(200, imports.view(imports.cancel(params.importId!, revisionOf(body)))),
+  ),
+  "teacherImports.rollbackPreview": gated("content.author", ({ params }, _m, imports) =>
+    json(200, { items: imports.rollbackPreview(params.importId!) }),
+  ),
+  "teacherImports.rollback": gated("content.author", ({ params, body }, _m, imports) => {
+    imports.rollback(params.importId!, revisionOf(body));
+    return noContent();
+  }),
+  "teacherLibrary.copyStarter": gated("content.author", copyStarters),
+};

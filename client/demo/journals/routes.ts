@@ -1,7 +1,7 @@
 import { toCsv } from "../../shared/csv";
 import { trackLabel, sopLabel } from "../../shared/journal/reference";
 import { isRecord, json, noContent, rawReply, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership, Persona } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import {
@@ -159,16 +159,8 @@ function exportJournal(ctx: RouteContext): DemoReply {
   return rawReply(200, "text/csv; charset=utf-8", journalCsv(journal));
 }
 
-export const journalRoutes: Route[] = [
-  { method: "GET", path: "/api/v1/schools/{schoolId}/me/journals", run: myJournals },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/journal/entries",
-    run: submitEntry,
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/journal/export",
-    run: exportJournal,
-  },
-];
+export const journalOperations: DemoOperations = {
+  "student.journals": myJournals,
+  "student.submitJournalEntry": submitEntry,
+  "student.journalCsv": exportJournal,
+};

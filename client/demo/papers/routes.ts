@@ -1,7 +1,7 @@
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { isStaff, secondReviewerRequired } from "../formats/routes";
 import { formatOf, formatsOf } from "../formats/state";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { totalMarksOf } from "./assemble";
 import { buildPaper, paperOf, papersOf, type DemoPaper } from "./state";
 
@@ -79,31 +79,19 @@ function publish(ctx: RouteContext): DemoReply {
   return json(200, viewOf(paper));
 }
 
-export const paperRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/papers",
-    run: (ctx) => {
-      if (!isStaff(memberOf(ctx))) return refusal(403, "PERMISSION_DENIED");
-      const list = [...papersOf(ctx.world).papers].sort(
-        (a, b) => Date.parse(b.summary.createdAt) - Date.parse(a.summary.createdAt),
-      );
-      return json(200, { papers: list.map((p) => structuredClone(p.summary)) });
-    },
+export const paperOperations: DemoOperations = {
+  "teacher.papers": (ctx) => {
+    if (!isStaff(memberOf(ctx))) return refusal(403, "PERMISSION_DENIED");
+    const list = [...papersOf(ctx.world).papers].sort(
+      (a, b) => Date.parse(b.summary.createdAt) - Date.parse(a.summary.createdAt),
+    );
+    return json(200, { papers: list.map((p) => structuredClone(p.summary)) });
   },
-  { method: "POST", path: "/api/v1/schools/{schoolId}/papers", run: authorOnly(create) },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/papers/{paperId}",
-    run: (ctx) => {
-      if (!isStaff(memberOf(ctx))) return refusal(403, "PERMISSION_DENIED");
-      const paper = paperOf(papersOf(ctx.world), ctx.params.paperId ?? "");
-      return paper ? json(200, viewOf(paper)) : refusal(404, "NOT_FOUND");
-    },
+  "teacherAuthoring.createPaper": authorOnly(create),
+  "teacherAuthoring.paper": (ctx) => {
+    if (!isStaff(memberOf(ctx))) return refusal(403, "PERMISSION_DENIED");
+    const paper = paperOf(papersOf(ctx.world), ctx.params.paperId ?? "");
+    return paper ? json(200, viewOf(paper)) : refusal(404, "NOT_FOUND");
   },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/papers/{paperId}/publish",
-    run: authorOnly(publish),
-  },
-];
+  "teacherAuthoring.publishPaper": authorOnly(publish),
+};

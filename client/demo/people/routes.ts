@@ -1,6 +1,6 @@
 import type { Invitation } from "../../core/service/catalogue/schoolAdmin";
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import type { Route, RouteContext } from "../routes/route";
+import type { DemoOperations, RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { asAdmin, expectedRevisionOf, holds } from "./access";
@@ -219,48 +219,20 @@ function changeCapabilities(
   return json(200, memberRecord(world, subject));
 }
 
-export const peopleRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/members",
-    run: asAdmin([], ({ world }, caller) =>
-      json(200, {
-        members: world.data.memberships
-          .filter((m) => m.schoolId === caller.schoolId)
-          .map((m) => memberRecord(world, m)),
-      }),
-    ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/invitations",
-    run: asAdmin([], ({ world }) =>
-      json(200, { invitations: structuredClone(peopleOf(world).invitations) }),
-    ),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/invitations",
-    run: asAdmin(["members.manage"], issueInvitation),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/invitations/{invitationId}/revoke",
-    run: asAdmin(["members.manage"], revokeInvitation),
-  },
-  {
-    method: "PATCH",
-    path: "/api/v1/schools/{schoolId}/members/{membershipId}/status",
-    run: asAdmin([], setStatus),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/members/{membershipId}/role",
-    run: asAdmin(["members.manage", "students.manage"], changeRole),
-  },
-  {
-    method: "PATCH",
-    path: "/api/v1/schools/{schoolId}/members/{membershipId}/capabilities",
-    run: asAdmin(["members.manage"], changeCapabilities),
-  },
-];
+export const peopleOperations: DemoOperations = {
+  "schoolAdmin.members": asAdmin([], ({ world }, caller) =>
+    json(200, {
+      members: world.data.memberships
+        .filter((m) => m.schoolId === caller.schoolId)
+        .map((m) => memberRecord(world, m)),
+    }),
+  ),
+  "schoolAdmin.invitations": asAdmin([], ({ world }) =>
+    json(200, { invitations: structuredClone(peopleOf(world).invitations) }),
+  ),
+  "schoolAdmin.issueInvitation": asAdmin(["members.manage"], issueInvitation),
+  "schoolAdmin.revokeInvitation": asAdmin(["members.manage"], revokeInvitation),
+  "schoolAdmin.setMemberStatus": asAdmin([], setStatus),
+  "schoolAdmin.changeMemberRole": asAdmin(["members.manage", "students.manage"], changeRole),
+  "workspace.changeCapabilities": asAdmin(["members.manage"], changeCapabilities),
+};

@@ -1,5 +1,5 @@
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { emptyRow, practicalsArea, rowOf, studentPractical } from "./state";
 
 const MAX_EVIDENCE = 20000;
@@ -41,11 +41,7 @@ function submit(ctx: RouteContext): DemoReply {
   return json(201, { submittedAt: row.submittedAt, late: row.late });
 }
 
-export const practicalRoutes: Route[] = [
-  { method: "GET", path: "/api/v1/schools/{schoolId}/me/practicals", run: myPracticals },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/practical-assignments/{assignmentId}/submission",
-    run: submit,
-  },
-];
+export const practicalOperations: DemoOperations = {
+  "student.practicals": myPracticals,
+  "student.submitPractical": submit,
+};

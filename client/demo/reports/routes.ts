@@ -1,11 +1,9 @@
 import { isStaff } from "../assignments/access";
 import { assignmentsOf, classroomOf, entryOf, isSchoolAdmin, teaches } from "../assignments/state";
 import { json, refusal, type DemoReply } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { heatmapOf, reteachOf } from "./heatmap";
 import { markedTestsOf } from "./marked";
-
-const REPORTS = "/api/v1/schools/{schoolId}/reports";
 
 // Reports are as of the service's clock, which a browser flow may move on.
 const asOf = (ctx: RouteContext) => ctx.world.iso(ctx.world.attempts.serverNow());
@@ -24,30 +22,18 @@ function forClass(run: (ctx: RouteContext, classroomId: string) => DemoReply) {
   };
 }
 
-export const reportRoutes: Route[] = [
-  {
-    method: "GET",
-    path: `${REPORTS}/class-heatmap`,
-    run: forClass((ctx, classroomId) =>
-      json(200, heatmapOf(classroomId, asOf(ctx), markedTestsOf(ctx.world, classroomId))),
-    ),
-  },
-  {
-    method: "GET",
-    path: `${REPORTS}/reteach-set`,
-    run: forClass((ctx, classroomId) => {
-      const assignmentId = ctx.query.get("assignmentId");
-      if (assignmentId !== null) {
-        const entry = entryOf(assignmentsOf(ctx.world), assignmentId);
-        if (
-          !entry ||
-          entry.record.classroomId !== classroomId ||
-          entry.record.state !== "published"
-        )
-          return refusal(404, "NOT_FOUND");
-      }
-      const tests = markedTestsOf(ctx.world, classroomId);
-      return json(200, reteachOf(classroomId, asOf(ctx), tests, assignmentId));
-    }),
-  },
-];
+export const reportOperations: DemoOperations = {
+  "teacherResults.classHeatmap": forClass((ctx, classroomId) =>
+    json(200, heatmapOf(classroomId, asOf(ctx), markedTestsOf(ctx.world, classroomId))),
+  ),
+  "teacherResults.reteachSet": forClass((ctx, classroomId) => {
+    const assignmentId = ctx.query.get("assignmentId");
+    if (assignmentId !== null) {
+      const entry = entryOf(assignmentsOf(ctx.world), assignmentId);
+      if (!entry || entry.record.classroomId !== classroomId || entry.record.state !== "published")
+        return refusal(404, "NOT_FOUND");
+    }
+    const tests = markedTestsOf(ctx.world, classroomId);
+    return json(200, reteachOf(classroomId, asOf(ctx), tests, assignmentId));
+  }),
+};

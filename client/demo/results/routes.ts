@@ -1,10 +1,13 @@
 import { json, refusal } from "../http";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import {
+  memberOf,
+  type DemoOperation,
+  type DemoOperations,
+  type RouteContext,
+} from "../routes/route";
 import { resultsOf } from "./area";
 
-const SCHOOL = "/api/v1/schools/{schoolId}";
-
-function studentOnly(run: (ctx: RouteContext, membershipId: string) => ReturnType<Route["run"]>) {
+function studentOnly(run: (ctx: RouteContext, membershipId: string) => ReturnType<DemoOperation>) {
   return (ctx: RouteContext) => {
     const member = memberOf(ctx);
     return member.role === "student"
@@ -14,15 +17,11 @@ function studentOnly(run: (ctx: RouteContext, membershipId: string) => ReturnTyp
 }
 
 // The student's reading of class-test results.
-export const resultRoutes: Route[] = [
-  {
-    method: "GET",
-    path: `${SCHOOL}/me/results`,
-    run: studentOnly((ctx, id) => json(200, { results: resultsOf(ctx.world).listFor(id) })),
-  },
-  {
-    method: "GET",
-    path: `${SCHOOL}/assignments/{assignmentId}/my-result`,
-    run: studentOnly((ctx, id) => resultsOf(ctx.world).readFor(id, ctx.params.assignmentId!)),
-  },
-];
+export const resultOperations: DemoOperations = {
+  "student.results": studentOnly((ctx, id) =>
+    json(200, { results: resultsOf(ctx.world).listFor(id) }),
+  ),
+  "student.result": studentOnly((ctx, id) =>
+    resultsOf(ctx.world).readFor(id, ctx.params.assignmentId!),
+  ),
+};

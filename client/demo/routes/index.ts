@@ -1,43 +1,55 @@
-import { assignmentRoutes } from "../assignments/routes";
-import { formatRoutes } from "../formats/routes";
-import { paperRoutes } from "../papers/routes";
-import { bankRoutes } from "../bank/routes";
-import { gradingRoutes } from "../grading/routes";
-import { importRoutes } from "../imports/routes";
-import { journalRoutes } from "../journals/routes";
-import { practicalRoutes } from "../practicals/routes";
-import { videoRoutes } from "../videos/routes";
-import { galleryRoutes } from "../videos/gallery";
-import { classRoutes } from "../classes/routes";
-import { peopleRoutes } from "../people/routes";
-import { notificationRoutes } from "./notifications";
-import { practiceRoutes } from "../practice/routes";
-import { reportRoutes } from "../reports/routes";
-import { resultRoutes } from "../results/routes";
-import { schoolRoutes } from "../school/routes";
-import { yearRoutes } from "../years/routes";
-import type { Route } from "./route";
-import { sessionRoutes } from "./session";
+import { assignmentOperations } from "../assignments/routes";
+import { formatOperations } from "../formats/routes";
+import { paperOperations } from "../papers/routes";
+import { bankOperations } from "../bank/routes";
+import { gradingOperations } from "../grading/routes";
+import { importOperations } from "../imports/routes";
+import { journalOperations } from "../journals/routes";
+import { practicalOperations } from "../practicals/routes";
+import { videoOperations } from "../videos/routes";
+import { galleryOperations } from "../videos/gallery";
+import { classOperations } from "../classes/routes";
+import { peopleOperations } from "../people/routes";
+import { notificationOperations } from "./notifications";
+import { practiceOperations } from "../practice/routes";
+import { reportOperations } from "../reports/routes";
+import { resultOperations } from "../results/routes";
+import { schoolOperations } from "../school/routes";
+import { yearOperations } from "../years/routes";
+import type { DemoOperation, DemoOperations } from "./route";
+import { sessionOperations } from "./session";
 
-// Every area's operations, one line an area; the first route that matches answers.
-export const areaRoutes: Route[] = [
-  ...sessionRoutes,
-  ...notificationRoutes,
-  ...peopleRoutes,
-  ...classRoutes,
-  ...schoolRoutes,
-  ...yearRoutes,
-  ...assignmentRoutes,
-  ...formatRoutes,
-  ...paperRoutes,
-  ...bankRoutes,
-  ...importRoutes,
-  ...practiceRoutes,
-  ...resultRoutes,
-  ...journalRoutes,
-  ...practicalRoutes,
-  ...videoRoutes,
-  ...galleryRoutes,
-  ...gradingRoutes,
-  ...reportRoutes,
-];
+// Two areas answering one operation would make the answer depend on which registered last.
+function register(areas: DemoOperations[]): DemoOperations {
+  const all: Record<string, DemoOperation> = {};
+  for (const area of areas) {
+    for (const [name, run] of Object.entries(area)) {
+      if (name in all) throw new Error(`the demo operation ${name} is registered twice`);
+      all[name] = run;
+    }
+  }
+  return all;
+}
+
+// Every area's operations by catalogue name, one line an area.
+export const areaOperations: DemoOperations = register([
+  sessionOperations,
+  notificationOperations,
+  peopleOperations,
+  classOperations,
+  schoolOperations,
+  yearOperations,
+  assignmentOperations,
+  formatOperations,
+  paperOperations,
+  bankOperations,
+  importOperations,
+  practiceOperations,
+  resultOperations,
+  journalOperations,
+  practicalOperations,
+  videoOperations,
+  galleryOperations,
+  gradingOperations,
+  reportOperations,
+]);

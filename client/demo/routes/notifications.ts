@@ -2,7 +2,7 @@ import type { Announcement } from "../../core/service/catalogue/records";
 import { isIsoTime, isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { memberOf, type Route, type RouteContext } from "./route";
+import { memberOf, type DemoOperations, type RouteContext } from "./route";
 
 const MAX_TEXT = 1000;
 const MAX_DAYS = 30;
@@ -70,45 +70,30 @@ function post(ctx: RouteContext): DemoReply {
   return json(201, structuredClone(announcement));
 }
 
-export const notificationRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/notifications",
-    run: ({ world, caller }) => {
-      const mine = world.data.notifications
-        .filter((n) => n.appUserId === caller.account.appUserId)
-        .map(({ appUserId: _owner, ...n }) => structuredClone(n));
-      return json(200, { notifications: mine });
-    },
+export const notificationOperations: DemoOperations = {
+  "notifications.list": ({ world, caller }) => {
+    const mine = world.data.notifications
+      .filter((n) => n.appUserId === caller.account.appUserId)
+      .map(({ appUserId: _owner, ...n }) => structuredClone(n));
+    return json(200, { notifications: mine });
   },
-  {
-    method: "POST",
-    path: "/api/v1/notifications/{notificationId}/read",
-    run: ({ world, caller, params }) => {
-      const n = world.data.notifications.find(
-        (x) => x.id === params.notificationId && x.appUserId === caller.account.appUserId,
-      );
-      if (!n) return refusal(404, "NOT_FOUND");
-      n.readAt ??= world.iso();
-      return noContent();
-    },
+  "notifications.markRead": ({ world, caller, params }) => {
+    const n = world.data.notifications.find(
+      (x) => x.id === params.notificationId && x.appUserId === caller.account.appUserId,
+    );
+    if (!n) return refusal(404, "NOT_FOUND");
+    n.readAt ??= world.iso();
+    return noContent();
   },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/announcements",
-    run: (ctx) => {
-      const { world, params } = ctx;
-      if (!world.data.classrooms.some((c) => c.id === params.classroomId))
-        return refusal(404, "NOT_FOUND");
-      if (!canRead(memberOf(ctx), params.classroomId!, world))
-        return refusal(403, "PERMISSION_DENIED");
-      const list = world.data.announcements.filter((a) => a.classroomId === params.classroomId);
-      return json(200, { announcements: structuredClone(list) });
-    },
+  "notifications.announcements": (ctx) => {
+    const { world, params } = ctx;
+    if (!world.data.classrooms.some((c) => c.id === params.classroomId))
+      return refusal(404, "NOT_FOUND");
+    if (!canRead(memberOf(ctx), params.classroomId!, world))
+      return refusal(403, "PERMISSION_DENIED");
+    const list = world.data.announcements.filter((a) => a.classroomId === params.classroomId);
+    return json(200, { announcements: structuredClone(list) });
   },
-  {
-    method: "POST",
-    path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/announcements",
-    run: post,
-  },
-];
+  "teacher.postAnnouncement": post,
+  "schoolAdmin.postAnnouncement": post,
+};

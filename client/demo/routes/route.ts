@@ -1,6 +1,9 @@
+import type { OperationName } from "../../core/service/catalogue/index";
 import type { DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { Caller, DemoWorld } from "../world/world";
+
+export type { OperationName } from "../../core/service/catalogue/index";
 
 export interface RouteContext {
   world: DemoWorld;
@@ -15,46 +18,11 @@ export interface RouteContext {
   origin: string;
 }
 
-export interface Route {
-  method: "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
-  path: string;
-  run(ctx: RouteContext): DemoReply | Promise<DemoReply>;
-}
+/** The demo's answer to one catalogue operation; its method and path are the catalogue's. */
+export type DemoOperation = (ctx: RouteContext) => DemoReply | Promise<DemoReply>;
 
-export interface CompiledRoute extends Route {
-  pattern: RegExp;
-  names: string[];
-}
-
-export function compile(route: Route): CompiledRoute {
-  const names: string[] = [];
-  const source = route.path
-    .replace(/[.*+?^$()|[\]\\]/g, "\\$&")
-    .replace(/\{(\w+)\}/g, (_m, name: string) => {
-      names.push(name);
-      return "([^/]+)";
-    });
-  return { ...route, pattern: new RegExp(`^${source}$`), names };
-}
-
-export function match(
-  route: CompiledRoute,
-  method: string,
-  path: string,
-): Record<string, string> | null {
-  if (route.method !== method) return null;
-  const m = route.pattern.exec(path);
-  if (!m) return null;
-  const params: Record<string, string> = {};
-  for (let i = 0; i < route.names.length; i += 1) {
-    try {
-      params[route.names[i]!] = decodeURIComponent(m[i + 1]!);
-    } catch {
-      return null;
-    }
-  }
-  return params;
-}
+/** An area's operations, each under the name the catalogue declares it by. */
+export type DemoOperations = { readonly [N in OperationName]?: DemoOperation };
 
 // School-scoped routes always run with the caller's membership in that school.
 export function memberOf(ctx: RouteContext): DemoMembership {

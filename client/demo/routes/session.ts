@@ -1,6 +1,6 @@
 import { isBelow, isRecord, json, noContent, parseVersion, refusal, type DemoReply } from "../http";
 import type { DemoWorld } from "../world/world";
-import type { Route } from "./route";
+import type { DemoOperations } from "./route";
 
 // Answered without a token, as the service does: a client that is too old must learn so before
 // anyone signs in.
@@ -16,62 +16,37 @@ export function compatibility(world: DemoWorld, query: URLSearchParams): DemoRep
   return json(200, { minimum, supported });
 }
 
-export const sessionRoutes: Route[] = [
-  {
-    method: "GET",
-    path: "/api/v1/me",
-    run: ({ world, caller }) => json(200, world.accountRecord(caller)),
+export const sessionOperations: DemoOperations = {
+  "session.me": ({ world, caller }) => json(200, world.accountRecord(caller)),
+  "session.signOut": () => noContent(),
+  "session.setLocale": ({ caller, body }) => {
+    const locale = isRecord(body) ? body.locale : undefined;
+    if (locale !== "en" && locale !== "mr") return refusal(400, "VALIDATION_FAILED", ["locale"]);
+    caller.account.preferredLocale = locale;
+    return noContent();
   },
-  {
-    method: "POST",
-    path: "/api/v1/session/sign-out",
-    run: () => noContent(),
+  "account.notice": ({ world, params }) => {
+    const notice = world.data.notices.find((n) => n.id === params.noticeId);
+    return notice ? json(200, structuredClone(notice)) : refusal(404, "NOT_FOUND");
   },
-  {
-    method: "PUT",
-    path: "/api/v1/account/locale",
-    run: ({ caller, body }) => {
-      const locale = isRecord(body) ? body.locale : undefined;
-      if (locale !== "en" && locale !== "mr") return refusal(400, "VALIDATION_FAILED", ["locale"]);
-      caller.account.preferredLocale = locale;
-      return noContent();
-    },
+  "account.acceptNotice": ({ world, caller, body }) => {
+    const r = isRecord(body) ? body : {};
+    const fields: string[] = [];
+    if (typeof r.noticeVersionId !== "string" || r.noticeVersionId === "")
+      fields.push("noticeVersionId");
+    if (r.locale !== "en" && r.locale !== "mr") fields.push("locale");
+    if (fields.length > 0) return refusal(400, "VALIDATION_FAILED", fields);
+    if (!world.data.notices.some((n) => n.id === r.noticeVersionId))
+      return refusal(404, "NOT_FOUND");
+    const a = caller.account;
+    if (a.currentNoticeId !== r.noticeVersionId) return refusal(409, "NOTICE_VERSION_NOT_CURRENT");
+    // An adult accepts for herself; a minor's acceptance stands beside the guardian's consent.
+    a.consentState = a.consentState === "acceptance_required" ? "accepted" : "recorded";
+    if (a.gate === "NOTICE_ACCEPTANCE_REQUIRED" || a.gate === "CONSENT_REQUIRED") a.gate = null;
+    return noContent();
   },
-  {
-    method: "GET",
-    path: "/api/v1/schools/{schoolId}/notice-versions/{noticeId}",
-    run: ({ world, params }) => {
-      const notice = world.data.notices.find((n) => n.id === params.noticeId);
-      return notice ? json(200, structuredClone(notice)) : refusal(404, "NOT_FOUND");
-    },
+  "student.completeExamTour": ({ world, caller }) => {
+    caller.account.examTourCompletedAt ??= world.iso();
+    return noContent();
   },
-  {
-    method: "POST",
-    path: "/api/v1/notice-acceptances",
-    run: ({ world, caller, body }) => {
-      const r = isRecord(body) ? body : {};
-      const fields: string[] = [];
-      if (typeof r.noticeVersionId !== "string" || r.noticeVersionId === "")
-        fields.push("noticeVersionId");
-      if (r.locale !== "en" && r.locale !== "mr") fields.push("locale");
-      if (fields.length > 0) return refusal(400, "VALIDATION_FAILED", fields);
-      if (!world.data.notices.some((n) => n.id === r.noticeVersionId))
-        return refusal(404, "NOT_FOUND");
-      const a = caller.account;
-      if (a.currentNoticeId !== r.noticeVersionId)
-        return refusal(409, "NOTICE_VERSION_NOT_CURRENT");
-      // An adult accepts for herself; a minor's acceptance stands beside the guardian's consent.
-      a.consentState = a.consentState === "acceptance_required" ? "accepted" : "recorded";
-      if (a.gate === "NOTICE_ACCEPTANCE_REQUIRED" || a.gate === "CONSENT_REQUIRED") a.gate = null;
-      return noContent();
-    },
-  },
-  {
-    method: "POST",
-    path: "/api/v1/account/exam-tour-completion",
-    run: ({ world, caller }) => {
-      caller.account.examTourCompletedAt ??= world.iso();
-      return noContent();
-    },
-  },
-];
+};

@@ -1,7 +1,7 @@
 import { recogniseVideoLink } from "../../shared/videoLinks";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import { demoStorage, type StoredFile } from "../storage/storage";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { view } from "./routes";
@@ -297,14 +297,10 @@ function remove(ctx: RouteContext): DemoReply {
   return noContent();
 }
 
-export const galleryRoutes: Route[] = [
-  { method: "POST", path: "/api/v1/schools/{schoolId}/gallery/uploads", run: grantUpload },
-  { method: "POST", path: "/api/v1/schools/{schoolId}/gallery/items", run: create },
-  { method: "PUT", path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}", run: update },
-  { method: "DELETE", path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}", run: remove },
-  {
-    method: "PUT",
-    path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}/visibility",
-    run: setVisibility,
-  },
-];
+export const galleryOperations: DemoOperations = {
+  "gallery.grantUpload": grantUpload,
+  "gallery.create": create,
+  "gallery.update": update,
+  "gallery.remove": remove,
+  "gallery.setVisibility": setVisibility,
+};

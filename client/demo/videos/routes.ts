@@ -2,7 +2,7 @@ import type { GalleryItem, Playback } from "../../core/service/catalogue/gallery
 import { recogniseVideoLink, VIMEO_SITE, YOUTUBE_WATCH } from "../../shared/videoLinks";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { demoStorage } from "../storage/storage";
-import { memberOf, type Route, type RouteContext } from "../routes/route";
+import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import {
@@ -188,12 +188,8 @@ function saveProgress(ctx: RouteContext): DemoReply {
   return json(200, view(ctx, member, item, null));
 }
 
-export const videoRoutes: Route[] = [
-  { method: "GET", path: "/api/v1/schools/{schoolId}/gallery/items", run: list },
-  { method: "GET", path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}", run: get },
-  {
-    method: "PUT",
-    path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}/progress",
-    run: saveProgress,
-  },
-];
+export const videoOperations: DemoOperations = {
+  "gallery.list": list,
+  "gallery.get": get,
+  "gallery.saveProgress": saveProgress,
+};

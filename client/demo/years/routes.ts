@@ -1,12 +1,11 @@
 import type { AcademicYear } from "../../core/service/catalogue/records";
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import type { Route, RouteContext } from "../routes/route";
+import type { DemoOperations, RouteContext } from "../routes/route";
 import { adminWith, hasControl, indiaDate, isIsoDate, lengthOf } from "../school/access";
 import type { DemoMembership } from "../world/types";
 import { applyRollover, checkPlan, fingerprintOf, previewOf, yearRefusal } from "./rollover";
 import { yearsOf } from "./state";
 
-const S = "/api/v1/schools/{schoolId}";
 const KEY_MAX = 200;
 
 function createYear({ world, body }: RouteContext): DemoReply {
@@ -77,23 +76,11 @@ function commitRollover({ world, body }: RouteContext, caller: DemoMembership): 
   return json(201, structuredClone(result));
 }
 
-export const yearRoutes: Route[] = [
-  {
-    method: "GET",
-    path: `${S}/academic-years`,
-    run: adminWith(null, ({ world }) =>
-      json(200, { academicYears: structuredClone(world.data.academicYears) }),
-    ),
-  },
-  { method: "POST", path: `${S}/academic-years`, run: adminWith("school.admin", createYear) },
-  {
-    method: "POST",
-    path: `${S}/year-rollovers/preview`,
-    run: adminWith("school.admin", previewRollover),
-  },
-  {
-    method: "POST",
-    path: `${S}/year-rollovers`,
-    run: adminWith("school.admin", commitRollover),
-  },
-];
+export const yearOperations: DemoOperations = {
+  "schoolAdmin.academicYears": adminWith(null, ({ world }) =>
+    json(200, { academicYears: structuredClone(world.data.academicYears) }),
+  ),
+  "workspace.createYear": adminWith("school.admin", createYear),
+  "workspace.previewRollover": adminWith("school.admin", previewRollover),
+  "workspace.commitRollover": adminWith("school.admin", commitRollover),
+};

@@ -1,4 +1,17 @@
-import { member } from "../mapping";
+import {
+  str,
+  num,
+  bool,
+  oneOf,
+  nullable,
+  optional,
+  list,
+  record,
+  variant,
+  required,
+} from "../shape";
+import { classLevelShape, uploadGrantShape } from "./records";
+import { member, read } from "../mapping";
 import { op } from "../operation";
 import type { ClassLevel, Id, IsoTime, UploadGrant, UploadRequest } from "./records";
 
@@ -71,6 +84,53 @@ export interface ViewingProgress {
   ended: boolean;
 }
 
+// How each answer is read.
+export const galleryItemShape = record<GalleryItem>({
+  id: required(str),
+  title: str,
+  description: nullable(str),
+  classLevel: classLevelShape,
+  subjectCode: optional(nullable(str)),
+  chapterKey: nullable(str),
+  durationSeconds: nullable(num),
+  audienceClassroomIds: optional(list(str)),
+  source: oneOf("youtube", "vimeo", "upload"),
+  visibility: optional(oneOf("draft", "published")),
+  publishedAt: optional(nullable(str)),
+  thumbnail: nullable(
+    record<NonNullable<GalleryItem["thumbnail"]>>({
+      url: str,
+      expiresAt: optional(str),
+    }),
+  ),
+  playback: nullable(
+    variant<Playback, "kind">("kind", {
+      embed: record({
+        kind: oneOf("embed"),
+        provider: oneOf("youtube", "vimeo"),
+        embedUrl: str,
+        canonicalUrl: str,
+      }),
+      file: record({ kind: oneOf("file"), url: str, expiresAt: str, contentType: str }),
+    }),
+  ),
+  progress: nullable(
+    record<NonNullable<GalleryItem["progress"]>>({
+      positionSeconds: num,
+      completed: bool,
+    }),
+  ),
+  totals: optional(
+    record<NonNullable<GalleryItem["totals"]>>({
+      started: num,
+      completed: num,
+    }),
+  ),
+  revision: optional(num),
+  createdAt: optional(str),
+  updatedAt: optional(str),
+});
+
 // The school's video gallery.
 export const gallery = {
   grantUpload: op<(schoolId: Id, request: GalleryUploadRequest) => UploadGrant>({
@@ -78,34 +138,34 @@ export const gallery = {
     path: "/api/v1/schools/{schoolId}/gallery/uploads",
     args: ["schoolId", "request"],
     body: { from: "request", members: ["purpose", "contentType", "contentLength"] },
-    value: "body",
+    value: read(uploadGrantShape),
   }),
   list: op<(schoolId: Id, filter?: GalleryFilter | null) => GalleryItem[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/gallery/items",
     args: ["schoolId", "filter"],
     query: { from: "filter", members: ["classLevel", "visibility"] },
-    value: member("items"),
+    value: member("items", list(galleryItemShape)),
   }),
   get: op<(schoolId: Id, itemId: Id) => GalleryItem>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}",
     args: ["schoolId", "itemId"],
-    value: "body",
+    value: read(galleryItemShape),
   }),
   create: op<(schoolId: Id, request: NewGalleryItem) => GalleryItem>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/gallery/items",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(galleryItemShape),
   }),
   update: op<(schoolId: Id, itemId: Id, request: GalleryItemUpdate) => GalleryItem>({
     method: "PUT",
     path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}",
     args: ["schoolId", "itemId", "request"],
     body: "request",
-    value: "body",
+    value: read(galleryItemShape),
   }),
   remove: op<(schoolId: Id, itemId: Id, expectedRevision: number) => void>({
     method: "DELETE",
@@ -126,13 +186,13 @@ export const gallery = {
     path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}/visibility",
     args: ["schoolId", "itemId", "visibility", "expectedRevision"],
     body: ["visibility", "expectedRevision"],
-    value: "body",
+    value: read(galleryItemShape),
   }),
   saveProgress: op<(schoolId: Id, itemId: Id, request: ViewingProgress) => GalleryItem>({
     method: "PUT",
     path: "/api/v1/schools/{schoolId}/gallery/items/{itemId}/progress",
     args: ["schoolId", "itemId", "request"],
     body: "request",
-    value: "body",
+    value: read(galleryItemShape),
   }),
 };

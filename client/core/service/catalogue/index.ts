@@ -50,13 +50,17 @@ export const apiCatalogue = {
   schoolAdmin,
 };
 
+const operationGroups = { ...apiCatalogue, workspace, profile, gallery };
+
 // Every declared group of every facade, keyed by facade and group.
-export const fullCatalogue: Record<string, OperationGroup> = {
-  ...apiCatalogue,
-  workspace,
-  profile,
-  gallery,
-};
+export const fullCatalogue: Record<string, OperationGroup> = operationGroups;
+
+type Groups = typeof operationGroups;
+
+/** An operation's name: its group and its key in the group, as in "teacher.classrooms". */
+export type OperationName = {
+  [G in keyof Groups & string]: `${G}.${keyof Groups[G] & string}`;
+}[keyof Groups & string];
 
 type ApiGroups = {
   readonly [K in keyof typeof apiCatalogue]: BoundGroup<(typeof apiCatalogue)[K]>;

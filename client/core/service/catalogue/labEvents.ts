@@ -1,3 +1,5 @@
+import { num, record } from "../shape";
+import { read } from "../mapping";
 import { op } from "../operation";
 import type { Id, IsoTime } from "./records";
 
@@ -14,12 +16,18 @@ export interface LabEventReceipt {
   ignored: number;
 }
 
+// How each answer is read.
+export const labEventReceiptShape = record<LabEventReceipt>({
+  accepted: num,
+  ignored: num,
+});
+
 export const labEvents = {
   record: op<(schoolId: Id, attemptId: Id, events: LabEventDelivery[]) => LabEventReceipt>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/lab-events",
     args: ["schoolId", "attemptId", "events"],
     body: ["events"],
-    value: "body",
+    value: read(labEventReceiptShape),
   }),
 };

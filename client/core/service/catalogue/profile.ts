@@ -1,4 +1,5 @@
-import { computedFromBody } from "../mapping";
+import { uploadGrantShape } from "./records";
+import { computedFromBody, read } from "../mapping";
 import { op } from "../operation";
 import { isObject, numberOr, objectOf, text, textOrNull, type JsonObject } from "../readers";
 import type { Id, IsoTime, UploadGrant, UploadRequest } from "./records";
@@ -96,7 +97,7 @@ export const profile = {
     path: "/api/v1/schools/{schoolId}/profile/logo-uploads",
     args: ["schoolId", "request"],
     body: { from: "request", members: ["contentType", "contentLength"] },
-    value: "body",
+    value: read(uploadGrantShape),
   }),
   setLogo: op<(schoolId: Id, uploadKey: string, expectedRevision: number) => SchoolProfile>({
     method: "PUT",

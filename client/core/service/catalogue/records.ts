@@ -1,6 +1,22 @@
 // Wire records shared by several operation groups. Fields the client does not read are left open
 // through `unknown`-valued members rather than guessed.
 
+import {
+  str,
+  num,
+  bool,
+  anything,
+  oneOf,
+  openText,
+  nullable,
+  optional,
+  list,
+  dict,
+  record,
+  required,
+} from "../shape";
+import { questionTypes } from "../../../shared/model/types";
+
 import type {
   Answer,
   AttemptItem,
@@ -257,7 +273,8 @@ export interface FormatVersion {
   };
 }
 
-export type { UploadGrant, UploadTarget } from "../uploader";
+import type { UploadGrant, UploadTarget } from "../uploader";
+export type { UploadGrant, UploadTarget };
 
 export interface UploadRequest {
   contentType: string;
@@ -337,3 +354,304 @@ export interface AcademicYear {
   endsOn: IsoDate;
   status: "planned" | "current" | "closed";
 }
+
+// How each answer is read.
+export const questionTypeShape = oneOf(...questionTypes);
+export const classLevelShape = oneOf(11, 12);
+
+export const uploadTargetShape = record<UploadTarget>({
+  url: str,
+  method: str,
+  headers: dict(str),
+  expiresInSeconds: num,
+});
+
+export const uploadGrantShape = record<UploadGrant>({
+  uploadKey: required(str),
+  upload: uploadTargetShape,
+});
+
+export const academicYearShape = record<AcademicYear>({
+  id: required(str),
+  label: str,
+  startsOn: str,
+  endsOn: str,
+  status: oneOf("planned", "current", "closed"),
+});
+
+export const classroomShape = record<Classroom>({
+  id: required(str),
+  academicYearId: str,
+  name: str,
+  standard: classLevelShape,
+  medium: oneOf("en", "mr", "semi"),
+  teacherMembershipIds: list(str),
+});
+
+export const rosterStudentShape = record<RosterStudent>({
+  membershipId: required(str),
+  appUserId: optional(str),
+  displayName: str,
+  username: optional(str),
+  status: openText(),
+  rollNumber: nullable(num),
+  classroomIds: list(str),
+});
+
+export const assignmentRecipientShape = record<AssignmentRecipient>({
+  membershipId: required(str),
+  extraMinutes: num,
+  approvalRef: nullable(str),
+  extensionMinutes: num,
+});
+
+export const assignmentShape = record<Assignment>({
+  id: required(str),
+  classroomId: str,
+  paperId: str,
+  title: str,
+  instructions: str,
+  opensAt: str,
+  closesAt: str,
+  durationMinutes: num,
+  attemptLimit: num,
+  heldSolutions: bool,
+  boardRehearsal: bool,
+  state: oneOf("draft", "published", "cancelled"),
+  recipients: list(assignmentRecipientShape),
+  revision: num,
+  publishedAt: nullable(str),
+  cancelledAt: nullable(str),
+});
+
+export const classMarksReportShape = record<ClassMarksReport>({
+  assignmentId: str,
+  releasedAt: nullable(str),
+  paperMax: num,
+  asOf: str,
+  summary: record<ClassMarksReport["summary"]>({
+    recipients: num,
+    included: num,
+    pending: num,
+    missing: num,
+    mean: nullable(num),
+    median: nullable(num),
+    lowest: nullable(num),
+    highest: nullable(num),
+    lowSample: bool,
+  }),
+  rows: list(
+    record<ClassMarksReport["rows"][number]>({
+      membershipId: required(str),
+      displayName: str,
+      status: str,
+      awarded: nullable(num),
+      assessedMax: nullable(num),
+      pendingMax: nullable(num),
+    }),
+  ),
+});
+
+export const localizedTextShape = record<LocalizedText>({
+  en: str,
+  mr: nullable(str),
+});
+
+export const announcementShape = record<Announcement>({
+  id: required(str),
+  classroomId: str,
+  text: localizedTextShape,
+  createdAt: str,
+  expiresAt: str,
+});
+
+export const paperSummaryShape = record<PaperSummary>({
+  id: required(str),
+  formatVersionId: str,
+  compiledHash: str,
+  boardLabelled: bool,
+  readinessSnapshotId: nullable(str),
+  classLevel: classLevelShape,
+  title: str,
+  mode: oneOf("auto"),
+  seed: anything,
+  assemblerVersion: anything,
+  state: oneOf("draft", "published"),
+  items: list(anything),
+  publishedAt: nullable(str),
+  revision: num,
+  createdAt: str,
+});
+
+export const curriculumVersionShape = record<CurriculumVersion>({
+  id: required(str),
+  academicYearId: str,
+  referenceKey: str,
+  board: str,
+  classLevel: classLevelShape,
+  stream: str,
+  subjectCode: str,
+  medium: str,
+  edition: str,
+  seedStatus: str,
+  selectedTracks: anything,
+  enrichmentTracks: anything,
+  frozenScopeRevision: nullable(num),
+  revision: num,
+});
+
+export const curriculumEntryShape = record<CurriculumEntry>({
+  version: curriculumVersionShape,
+});
+
+export const formatPlanShape = record<FormatPlan>({
+  valid: bool,
+  offeredMarks: num,
+  countedMarks: num,
+  chapters: dict(
+    record<FormatPlan["chapters"][string]>({
+      offered: num,
+      countedMin: num,
+      countedMax: num,
+    }),
+  ),
+  diagnostics: list(
+    record<FormatPlan["diagnostics"][number]>({
+      severity: oneOf("error", "warning"),
+      code: str,
+      sectionId: nullable(str),
+      chapterKey: nullable(str),
+    }),
+  ),
+});
+
+export const formatSectionShape = record<FormatSection>({
+  id: required(str),
+  code: str,
+  responseType: questionTypeShape,
+  marksPerItem: num,
+  offeredItems: num,
+  countedItems: num,
+  pairs: optional(nullable(num)),
+  language: optional(nullable(oneOf("html", "javascript", "php", "sql"))),
+  chapterOffered: dict(num),
+});
+
+export const formatVersionShape = record<FormatVersion>({
+  id: required(str),
+  presetKey: str,
+  originPresetKey: nullable(str),
+  originRevision: nullable(num),
+  parentVersionId: nullable(str),
+  label: str,
+  title: record<FormatVersion["title"]>({
+    en: str,
+    mr: str,
+  }),
+  chapterTitles: dict(str),
+  labelKind: oneOf("board_reference", "school_custom"),
+  studentLabel: str,
+  slot: str,
+  evidence: anything,
+  overrides: anything,
+  state: oneOf("draft", "published"),
+  compiledHash: nullable(str),
+  compiledRevision: nullable(num),
+  plan: nullable(formatPlanShape),
+  publishedAt: nullable(str),
+  revision: num,
+  definition: record<FormatVersion["definition"]>({
+    classLevel: classLevelShape,
+    subjectCode: str,
+    component: str,
+    purpose: str,
+    chapters: list(str),
+    durationMinutes: num,
+    sections: list(formatSectionShape),
+  }),
+});
+
+export const importMappingShape = record<ImportMapping>({
+  sheets: dict(dict(str)),
+});
+
+export const importRecordShape = record<ImportRecord>({
+  id: required(str),
+  curriculumId: str,
+  classLevel: classLevelShape,
+  source: oneOf("file", "starter_library", "ai_extraction", "ai_generation"),
+  state: str,
+  fileKind: nullable(oneOf("xlsx", "csv", "json")),
+  aiPages: anything,
+  byteSize: nullable(num),
+  sourceHash: nullable(str),
+  sheets: list(
+    record<ImportRecord["sheets"][number]>({
+      sheet: str,
+      headers: list(str),
+    }),
+  ),
+  mapping: importMappingShape,
+  mappingRevision: num,
+  defaultRightsBasis: nullable(
+    oneOf("school_original", "licensed", "public_domain", "permission_granted"),
+  ),
+  parserVersion: anything,
+  dryRunHash: nullable(str),
+  totals: nullable(
+    record<NonNullable<ImportRecord["totals"]>>({
+      received: num,
+      newQuestions: num,
+      newVersions: num,
+      skipped: num,
+      duplicates: num,
+      quarantined: num,
+      rejected: num,
+      pending: num,
+      cells: num,
+    }),
+  ),
+  failureCode: nullable(str),
+  committedAt: nullable(str),
+  rolledBackAt: nullable(str),
+  revision: num,
+  createdAt: str,
+});
+
+export const importRowShape = record<ImportRow>({
+  id: required(str),
+  ordinal: num,
+  ref: str,
+  externalId: nullable(str),
+  status: oneOf("rejected", "new", "duplicate_exact", "duplicate_probable", "quarantined"),
+  issues: list(
+    record<ImportRow["issues"][number]>({
+      code: str,
+      field: str,
+    }),
+  ),
+  matches: list(str),
+  sameAsRef: nullable(str),
+  allowed: list(oneOf("create", "new_version", "distinct", "accept_draft", "skip")),
+  resolution: oneOf("pending", "create", "new_version", "distinct", "accept_draft", "skip"),
+  content: nullable(
+    record<NonNullable<ImportRow["content"]>>({
+      chapterKey: str,
+      stem: str,
+      marks: num,
+      body: record<NonNullable<ImportRow["content"]>["body"]>({
+        type: questionTypeShape,
+      }),
+    }),
+  ),
+  starterVersionId: nullable(str),
+  questionId: nullable(str),
+  versionId: nullable(str),
+  outcome: nullable(oneOf("created", "versioned", "skipped")),
+});
+
+export const importViewShape = record<ImportView>({
+  import: importRecordShape,
+  rows: list(importRowShape),
+  ai: anything,
+});

@@ -1,3 +1,5 @@
+import { str, num, bool, nullable, list, record, required } from "../shape";
+import { read } from "../mapping";
 import { op } from "../operation";
 import type { Id, IsoTime } from "./records";
 
@@ -23,19 +25,42 @@ export interface RehearsalState {
   changedNotSubmitted: number;
 }
 
+// How each answer is read.
+export const rehearsalBlockShape = record<RehearsalBlock>({
+  sectionId: str,
+  items: num,
+  answered: num,
+  submittedAt: nullable(str),
+  changedNotSubmitted: num,
+});
+
+export const rehearsalStateShape = record<RehearsalState>({
+  attemptId: required(str),
+  previewEndsAt: str,
+  previewLocked: bool,
+  closed: bool,
+  serverTime: str,
+  blocks: list(rehearsalBlockShape),
+  items: num,
+  answered: num,
+  unanswered: num,
+  submittedBlocks: num,
+  changedNotSubmitted: num,
+});
+
 // Block submission of board rehearsal tests.
 export const rehearsal = {
   state: op<(schoolId: Id, attemptId: Id) => RehearsalState>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/rehearsal",
     args: ["schoolId", "attemptId"],
-    value: "body",
+    value: read(rehearsalStateShape),
   }),
   submitBlock: op<(schoolId: Id, attemptId: Id, sectionId: string) => RehearsalState>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/block-submits",
     args: ["schoolId", "attemptId", "sectionId"],
     body: ["sectionId"],
-    value: "body",
+    value: read(rehearsalStateShape),
   }),
 };

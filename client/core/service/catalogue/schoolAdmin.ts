@@ -1,4 +1,13 @@
-import { member } from "../mapping";
+import { str, num, bool, oneOf, optional, list, record, required } from "../shape";
+import {
+  academicYearShape,
+  announcementShape,
+  assignmentShape,
+  classMarksReportShape,
+  classroomShape,
+  rosterStudentShape,
+} from "./records";
+import { member, read } from "../mapping";
 import { op } from "../operation";
 import type {
   AcademicYear,
@@ -80,104 +89,141 @@ export interface MemberRoleChange {
   expectedRevision: number;
 }
 
+// How each answer is read.
+export const memberShape = record<Member>({
+  membershipId: required(str),
+  appUserId: required(str),
+  displayName: str,
+  username: str,
+  role: oneOf("student", "teacher", "school_admin"),
+  status: oneOf("active", "suspended", "deactivated"),
+  capabilities: list(str),
+  mfaRequired: bool,
+  revision: num,
+  reactivatable: optional(bool),
+});
+
+export const invitationShape = record<Invitation>({
+  id: required(str),
+  recipientEmail: str,
+  displayName: str,
+  role: oneOf("teacher", "school_admin"),
+  classroomIds: list(str),
+  capabilities: list(str),
+  status: oneOf("open", "reserved", "consumed", "revoked"),
+  expiresAt: str,
+});
+
+export const schoolSettingsShape = record<SchoolSettings>({
+  defaultLocale: oneOf("en", "mr"),
+  timezone: str,
+  reviewPolicy: oneOf("single_reviewer", "second_reviewer_required", "self_allowed", "independent"),
+  staffMfaPolicy: oneOf("privileged", "all_staff"),
+  printEnabled: bool,
+  practiceAnalyticsEnabled: bool,
+  practiceDetailVisible: bool,
+  aiEnabled: bool,
+  revision: num,
+});
+
 // People, invitations, classes, years, settings and reports of a school administrator.
 export const schoolAdmin = {
   members: op<(schoolId: Id) => Member[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/members",
     args: ["schoolId"],
-    value: member("members"),
+    value: member("members", list(memberShape)),
   }),
   invitations: op<(schoolId: Id) => Invitation[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/invitations",
     args: ["schoolId"],
-    value: member("invitations"),
+    value: member("invitations", list(invitationShape)),
   }),
   issueInvitation: op<(schoolId: Id, request: NewInvitation) => Invitation>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/invitations",
     args: ["schoolId", "request"],
     body: "request",
-    value: member("invitation"),
+    value: member("invitation", invitationShape),
   }),
   revokeInvitation: op<(schoolId: Id, invitationId: Id) => Invitation>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/invitations/{invitationId}/revoke",
     args: ["schoolId", "invitationId"],
-    value: "body",
+    value: read(invitationShape),
   }),
   academicYears: op<(schoolId: Id) => AcademicYear[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/academic-years",
     args: ["schoolId"],
-    value: member("academicYears"),
+    value: member("academicYears", list(academicYearShape)),
   }),
   classrooms: op<(schoolId: Id) => Classroom[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/classrooms",
     args: ["schoolId"],
-    value: member("classrooms"),
+    value: member("classrooms", list(classroomShape)),
   }),
   createClassroom: op<(schoolId: Id, request: NewClassroom) => Classroom>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/classrooms",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(classroomShape),
   }),
   students: op<(schoolId: Id, classroomId?: Id | null) => RosterStudent[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/students",
     args: ["schoolId", "classroomId"],
     query: ["classroomId"],
-    value: member("students"),
+    value: member("students", list(rosterStudentShape)),
   }),
   assignments: op<(schoolId: Id) => Assignment[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/assignments",
     args: ["schoolId"],
-    value: member("assignments"),
+    value: member("assignments", list(assignmentShape)),
   }),
   classMarks: op<(schoolId: Id, assignmentId: Id) => ClassMarksReport>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/reports/class-marks",
     args: ["schoolId", "assignmentId"],
     query: ["assignmentId"],
-    value: "body",
+    value: read(classMarksReportShape),
   }),
   settings: op<(schoolId: Id) => SchoolSettings>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/settings",
     args: ["schoolId"],
-    value: "body",
+    value: read(schoolSettingsShape),
   }),
   updateSettings: op<(schoolId: Id, request: SettingsChange) => SchoolSettings>({
     method: "PATCH",
     path: "/api/v1/schools/{schoolId}/settings",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(schoolSettingsShape),
   }),
   setMemberStatus: op<(schoolId: Id, membershipId: Id, request: MemberStatusChange) => Member>({
     method: "PATCH",
     path: "/api/v1/schools/{schoolId}/members/{membershipId}/status",
     args: ["schoolId", "membershipId", "request"],
     body: "request",
-    value: "body",
+    value: read(memberShape),
   }),
   changeMemberRole: op<(schoolId: Id, membershipId: Id, request: MemberRoleChange) => Member>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/members/{membershipId}/role",
     args: ["schoolId", "membershipId", "request"],
     body: "request",
-    value: "body",
+    value: read(memberShape),
   }),
   postAnnouncement: op<(schoolId: Id, classroomId: Id, request: NewAnnouncement) => Announcement>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/announcements",
     args: ["schoolId", "classroomId", "request"],
     body: "request",
-    value: "body",
+    value: read(announcementShape),
   }),
 };

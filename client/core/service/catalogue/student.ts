@@ -1,4 +1,20 @@
-import { computedFromBody, member, textOf } from "../mapping";
+import {
+  str,
+  num,
+  bool,
+  anything,
+  someRecord,
+  oneOf,
+  nullable,
+  optional,
+  list,
+  dict,
+  record,
+  required,
+} from "../shape";
+import { classLevelShape, questionTypeShape } from "./records";
+import { resultItemShape } from "./model";
+import { computedFromBody, computedFromList, member, textOf, read } from "../mapping";
 import { op } from "../operation";
 import type {
   AttemptPurpose,
@@ -83,8 +99,9 @@ export interface ReleasedResult {
   assignmentId: Id;
   released: boolean;
   source: string;
-  awarded: number;
-  max: number;
+  // Null for a student who did not sit the class test.
+  awarded: number | null;
+  max: number | null;
   items: ResultItem[];
   correction: unknown;
 }
@@ -168,18 +185,163 @@ export interface QuestionReport {
 // The student's view of one class test; only `boardRehearsal` is read by the session itself.
 export type StudentAssignmentView = Partial<StudentAssignment> & Record<string, unknown>;
 
+// How each answer is read.
+export const studentAssignmentShape = record<StudentAssignment>({
+  id: required(str),
+  title: str,
+  instructions: str,
+  opensAt: str,
+  closesAt: str,
+  durationMinutes: num,
+  extraMinutes: num,
+  attemptLimit: num,
+  attemptsUsed: num,
+  openAttemptId: nullable(str),
+  items: num,
+  window: oneOf("open", "closed", "cancelled", "not_open"),
+  boardRehearsal: bool,
+  heldSolutions: bool,
+  serverTime: str,
+});
+
+export const studentAssignmentViewShape = record<StudentAssignmentView>({
+  id: optional(str),
+  title: optional(str),
+  instructions: optional(str),
+  opensAt: optional(str),
+  closesAt: optional(str),
+  durationMinutes: optional(num),
+  extraMinutes: optional(num),
+  attemptLimit: optional(num),
+  attemptsUsed: optional(num),
+  openAttemptId: optional(nullable(str)),
+  items: optional(num),
+  window: optional(oneOf("open", "closed", "cancelled", "not_open")),
+  boardRehearsal: optional(bool),
+  heldSolutions: optional(bool),
+  serverTime: optional(str),
+});
+
+export const practiceOptionsShape = record<PracticeOptions>({
+  classLevel: classLevelShape,
+  chapters: list(str),
+  chapterDefault: bool,
+  fullDefault: bool,
+  retryMistakesAvailable: bool,
+  weakChapters: list(str),
+  responseTypes: list(questionTypeShape),
+  examTourCompletedAt: nullable(str),
+  availability: optional(
+    record<NonNullable<PracticeOptions["availability"]>>({
+      chapters: dict(num),
+      responseTypes: dict(num),
+    }),
+  ),
+});
+
+export const resultSummaryShape = record<ResultSummary>({
+  assignmentId: str,
+  title: str,
+  closesAt: str,
+  released: bool,
+  source: str,
+  awarded: nullable(num),
+  max: nullable(num),
+});
+
+export const resultsListShape = record<ResultsList>({
+  results: list(resultSummaryShape),
+});
+
+export const releasedResultShape = record<ReleasedResult>({
+  assignmentId: str,
+  released: bool,
+  source: str,
+  awarded: nullable(num),
+  max: nullable(num),
+  items: list(resultItemShape),
+  correction: anything,
+});
+
+export const rubricCriterionShape = record<RubricCriterion>({
+  key: str,
+  label: str,
+  max: num,
+});
+
+export const studentPracticalShape = record<StudentPractical>({
+  id: required(str),
+  title: str,
+  instructions: str,
+  closesAt: nullable(str),
+  rubric: list(rubricCriterionShape),
+  submittedAt: nullable(str),
+  released: bool,
+  marks: nullable(dict(num)),
+  awarded: nullable(num),
+  max: nullable(num),
+  correction: nullable(
+    record<NonNullable<StudentPractical["correction"]>>({
+      correctedAt: str,
+      reason: str,
+    }),
+  ),
+});
+
+export const practicalsListShape = record<PracticalsList>({
+  practicals: list(studentPracticalShape),
+});
+
+export const practicalSubmissionShape = record<PracticalSubmission>({
+  submittedAt: str,
+  late: bool,
+});
+
+export const journalEntryShape = record<JournalEntry>({
+  id: required(str),
+  trackKey: str,
+  sopKey: str,
+  version: num,
+  evidence: str,
+  practicalAssignmentId: nullable(str),
+  status: oneOf("changes_requested", "pending", "accepted"),
+  reviewReason: nullable(str),
+  submittedAt: str,
+  reviewedAt: nullable(str),
+});
+
+export const journalCompletenessShape = record<JournalCompleteness>({
+  met: bool,
+  total: num,
+  byTrack: dict(num),
+  unmet: list(str),
+});
+
+export const studentJournalShape = record<StudentJournal>({
+  classroomId: str,
+  standard: classLevelShape,
+  entries: list(journalEntryShape),
+  completeness: journalCompletenessShape,
+  pending: num,
+  signoff: nullable(
+    record<NonNullable<StudentJournal["signoff"]>>({
+      state: str,
+    }),
+  ),
+});
+
 export const student = {
   myAssignments: op<(schoolId: Id) => StudentAssignment[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/assignments",
     args: ["schoolId"],
-    value: member("assignments"),
+    value: member("assignments", list(studentAssignmentShape)),
   }),
   myAssignment: op<(schoolId: Id, assignmentId: Id) => StudentAssignmentView>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/assignments/{assignmentId}",
     args: ["schoolId", "assignmentId"],
-    value: "body",
+    value: read(studentAssignmentViewShape),
   }),
   startAssignment: op<(schoolId: Id, assignmentId: Id) => AttemptView>({
     method: "POST",
@@ -192,7 +354,7 @@ export const student = {
     path: "/api/v1/schools/{schoolId}/practice-options",
     args: ["schoolId", "classLevel"],
     query: ["classLevel"],
-    value: "body",
+    value: read(practiceOptionsShape),
   }),
   startPractice: op<(schoolId: Id, request: StartPracticeRequest) => AttemptView>({
     method: "POST",
@@ -205,7 +367,8 @@ export const student = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/attempts",
     args: ["schoolId"],
-    value: member("attempts"),
+    // Read record by record by the student's attempt readers.
+    value: computedFromList("attempts", (items) => items as AttemptRecord[]),
   }),
   attemptHistory: op<(schoolId: Id, query: AttemptHistoryQuery) => AttemptHistoryPage>({
     method: "GET",
@@ -226,32 +389,32 @@ export const student = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/results",
     args: ["schoolId"],
-    value: "body",
+    value: read(resultsListShape),
   }),
   result: op<(schoolId: Id, assignmentId: Id) => ReleasedResult>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/my-result",
     args: ["schoolId", "assignmentId"],
-    value: "body",
+    value: read(releasedResultShape),
   }),
   practicals: op<(schoolId: Id) => PracticalsList>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/practicals",
     args: ["schoolId"],
-    value: "body",
+    value: read(practicalsListShape),
   }),
   submitPractical: op<(schoolId: Id, assignmentId: Id, evidence: string) => PracticalSubmission>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/practical-assignments/{assignmentId}/submission",
     args: ["schoolId", "assignmentId", "evidence"],
     body: ["evidence"],
-    value: "body",
+    value: read(practicalSubmissionShape),
   }),
   journals: op<(schoolId: Id) => StudentJournal[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/journals",
     args: ["schoolId"],
-    value: member("journals"),
+    value: member("journals", list(studentJournalShape)),
   }),
   submitJournalEntry: op<(schoolId: Id, classroomId: Id, request: NewJournalEntry) => void>({
     method: "POST",
@@ -271,6 +434,6 @@ export const student = {
     path: "/api/v1/schools/{schoolId}/question-reports",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(someRecord),
   }),
 };

@@ -1,4 +1,14 @@
-import { member } from "../mapping";
+import { str, num, bool, anything, oneOf, nullable, list, record, required } from "../shape";
+import {
+  classLevelShape,
+  curriculumEntryShape,
+  curriculumVersionShape,
+  formatVersionShape,
+  paperSummaryShape,
+  questionTypeShape,
+} from "./records";
+import { questionBodyShape } from "./model";
+import { member, read } from "../mapping";
 import { op } from "../operation";
 import type {
   ClassLevel,
@@ -134,6 +144,130 @@ export interface PaperView {
   reviewRequired: boolean;
 }
 
+// How each answer is read.
+export const questionListEntryShape = record<QuestionListEntry>({
+  questionId: required(str),
+  classLevel: classLevelShape,
+  chapterKey: str,
+  type: questionTypeShape,
+  stem: str,
+  latestVersionId: str,
+  latestState: oneOf("draft", "published", "in_review", "superseded"),
+  currentVersionId: nullable(str),
+  versions: num,
+  missingOutcomes: bool,
+  retired: bool,
+  revision: num,
+});
+
+export const questionPageShape = record<QuestionPage>({
+  questions: list(questionListEntryShape),
+  nextAfter: nullable(str),
+  totals: record<QuestionPage["totals"]>({
+    policy: anything,
+    eligibleQuestions: num,
+    publishedVersions: num,
+    retiredQuestions: num,
+    draftQuestions: num,
+  }),
+});
+
+export const questionContentShape = record<QuestionContent>({
+  chapterKey: str,
+  outcomeKeys: list(str),
+  difficulty: oneOf("easy", "medium", "hard"),
+  cognitiveLevel: oneOf("knowledge", "understanding", "application", "skill"),
+  exposureClass: oneOf("practice_enabled", "held_assessment"),
+  marks: num,
+  stem: str,
+  explanation: str,
+  rights: record<QuestionContent["rights"]>({
+    basis: oneOf("school_original", "licensed", "public_domain", "permission_granted"),
+    note: str,
+  }),
+  body: questionBodyShape,
+});
+
+export const questionViewShape = record<QuestionView>({
+  question: record<QuestionView["question"]>({
+    id: required(str),
+    curriculumId: str,
+    classLevel: classLevelShape,
+    currentVersionId: nullable(str),
+    retiredAt: nullable(str),
+    retiredReason: nullable(str),
+    solutionExposed: bool,
+    revision: num,
+  }),
+  version: record<QuestionView["version"]>({
+    id: required(str),
+    versionNo: num,
+    parentVersionId: nullable(str),
+    state: oneOf("draft", "published", "in_review", "superseded"),
+    content: questionContentShape,
+    contentHash: str,
+    origin: anything,
+    publishedAt: nullable(str),
+    revision: num,
+  }),
+  reviews: list(
+    record<QuestionView["reviews"][number]>({
+      decision: oneOf("approved", "changes_requested"),
+      contentHash: str,
+      comment: nullable(str),
+      reviewedAt: str,
+    }),
+  ),
+  issues: list(anything),
+  viewer: record<QuestionView["viewer"]>({
+    authored: bool,
+    publishNeedsReview: bool,
+  }),
+});
+
+export const curriculumDetailShape = record<CurriculumDetail>({
+  version: curriculumVersionShape,
+  items: list(
+    record<CurriculumDetail["items"][number]>({
+      sourceKey: str,
+      parentKey: nullable(str),
+      kind: str,
+      title: str,
+      pdfPage: nullable(num),
+      required: bool,
+      review: anything,
+    }),
+  ),
+  outcomes: list(
+    record<CurriculumDetail["outcomes"][number]>({
+      outcomeKey: str,
+      chapterKey: str,
+      text: str,
+      origin: anything,
+    }),
+  ),
+  scopeRevisions: anything,
+  warnings: anything,
+});
+
+export const paperViewShape = record<PaperView>({
+  paper: paperSummaryShape,
+  issues: list(
+    record<PaperView["issues"][number]>({
+      code: str,
+    }),
+  ),
+  totalMarks: num,
+  choiceGroups: list(anything),
+  reviews: list(
+    record<PaperView["reviews"][number]>({
+      decision: str,
+      paperRevision: num,
+    }),
+  ),
+  reviewRequired: bool,
+});
+
 // Questions, their review and publication, curricula, formats and papers.
 export const teacherAuthoring = {
   questions: op<(schoolId: Id, page?: PageRequest | null) => QuestionPage>({
@@ -141,13 +275,13 @@ export const teacherAuthoring = {
     path: "/api/v1/schools/{schoolId}/questions",
     args: ["schoolId", "page"],
     query: { from: "page", members: ["limit", "after"] },
-    value: "body",
+    value: read(questionPageShape),
   }),
   question: op<(schoolId: Id, versionId: Id) => QuestionView>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/question-versions/{versionId}",
     args: ["schoolId", "versionId"],
-    value: "body",
+    value: read(questionViewShape),
   }),
   createQuestion: op<
     (schoolId: Id, request: NewQuestion, idempotencyKey?: string | null) => QuestionView
@@ -157,21 +291,21 @@ export const teacherAuthoring = {
     args: ["schoolId", "request", "idempotencyKey"],
     body: "request",
     headerArgs: { "Idempotency-Key": "idempotencyKey" },
-    value: "body",
+    value: read(questionViewShape),
   }),
   submitQuestion: op<(schoolId: Id, versionId: Id, expectedRevision: number) => QuestionView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/question-versions/{versionId}/submit-review",
     args: ["schoolId", "versionId", "expectedRevision"],
     body: ["expectedRevision"],
-    value: "body",
+    value: read(questionViewShape),
   }),
   reviewQuestion: op<(schoolId: Id, versionId: Id, request: QuestionReview) => QuestionView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/question-versions/{versionId}/reviews",
     args: ["schoolId", "versionId", "request"],
     body: "request",
-    value: "body",
+    value: read(questionViewShape),
   }),
   publishQuestion: op<
     (schoolId: Id, versionId: Id, expectedRevision: number, contentHash: string) => QuestionView
@@ -180,44 +314,44 @@ export const teacherAuthoring = {
     path: "/api/v1/schools/{schoolId}/question-versions/{versionId}/publish",
     args: ["schoolId", "versionId", "expectedRevision", "contentHash"],
     body: ["expectedRevision", "contentHash"],
-    value: "body",
+    value: read(questionViewShape),
   }),
   curricula: op<(schoolId: Id) => CurriculumEntry[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/curricula",
     args: ["schoolId"],
-    value: member("curricula"),
+    value: member("curricula", list(curriculumEntryShape)),
   }),
   curriculum: op<(schoolId: Id, curriculumId: Id) => CurriculumDetail>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/curricula/{curriculumId}",
     args: ["schoolId", "curriculumId"],
-    value: "body",
+    value: read(curriculumDetailShape),
   }),
   formats: op<(schoolId: Id) => FormatVersion[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/formats",
     args: ["schoolId"],
-    value: member("formats"),
+    value: member("formats", list(formatVersionShape)),
   }),
   createPaper: op<(schoolId: Id, request: NewPaper) => PaperView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/papers",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(paperViewShape),
   }),
   paper: op<(schoolId: Id, paperId: Id) => PaperView>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/papers/{paperId}",
     args: ["schoolId", "paperId"],
-    value: "body",
+    value: read(paperViewShape),
   }),
   publishPaper: op<(schoolId: Id, paperId: Id, expectedRevision: number) => PaperView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/papers/{paperId}/publish",
     args: ["schoolId", "paperId", "expectedRevision"],
     body: ["expectedRevision"],
-    value: "body",
+    value: read(paperViewShape),
   }),
 };

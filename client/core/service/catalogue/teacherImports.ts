@@ -1,4 +1,6 @@
-import { member } from "../mapping";
+import { str, num, oneOf, list, record, required } from "../shape";
+import { importViewShape, uploadTargetShape } from "./records";
+import { member, read } from "../mapping";
 import { op } from "../operation";
 import type {
   Id,
@@ -42,6 +44,31 @@ export interface RollbackPreviewItem {
   reason: string;
 }
 
+// How each answer is read.
+export const createdFileImportShape = record<CreatedFileImport>({
+  view: importViewShape,
+  upload: uploadTargetShape,
+});
+
+export const commitReportShape = record<CommitReport>({
+  created: num,
+  versioned: num,
+  skipped: list(
+    record<CommitReport["skipped"][number]>({
+      rowId: str,
+      reason: str,
+    }),
+  ),
+});
+
+export const rollbackPreviewItemShape = record<RollbackPreviewItem>({
+  rowId: str,
+  questionId: required(str),
+  versionId: str,
+  action: oneOf("keep", "remove", "retire"),
+  reason: str,
+});
+
 // One question import from a spreadsheet or file. The byte upload itself is not a service path
 // and is added beside these entries by the facade.
 export const teacherImports = {
@@ -49,7 +76,7 @@ export const teacherImports = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}",
     args: ["schoolId", "importId"],
-    value: "body",
+    value: read(importViewShape),
   }),
   createFileImport: op<
     (schoolId: Id, request: NewFileImport, idempotencyKey?: string | null) => CreatedFileImport
@@ -59,13 +86,13 @@ export const teacherImports = {
     args: ["schoolId", "request", "idempotencyKey"],
     body: "request",
     headerArgs: { "Idempotency-Key": "idempotencyKey" },
-    value: "body",
+    value: read(createdFileImportShape),
   }),
   confirmUpload: op<(schoolId: Id, importId: Id) => ImportView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}/upload-complete",
     args: ["schoolId", "importId"],
-    value: "body",
+    value: read(importViewShape),
   }),
   setMapping: op<
     (schoolId: Id, importId: Id, mapping: ImportMapping, expectedRevision: number) => ImportView
@@ -74,14 +101,14 @@ export const teacherImports = {
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}/mapping",
     args: ["schoolId", "importId", "mapping", "expectedRevision"],
     body: ["mapping", "expectedRevision"],
-    value: "body",
+    value: read(importViewShape),
   }),
   dryRun: op<(schoolId: Id, importId: Id, expectedRevision: number) => ImportView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}/dry-run",
     args: ["schoolId", "importId", "expectedRevision"],
     body: ["expectedRevision"],
-    value: "body",
+    value: read(importViewShape),
   }),
   resolveRow: op<
     (schoolId: Id, importId: Id, rowId: Id, request: RowResolutionRequest) => ImportView
@@ -90,7 +117,7 @@ export const teacherImports = {
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}/rows/{rowId}",
     args: ["schoolId", "importId", "rowId", "request"],
     body: "request",
-    value: "body",
+    value: read(importViewShape),
   }),
   commit: op<
     (
@@ -104,20 +131,25 @@ export const teacherImports = {
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}/commit",
     args: ["schoolId", "importId", "dryRunHash", "idempotencyKey"],
     body: ["dryRunHash", "idempotencyKey"],
-    value: "body",
+    value: read(
+      record<{ view: ImportView; report: CommitReport }>({
+        view: importViewShape,
+        report: commitReportShape,
+      }),
+    ),
   }),
   cancel: op<(schoolId: Id, importId: Id, expectedRevision: number) => ImportView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}/cancel",
     args: ["schoolId", "importId", "expectedRevision"],
     body: ["expectedRevision"],
-    value: "body",
+    value: read(importViewShape),
   }),
   rollbackPreview: op<(schoolId: Id, importId: Id) => RollbackPreviewItem[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/question-imports/{importId}/rollback",
     args: ["schoolId", "importId"],
-    value: member("items"),
+    value: member("items", list(rollbackPreviewItemShape)),
   }),
   rollback: op<(schoolId: Id, importId: Id, expectedRevision: number) => void>({
     method: "POST",

@@ -1,4 +1,6 @@
-import { member } from "../mapping";
+import { str, num, list, record, required } from "../shape";
+import { classLevelShape, importRecordShape, importViewShape, questionTypeShape } from "./records";
+import { member, read } from "../mapping";
 import { op } from "../operation";
 import type { ClassLevel, Id, ImportRecord, ImportView, IsoTime, QuestionType } from "./records";
 
@@ -17,20 +19,38 @@ export interface StarterCopyRequest {
   starterVersionIds: Id[];
 }
 
+// How each answer is read.
+export const starterEntryShape = record<StarterEntry>({
+  starterQuestionId: required(str),
+  versionId: str,
+  versionNo: num,
+  referenceKey: str,
+  classLevel: classLevelShape,
+  content: record<StarterEntry["content"]>({
+    chapterKey: str,
+    stem: str,
+    marks: num,
+    body: record<StarterEntry["content"]["body"]>({
+      type: questionTypeShape,
+    }),
+  }),
+  publishedAt: str,
+});
+
 // The question library's imports and starter questions.
 export const teacherLibrary = {
   imports: op<(schoolId: Id) => ImportRecord[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/question-imports",
     args: ["schoolId"],
-    value: member("imports"),
+    value: member("imports", list(importRecordShape)),
   }),
   starterQuestions: op<(schoolId: Id, classLevel?: ClassLevel | null) => StarterEntry[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/starter-questions",
     args: ["schoolId", "classLevel"],
     query: ["classLevel"],
-    value: member("entries"),
+    value: member("entries", list(starterEntryShape)),
   }),
   copyStarter: op<
     (schoolId: Id, request: StarterCopyRequest, idempotencyKey?: string | null) => ImportView
@@ -40,6 +60,6 @@ export const teacherLibrary = {
     args: ["schoolId", "request", "idempotencyKey"],
     body: "request",
     headerArgs: { "Idempotency-Key": "idempotencyKey" },
-    value: "body",
+    value: read(importViewShape),
   }),
 };

@@ -1,3 +1,6 @@
+import { str, num, bool, anything, someRecord, oneOf, list, record, required } from "../shape";
+import { journalSignoffShape } from "./teacher";
+import { read } from "../mapping";
 import { op } from "../operation";
 import type { JournalSignoff, PracticalGrade } from "./teacher";
 import type { Id, IsoTime } from "./records";
@@ -30,25 +33,58 @@ export interface PracticalCorrectionRequest extends PracticalGrade {
   reason: string;
 }
 
+// How each answer is read.
+export const journalProgressShape = record<JournalProgress>({
+  rows: list(
+    record<JournalProgress["rows"][number]>({
+      membershipId: required(str),
+      displayName: str,
+      total: num,
+      pending: num,
+      met: bool,
+      unmet: list(str),
+      signed: bool,
+    }),
+  ),
+});
+
+export const evidenceFilesShape = record<EvidenceFiles>({
+  available: bool,
+  files: list(
+    record<EvidenceFiles["files"][number]>({
+      id: required(str),
+      membershipId: required(str),
+      versionNo: num,
+      fileName: str,
+      state: oneOf("pending", "rejected", "released"),
+      late: bool,
+    }),
+  ),
+});
+
 // Practical evidence, observations, corrections and journal sign-off.
 export const teacherRecords = {
   releasePracticals: op<(schoolId: Id, assignmentId: Id) => { releasedAt: IsoTime }>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/practical-assignments/{assignmentId}/release",
     args: ["schoolId", "assignmentId"],
-    value: "body",
+    value: read(
+      record<{ releasedAt: IsoTime }>({
+        releasedAt: str,
+      }),
+    ),
   }),
   journalProgress: op<(schoolId: Id, classroomId: Id) => JournalProgress>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/journal-progress",
     args: ["schoolId", "classroomId"],
-    value: "body",
+    value: read(journalProgressShape),
   }),
   evidenceFiles: op<(schoolId: Id, assignmentId: Id) => EvidenceFiles>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/practical-assignments/{assignmentId}/evidence-files",
     args: ["schoolId", "assignmentId"],
-    value: "body",
+    value: read(evidenceFilesShape),
   }),
   addObservation: op<
     (schoolId: Id, assignmentId: Id, membershipId: Id, note: string) => Record<string, unknown>
@@ -57,7 +93,7 @@ export const teacherRecords = {
     path: "/api/v1/schools/{schoolId}/practical-assignments/{assignmentId}/observations",
     args: ["schoolId", "assignmentId", "membershipId", "note"],
     body: ["membershipId", "note"],
-    value: "body",
+    value: read(someRecord),
   }),
   correctPractical: op<
     (
@@ -71,13 +107,18 @@ export const teacherRecords = {
     path: "/api/v1/schools/{schoolId}/practical-assignments/{assignmentId}/grades/{membershipId}/correction",
     args: ["schoolId", "assignmentId", "membershipId", "request"],
     body: "request",
-    value: "body",
+    value: read(
+      record<{ grade: unknown; correction: unknown }>({
+        grade: anything,
+        correction: anything,
+      }),
+    ),
   }),
   signOffJournal: op<(schoolId: Id, classroomId: Id, membershipId: Id) => JournalSignoff>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/journals/{membershipId}/signoff",
     args: ["schoolId", "classroomId", "membershipId"],
-    value: "body",
+    value: read(journalSignoffShape),
   }),
   reopenJournal: op<
     (schoolId: Id, classroomId: Id, signoffId: Id, reason: string) => { reopenedAt: IsoTime }
@@ -86,6 +127,10 @@ export const teacherRecords = {
     path: "/api/v1/schools/{schoolId}/classrooms/{classroomId}/journal-signoffs/{signoffId}/reopen",
     args: ["schoolId", "classroomId", "signoffId", "reason"],
     body: ["reason"],
-    value: "body",
+    value: read(
+      record<{ reopenedAt: IsoTime }>({
+        reopenedAt: str,
+      }),
+    ),
   }),
 };

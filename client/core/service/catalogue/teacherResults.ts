@@ -1,3 +1,6 @@
+import { str, num, bool, oneOf, nullable, list, record, required } from "../shape";
+import { assignmentShape, classMarksReportShape } from "./records";
+import { read } from "../mapping";
 import { op } from "../operation";
 import type { Assignment, ClassMarksReport, Id, IsoTime } from "./records";
 
@@ -95,6 +98,103 @@ export interface ReteachSet {
   asOf: IsoTime;
 }
 
+// How each answer is read.
+export const ledgerAttemptShape = record<LedgerAttempt>({
+  attemptId: required(str),
+  ordinal: num,
+  state: oneOf("in_progress", "submitted", "expired"),
+  validity: oneOf("valid", "void"),
+  voidReason: nullable(
+    oneOf("technical_issue", "administrative_error", "integrity_concern", "other"),
+  ),
+  startedAt: str,
+  closedAt: nullable(str),
+});
+
+export const attemptLedgerShape = record<AttemptLedger>({
+  assignmentId: str,
+  revision: num,
+  rows: list(
+    record<AttemptLedger["rows"][number]>({
+      membershipId: required(str),
+      attemptLimit: num,
+      retakeGrants: num,
+      attempts: list(ledgerAttemptShape),
+    }),
+  ),
+});
+
+export const releaseOutcomeShape = record<ReleaseOutcome>({
+  releasedAt: str,
+  released: num,
+  held: num,
+});
+
+export const chapterCellShape = record<ChapterCell>({
+  students: num,
+  awarded: num,
+  scoredMax: num,
+  pendingMax: num,
+  percent: nullable(num),
+  state: str,
+  lowSample: bool,
+  chapterKey: str,
+});
+
+export const outcomeCellShape = record<OutcomeCell>({
+  students: num,
+  awarded: num,
+  scoredMax: num,
+  pendingMax: num,
+  percent: nullable(num),
+  state: str,
+  lowSample: bool,
+  outcomeKey: str,
+});
+
+export const classHeatmapShape = record<ClassHeatmap>({
+  classroomId: str,
+  asOf: str,
+  tests: list(
+    record<ClassHeatmap["tests"][number]>({
+      assignmentId: str,
+      title: str,
+      closesAt: str,
+      released: bool,
+      included: num,
+      chapters: list(chapterCellShape),
+      outcomes: list(outcomeCellShape),
+      itemAlerts: list(
+        record<ClassHeatmap["tests"][number]["itemAlerts"][number]>({
+          itemIndex: num,
+          chapterKey: str,
+          students: num,
+          awarded: num,
+          scoredMax: num,
+          percent: nullable(num),
+          outcomeKeys: list(str),
+          questionIds: list(str),
+        }),
+      ),
+    }),
+  ),
+  overall: list(chapterCellShape),
+  overallOutcomes: list(outcomeCellShape),
+});
+
+export const reteachSetShape = record<ReteachSet>({
+  classroomId: str,
+  assignmentId: nullable(str),
+  rule: record<ReteachSet["rule"]>({
+    belowPercent: num,
+    minStudents: num,
+  }),
+  chapterKeys: list(str),
+  outcomeKeys: list(str),
+  questionIds: list(str),
+  asOf: str,
+});
+
 // Per-student adjustments of a class test, release of results and class reports.
 export const teacherResults = {
   extendRecipient: op<(schoolId: Id, assignmentId: Id, request: ExtensionRequest) => Assignment>({
@@ -102,20 +202,20 @@ export const teacherResults = {
     path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/extensions",
     args: ["schoolId", "assignmentId", "request"],
     body: "request",
-    value: "body",
+    value: read(assignmentShape),
   }),
   attemptLedger: op<(schoolId: Id, assignmentId: Id) => AttemptLedger>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/attempt-ledger",
     args: ["schoolId", "assignmentId"],
-    value: "body",
+    value: read(attemptLedgerShape),
   }),
   grantRetake: op<(schoolId: Id, assignmentId: Id, request: RetakeRequest) => AttemptLedger>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/retake-grants",
     args: ["schoolId", "assignmentId", "request"],
     body: "request",
-    value: "body",
+    value: read(attemptLedgerShape),
   }),
   voidAttempt: op<
     (schoolId: Id, assignmentId: Id, attemptId: Id, reason: VoidReason) => AttemptLedger
@@ -124,34 +224,34 @@ export const teacherResults = {
     path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/attempts/{attemptId}/void",
     args: ["schoolId", "assignmentId", "attemptId", "reason"],
     body: ["reason"],
-    value: "body",
+    value: read(attemptLedgerShape),
   }),
   releaseResults: op<(schoolId: Id, assignmentId: Id, mode?: "graded" | null) => ReleaseOutcome>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/release",
     args: ["schoolId", "assignmentId", "mode"],
     query: ["mode"],
-    value: "body",
+    value: read(releaseOutcomeShape),
   }),
   classMarks: op<(schoolId: Id, assignmentId: Id) => ClassMarksReport>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/reports/class-marks",
     args: ["schoolId", "assignmentId"],
     query: ["assignmentId"],
-    value: "body",
+    value: read(classMarksReportShape),
   }),
   classHeatmap: op<(schoolId: Id, classroomId: Id) => ClassHeatmap>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/reports/class-heatmap",
     args: ["schoolId", "classroomId"],
     query: ["classroomId"],
-    value: "body",
+    value: read(classHeatmapShape),
   }),
   reteachSet: op<(schoolId: Id, classroomId: Id, assignmentId?: Id | null) => ReteachSet>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/reports/reteach-set",
     args: ["schoolId", "classroomId", "assignmentId"],
     query: ["classroomId", "assignmentId"],
-    value: "body",
+    value: read(reteachSetShape),
   }),
 };

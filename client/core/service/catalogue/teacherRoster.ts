@@ -1,4 +1,6 @@
-import { member } from "../mapping";
+import { list } from "../shape";
+import { assignmentShape, rosterStudentShape } from "./records";
+import { member, read } from "../mapping";
 import { op } from "../operation";
 import type { Assignment, Id, RosterStudent } from "./records";
 
@@ -9,7 +11,7 @@ export const teacherRoster = {
     path: "/api/v1/schools/{schoolId}/students",
     args: ["schoolId", "classroomId"],
     query: ["classroomId"],
-    value: member("students"),
+    value: member("students", list(rosterStudentShape)),
   }),
   setRecipients: op<
     (schoolId: Id, assignmentId: Id, expectedRevision: number, membershipIds: Id[]) => Assignment
@@ -21,6 +23,6 @@ export const teacherRoster = {
       expectedRevision,
       recipients: (membershipIds as Id[]).map((membershipId) => ({ membershipId })),
     }),
-    value: "body",
+    value: read(assignmentShape),
   }),
 };

@@ -1,4 +1,18 @@
-import { computedFromList, member } from "../mapping";
+import {
+  str,
+  num,
+  anything,
+  oneOf,
+  nullable,
+  optional,
+  list,
+  record,
+  textOrNumber,
+  required,
+} from "../shape";
+import { academicYearShape } from "./records";
+import { memberShape } from "./schoolAdmin";
+import { computedFromList, member, read } from "../mapping";
 import { op } from "../operation";
 import { isRecord } from "../response";
 import type { Member } from "./schoolAdmin";
@@ -166,6 +180,131 @@ const publishedFormats = computedFromList(
   (formats) => formats.filter((entry) => isRecord(entry) && entry.state === "published").length,
 );
 
+// How each answer is read.
+export const rolloverRowShape = record<RolloverRow>({
+  membershipId: required(str),
+  displayName: str,
+  action: oneOf("promote", "repeat", "move", "leave", "graduate"),
+});
+
+export const rolloverPreviewShape = record<RolloverPreview>({
+  planHash: str,
+  rows: list(rolloverRowShape),
+  conflicts: list(str),
+});
+
+export const rolloverResultShape = record<RolloverResult>({
+  id: required(str),
+  planHash: str,
+  rows: list(rolloverRowShape),
+  enrolled: num,
+  committedAt: str,
+  fromYearId: str,
+  toYearId: str,
+  mappings: list(
+    record<RolloverResult["mappings"][number]>({
+      fromClassroomId: str,
+      toClassroomId: str,
+    }),
+  ),
+  exceptions: list(anything),
+});
+
+export const rosterBatchShape = record<RosterBatch>({
+  id: required(str),
+  classroomId: str,
+  status: oneOf("staged", "validated", "committing", "partial", "completed"),
+  revision: num,
+  createdAt: str,
+  totals: record<RosterBatch["totals"]>({
+    rows: num,
+  }),
+  rows: list(
+    record<RosterBatch["rows"][number]>({
+      rowNumber: num,
+      displayName: str,
+      rollNumber: nullable(num),
+      username: nullable(str),
+      membershipId: nullable(str),
+      state: str,
+      issueCode: nullable(str),
+    }),
+  ),
+});
+
+export const credentialSlipsShape = record<CredentialSlips>({
+  slips: list(
+    record<CredentialSlips["slips"][number]>({
+      rowNumber: num,
+      displayName: str,
+      username: str,
+      temporaryPassword: str,
+    }),
+  ),
+  failedRows: optional(
+    list(
+      record<NonNullable<CredentialSlips["failedRows"]>[number]>({
+        rowNumber: num,
+        displayName: str,
+        issueCode: nullable(str),
+      }),
+    ),
+  ),
+});
+
+export const consentLedgerShape = record<ConsentLedger>({
+  currentNotice: nullable(
+    record<NonNullable<ConsentLedger["currentNotice"]>>({
+      id: required(str),
+      version: textOrNumber,
+    }),
+  ),
+  students: list(
+    record<ConsentLedger["students"][number]>({
+      membershipId: required(str),
+      displayName: str,
+      state: oneOf("pending", "recorded", "accepted", "acceptance_required"),
+      detail: nullable(
+        record<NonNullable<ConsentLedger["students"][number]["detail"]>>({
+          guardianName: str,
+          guardianMobileMasked: str,
+          latestConsentId: str,
+          latestKind: oneOf("grant", "withdrawal"),
+          latestNoticeVersion: textOrNumber,
+          attestedOn: str,
+        }),
+      ),
+    }),
+  ),
+});
+
+export const consentRecordShape = record<ConsentRecord>({
+  id: required(str),
+  studentMembershipId: str,
+  kind: oneOf("grant", "withdrawal"),
+  noticeVersionId: str,
+  noticeVersion: textOrNumber,
+  method: oneOf("signed_form", "in_person", "phone_call", "school_portal"),
+  attestedOn: str,
+  withdrawsConsentId: nullable(str),
+  recordedAt: str,
+});
+
+export const dataRequestShape = record<DataRequest>({
+  id: required(str),
+  membershipId: required(str),
+  kind: oneOf("export", "correction", "deletion"),
+  details: nullable(str),
+  correctionName: nullable(str),
+  requestedByMembershipId: str,
+  state: oneOf("open", "completed", "refused"),
+  decisionReason: nullable(str),
+  retained: anything,
+  decidedByMembershipId: nullable(str),
+  createdAt: str,
+  decidedAt: nullable(str),
+});
+
 // The school administration workspace: years and rollover, roster imports, consent, data
 // requests, capabilities and the readiness overview.
 export const workspace = {
@@ -174,54 +313,54 @@ export const workspace = {
     path: "/api/v1/schools/{schoolId}/academic-years",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(academicYearShape),
   }),
   previewRollover: op<(schoolId: Id, request: RolloverPlan) => RolloverPreview>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/year-rollovers/preview",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(rolloverPreviewShape),
   }),
   commitRollover: op<(schoolId: Id, request: RolloverCommit) => RolloverResult>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/year-rollovers",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(rolloverResultShape),
   }),
   stageRoster: op<(schoolId: Id, request: { classroomId: Id; rows: RosterRow[] }) => RosterBatch>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/student-imports",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: read(rosterBatchShape),
   }),
   checkRoster: op<(schoolId: Id, importId: Id, expectedRevision: number) => RosterBatch>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/student-imports/{importId}/dry-run",
     args: ["schoolId", "importId", "expectedRevision"],
     body: ["expectedRevision"],
-    value: "body",
+    value: read(rosterBatchShape),
   }),
   commitRoster: op<(schoolId: Id, importId: Id) => RosterBatch>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/student-imports/{importId}/commit",
     args: ["schoolId", "importId"],
-    value: "body",
+    value: read(rosterBatchShape),
   }),
   slips: op<(schoolId: Id, importId: Id, rowNumbers: number[] | null) => CredentialSlips>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/student-imports/{importId}/credential-slips",
     args: ["schoolId", "importId", "rowNumbers"],
     body: ["rowNumbers"],
-    value: "body",
+    value: read(credentialSlipsShape),
   }),
   consents: op<(schoolId: Id) => ConsentLedger>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/consents",
     args: ["schoolId"],
-    value: "body",
+    value: read(consentLedgerShape),
   }),
   attestConsent: op<(schoolId: Id, membershipId: Id, request: ConsentAttestation) => ConsentRecord>(
     {
@@ -229,7 +368,7 @@ export const workspace = {
       path: "/api/v1/schools/{schoolId}/students/{membershipId}/consents",
       args: ["schoolId", "membershipId", "request"],
       body: "request",
-      value: "body",
+      value: read(consentRecordShape),
     },
   ),
   withdrawConsent: op<
@@ -239,13 +378,13 @@ export const workspace = {
     path: "/api/v1/schools/{schoolId}/students/{membershipId}/consents/{consentId}/withdraw",
     args: ["schoolId", "membershipId", "consentId", "request"],
     body: "request",
-    value: "body",
+    value: read(consentRecordShape),
   }),
   dataRequests: op<(schoolId: Id) => DataRequest[]>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/data-requests",
     args: ["schoolId"],
-    value: member("items"),
+    value: member("items", list(dataRequestShape)),
   }),
   decideDataRequest: op<(schoolId: Id, requestId: Id, request: DataRequestDecision) => DataRequest>(
     {
@@ -253,7 +392,7 @@ export const workspace = {
       path: "/api/v1/schools/{schoolId}/data-requests/{requestId}/decision",
       args: ["schoolId", "requestId", "request"],
       body: "request",
-      value: "body",
+      value: read(dataRequestShape),
     },
   ),
   changeCapabilities: op<(schoolId: Id, membershipId: Id, request: CapabilityChange) => Member>({
@@ -261,7 +400,7 @@ export const workspace = {
     path: "/api/v1/schools/{schoolId}/members/{membershipId}/capabilities",
     args: ["schoolId", "membershipId", "request"],
     body: "request",
-    value: "body",
+    value: read(memberShape),
   }),
   curriculumLevels: op<(schoolId: Id) => number[]>({
     method: "GET",
