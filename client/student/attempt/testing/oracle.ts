@@ -45,6 +45,10 @@ export class RoadOracle {
   readonly problems: string[] = [];
   readonly trace: string[] = [];
   readonly intent = new Map<number, Intent>();
+  /** Keystrokes since the last commit, per item. */
+  readonly drafts = new Map<number, Answer[]>();
+  /** Every answer the student committed, per item. */
+  readonly given = new Map<number, Answer[]>();
   /** Another device's accepted writes, per item, oldest first. */
   readonly otherWrites = new Map<number, OtherWrite[]>();
   /** Groups (by item) whose marks another device changed. */
@@ -85,6 +89,8 @@ export class RoadOracle {
   /** The same, for the copy the watched session restored when it opened. */
   private restored: { fenced: boolean; epoch: number | undefined } | null = null;
   session: AttemptSession | null = null;
+  /** The service's answers as the last read of the attempt found them. */
+  private lastReadAnswers: Answer[] = [];
   leaseGivenUp = false;
   private logSeen = 0;
   private lastRevision = 0;
@@ -179,7 +185,13 @@ export class RoadOracle {
   watchGateway(gateway: AttemptGateway): AttemptGateway {
     return {
       ...gateway,
-      get: (s, a) => gateway.get(s, a),
+      get: async (s, a) => {
+        const res = await gateway.get(s, a);
+        const answers = (res.ok ? (res.value as { attempt?: { answers?: unknown } }) : null)
+          ?.attempt?.answers;
+        if (Array.isArray(answers)) this.lastReadAnswers = answers as Answer[];
+        return res;
+      },
       submit: (s, a) => gateway.submit(s, a),
       receipt: (s, a) => gateway.receipt(s, a),
       takeOver: async (s, a) => {
@@ -271,8 +283,15 @@ export class RoadOracle {
     this.lastRevision = revision;
   }
 
+  /** A keystroke: on screen, not yet committed. */
+  typed(index: number, answer: Answer): void {
+    this.drafts.set(index, [...(this.drafts.get(index) ?? []), answer]);
+  }
+
   /** A commit the session acted on (it queued the answer): the student's new intent. */
   committed(index: number, answer: Answer): void {
+    this.drafts.delete(index);
+    this.given.set(index, [...(this.given.get(index) ?? []), answer].slice(-50));
     this.intent.set(index, {
       answer,
       at: this.world.service.serverNow(),
@@ -459,6 +478,13 @@ export class RoadOracle {
     for (const [i, want] of this.intent) {
       const shown = session.answers[i] ?? null;
       if (answersEqual(shown, want.answer)) continue;
+      // Typing after the last commit that reached the device copy comes back as it was typed;
+      // it is what the reopened screen gives from here on.
+      if ((this.drafts.get(i) ?? []).some((d) => answersEqual(d, shown))) {
+        this.note(`answer ${i} reopened as typed after its last commit`);
+        this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+        continue;
+      }
       if (want.also.some((a) => answersEqual(shown, a))) {
         // An earlier value sent before a restart. Shown instead of a later answer the store
         // failed to keep, it is all this device now has: the student means it from here on.
@@ -471,7 +497,8 @@ export class RoadOracle {
         (w) => w.at >= want.at && answersEqual(w.answer, shown),
       );
       if (theirs && !localAnswers(session.queue).has(i)) continue;
-      const fallback = [record.answers[i] ?? null];
+      // The service's answer now, or as the read the reopened session opened with found it.
+      const fallback = [record.answers[i] ?? null, this.lastReadAnswers[i] ?? null];
       const copied = this.copyNow?.get(i);
       if (copied !== undefined) fallback.push(copied);
       const allowed =
@@ -559,6 +586,12 @@ export class RoadOracle {
       if (want.at > end - 60000 || want.at >= closedAt || this.handedInWithout.has(i)) continue;
       const held = record.answers[i] ?? null;
       if (answersEqual(held, want.answer)) continue;
+      // Another device changed it after the student's answer was saved: theirs stands. Had this
+      // device still held the answer unsent, the conflict (or the lost lease) would keep it.
+      // Checked first: what another device wrote later may equal a value sent before a restart.
+      const changedElsewhere = (this.otherWrites.get(i) ?? []).some((w) => w.at >= want.at);
+      const stillHere = !!s && localAnswers(s.queue).has(i);
+      if (changedElsewhere && !stillHere) continue;
       if (want.also.some((a) => answersEqual(held, a))) {
         const follows =
           !snap ||
@@ -572,11 +605,6 @@ export class RoadOracle {
         );
         continue;
       }
-      // Another device changed it after the student's answer was saved: theirs stands. Had this
-      // device still held the answer unsent, the conflict (or the lost lease) would keep it.
-      const changedElsewhere = (this.otherWrites.get(i) ?? []).some((w) => w.at >= want.at);
-      const stillHere = !!s && localAnswers(s.queue).has(i);
-      if (changedElsewhere && !stillHere) continue;
       const refused =
         !!snap?.rejected.includes(i) && answersEqual(snap.answers[i] ?? null, want.answer);
       const keptForLease =

@@ -4,6 +4,7 @@ import { answersEqual } from "../../../shared/model/answers";
 import type { Answer, QuestionBody } from "../../../shared/model/types";
 import { LabMonitor } from "../../integrity/monitor";
 import { clearClosedAttempt } from "../../player/localRecords";
+import { commitDelayMs } from "../../player/useDrafts";
 import { createLabEventOutbox, maxBackoffMs, type LabEventOutbox } from "../../integrity/outbox";
 import { OUTBOX_INTERVAL_MS } from "../../../core/boot/sessionController";
 import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
@@ -88,6 +89,8 @@ export class RoadRun {
   private recheckIn = 0;
   private tickTimer: ReturnType<typeof setInterval> | null = null;
   private stopDelivery: () => void = () => {};
+  // Text inputs waiting for the pause after their last keystroke.
+  private readonly typing = new Map<number, ReturnType<typeof setTimeout>>();
   private unauthenticatedSeen = 0;
   private clientSkew = 0;
   private otherEpoch = -1;
@@ -274,6 +277,7 @@ export class RoadRun {
   }
 
   private teardown(): void {
+    this.leavePlayer(this.rng() < 0.5);
     this.oracle.leaving();
     this.session?.dispose();
     this.session = null;
@@ -338,19 +342,55 @@ export class RoadRun {
       Date.parse(record.expiresAt) - this.world.service.serverNow() < 60000
     )
       return;
-    if (answer?.kind === "text" && this.rng() < 0.5) {
-      s.stageAnswer(i, { kind: "text", text: answer.text.slice(0, 3) });
-      await wait(600);
+    if (answer?.kind !== "text" || this.rng() < 0.3) return this.give(s, i, answer);
+    // Typed a few characters at a time; a pause longer than the commit delay commits what is
+    // there so far, as the player does.
+    const text = answer.text;
+    for (const end of [3, 6, text.length]) {
       if (this.session !== s || !this.canAnswer(s)) return;
+      this.keystroke(s, i, { kind: "text", text: text.slice(0, end) });
+      await wait(end === text.length ? commitDelayMs + 100 : 100 + Math.floor(this.rng() * 800));
     }
-    this.give(s, i, answer);
+  }
+
+  // The player's text input: each keystroke is staged at once and committed after a pause.
+  private keystroke(s: AttemptSession, i: number, answer: Answer): void {
+    this.oracle.typed(i, answer);
+    s.stageAnswer(i, answer);
+    const timer = this.typing.get(i);
+    if (timer !== undefined) clearTimeout(timer);
+    this.typing.set(
+      i,
+      setTimeout(() => {
+        this.typing.delete(i);
+        if (this.session === s) this.give(s, i, answer);
+      }, commitDelayMs),
+    );
+  }
+
+  // Leaving the player commits what waits for its pause; a crash leaves it as it is.
+  private leavePlayer(graceful: boolean): void {
+    const s = this.session;
+    for (const timer of this.typing.values()) clearTimeout(timer);
+    const waiting = [...this.typing.keys()];
+    this.typing.clear();
+    if (!graceful || !s) return;
+    for (const i of waiting) {
+      const answer = s.answers[i] ?? null;
+      if (answer?.kind === "text") this.give(s, i, answer);
+    }
   }
 
   private give(s: AttemptSession, i: number, answer: Answer): void {
     this.oracle.note(`commit ${i} ${JSON.stringify(answer)}`);
+    const editable = s.canEdit(i) && !s.conflicts?.answers.some((c) => c.itemIndex === i);
     const done = s.answer(i, answer);
-    // A commit of the answer the device already had from the service queues nothing: no new intent.
-    if (answersEqual(s.answers[i] ?? null, answer) && s.snapshot().unsaved.includes(i))
+    // A commit the session holds back as a draft (a conflict on the question) is no new intent;
+    // nor is one that queues nothing because the device had that answer from the service, unless
+    // the service still holds it (its own keystrokes may have taken it there already).
+    const queued = s.snapshot().unsaved.includes(i);
+    const held = answersEqual(this.oracle.record().answers[i] ?? null, answer);
+    if (editable && answersEqual(s.answers[i] ?? null, answer) && (queued || held))
       this.oracle.committed(i, answer);
     else this.oracle.note(`commit ${i} queued nothing`);
     void done.then((written) => {
