@@ -1,7 +1,7 @@
 import { answeredCount, answersEqual } from "../../../shared/model/answers";
 import type { Answer } from "../../../shared/model/types";
 import { deviceCopyKey, parseDeviceCopy } from "../../sync/deviceCopy";
-import { localAnswers } from "../../sync/queue";
+import { localAnswers, localMarks } from "../../sync/queue";
 import { activeAttemptKey, openAttemptKey, writerGrantKey } from "../records";
 import type { AttemptSession } from "../session";
 import type { SessionSnapshot } from "../snapshot";
@@ -49,6 +49,16 @@ export class RoadOracle {
   readonly drafts = new Map<number, Answer[]>();
   /** Every answer the student committed, per item. */
   readonly given = new Map<number, Answer[]>();
+  /** The student's last count mark per item, and when (service and local time). */
+  readonly markIntent = new Map<number, { counted: boolean; at: number; localAt: number }>();
+  /** When another device changed each item's count mark (service time). */
+  readonly otherMarkedAt = new Map<number, number[]>();
+  /** Items whose mark here was not yet saved when another device handed the test in. */
+  readonly marksHandedInWithout = new Set<number>();
+  /** Offsets of the service's clock to the computer's, one per view this device received. */
+  private readonly clockOffsets: number[] = [];
+  /** The computer's clock, as the session reads it. */
+  clientNow: () => number = () => Date.now();
   /** Another device's accepted writes, per item, oldest first. */
   readonly otherWrites = new Map<number, OtherWrite[]>();
   /** Groups (by item) whose marks another device changed. */
@@ -190,6 +200,7 @@ export class RoadOracle {
         const answers = (res.ok ? (res.value as { attempt?: { answers?: unknown } }) : null)
           ?.attempt?.answers;
         if (Array.isArray(answers)) this.lastReadAnswers = answers as Answer[];
+        if (res.ok) this.clockFrom(res.value);
         return res;
       },
       submit: (s, a) => gateway.submit(s, a),
@@ -199,6 +210,7 @@ export class RoadOracle {
         const epoch = (res.ok ? (res.value as { attempt?: { writerEpoch?: unknown } }) : null)
           ?.attempt?.writerEpoch;
         if (typeof epoch === "number") this.ownEpochs.add(epoch);
+        if (res.ok) this.clockFrom(res.value);
         return res;
       },
       save: async (s, a, request) => {
@@ -258,6 +270,13 @@ export class RoadOracle {
     );
   }
 
+  /** A view reached this device: the session may take the service's clock from it. */
+  clockFrom(view: unknown): void {
+    const serverTime = (view as { serverTime?: unknown } | null)?.serverTime;
+    const at = typeof serverTime === "string" ? Date.parse(serverTime) : NaN;
+    if (Number.isFinite(at)) this.clockOffsets.push(at - this.clientNow());
+  }
+
   /** Another device's save, made through the service's test control. */
   otherSaved(index: number, answer: Answer, revision: number, before: Answer): void {
     this.readLog();
@@ -279,8 +298,17 @@ export class RoadOracle {
   otherMarkedItem(index: number, revision: number): void {
     this.readLog();
     this.otherMarked.add(index);
+    this.otherMarkedAt.set(index, [
+      ...(this.otherMarkedAt.get(index) ?? []),
+      this.world.service.serverNow(),
+    ]);
     this.marksWriter = { other: true, revision };
     this.lastRevision = revision;
+  }
+
+  /** A count mark the session took: the student's new intent for that item. */
+  marked(index: number, counted: boolean, at: number, localAt: number): void {
+    this.markIntent.set(index, { counted, at, localAt });
   }
 
   /** A keystroke: on screen, not yet committed. */
@@ -307,10 +335,20 @@ export class RoadOracle {
     for (const [i, want] of this.intent) {
       if (!answersEqual(held[i] ?? null, want.answer)) this.handedInWithout.add(i);
     }
+    const marked = this.record().countMarked;
+    for (const [i, want] of this.markIntent) {
+      if (marked.includes(i) !== want.counted) this.marksHandedInWithout.add(i);
+    }
   }
 
   /** The student chose in the conflict panel; what they chose is what they mean now. */
   resolved(choice: "device" | "server", conflicts: SessionSnapshot["conflicts"]): void {
+    const now = this.world.service.serverNow();
+    for (const c of conflicts?.selections ?? []) {
+      const chosen = choice === "server" ? c.serverMarked : c.deviceMarked;
+      for (const i of c.itemIndexes)
+        this.markIntent.set(i, { counted: chosen.includes(i), at: now, localAt: Date.now() });
+    }
     for (const c of conflicts?.answers ?? []) {
       this.otherUnseen.delete(c.itemIndex);
       if (choice === "server") {
@@ -339,7 +377,27 @@ export class RoadOracle {
   tick(): void {
     this.readLog();
     const s = this.session;
-    if (s && s.active) this.checkSnapshot(s, s.snapshot());
+    if (s && s.active) {
+      this.checkSnapshot(s, s.snapshot());
+      this.checkCountdown(s);
+    }
+  }
+
+  // Invariant 7, the deadline judged on the service's clock: the time left is the deadline less
+  // the service's time, as one of the views this device received told it (read on the
+  // computer's clock since), to the millisecond. Until a clock jump has been taken again, the
+  // countdown is known to be off.
+  private checkCountdown(s: AttemptSession): void {
+    const expiresAt = s.view.attempt.expiresAt;
+    if (!s.inProgress || expiresAt === null || s.clockStale) return;
+    const end = Date.parse(expiresAt);
+    const now = this.clientNow();
+    const left = s.remaining();
+    this.check(
+      left !== null &&
+        this.clockOffsets.some((offset) => Math.abs(Math.max(0, end - (now + offset)) - left) <= 1),
+      `the countdown says ${left} ms left, which no reading of the service's clock gives`,
+    );
   }
 
   private readLog(): void {
@@ -414,6 +472,11 @@ export class RoadOracle {
       if (ownBlind)
         this.note(`a conflict on ${c.itemIndex} from this device's own save sent without a copy`);
       this.check(theirs || ownBlind, `a conflict on ${c.itemIndex} that no other device caused`);
+      // This device's side is an answer the student gave, never a draft typed since.
+      this.check(
+        (this.given.get(c.itemIndex) ?? []).some((a) => answersEqual(a, c.deviceAnswer)),
+        `the conflict on ${c.itemIndex} offers as this device's an answer the student never gave: ${JSON.stringify(c.deviceAnswer)}`,
+      );
       this.listed.add(c.itemIndex);
     }
     for (const c of snap.conflicts?.selections ?? []) {
@@ -475,6 +538,20 @@ export class RoadOracle {
   reopened(session: AttemptSession): void {
     if (!session.inProgress) return;
     const record = this.record();
+    for (const [i, want] of this.markIntent) {
+      const shown = session.marked.has(i);
+      if (shown === want.counted) continue;
+      const group = record.choiceGroups.find((g) => g.itemIndexes.includes(i));
+      const changedElsewhere = !!group?.itemIndexes.some((k) =>
+        (this.otherMarkedAt.get(k) ?? []).some((at) => at >= want.at),
+      );
+      const allowed = changedElsewhere || this.storeFailedSince(want.localAt);
+      this.check(
+        allowed,
+        `restart lost the count mark of ${i}: shows ${shown}, the student marked ${want.counted}`,
+      );
+      if (allowed) this.markIntent.set(i, { ...want, counted: shown });
+    }
     for (const [i, want] of this.intent) {
       const shown = session.answers[i] ?? null;
       if (answersEqual(shown, want.answer)) continue;
@@ -482,14 +559,13 @@ export class RoadOracle {
       // it is what the reopened screen gives from here on.
       if ((this.drafts.get(i) ?? []).some((d) => answersEqual(d, shown))) {
         this.note(`answer ${i} reopened as typed after its last commit`);
-        this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+        this.showsInstead(i, want, shown);
         continue;
       }
       if (want.also.some((a) => answersEqual(shown, a))) {
         // An earlier value sent before a restart. Shown instead of a later answer the store
         // failed to keep, it is all this device now has: the student means it from here on.
-        if (this.storeFailedSince(want.localAt))
-          this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+        if (this.storeFailedSince(want.localAt)) this.showsInstead(i, want, shown);
         continue;
       }
       // Another device changed it after the student's answer was saved here.
@@ -511,9 +587,16 @@ export class RoadOracle {
         this.note(
           `answer ${i} was not durable when the store failed; the device shows the last copy's`,
         );
-        this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+        this.showsInstead(i, want, shown);
       }
     }
+  }
+
+  // After a restart the screen shows another value than the student's last: from here on it is
+  // what the student has given there.
+  private showsInstead(i: number, want: Intent, shown: Answer): void {
+    this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+    this.given.set(i, [...(this.given.get(i) ?? []), shown]);
   }
 
   /** Invariant 9: an involuntary end removed none of the records that hold unsent answers. */
@@ -615,6 +698,28 @@ export class RoadOracle {
       this.check(
         refused || keptForLease || conflictOpen,
         `lost answer ${i}: service holds ${JSON.stringify(held)}, the student gave ${JSON.stringify(want.answer)}`,
+      );
+    }
+
+    // 1. Nothing lost, for count marks too.
+    for (const [i, want] of this.markIntent) {
+      if (want.at > end - 60000 || want.at >= closedAt || this.marksHandedInWithout.has(i))
+        continue;
+      if (record.countMarked.includes(i) === want.counted) continue;
+      const group = record.choiceGroups.find((g) => g.itemIndexes.includes(i));
+      const changedElsewhere = !!group?.itemIndexes.some((k) =>
+        (this.otherMarkedAt.get(k) ?? []).some((at) => at >= want.at),
+      );
+      const stillHere = !!s && localMarks(s.queue).has(i);
+      if (changedElsewhere && !stillHere) continue;
+      const conflictOpen = !!snap?.conflicts?.selections.some((c) => c.itemIndexes.includes(i));
+      const keptForLease =
+        this.leaseGivenUp &&
+        (record.state !== "in_progress" ||
+          !!copy?.marks.some((m) => m.itemIndex === i && m.counted === want.counted));
+      this.check(
+        conflictOpen || keptForLease,
+        `lost the count mark of ${i}: the service has it ${!want.counted}, the student marked it ${want.counted}`,
       );
     }
 

@@ -131,6 +131,7 @@ export class RoadRun {
     });
     this.attemptId = this.createAttempt();
     this.oracle = new RoadOracle(this.world, this.attemptId, sc.purpose, membershipId, schoolId);
+    this.oracle.clientNow = this.now;
     this.gateway = this.oracle.watchGateway(this.world.gateway);
   }
 
@@ -178,7 +179,8 @@ export class RoadRun {
   async open(fromStart = false): Promise<void> {
     for (let tries = 0; tries < 30; tries++) {
       let view: unknown = this.startView;
-      if (!fromStart) {
+      if (fromStart) this.oracle.clockFrom(view);
+      else {
         const read = await this.gateway.get(schoolId, this.attemptId);
         view = read.ok ? read.value : null;
       }
@@ -402,9 +404,16 @@ export class RoadRun {
   async mark(): Promise<void> {
     const s = this.session;
     if (!this.canAnswer(s)) return;
-    const i = pick(this.rng, [5, 6]);
-    const problem = await s.markCounted(i, !s.marked.has(i));
-    this.oracle.note(`mark ${i} -> ${problem ?? "ok"}`);
+    const items = s.view.attempt.choiceGroups.flatMap((g) => g.itemIndexes);
+    if (items.length === 0) return;
+    const i = pick(this.rng, items);
+    const counted = !s.marked.has(i);
+    const editable = s.canEdit(i);
+    const at = this.world.service.serverNow();
+    const localAt = Date.now();
+    const problem = await s.markCounted(i, counted);
+    this.oracle.note(`mark ${i} ${counted} -> ${problem ?? "ok"}`);
+    if (editable && problem === null) this.oracle.marked(i, counted, at, localAt);
     void s.flush();
   }
 
