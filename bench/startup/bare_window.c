@@ -2,6 +2,7 @@
  * client files under its own scheme and reports its first paint the way the host does. */
 #include <gtk/gtk.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <webkit2/webkit2.h>
@@ -10,9 +11,11 @@ static const char *content_dir;
 
 /* The same phase marks as the host's, so the benchmark can set the two side by side. */
 static void mark(const char *phase) {
-  struct timespec now;
+  struct timespec now, cpu;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  printf("startup %s %.3f\n", phase, (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  printf("startup %s %.3f %.3f\n", phase, (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6,
+         (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec / 1e6);
   fflush(stdout);
 }
 
@@ -67,6 +70,8 @@ static void on_after_paint(GdkFrameClock *clock, gpointer data) {
   mark("paint");
   fputs("first-paint\n", stdout);
   fflush(stdout);
+  const char *wanted = getenv("VERIDEX_BENCH_FIRST_PAINT");
+  if (wanted != NULL && strcmp(wanted, "exit") == 0) exit(0);
 }
 
 static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer window) {

@@ -2,8 +2,9 @@
 """Cold start to first paint and resident memory of the host beside a bare WebKitGTK window.
 
 Both load the same built client page; both print "first-paint" after the page has loaded and
-the window has painted, and before it "startup <phase> <ms>" marks on the monotonic clock (the
-phases each reached, from the process start to the paint), printed as a median breakdown. Memory is the resident set of the whole process tree (UI, web and
+the window has painted, and before it "startup <phase> <ms> <cpu ms>" marks (the monotonic clock
+and the CPU time of the program's own process at each phase from the start to the paint), printed
+as a median breakdown: on a loaded machine the CPU column shows the programs' own work. Memory is the resident set of the whole process tree (UI, web and
 network processes), read once the page has settled. Runs alternate between the two programs;
 medians are printed with the host's ratio to the bare window. Needs DISPLAY.
 """
@@ -56,18 +57,26 @@ def measure(command):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     try:
-        line = b""
+        pending = b""
+        painted = False
         deadline = started + FIRST_PAINT_TIMEOUT_S
-        while b"first-paint" not in line:
+        while not painted:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or proc.poll() is not None:
                 raise RuntimeError(f"{command[0]} did not report a first paint")
             ready, _, _ = select.select([proc.stdout], [], [], remaining)
-            if ready:
-                line = proc.stdout.readline()
+            if not ready:
+                continue
+            # Read what is there, not a line: a buffered reader could hold the paint line back.
+            pending += os.read(proc.stdout.fileno(), 65536)
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
                 words = line.split()
-                if len(words) == 3 and words[0] == b"startup":
-                    phases.setdefault(words[1].decode(), float(words[2]) - started * 1000)
+                if words == [b"first-paint"]:
+                    painted = True
+                elif len(words) == 4 and words[0] == b"startup":
+                    phases.setdefault(words[1].decode(),
+                                      (float(words[2]) - started * 1000, float(words[3])))
         first_paint_ms = (time.monotonic() - started) * 1000
         time.sleep(SETTLE_S)
         rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
@@ -81,23 +90,61 @@ def measure(command):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def count_instructions(command, workdir):
+    """Instructions of the window's process up to its first paint: (main thread, all threads)."""
+    home = tempfile.mkdtemp(prefix="vx-bench-")
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
+               VERIDEX_BENCH_FIRST_PAINT="exit")
+    out = os.path.join(workdir, "callgrind.out")
+    try:
+        subprocess.run(["valgrind", "--tool=callgrind", "--separate-threads=yes",
+                        f"--callgrind-out-file={out}"] + command, env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        totals = {}
+        for name in os.listdir(workdir):
+            with open(os.path.join(workdir, name)) as dump:
+                for line in dump:
+                    if line.startswith("totals:"):
+                        totals[name] = int(line.split()[1])
+            os.remove(os.path.join(workdir, name))
+        return totals.get("callgrind.out-01", 0), sum(totals.values())
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def print_instructions(programs):
+    counts = {}
+    with tempfile.TemporaryDirectory(prefix="vx-callgrind-") as workdir:
+        for name, command in programs.items():
+            counts[name] = count_instructions(command, workdir)
+            print(f"{name:6} instructions to first paint: window thread {counts[name][0] / 1e6:8.1f} M"
+                  f"   all threads {counts[name][1] / 1e6:8.1f} M")
+    for name in list(programs)[:-1]:
+        print(f"{name} / bare: window thread {counts[name][0] / counts['bare'][0]:.3f}x   "
+              f"all threads {counts[name][1] / counts['bare'][1]:.3f}x")
+
+
 def print_breakdown(results):
-    """Median time from the start at which each phase was reached, in the order reached."""
-    order = []
-    for samples in results.values():
-        for sample in samples:
-            for phase in sorted(sample[2], key=sample[2].get):
-                if phase not in order:
-                    order.append(phase)
-    order.sort(key=lambda phase: statistics.median(
-        sample[2][phase] for samples in results.values() for sample in samples if phase in sample[2]))
-    print("phase       " + "".join(f"{name:>10}" for name in results) + "   (ms from start, medians)")
+    """Per phase, the median time from the start at which it was reached and the median CPU time
+    the program's own process had used by then, in the order reached."""
+    def median_of(samples, phase, index):
+        values = [sample[2][phase][index] for sample in samples if phase in sample[2]]
+        return statistics.median(values) if values else None
+
+    phases = {phase for samples in results.values() for sample in samples for phase in sample[2]}
+    order = sorted(phases, key=lambda phase: min(
+        median_of(samples, phase, 0) for samples in results.values()
+        if median_of(samples, phase, 0) is not None))
+    print("phase       " + "".join(f"{name + ' ms':>10}{name + ' cpu':>10}" for name in results)
+          + "   (medians: from the start; CPU of the program's own process)")
     for phase in order:
-        cells = []
+        cells = ""
         for samples in results.values():
-            times = [sample[2][phase] for sample in samples if phase in sample[2]]
-            cells.append(f"{statistics.median(times):10.1f}" if times else f"{'':>10}")
-        print(f"{phase:12}" + "".join(cells))
+            for index in (0, 1):
+                value = median_of(samples, phase, index)
+                cells += f"{value:10.1f}" if value is not None else f"{'':>10}"
+        print(f"{phase:12}{cells}")
 
 
 def main():
@@ -106,17 +153,31 @@ def main():
     parser.add_argument("--bare", required=True)
     parser.add_argument("--content", required=True, help="the built client directory")
     parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
+                        help="another host build measured in the same rounds (say, the one "
+                             "before a change)")
+    parser.add_argument("--instructions", action="store_true",
+                        help="count instructions to the first paint under callgrind instead")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs DISPLAY; run inside scripts/with-session.sh", file=sys.stderr)
         return 1
 
-    programs = {"host": [options.host], "bare": [options.bare, options.content]}
+    programs = {"host": [options.host]}
+    for other in options.other:
+        name, _, path = other.partition("=")
+        programs[name] = [path]
+    programs["bare"] = [options.bare, options.content]
+    if options.instructions:
+        print_instructions(programs)
+        return 0
     results = {name: [] for name in programs}
-    measure(programs["bare"])  # warms the file cache and fontconfig for both
-    for _ in range(options.runs):
-        for name, command in programs.items():
-            results[name].append(measure(command))
+    measure(programs["bare"])  # warms the file cache and fontconfig for all
+    names = list(programs)
+    for run in range(options.runs):
+        # Rotating which goes first keeps any one from always meeting another's aftermath.
+        for name in names[run % len(names):] + names[:run % len(names)]:
+            results[name].append(measure(programs[name]))
 
     medians = {}
     for name, samples in results.items():
@@ -128,9 +189,16 @@ def main():
         print(f"{name:5} first paint {paint:8.1f} ms ({low:.0f}-{high:.0f})   "
               f"resident {rss / 1024:7.1f} MiB   ({len(samples)} runs)")
     print_breakdown(results)
-    paint_ratio = medians["host"][0] / medians["bare"][0]
-    rss_ratio = medians["host"][1] / medians["bare"][1]
-    print(f"ratio first paint {paint_ratio:.2f}x   resident {rss_ratio:.2f}x   (goal: within 1.10x)")
+    for name in names[:-1]:
+        paint_ratio = medians[name][0] / medians["bare"][0]
+        rss_ratio = medians[name][1] / medians["bare"][1]
+        # Each run beside the bare run of the same round: on a shared machine the runs of a
+        # round see much the same load.
+        pairs = sorted(run[0] / bare[0] for run, bare in zip(results[name], results["bare"]))
+        print(f"{name} / bare: first paint {paint_ratio:.2f}x (per round: median "
+              f"{statistics.median(pairs):.2f}x, middle half {pairs[len(pairs) // 4]:.2f}-"
+              f"{pairs[(3 * len(pairs)) // 4]:.2f}x)   resident {rss_ratio:.2f}x   "
+              f"(goal: within 1.10x)")
     return 0
 
 

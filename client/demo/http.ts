@@ -40,9 +40,7 @@ export function failedToFetch(): TypeError {
   return new TypeError("Failed to fetch");
 }
 
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+export { isRecord } from "../core/json";
 
 export function isIsoTime(value: unknown): value is string {
   return (

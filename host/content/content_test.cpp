@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <utility>
 
 namespace veridex::content {
 
@@ -97,6 +99,39 @@ TEST(Content, ContentTypeByExtension) {
   EXPECT_EQ(contentTypeFor("/a/b.woff2"), "font/woff2");
   EXPECT_EQ(contentTypeFor("/a/b.map"), "application/octet-stream");
   EXPECT_EQ(contentTypeFor("/a.js/b"), "application/octet-stream");
+}
+
+const PackedFile& fixtureFile(std::string_view path) {
+  for (const auto& file : fixtureFiles()) {
+    if (file.path == path) return file;
+  }
+  throw std::runtime_error("no fixture file " + std::string(path));
+}
+
+TEST(Prefetch, HandsOutTheEntryPageAndWhatItNamesOnceEach) {
+  Prefetch prefetch(fixtureFiles());
+  for (const auto& [path, fixture] :
+       {std::pair{"/index.html", "client/index.html"},
+        std::pair{"/assets/index-abc123.js", "client/assets/index-abc123.js"},
+        std::pair{"/assets/index-def456.css", "client/assets/index-def456.css"}}) {
+    EXPECT_EQ(prefetch.take(fixtureFile(path)), fixtureText(fixture)) << path;
+    EXPECT_EQ(prefetch.take(fixtureFile(path)), std::nullopt) << path;
+  }
+  // Not named by the entry page: its request decodes it.
+  EXPECT_EQ(prefetch.take(fixtureFile("/brand/mark.png")), std::nullopt);
+}
+
+TEST(Prefetch, ServesWhatTheTableServes) {
+  Prefetch prefetch(fixtureFiles());
+  for (const auto& file : fixtureFiles()) {
+    const Served expected = serveFixture(file.path);
+    for (int time = 0; time < 2; ++time) {
+      const Served served = serveFrom(fixtureFiles(), file.path, kNonce, kPolicy, &prefetch);
+      EXPECT_EQ(served.status, expected.status) << file.path;
+      EXPECT_EQ(served.body, expected.body) << file.path;
+      EXPECT_EQ(served.contentSecurityPolicy, expected.contentSecurityPolicy) << file.path;
+    }
+  }
 }
 
 TEST(Content, CompiledInTableHasTheEntryPage) {

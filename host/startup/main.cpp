@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
   if (!claim) return failWhileRunning(claim.error());
   if (claim->handedOver()) return 0;
   platform::gtk::markStartup("instance");
+  // The page's first files are decoded on another core while GTK and the web process start.
+  content::prefetchEntryPage();
 
   if (!gtk_init_check(&argc, &argv)) {
     return failWhileRunning("no display available (set DISPLAY or WAYLAND_DISPLAY)");

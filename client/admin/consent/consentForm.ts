@@ -1,3 +1,4 @@
+import { INDIA_OFFSET_MS } from "../../core/i18n/locale";
 import type { ConsentLedger, ConsentMethod } from "../../core/service/catalogue/workspace";
 
 export type LedgerStudent = ConsentLedger["students"][number];
@@ -10,8 +11,6 @@ export const METHODS: readonly ConsentMethod[] = [
   "school_portal",
 ];
 export const RELATIONSHIPS: readonly Relationship[] = ["mother", "father", "guardian", "other"];
-
-const INDIA_OFFSET_MS = 19800000;
 
 /** Today's date in India (the school's day), as `YYYY-MM-DD`. */
 export function indiaToday(now: number): string {

@@ -1,3 +1,5 @@
+import { withTimeout } from "../timeout";
+
 export const STARTUP_TIMEOUT = "STARTUP_TIMEOUT";
 /** For quick, optional reads whose absence never blocks start-up. */
 export const QUICK_BOUND_MS = 2000;
@@ -11,25 +13,7 @@ export function withinStartupBound<T>(
   task: () => Promise<T>,
   limitMs: number = STARTUP_BOUND_MS,
 ): Promise<T> {
-  return new Promise<T>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(STARTUP_TIMEOUT)), limitMs);
-    let started: Promise<T>;
-    try {
-      started = Promise.resolve(task());
-    } catch (error) {
-      started = Promise.reject(error instanceof Error ? error : new Error(String(error)));
-    }
-    started.then(
-      (value) => {
-        clearTimeout(timer);
-        resolve(value);
-      },
-      (error: unknown) => {
-        clearTimeout(timer);
-        reject(error instanceof Error ? error : new Error(String(error)));
-      },
-    );
-  });
+  return withTimeout(task, limitMs, STARTUP_TIMEOUT, { asError: true });
 }
 
 export interface SingleFlight<T> {

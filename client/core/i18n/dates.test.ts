@@ -1,4 +1,4 @@
-import { createDateFormatters } from "./dates";
+import { createDateFormatters, formatDayMonth } from "./dates";
 
 // 20:00 UTC on 29 October is 01:30 on 30 October in India.
 const LATE_EVENING_UTC = "2026-10-29T20:00:00Z";
@@ -18,6 +18,11 @@ describe("date formatters", () => {
     expect(text).toContain("ऑक्टो");
     expect(text).toMatch(/30.*2026.*1:30/);
     expect(text).not.toMatch(/[\u0966-\u096F]/);
+  });
+
+  it("names the day and short month of India's calendar", () => {
+    expect(formatDayMonth(Date.parse(LATE_EVENING_UTC), "en")).toBe("30 Oct");
+    expect(formatDayMonth(Date.parse(LATE_EVENING_UTC), "mr")).toMatch(/^30 ऑक्टो/);
   });
 
   it("reads a date-time without an offset as UTC", () => {

@@ -28,6 +28,21 @@ export function parseTime(value: TimeInput | null | undefined): number | null {
   return Number.isNaN(ms) ? null : ms;
 }
 
+// The computer's own format and zone: for notes that never leave this device.
+export function formatDeviceTime(at: string): string {
+  const ms = Date.parse(at);
+  return Number.isNaN(ms) ? at : new Date(ms).toLocaleString();
+}
+
+/** The day and short month in India, "31 Mar": what a name needs to tell two days apart. */
+export function formatDayMonth(ms: number, locale: Locale): string {
+  return new Intl.DateTimeFormat(formattingLocale(locale), {
+    day: "numeric",
+    month: "short",
+    timeZone: TIME_ZONE,
+  }).format(ms);
+}
+
 export function createDateFormatters(locale: Locale): DateFormatters {
   const tag = formattingLocale(locale);
   const dateTime = new Intl.DateTimeFormat(tag, {

@@ -5,6 +5,8 @@ import type { Member } from "../frame/member";
 import { ok } from "../result";
 import type { Result } from "../result";
 import type { Announcement, Classroom, NewAnnouncement } from "../service";
+import { Field } from "../ui/Field";
+import { FormActions } from "../ui/FormActions";
 import { ScreenReadView } from "../ui/ScreenReadView";
 import { useActionRunner } from "../ui/useActionRunner";
 import { useScreenRead } from "../ui/useScreenRead";
@@ -128,47 +130,47 @@ export function AnnounceScreen({ deps, member }: AnnounceScreenProps) {
                 >
                   <fieldset className="vx-announce__group vx-stack-tight">
                     <legend>{t("desktop.announce.audience")}</legend>
-                    <div className="vx-field">
-                      <label className="vx-field-label" htmlFor="vx-announce-class">
-                        {t("desktop.announce.class")}
-                      </label>
-                      <select
-                        id="vx-announce-class"
-                        className="vx-field-control"
-                        data-testid="announce-class"
-                        value={draft.classroomId}
-                        onChange={(event) => {
-                          edit({ classroomId: event.target.value });
-                          if (!runner.busy) setPosted(false);
-                        }}
-                      >
-                        <option value="">{t("desktop.exam.choose")}</option>
-                        {rooms.map((entry) => (
-                          <option key={entry.id} value={entry.id}>
-                            {entry.name}
-                          </option>
-                        ))}
-                      </select>
-                    </div>
-                    <div className="vx-field">
-                      <label className="vx-field-label" htmlFor="vx-announce-days">
-                        {t("desktop.announce.days")}
-                      </label>
-                      <div className="vx-cluster">
-                        <input
-                          id="vx-announce-days"
-                          className="vx-field-control vx-announce__days"
-                          data-testid="announce-days"
-                          type="text"
-                          inputMode="numeric"
-                          aria-invalid={days === null || invalidFields.has("expiresAt")}
-                          aria-describedby="vx-announce-hint"
-                          value={draft.days}
-                          onChange={(event) => edit({ days: event.target.value })}
-                        />
-                        <span className="vx-muted">{t("desktop.announce.daysUnit")}</span>
-                      </div>
-                    </div>
+                    <Field label={t("desktop.announce.class")} id="vx-announce-class">
+                      {(control) => (
+                        <select
+                          {...control}
+                          data-testid="announce-class"
+                          value={draft.classroomId}
+                          onChange={(event) => {
+                            edit({ classroomId: event.target.value });
+                            if (!runner.busy) setPosted(false);
+                          }}
+                        >
+                          <option value="">{t("desktop.exam.choose")}</option>
+                          {rooms.map((entry) => (
+                            <option key={entry.id} value={entry.id}>
+                              {entry.name}
+                            </option>
+                          ))}
+                        </select>
+                      )}
+                    </Field>
+                    <Field
+                      label={t("desktop.announce.days")}
+                      id="vx-announce-days"
+                      controlClassName="vx-announce__days"
+                      describedBy="vx-announce-hint"
+                      invalid={days === null || invalidFields.has("expiresAt")}
+                    >
+                      {(control) => (
+                        <div className="vx-cluster">
+                          <input
+                            {...control}
+                            data-testid="announce-days"
+                            type="text"
+                            inputMode="numeric"
+                            value={draft.days}
+                            onChange={(event) => edit({ days: event.target.value })}
+                          />
+                          <span className="vx-muted">{t("desktop.announce.daysUnit")}</span>
+                        </div>
+                      )}
+                    </Field>
                   </fieldset>
                   <fieldset className="vx-announce__group vx-stack-tight">
                     <legend>{t("desktop.announce.compose")}</legend>
@@ -218,28 +220,31 @@ export function AnnounceScreen({ deps, member }: AnnounceScreenProps) {
                         id={`vx-announce-panel-${language}`}
                         aria-labelledby={`vx-announce-tab-${language}`}
                         hidden={tab !== language}
-                        className="vx-field"
                       >
-                        <label className="vx-field-label" htmlFor={`vx-announce-${language}`}>
-                          {t(`desktop.announce.${language}`)}
-                        </label>
-                        <textarea
+                        <Field
+                          label={t(`desktop.announce.${language}`)}
                           id={`vx-announce-${language}`}
-                          className="vx-field-control"
-                          data-testid={`announce-${language}`}
-                          lang={language}
-                          rows={5}
-                          maxLength={TEXT_MAX}
-                          readOnly={runner.busy}
-                          aria-invalid={
+                          hint={t("common.charCount", {
+                            used: draft[language].length,
+                            max: TEXT_MAX,
+                          })}
+                          invalid={
                             invalidFields.has(`text.${language}`) || invalidFields.has("text")
                           }
-                          value={draft[language]}
-                          onChange={(event) => edit({ [language]: event.target.value })}
-                        />
-                        <span className="vx-field-hint">
-                          {t("common.charCount", { used: draft[language].length, max: TEXT_MAX })}
-                        </span>
+                        >
+                          {(control) => (
+                            <textarea
+                              {...control}
+                              data-testid={`announce-${language}`}
+                              lang={language}
+                              rows={5}
+                              maxLength={TEXT_MAX}
+                              readOnly={runner.busy}
+                              value={draft[language]}
+                              onChange={(event) => edit({ [language]: event.target.value })}
+                            />
+                          )}
+                        </Field>
                       </div>
                     ))}
                   </fieldset>
@@ -265,17 +270,12 @@ export function AnnounceScreen({ deps, member }: AnnounceScreenProps) {
                     <p className="vx-field-hint" id="vx-announce-hint" data-testid="announce-hint">
                       {hint}
                     </p>
-                    <div>
-                      <button
-                        type="submit"
-                        className="vx-button vx-button--primary"
-                        data-testid="announce-post"
-                        disabled={problem !== null}
-                        aria-busy={runner.busy}
-                      >
-                        {t("desktop.announce.post")}
-                      </button>
-                    </div>
+                    <FormActions
+                      submit={t("desktop.announce.post")}
+                      testId="announce-post"
+                      ready={problem === null}
+                      busy={runner.busy}
+                    />
                   </div>
                 </form>
                 <AnnouncePreview

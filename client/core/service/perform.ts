@@ -1,9 +1,12 @@
 import { fail, type Result } from "../result";
-import { REQUEST_TIMEOUT_MESSAGE, TOKEN_TIMEOUT_MESSAGE, withTimeout } from "./bounded";
+import { withTimeout } from "../timeout";
 import { DEFAULT_TIMEOUT_MS, type ServiceConfig } from "./config";
 import { applyMapping, type Mapping } from "./mapping";
 import { buildHeaders, buildUrl, hasHeader, type Query } from "./request";
 import { readEnvelope, readSuccessBody, type SuccessBody } from "./response";
+
+const TOKEN_TIMEOUT_MESSAGE = "Session token request timed out";
+const REQUEST_TIMEOUT_MESSAGE = "Network request timed out or was aborted";
 
 export type Method = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
 
@@ -78,7 +81,7 @@ export async function perform<T>(
         },
         timeoutMs,
         REQUEST_TIMEOUT_MESSAGE,
-        () => controller.abort(),
+        { onTimeout: () => controller.abort() },
       );
     } catch {
       return fail(null, null);

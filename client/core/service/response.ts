@@ -1,18 +1,11 @@
+import { isRecord } from "../json";
+
 // Reading a response: a success body by its content type, a failure body as an error envelope.
 
 export const NO_BODY: unique symbol = Symbol("no body");
 export type SuccessBody = unknown;
 
-export type JsonRecord = Record<string, unknown>;
-
-export function isRecord(value: unknown): value is JsonRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value) && isPlain(value);
-}
-
-function isPlain(value: object): boolean {
-  const prototype: unknown = Object.getPrototypeOf(value);
-  return prototype === Object.prototype || prototype === null;
-}
+export { isRecord, type JsonRecord } from "../json";
 
 function mediaType(response: Response): string {
   const header = response.headers.get("content-type") ?? "";

@@ -1,5 +1,7 @@
 import { useState } from "react";
+import { formatDeviceTime } from "../i18n/dates";
 import { useI18n } from "../i18n/I18nProvider";
+import { Field } from "../ui/Field";
 import { addNote, deleteNote, NOTE_MAX, notesText, readNotes } from "./feedback";
 import type { FeedbackNote } from "./feedback";
 
@@ -10,12 +12,6 @@ export function systemClipboard(text: string): Promise<void> {
     return Promise.reject(new Error("no clipboard"));
   }
   return navigator.clipboard.writeText(text);
-}
-
-// The computer's own format and zone: these notes never leave this device.
-function localTime(at: string): string {
-  const ms = Date.parse(at);
-  return Number.isNaN(ms) ? at : new Date(ms).toLocaleString();
 }
 
 export interface FeedbackNotesProps {
@@ -60,20 +56,18 @@ export function FeedbackNotes({ clipboard = systemClipboard, now = Date.now }: F
     >
       <h2 id="vx-feedback-title">{t("feedback.title")}</h2>
       <p className="vx-muted vx-prose">{t("feedback.localOnly")}</p>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor="vx-feedback-text">
-          {t("feedback.label")}
-        </label>
-        <textarea
-          id="vx-feedback-text"
-          className="vx-field-control"
-          data-testid="feedback-text"
-          rows={4}
-          maxLength={NOTE_MAX}
-          value={draft}
-          onChange={(event) => setDraft(event.target.value)}
-        />
-      </div>
+      <Field label={t("feedback.label")} id="vx-feedback-text">
+        {(control) => (
+          <textarea
+            {...control}
+            data-testid="feedback-text"
+            rows={4}
+            maxLength={NOTE_MAX}
+            value={draft}
+            onChange={(event) => setDraft(event.target.value)}
+          />
+        )}
+      </Field>
       <div className="vx-cluster">
         <button
           type="button"
@@ -109,7 +103,7 @@ export function FeedbackNotes({ clipboard = systemClipboard, now = Date.now }: F
                 data-testid={`feedback-note-${note.id}`}
               >
                 <time className="vx-muted" dateTime={note.at}>
-                  {localTime(note.at)}
+                  {formatDeviceTime(note.at)}
                 </time>
                 <p className="vx-feedback__text">{note.text}</p>
                 <button

@@ -2,6 +2,8 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import type { FormEvent } from "react";
 import { useI18n } from "../i18n/I18nProvider";
 import type { SecondFactorStrategy } from "../identity/types";
+import { Field } from "../ui/Field";
+import { FormActions } from "../ui/FormActions";
 import { processLaunchLinks, type DeepLinkSource, type LaunchLinkGate } from "./launchLinks";
 import type { CallbackOutcome, SignInFlow, StartOutcome } from "./signInFlow";
 import "./signin.css";
@@ -301,37 +303,35 @@ export function SignInScreen({
         <form className="vx-stack" onSubmit={submitCode} data-testid="sign-in-code">
           <h3 className="vx-signin__subheading">{t("desktop.signin.code.heading")}</h3>
           <p className="vx-muted">{t("desktop.signin.code.intro")}</p>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor="vx-signin-code">
-              {t(`desktop.signin.code.${strategy}`)}
-            </label>
-            <input
-              id="vx-signin-code"
-              className="vx-field-control vx-signin__code"
-              data-testid="sign-in-code-input"
-              type="text"
-              inputMode={strategy === "totp" ? "numeric" : "text"}
-              autoComplete="one-time-code"
-              autoCapitalize="off"
-              spellCheck={false}
-              maxLength={MAX_LENGTH[strategy]}
-              value={code}
-              aria-invalid={problem === "wrong_code"}
-              readOnly={busy}
-              onChange={(event) => setCode(event.target.value)}
-            />
-          </div>
+          <Field
+            label={t(`desktop.signin.code.${strategy}`)}
+            id="vx-signin-code"
+            controlClassName="vx-signin__code"
+            invalid={problem === "wrong_code"}
+          >
+            {(control) => (
+              <input
+                {...control}
+                data-testid="sign-in-code-input"
+                type="text"
+                inputMode={strategy === "totp" ? "numeric" : "text"}
+                autoComplete="one-time-code"
+                autoCapitalize="off"
+                spellCheck={false}
+                maxLength={MAX_LENGTH[strategy]}
+                value={code}
+                readOnly={busy}
+                onChange={(event) => setCode(event.target.value)}
+              />
+            )}
+          </Field>
           {banner}
-          <div className="vx-cluster">
-            <button
-              type="submit"
-              className="vx-button vx-button--primary"
-              data-testid="sign-in-code-submit"
-              disabled={busy || code.trim().length < MIN_CODE_LENGTH}
-              aria-busy={busy}
-            >
-              {t("desktop.signin.code.submit")}
-            </button>
+          <FormActions
+            submit={t("desktop.signin.code.submit")}
+            testId="sign-in-code-submit"
+            ready={code.trim().length >= MIN_CODE_LENGTH}
+            busy={busy}
+          >
             {canSwitch && (
               <button
                 type="button"
@@ -347,7 +347,7 @@ export function SignInScreen({
                 )}
               </button>
             )}
-          </div>
+          </FormActions>
         </form>
       )}
 

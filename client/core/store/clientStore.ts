@@ -1,4 +1,5 @@
 import type { HostBinding } from "../host/binding";
+import { withTimeout } from "../timeout";
 import type { KeyValueStore } from "./keyValueStore";
 import { createSerialQueue } from "./serialQueue";
 
@@ -16,20 +17,7 @@ export const STORE_CALL_BOUND_MS = 35000;
 export const STORE_NO_ANSWER = "store: no answer from the host";
 
 function bounded<T>(call: () => Promise<T>, limitMs: number): () => Promise<T> {
-  return () =>
-    new Promise<T>((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(STORE_NO_ANSWER)), limitMs);
-      call().then(
-        (value) => {
-          clearTimeout(timer);
-          resolve(value);
-        },
-        (reason: unknown) => {
-          clearTimeout(timer);
-          reject(reason);
-        },
-      );
-    });
+  return () => withTimeout(call, limitMs, STORE_NO_ANSWER);
 }
 
 // Every part of the client writes through this one queue, so a set followed by a get lands in

@@ -1,3 +1,4 @@
+import { isRecord } from "../../core/json";
 import type { LabEventKind } from "../../core/service";
 import { recordKey } from "../sync/store";
 
@@ -43,10 +44,6 @@ export function isLabEventKind(value: unknown): value is LabEventKind {
 
 function isTime(value: unknown): value is string {
   return typeof value === "string" && value !== "" && !Number.isNaN(Date.parse(value));
-}
-
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 export function keepLast<T>(list: T[], limit: number): T[] {

@@ -1,7 +1,7 @@
+import { isRecord } from "../../core/json";
 import type { Result } from "../../core/result";
 import type { LabEventDelivery } from "../../core/service";
 import {
-  isRecord,
   keepLast,
   labOutboxKey,
   labSetAsideKey,

@@ -1,4 +1,5 @@
 import type { WindowChange } from "../../core/boot/appDeps";
+import { withTimeout } from "../../core/timeout";
 
 export type { WindowChange } from "../../core/boot/appDeps";
 
@@ -30,27 +31,7 @@ export function releaseWindow(window: LabWindow, run: object): boolean {
 
 // A host call that never answers would otherwise hold the monitor forever.
 function within<T>(call: () => Promise<T>, ms: number): Promise<T> {
-  return new Promise<T>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("WINDOW_TIMEOUT")), ms);
-    let pending: Promise<T>;
-    try {
-      pending = call();
-    } catch (error) {
-      clearTimeout(timer);
-      reject(error instanceof Error ? error : new Error(String(error)));
-      return;
-    }
-    pending.then(
-      (value) => {
-        clearTimeout(timer);
-        resolve(value);
-      },
-      (error: unknown) => {
-        clearTimeout(timer);
-        reject(error instanceof Error ? error : new Error(String(error)));
-      },
-    );
-  });
+  return withTimeout(call, ms, "WINDOW_TIMEOUT", { asError: true });
 }
 
 export const windowCallTimeoutMs = 5000;

@@ -1,5 +1,6 @@
+import { INDIA_OFFSET_MS } from "../../core/i18n/locale";
+
 // The practice week is India's week, whatever zone the device is set to.
-const IST_OFFSET_MS = 19800000;
 const DAY_MS = 86400000;
 
 export const WEEKLY_GOAL = 5;
@@ -14,10 +15,10 @@ export interface PracticeWeek {
 
 /** Monday 00:00:00 India time of the week holding `now`, in epoch milliseconds. */
 export function weekStart(now: number): number {
-  const day = Math.floor((now + IST_OFFSET_MS) / DAY_MS);
+  const day = Math.floor((now + INDIA_OFFSET_MS) / DAY_MS);
   // 1 January 1970 was a Thursday: three days after a Monday.
   const sinceMonday = (((day + 3) % 7) + 7) % 7;
-  return (day - sinceMonday) * DAY_MS - IST_OFFSET_MS;
+  return (day - sinceMonday) * DAY_MS - INDIA_OFFSET_MS;
 }
 
 /** The days of this week on which a practice attempt started; other attempts do not count. */

@@ -1,8 +1,9 @@
+import { INDIA_OFFSET_MS } from "../../core/i18n/locale";
+
 // Class-test times are chosen and shown in India time, whatever zone the computer is set to, so
 // every step here is plain arithmetic on instants with the fixed India offset: nothing reads the
 // device zone and nothing hands text to the engine's lenient date parser.
 
-export const INDIA_OFFSET_MS = 19800000;
 export const MINUTE_MS = 60000;
 export const HOUR_MS = 3600000;
 const DAY_MS = 86400000;

@@ -1,4 +1,5 @@
-import type { Locale } from "../../core/i18n/locale";
+import { formatDayMonth } from "../../core/i18n/dates";
+import { nameCollator, type Locale } from "../../core/i18n/locale";
 import type { FormatVersion } from "../../core/service/catalogue/records";
 
 /** A format's name: its title in the interface language when it has one, else its label. */
@@ -9,7 +10,7 @@ export function displayName(v: Pick<FormatVersion, "title" | "label">, locale: L
 
 /** Formats by class level, then by name in the language's own order. */
 export function sortFormats<T extends FormatVersion>(list: readonly T[], locale: Locale): T[] {
-  const collator = new Intl.Collator(locale === "mr" ? "mr-IN" : "en-IN");
+  const collator = nameCollator(locale);
   return [...list].sort(
     (a, b) =>
       a.definition.classLevel - b.definition.classLevel ||
@@ -29,10 +30,5 @@ export function suggestedPaperTitle(
   now: number,
 ): string {
   const name = displayName(v, locale).replace(/\s*\([^()]*\)\s*$/, "");
-  const date = new Intl.DateTimeFormat(locale === "mr" ? "mr-IN-u-nu-latn" : "en-IN", {
-    day: "numeric",
-    month: "short",
-    timeZone: "Asia/Kolkata",
-  }).format(now);
-  return `${name}, ${date}`.slice(0, PAPER_TITLE_MAX);
+  return `${name}, ${formatDayMonth(now, locale)}`.slice(0, PAPER_TITLE_MAX);
 }

@@ -10,11 +10,18 @@ namespace {
 constexpr const char* kSchema = "org.gnome.desktop.interface";
 constexpr const char* kKey = "color-scheme";
 
+constexpr const char* kPreferDark = "gtk-application-prefer-dark-theme";
+
 void apply(GSettings* settings) {
   gchar* scheme = g_settings_get_string(settings, kKey);
   const gboolean dark = g_strcmp0(scheme, "prefer-dark") == 0;
   g_free(scheme);
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+  // Setting the preference reparses the whole theme even when it does not change, which cost
+  // the first paint a second theme load; only a change is applied.
+  GtkSettings* gtkSettings = gtk_settings_get_default();
+  gboolean current = FALSE;
+  g_object_get(gtkSettings, kPreferDark, &current, nullptr);
+  if (current != dark) g_object_set(gtkSettings, kPreferDark, dark, nullptr);
 }
 
 void onChanged(GSettings* settings, const gchar*, gpointer) { apply(settings); }

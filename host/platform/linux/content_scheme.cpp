@@ -19,8 +19,11 @@ void serveContentRequest(WebKitURISchemeRequest* request, const ContentProvider&
   const char* path = webkit_uri_scheme_request_get_path(request);
   ContentResponse answer = content(path != nullptr && *path != '\0' ? path : "/");
 
-  const gsize size = answer.body.size();
-  GBytes* bytes = g_bytes_new(answer.body.data(), size);
+  // The stream reads the body in place; the bytes free it.
+  auto* body = new std::string(std::move(answer.body));
+  const gsize size = body->size();
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), size, [](gpointer text) { delete static_cast<std::string*>(text); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response =

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace veridex::platform::gtk {
 
@@ -27,6 +28,9 @@ void onFirstPaint(GdkFrameClock* clock, gpointer data) {
   markStartup("paint");
   std::fputs("first-paint\n", stdout);
   std::fflush(stdout);
+  // "exit": the benchmark counts instructions up to here, under a tool that reports at exit.
+  const char* wanted = std::getenv("VERIDEX_BENCH_FIRST_PAINT");
+  if (wanted != nullptr && std::string_view(wanted) == "exit") std::exit(0);
 }
 
 }  // namespace
@@ -41,10 +45,12 @@ bool wantsFirstPaintReport() { return std::getenv("VERIDEX_BENCH_FIRST_PAINT") !
 void markStartup(const char* phase) {
   static const bool wanted = wantsFirstPaintReport();
   if (!wanted) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::printf("startup %s %.3f\n", phase,
-              static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+  const auto ms = [](clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
+  std::printf("startup %s %.3f %.3f\n", phase, ms(CLOCK_MONOTONIC), ms(CLOCK_PROCESS_CPUTIME_ID));
   std::fflush(stdout);
 }
 

@@ -11,12 +11,13 @@ namespace veridex::platform::gtk {
 void allowAutomation(WebKitWebContext* context, WebKitWebView** view);
 
 // Prints "first-paint" once the window has painted after the next load finishes, for the
-// start-up benchmark, when VERIDEX_BENCH_FIRST_PAINT is set.
+// start-up benchmark, when VERIDEX_BENCH_FIRST_PAINT is set (and then ends the process when it
+// is "exit").
 bool wantsFirstPaintReport();
 void reportNextPaint(GtkWidget* window);
 
-// Prints "startup <phase> <ms on the monotonic clock>" when VERIDEX_BENCH_FIRST_PAINT is set, so
-// the benchmark can show where the time before the first paint goes.
+// Prints "startup <phase> <monotonic ms> <process CPU ms>" when VERIDEX_BENCH_FIRST_PAINT is set,
+// so the benchmark can show where the time before the first paint goes.
 void markStartup(const char* phase);
 
 }  // namespace veridex::platform::gtk

@@ -1,3 +1,4 @@
+import { isRecord } from "../../json";
 import { fail, ok, type Result } from "../../result";
 import { computedFromBody, type Mapping } from "../mapping";
 import { UnreadableAnswer } from "../readers";
@@ -20,10 +21,6 @@ import type {
 // An answer the client cannot read is not a success: it is retried like any unknown failure.
 function unreadable<T>(): Result<T> {
   return fail("INTERNAL_ERROR", 502);
-}
-
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v);
 }
 
 function isIndexList(v: unknown): v is number[] {
