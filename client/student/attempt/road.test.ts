@@ -35,6 +35,7 @@ function scenarioOf(seed: number): RoadScenario {
     resolve: draw() < 0.5 ? ("server" as const) : ("device" as const),
     skew: draw() < 0.4,
     outage: draw() < 0.15,
+    paper: draw() < 0.3,
   };
   const purpose =
     env.VX_ROAD_PURPOSE === "assignment" || env.VX_ROAD_PURPOSE === "practice"
@@ -87,7 +88,7 @@ describe("the road of one answer under faults", () => {
           },
         );
         for (let guard = 0; !done && guard < 4000; guard++) await vi.advanceTimersByTimeAsync(1000);
-        const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} submit=${sc.submit} skew=${sc.skew} outage=${sc.outage} resolve=${sc.resolve})`;
+        const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} submit=${sc.submit} skew=${sc.skew} outage=${sc.outage} paper=${sc.paper} resolve=${sc.resolve})`;
         if (!done) failures.push(`${label}: did not finish`);
         else if (error)
           failures.push(`${label}: threw ${error instanceof Error ? error.stack : String(error)}`);
@@ -100,7 +101,15 @@ describe("the road of one answer under faults", () => {
         vi.clearAllTimers();
         if (failures.length >= 3) break;
       }
-      const counts = { others: 0, practice: 0, deadline: 0, skew: 0, outage: 0, submit: 0 };
+      const counts = {
+        others: 0,
+        practice: 0,
+        deadline: 0,
+        skew: 0,
+        outage: 0,
+        submit: 0,
+        paper: 0,
+      };
       for (const seed of seeds) {
         const sc = scenarioOf(seed);
         if (sc.others) counts.others += 1;
@@ -109,9 +118,10 @@ describe("the road of one answer under faults", () => {
         if (sc.deadline) counts.deadline += 1;
         if (sc.skew) counts.skew += 1;
         if (sc.outage) counts.outage += 1;
+        if (sc.paper) counts.paper += 1;
       }
       console.info(
-        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage), ${failures.length} failed`,
+        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${failures.length} failed`,
       );
       if (failures.length > 0)
         console.error(

@@ -2,6 +2,7 @@ import { answeredCount, answersEqual } from "../../../shared/model/answers";
 import type { Answer } from "../../../shared/model/types";
 import { deviceCopyKey, parseDeviceCopy } from "../../sync/deviceCopy";
 import { localAnswers, localMarks } from "../../sync/queue";
+import { mapItems, type ItemIdentity } from "../../sync/realign";
 import { activeAttemptKey, openAttemptKey, writerGrantKey } from "../records";
 import type { AttemptSession } from "../session";
 import type { SessionSnapshot } from "../snapshot";
@@ -35,6 +36,7 @@ interface OtherWrite {
 
 interface SentSave {
   session: number;
+  /** In the service's paper's positions. */
   request: SaveResponsesRequest;
   answered: boolean;
 }
@@ -135,6 +137,90 @@ export class RoadOracle {
     return this.world.service.inspect(this.attemptId)!.record;
   }
 
+  // The oracle keeps everything by position in the service's paper as it is now. The paper can
+  // change under the open test; a session, a copy or a save may still speak of the one before.
+
+  /** From positions in `items` to positions in the service's paper now (null: gone from it). */
+  private toPaperFrom(items: readonly ItemIdentity[]): (i: number) => number | null {
+    const map = mapItems(items, this.record().items);
+    return (i) => (map ? (map[i] ?? null) : i);
+  }
+
+  /** Where the session's item `i` now is in the service's paper. */
+  toPaper(session: AttemptSession, i: number): number | null {
+    return this.toPaperFrom(session.view.attempt.items)(i);
+  }
+
+  /** Where the service's item `j` is in the paper the session shows (null: it has no such item). */
+  private toSession(session: AttemptSession, j: number): number | null {
+    const map = mapItems(this.record().items, session.view.attempt.items);
+    return map ? (map[j] ?? null) : j;
+  }
+
+  /** The session shows an answer for the service's item `j`, as far as it has that question. */
+  private shownBy(answers: readonly Answer[], session: AttemptSession, j: number): Answer {
+    const k = this.toSession(session, j);
+    return k === null ? null : (answers[k] ?? null);
+  }
+
+  /** The session has not yet learned of a change of the paper. */
+  private behindPaper(session: AttemptSession): boolean {
+    return mapItems(session.view.attempt.items, this.record().items) !== null;
+  }
+
+  /**
+   * The service changed the paper: everything known per item moves with its question; what
+   * belonged to a question now gone (or replaced by a new version) no longer counts.
+   */
+  paperChanged(before: readonly ItemIdentity[]): void {
+    this.readLog();
+    const map = mapItems(before, this.record().items);
+    this.lastRevision = this.record().revision;
+    if (!map) return;
+    this.note(`the paper changed: ${JSON.stringify(map)}`);
+    const at = (i: number) => map[i] ?? null;
+    const move = <T>(values: Map<number, T>) => {
+      const entries = [...values];
+      values.clear();
+      for (const [i, v] of entries) {
+        const j = at(i);
+        if (j !== null) values.set(j, v);
+      }
+    };
+    const moveSet = (values: Set<number>) => {
+      const entries = [...values];
+      values.clear();
+      for (const i of entries) if (at(i) !== null) values.add(at(i)!);
+    };
+    const moveList = <T extends { itemIndex: number }>(list: readonly T[]): T[] =>
+      list.flatMap((e) =>
+        at(e.itemIndex) === null ? [] : [{ ...e, itemIndex: at(e.itemIndex)! }],
+      );
+    move(this.intent);
+    move(this.drafts);
+    move(this.given);
+    move(this.markIntent);
+    move(this.otherMarkedAt);
+    move(this.otherWrites);
+    move(this.otherUnseen);
+    move(this.durable);
+    move(this.blindSends);
+    move(this.lastWriter);
+    if (this.copyNow) move(this.copyNow);
+    moveSet(this.marksHandedInWithout);
+    moveSet(this.otherMarked);
+    moveSet(this.listed);
+    moveSet(this.handedInWithout);
+    for (const e of this.sent)
+      e.request = { ...e.request, responses: moveList(e.request.responses) };
+    this.restoredUnconfirmed = moveList(this.restoredUnconfirmed);
+    const read: Answer[] = this.record().items.map(() => null);
+    this.lastReadAnswers.forEach((a, i) => {
+      if (at(i) !== null) read[at(i)!] = a;
+    });
+    this.lastReadAnswers = read;
+  }
+
   private observeStore(): void {
     const store = this.world.store;
     const key = copyKeyOf(this.attemptId);
@@ -162,11 +248,14 @@ export class RoadOracle {
         ? get(k)
         : get(k).then((text) => {
             const copy = text === null ? null : parseDeviceCopy(text);
+            const at = copy ? this.copyPositions(copy) : null;
             this.lastRead = copy
               ? {
                   fenced: copy.fenced === true,
                   epoch: copy.writerEpoch,
-                  unconfirmed: copy.unconfirmed ?? [],
+                  unconfirmed: (copy.unconfirmed ?? []).flatMap((u) =>
+                    at!(u.itemIndex) === null ? [] : [{ ...u, itemIndex: at!(u.itemIndex)! }],
+                  ),
                 }
               : null;
             return text;
@@ -175,10 +264,21 @@ export class RoadOracle {
     store.remove = (k) => (k === key ? observe(remove(k), null) : remove(k));
   }
 
+  // A copy's positions are those of the paper it was written under.
+  private copyPositions(copy: { versionIds?: string[] }): (i: number) => number | null {
+    return copy.versionIds
+      ? this.toPaperFrom(copy.versionIds.map((versionId) => ({ versionId })))
+      : (i) => i;
+  }
+
   private copyWritten(value: string | null): void {
-    const copy = value === null ? null : parseDeviceCopy(value);
-    this.copyNow = copy === null ? null : new Map(copy.answers.map((a) => [a.itemIndex, a.answer]));
-    for (const a of copy?.answers ?? []) {
+    const parsed = value === null ? null : parseDeviceCopy(value);
+    const at = parsed ? this.copyPositions(parsed) : (i: number) => i;
+    const answers = (parsed?.answers ?? []).flatMap((a) =>
+      at(a.itemIndex) === null ? [] : [{ ...a, itemIndex: at(a.itemIndex)! }],
+    );
+    this.copyNow = parsed === null ? null : new Map(answers.map((a) => [a.itemIndex, a.answer]));
+    for (const a of answers) {
       this.durable.set(
         a.itemIndex,
         [...(this.durable.get(a.itemIndex) ?? []), a.answer].slice(-30),
@@ -214,8 +314,19 @@ export class RoadOracle {
         return res;
       },
       save: async (s, a, request) => {
-        this.saveLeaving(request);
-        const entry: SentSave = { session: this.sessionNo, request, answered: false };
+        const session = this.session;
+        const inPaper =
+          session && this.behindPaper(session)
+            ? {
+                ...request,
+                responses: request.responses.flatMap((r) => {
+                  const j = this.toPaper(session, r.itemIndex);
+                  return j === null ? [] : [{ ...r, itemIndex: j }];
+                }),
+              }
+            : request;
+        this.saveLeaving(inPaper);
+        const entry: SentSave = { session: this.sessionNo, request: inPaper, answered: false };
         this.sent.push(entry);
         const res = await gateway.save(s, a, request);
         entry.answered = res.ok || res.error.code !== null;
@@ -290,7 +401,8 @@ export class RoadOracle {
     this.otherWrites.set(index, list);
     this.lastWriter.set(index, { other: true, revision });
     this.lastRevision = revision;
-    const mine = this.session?.snapshot().answers[index] ?? null;
+    const s = this.session;
+    const mine = s ? this.shownBy(s.snapshot().answers, s, index) : null;
     if (!answersEqual(mine, answer)) this.otherUnseen.set(index, answer);
     else this.otherUnseen.delete(index);
   }
@@ -342,18 +454,28 @@ export class RoadOracle {
   }
 
   /** The student chose in the conflict panel; what they chose is what they mean now. */
-  resolved(choice: "device" | "server", conflicts: SessionSnapshot["conflicts"]): void {
+  resolved(
+    choice: "device" | "server",
+    conflicts: SessionSnapshot["conflicts"],
+    items: readonly ItemIdentity[],
+  ): void {
     const now = this.world.service.serverNow();
+    const at = this.toPaperFrom(items);
     for (const c of conflicts?.selections ?? []) {
       const chosen = choice === "server" ? c.serverMarked : c.deviceMarked;
-      for (const i of c.itemIndexes)
-        this.markIntent.set(i, { counted: chosen.includes(i), at: now, localAt: Date.now() });
+      for (const i of c.itemIndexes) {
+        const j = at(i);
+        if (j !== null)
+          this.markIntent.set(j, { counted: chosen.includes(i), at: now, localAt: Date.now() });
+      }
     }
     for (const c of conflicts?.answers ?? []) {
-      this.otherUnseen.delete(c.itemIndex);
+      const j = at(c.itemIndex);
+      if (j === null) continue;
+      this.otherUnseen.delete(j);
       if (choice === "server") {
-        const now = this.intent.get(c.itemIndex);
-        this.intent.set(c.itemIndex, {
+        const now = this.intent.get(j);
+        this.intent.set(j, {
           answer: c.serverAnswer,
           at: now?.at ?? this.world.service.serverNow(),
           localAt: Date.now(),
@@ -450,7 +572,11 @@ export class RoadOracle {
       !snap.closed && (snap.closing || (this.purpose === "assignment" && !session.writerGranted));
     if (!watchful) this.watchfulSince = null;
     else this.watchfulSince ??= this.world.service.serverNow();
-    for (const c of snap.conflicts?.answers ?? []) {
+    for (const conflict of snap.conflicts?.answers ?? []) {
+      // In the service's paper's positions; a question gone from it asks nothing more.
+      const j = this.toPaper(session, conflict.itemIndex);
+      if (j === null) continue;
+      const c = { ...conflict, itemIndex: j };
       const theirs = (this.otherWrites.get(c.itemIndex) ?? []).some((w) =>
         answersEqual(w.answer, c.serverAnswer),
       );
@@ -480,17 +606,21 @@ export class RoadOracle {
       this.listed.add(c.itemIndex);
     }
     for (const c of snap.conflicts?.selections ?? []) {
+      const items = c.itemIndexes.map((i) => this.toPaper(session, i));
+      if (items.includes(null)) continue;
       this.check(
-        c.itemIndexes.some((i) => this.otherMarked.has(i)),
+        items.some((i) => this.otherMarked.has(i!)),
         `a selection conflict in ${c.sectionId} that no other device caused`,
       );
     }
     // Once the screen shows the other device's answer (or the student gave the same), whatever
     // the student gives next is given knowingly.
     for (const [i, theirs] of this.otherUnseen) {
-      if (answersEqual(snap.answers[i] ?? null, theirs)) this.otherUnseen.delete(i);
+      if (answersEqual(this.shownBy(snap.answers, session, i), theirs)) this.otherUnseen.delete(i);
     }
-    if (snap.status !== "saved" || snap.closed) return;
+    // A paper changed since the session last heard from the service is news to it, like another
+    // device's write.
+    if (snap.status !== "saved" || snap.closed || this.behindPaper(session)) return;
     this.check(snap.rejected.length === 0, "saved shown while an answer is refused");
     this.check(snap.conflicts === null, "saved shown while a conflict is open");
     const record = this.record();
@@ -538,8 +668,10 @@ export class RoadOracle {
   reopened(session: AttemptSession): void {
     if (!session.inProgress) return;
     const record = this.record();
+    const here = (i: number) => this.toSession(session, i);
     for (const [i, want] of this.markIntent) {
-      const shown = session.marked.has(i);
+      if (here(i) === null) continue;
+      const shown = session.marked.has(here(i)!);
       if (shown === want.counted) continue;
       const group = record.choiceGroups.find((g) => g.itemIndexes.includes(i));
       const changedElsewhere = !!group?.itemIndexes.some((k) =>
@@ -553,7 +685,8 @@ export class RoadOracle {
       if (allowed) this.markIntent.set(i, { ...want, counted: shown });
     }
     for (const [i, want] of this.intent) {
-      const shown = session.answers[i] ?? null;
+      if (here(i) === null) continue;
+      const shown = session.answers[here(i)!] ?? null;
       if (answersEqual(shown, want.answer)) continue;
       // Typing after the last commit that reached the device copy comes back as it was typed;
       // it is what the reopened screen gives from here on.
@@ -572,7 +705,7 @@ export class RoadOracle {
       const theirs = (this.otherWrites.get(i) ?? []).some(
         (w) => w.at >= want.at && answersEqual(w.answer, shown),
       );
-      if (theirs && !localAnswers(session.queue).has(i)) continue;
+      if (theirs && !localAnswers(session.queue).has(here(i)!)) continue;
       // The service's answer now, or as the read the reopened session opened with found it.
       const fallback = [record.answers[i] ?? null, this.lastReadAnswers[i] ?? null];
       const copied = this.copyNow?.get(i);
@@ -658,6 +791,9 @@ export class RoadOracle {
     const copyText = store.get(copyKeyOf(this.attemptId)) ?? null;
     const copy = copyText === null ? null : parseDeviceCopy(copyText);
     const end = record.expiresAt === null ? Infinity : Date.parse(record.expiresAt);
+    const inCopy = copy ? this.copyPositions(copy) : (i: number) => i;
+    // The service's item `i` where the session shows it (-1: the session has no such item).
+    const here = (i: number) => (s ? (this.toSession(s, i) ?? -1) : -1);
     this.note(
       `end: state=${record.state} status=${snap?.status} failure=${snap?.failure} granted=${snap?.writerGranted} givenUp=${this.leaseGivenUp} copy=${copy ? copy.answers.map((a) => a.itemIndex).join(",") : "none"} conflicts=${JSON.stringify(snap?.conflicts?.answers.map((c) => c.itemIndex))}`,
     );
@@ -673,7 +809,7 @@ export class RoadOracle {
       // device still held the answer unsent, the conflict (or the lost lease) would keep it.
       // Checked first: what another device wrote later may equal a value sent before a restart.
       const changedElsewhere = (this.otherWrites.get(i) ?? []).some((w) => w.at >= want.at);
-      const stillHere = !!s && localAnswers(s.queue).has(i);
+      const stillHere = !!s && localAnswers(s.queue).has(here(i));
       if (changedElsewhere && !stillHere) continue;
       if (want.also.some((a) => answersEqual(held, a))) {
         const follows =
@@ -681,20 +817,23 @@ export class RoadOracle {
           snap.closed ||
           !s!.writerGranted ||
           !!snap.conflicts ||
-          answersEqual(snap.answers[i] ?? null, held);
+          answersEqual(snap.answers[here(i)] ?? null, held);
         this.check(
           follows,
-          `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(snap?.answers[i])}`,
+          `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(snap?.answers[here(i)])}`,
         );
         continue;
       }
       const refused =
-        !!snap?.rejected.includes(i) && answersEqual(snap.answers[i] ?? null, want.answer);
+        !!snap?.rejected.includes(here(i)) &&
+        answersEqual(snap.answers[here(i)] ?? null, want.answer);
       const keptForLease =
         this.leaseGivenUp &&
         (record.state !== "in_progress" ||
-          !!copy?.answers.some((a) => a.itemIndex === i && answersEqual(a.answer, want.answer)));
-      const conflictOpen = !!snap?.conflicts?.answers.some((c) => c.itemIndex === i);
+          !!copy?.answers.some(
+            (a) => inCopy(a.itemIndex) === i && answersEqual(a.answer, want.answer),
+          ));
+      const conflictOpen = !!snap?.conflicts?.answers.some((c) => c.itemIndex === here(i));
       this.check(
         refused || keptForLease || conflictOpen,
         `lost answer ${i}: service holds ${JSON.stringify(held)}, the student gave ${JSON.stringify(want.answer)}`,
@@ -710,13 +849,15 @@ export class RoadOracle {
       const changedElsewhere = !!group?.itemIndexes.some((k) =>
         (this.otherMarkedAt.get(k) ?? []).some((at) => at >= want.at),
       );
-      const stillHere = !!s && localMarks(s.queue).has(i);
+      const stillHere = !!s && localMarks(s.queue).has(here(i));
       if (changedElsewhere && !stillHere) continue;
-      const conflictOpen = !!snap?.conflicts?.selections.some((c) => c.itemIndexes.includes(i));
+      const conflictOpen = !!snap?.conflicts?.selections.some((c) =>
+        c.itemIndexes.includes(here(i)),
+      );
       const keptForLease =
         this.leaseGivenUp &&
         (record.state !== "in_progress" ||
-          !!copy?.marks.some((m) => m.itemIndex === i && m.counted === want.counted));
+          !!copy?.marks.some((m) => inCopy(m.itemIndex) === i && m.counted === want.counted));
       this.check(
         conflictOpen || keptForLease,
         `lost the count mark of ${i}: the service has it ${!want.counted}, the student marked it ${want.counted}`,
@@ -784,8 +925,8 @@ export class RoadOracle {
           "the device copy names the wrong owner",
         );
         this.check(
-          copy.versionIds?.join() === record.items.map((x) => x.versionId).join(),
-          "the device copy names other question versions",
+          copy.versionIds?.join() === s!.view.attempt.items.map((x) => x.versionId).join(),
+          "the device copy names other question versions than the paper the device shows",
         );
         if (!snap.localPersistenceError)
           this.check(
