@@ -228,7 +228,9 @@ describe("practice in Chromium", () => {
       await score.waitFor({ timeout: 10000 });
       const marks = /(\d+) \/ (\d+) marks/.exec(await score.innerText());
       assert.ok(marks, "the released result shows its marks");
-      assert.equal(await byTestId(page, "result-score-asg_ct0").innerText(), "Released: no marks recorded");
+      // Released without marks: nothing to show yet, so it still awaits its result.
+      assert.equal(await byTestId(page, "result-score-asg_ct0").innerText(), "Not released yet");
+      assert.equal(await byTestId(page, "result-open-asg_ct0").count(), 0);
       assert.equal(await byTestId(page, "result-score-asg_ut3_web").innerText(), "Not released yet");
       await byTestId(page, "result-open-asg_ut1_it").click();
       const review = byTestId(page, "result-review");
@@ -236,6 +238,32 @@ describe("practice in Chromium", () => {
       const awarded = await review.locator('[data-testid^="review-"][data-tone]').evaluateAll((list) => list.length);
       assert.ok(awarded > 0, "each item of the released result is listed");
       await assertAccessible(page, "the progress screen with a released result");
+
+      // At 1280 by 800 the three tiles share the row beside the ring, and the table's rounded
+      // corner leaves its caption whole.
+      const tops = await byTestId(page, "results-summary")
+        .locator(".vx-tile")
+        .evaluateAll((tiles) => tiles.map((tile) => Math.round(tile.getBoundingClientRect().top)));
+      assert.equal(tops.length, 3);
+      assert.equal(new Set(tops).size, 1, `the tiles stack: ${tops}`);
+      const inset = await byTestId(page, "progress-chapters")
+        .locator("caption")
+        .evaluate((caption) => {
+          const text = document.createRange();
+          text.selectNodeContents(caption);
+          const table = caption.closest("table");
+          return text.getBoundingClientRect().left - table.getBoundingClientRect().left;
+        });
+      assert.ok(inset >= 8, `the caption starts ${inset}px from the table's rounded edge`);
+
+      // In the dark theme the print mark over the page is as readable as the rest.
+      await byTestId(page, "nav-settings").click();
+      await byTestId(page, "appearance-dark").check();
+      await page.waitForFunction(() => document.documentElement.getAttribute("data-theme") === "dark");
+      await byTestId(page, "nav-results").click();
+      await byTestId(page, "results-summary").waitFor({ timeout: 10000 });
+      await page.waitForFunction(() => !document.documentElement.hasAttribute("data-theme-switching"));
+      await assertAccessible(page, "the progress screen in the dark theme");
     },
   );
 

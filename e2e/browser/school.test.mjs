@@ -156,6 +156,11 @@ describe("school administration: years, profile, consent and privacy in Chromium
         .locator("li", { hasText: "Riya Patwardhan" })
         .getByText("Graduates")
         .waitFor();
+      // Two sections merge: XI-B's roll numbers continue after XI-A's, before anything is done.
+      await preview
+        .locator("li", { hasText: "Vedant Kale" })
+        .getByText("Roll 1 becomes roll 5")
+        .waitFor();
       await assertAccessible(page, "the rollover preview");
 
       await byTestId(page, "rollover-commit").click();
@@ -184,6 +189,18 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await roster.getByText("Aarav Joshi").waitFor();
       await roster.getByText("Tanvi Bhosale").waitFor();
       assert.equal(await roster.getByText("Riya Patwardhan").count(), 0);
+      const rolls = await roster
+        .locator('[data-testid^="student-"]')
+        .evaluateAll((rows) =>
+          rows.map((row) => /Roll (\d+)/.exec(row.textContent)?.[1]).sort((a, b) => a - b),
+        );
+      assert.deepEqual(rolls, ["1", "2", "3", "4", "5", "6", "7", "8"]);
+
+      // Those who graduated are no longer active students of the school.
+      await openEntry(page, "home");
+      await byTestId(page, "readiness-students")
+        .getByText("8 active Students")
+        .waitFor();
     },
   );
 
@@ -269,9 +286,20 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await form.waitFor();
       await byTestId(page, "consent-guardian").fill("Milind Gokhale");
       await byTestId(page, "consent-mobile").fill("98220-11185");
+      // The form opens on a mother's signed form; a hyphenated mobile is not taken.
+      assert.equal(
+        await byTestId(page, "consent-relationship")
+          .locator("option:checked")
+          .innerText(),
+        "Mother",
+      );
+      assert.equal(
+        await byTestId(page, "consent-method")
+          .locator("option:checked")
+          .innerText(),
+        "Signed form",
+      );
       await byTestId(page, "consent-relationship").selectOption("father");
-      await byTestId(page, "consent-method").selectOption("signed_form");
-      // Nothing chosen for the admin but the date, and a hyphenated mobile is not taken.
       assert.equal(
         await byTestId(page, "consent-record-save").isDisabled(),
         true,

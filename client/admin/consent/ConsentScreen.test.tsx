@@ -24,12 +24,12 @@ const type = (testId: string, value: string) =>
   fireEvent.change(screen.getByTestId(testId), { target: { value } });
 
 describe("guardian consent screen", () => {
-  it("records a consent from a form that presets only India's date, keeping it through a refusal", async () => {
+  it("records a consent from a form preset to a mother's signed form on India's date, keeping it through a refusal", async () => {
     const { attest } = renderConsent();
     const row = within(await screen.findByTestId("consent-mem_stu_3"));
     fireEvent.click(row.getByRole("button", { name: "Record consent" }));
-    expect(screen.getByTestId("consent-relationship")).toHaveValue("");
-    expect(screen.getByTestId("consent-method")).toHaveValue("");
+    expect(screen.getByTestId("consent-relationship")).toHaveDisplayValue("Mother");
+    expect(screen.getByTestId("consent-method")).toHaveDisplayValue("Signed form");
     expect(screen.getByTestId("consent-date")).toHaveValue("2026-08-11");
 
     type("consent-guardian", "Milind Gokhale");
@@ -67,6 +67,7 @@ describe("guardian consent screen", () => {
     renderConsent();
     const row = within(await screen.findByTestId("consent-mem_stu_1"));
     fireEvent.click(row.getByRole("button", { name: "Record withdrawal" }));
+    expect(screen.getByTestId("consent-withdraw-method")).toHaveDisplayValue("Signed form");
     expect(screen.getByTestId("consent-withdraw-save")).toBeDisabled();
     type("consent-withdraw-method", "phone_call");
     type("consent-reason", "   ");

@@ -15,6 +15,8 @@ import { KeptReadView } from "../KeptReadView";
 import {
   consentActions,
   consentDraftValid,
+  DEFAULT_METHOD,
+  DEFAULT_RELATIONSHIP,
   indiaToday,
   METHODS,
   RELATIONSHIPS,
@@ -202,7 +204,6 @@ function MethodSelect({
         disabled={disabled}
         onChange={(event) => onChange(event.target.value)}
       >
-        <option value="">{t("admin.consent.choose")}</option>
         {METHODS.map((method) => (
           <option key={method} value={method}>
             {text(`admin.consent.method.${method}`)}
@@ -270,12 +271,11 @@ function RecordForm({
   const { t, text } = useI18n();
   const runner = useActionRunner();
   const today = indiaToday(deps.now());
-  // Nothing is preset but the date: the admin states who gave consent and how.
   const [draft, setDraft] = useState<ConsentDraft>({
     guardianName: "",
     mobile: "",
-    relationship: "",
-    method: "",
+    relationship: DEFAULT_RELATIONSHIP,
+    method: DEFAULT_METHOD,
     attestedOn: today,
     evidenceRef: "",
   });
@@ -288,7 +288,7 @@ function RecordForm({
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (!valid || draft.relationship === "" || draft.method === "") return;
+    if (!valid) return;
     const evidence = draft.evidenceRef.trim();
     const request: ConsentAttestation = {
       noticeVersionId: noticeId,
@@ -364,7 +364,6 @@ function RecordForm({
               change({ relationship: event.target.value as ConsentDraft["relationship"] })
             }
           >
-            <option value="">{t("admin.consent.choose")}</option>
             {RELATIONSHIPS.map((relation) => (
               <option key={relation} value={relation}>
                 {text(`admin.consent.relationship.${relation}`)}
@@ -426,7 +425,7 @@ function WithdrawForm({
   const runner = useActionRunner();
   const today = indiaToday(deps.now());
   const [draft, setDraft] = useState<WithdrawalDraft>({
-    method: "",
+    method: DEFAULT_METHOD,
     attestedOn: today,
     reason: "",
   });
@@ -440,7 +439,7 @@ function WithdrawForm({
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (!valid || draft.method === "") return;
+    if (!valid) return;
     const request: ConsentWithdrawal = {
       method: draft.method,
       attestedOn: draft.attestedOn,

@@ -38,8 +38,6 @@ describe("guardian consent form", () => {
 
   it.each([
     ["complete", {}, true],
-    ["without a relationship chosen", { relationship: "" }, false],
-    ["without a method chosen", { method: "" }, false],
     ["dated tomorrow", { attestedOn: "2026-08-12" }, false],
     ["with a blank guardian", { guardianName: "  " }, false],
   ] as const)("is sendable %s: %s", (_case, change, valid) => {

@@ -12,6 +12,10 @@ export const METHODS: readonly ConsentMethod[] = [
 ];
 export const RELATIONSHIPS: readonly Relationship[] = ["mother", "father", "guardian", "other"];
 
+// What most paper consents say: a mother signing the school's form.
+export const DEFAULT_RELATIONSHIP: Relationship = "mother";
+export const DEFAULT_METHOD: ConsentMethod = "signed_form";
+
 /** Today's date in India (the school's day), as `YYYY-MM-DD`. */
 export function indiaToday(now: number): string {
   return new Date(now + INDIA_OFFSET_MS).toISOString().slice(0, 10);
@@ -25,8 +29,8 @@ export function mobileValid(mobile: string): boolean {
 export interface ConsentDraft {
   guardianName: string;
   mobile: string;
-  relationship: Relationship | "";
-  method: ConsentMethod | "";
+  relationship: Relationship;
+  method: ConsentMethod;
   attestedOn: string;
   evidenceRef: string;
 }
@@ -40,20 +44,18 @@ export function consentDraftValid(draft: ConsentDraft, today: string): boolean {
   return (
     draft.guardianName.trim() !== "" &&
     mobileValid(draft.mobile) &&
-    draft.relationship !== "" &&
-    draft.method !== "" &&
     dayGiven(draft.attestedOn, today)
   );
 }
 
 export interface WithdrawalDraft {
-  method: ConsentMethod | "";
+  method: ConsentMethod;
   attestedOn: string;
   reason: string;
 }
 
 export function withdrawalDraftValid(draft: WithdrawalDraft, today: string): boolean {
-  return draft.reason.trim() !== "" && draft.method !== "" && dayGiven(draft.attestedOn, today);
+  return draft.reason.trim() !== "" && dayGiven(draft.attestedOn, today);
 }
 
 /** Which records can be added for a student now. */

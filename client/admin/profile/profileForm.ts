@@ -1,5 +1,9 @@
 import { fail, type Result } from "../../core/result";
-import type { SchoolProfile } from "../../core/service/catalogue/profile";
+import {
+  LOGO_MAX_BYTES,
+  LOGO_TYPES,
+  type SchoolProfile,
+} from "../../core/service/catalogue/profile";
 
 export const PROFILE_FIELDS = [
   "displayName",
@@ -104,8 +108,7 @@ export function mergeLogoChange(
   ) as ProfileDraft;
 }
 
-export const LOGO_TYPES = ["image/png", "image/jpeg", "image/webp"];
-export const LOGO_MAX_BYTES = 1048576;
+export { LOGO_MAX_BYTES, LOGO_TYPES };
 
 /** The file checks made before anything is sent, in this order: type, emptiness, size. */
 export function checkLogoFile(file: { type: string; size: number }): Result<never> | null {

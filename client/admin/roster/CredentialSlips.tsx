@@ -5,6 +5,10 @@ import type { CredentialSlips as Slips } from "../../core/service";
 
 export interface CredentialSlipsProps {
   slips: Slips["slips"];
+  /** The section the accounts were made in, named on every slip. */
+  className: string;
+  /** Roll numbers by the batch's row numbers, for slips that can be sorted and handed out. */
+  rolls: ReadonlyMap<number, number | null>;
   /** Opens the system print dialog. */
   print(): void;
   onPrinted(): void;
@@ -14,7 +18,13 @@ export interface CredentialSlipsProps {
  * The one place temporary passwords appear. The region is printed alone, under a neutral
  * document title; nothing here is announced, stored or logged.
  */
-export function CredentialSlips({ slips, print, onPrinted }: CredentialSlipsProps) {
+export function CredentialSlips({
+  slips,
+  className,
+  rolls,
+  print,
+  onPrinted,
+}: CredentialSlipsProps) {
   const { t } = useI18n();
   const headingId = useId();
   const neutralTitle = t("admin.roster.printTitle");
@@ -54,8 +64,14 @@ export function CredentialSlips({ slips, print, onPrinted }: CredentialSlipsProp
         <BrandHeader form="print" />
         <ul className="vx-slips">
           {slips.map((slip) => (
-            <li key={slip.rowNumber} className="vx-slip">
+            <li key={slip.rowNumber} className="vx-slip" data-testid={`slip-${slip.rowNumber}`}>
               <strong>{slip.displayName}</strong>
+              <span data-testid={`slip-class-${slip.rowNumber}`}>
+                {t("desktop.admin.roster.class")}: {className}
+                {typeof rolls.get(slip.rowNumber) === "number"
+                  ? ` · ${t("desktop.admin.roster.roll", { roll: rolls.get(slip.rowNumber)! })}`
+                  : null}
+              </span>
               <span>
                 {t("desktop.admin.slip.username")}: <code>{slip.username}</code>
               </span>

@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { fail, ok } from "../../core/result";
 import type { Result } from "../../core/result";
@@ -119,6 +121,9 @@ describe("roster import card", () => {
     const region = slips.querySelector("[data-print-only-region]")!;
     expect(within(region as HTMLElement).getAllByRole("listitem")).toHaveLength(5);
     expect(region).toHaveTextContent(/Username: kiran\.pawarTemporary password: \w{4}-\w{4}-\w{4}/);
+    // Each slip names the class and roll number, so a stack of them can be sorted and handed out.
+    expect(screen.getByTestId("slip-1")).toHaveTextContent(/^Kiran PawarClass: XII-B · Roll 1/);
+    expect(screen.getByTestId("slip-class-5")).toHaveTextContent("Class: XII-B · Roll 5");
 
     // Once sent, the commit fixes the text and class until a new import starts.
     expect(screen.getByTestId("import-rows")).toHaveAttribute("readonly");
@@ -162,6 +167,118 @@ describe("roster import card", () => {
     expect(area.value.slice(area.selectionStart, area.selectionEnd)).toBe(
       "  3a, @#$, 2010-01-01  ",
     );
+  });
+
+  it("reads a spreadsheet's cells and says what it will send before anything is checked", async () => {
+    const deps = demoDeps();
+    const stage = vi.fn(deps.stage);
+    renderCard({ ...deps, stage });
+    paste(
+      [
+        "Roll No\tName\tDate of birth",
+        "1\tअनुष्का पवार\t14/05/2009",
+        "\t\t",
+        "2\tSharma, Priya\t04-06-2009",
+        "3\tOm Kale\t2009-01-09",
+        "",
+      ].join("\r\n"),
+    );
+    const read = screen.getByTestId("import-read");
+    expect(read).toHaveTextContent(
+      "3 rows will be checked. The heading line was skipped. 1 empty row was skipped.",
+    );
+    expect(screen.getByTestId("import-dates")).toHaveTextContent(
+      "2 dates of birth will be sent as YYYY-MM-DD, for example 14/05/2009 as 2009-05-14.",
+    );
+    expect(screen.getByTestId("import-dates")).toHaveTextContent("Row 2: 04-06-2009 as 2009-06-04");
+
+    click("import-stage");
+    await waitFor(() => expect(screen.getByTestId("import-check")).toBeEnabled());
+    expect(stage.mock.calls[0]![0].rows).toEqual([
+      { rollNumber: 1, displayName: "अनुष्का पवार", dateOfBirth: "2009-05-14" },
+      { rollNumber: 2, displayName: "Sharma, Priya", dateOfBirth: "2009-06-04" },
+      { rollNumber: 3, displayName: "Om Kale", dateOfBirth: "2009-01-09" },
+    ]);
+    click("import-check");
+    await waitFor(() => expect(screen.getByTestId("import-commit")).toBeEnabled());
+  });
+
+  it("names a row without a name by its roll number, and jumps to it past skipped lines", async () => {
+    renderCard(demoDeps());
+    const text = "Roll\tName\tDOB\n1\tKiran Pawar\t11/02/2010\n\t\t\n7\t\t01/01/2010\n";
+    paste(text);
+    click("import-stage");
+    await waitFor(() => expect(screen.getByTestId("import-check")).toBeEnabled());
+    click("import-check");
+    const blocked = await screen.findByTestId("import-blocked");
+    expect(blocked).toHaveTextContent(
+      "Row 2 (roll 7): the name is missing or longer than 80 characters.",
+    );
+    click("jump-row-2");
+    const area = screen.getByTestId("import-rows") as HTMLTextAreaElement;
+    expect(area.value.slice(area.selectionStart, area.selectionEnd)).toBe("7\t\t01/01/2010");
+  });
+
+  it("offers Check rows only once the text holds a row", () => {
+    renderCard(demoDeps());
+    paste("Roll, Name, Date of birth\n,,\n");
+    expect(screen.getByTestId("import-stage")).toBeDisabled();
+    expect(screen.getByTestId("import-read")).toHaveTextContent("0 rows will be checked.");
+  });
+
+  it.each([
+    [
+      "a UTF-8 CSV with a byte-order mark",
+      () => new File(['\uFEFFRoll,Name,DOB\r\n1,"Sharma, Priya",14/05/2009\r\n'], "class.CSV"),
+      // A text box keeps its line breaks as line feeds.
+      'Roll,Name,DOB\n1,"Sharma, Priya",14/05/2009\n',
+      "1 row will be checked. The heading line was skipped.",
+    ],
+    [
+      "a workbook with date cells",
+      () =>
+        new File(
+          [readFileSync(resolve(import.meta.dirname, "testdata/roster.xlsx"))],
+          "roster.xlsx",
+        ),
+      "Roll No\tName\tDate of birth\n1\tअनुष्का पवार\t2009-05-14\n\t\t\n2\tSharma, Priya\t2010-01-01",
+      "2 rows will be checked. The heading line was skipped. 1 empty row was skipped.",
+    ],
+  ])("fills the text box from %s, for the office to check", async (_case, file, text, read) => {
+    renderCard(demoDeps());
+    fireEvent.change(screen.getByTestId("import-file"), { target: { files: [file()] } });
+    expect(await screen.findByTestId("import-file-read")).toHaveTextContent(
+      `Rows from ${file().name} are in the box. Check them, then select "Check rows".`,
+    );
+    expect(screen.getByTestId("import-rows")).toHaveValue(text);
+    expect(screen.getByTestId("import-read")).toHaveTextContent(read);
+    expect(screen.getByTestId("import-stage")).toBeEnabled();
+  });
+
+  it.each([
+    ["another kind of file", new File(["1, Om"], "class.txt"), "Choose a .csv or .xlsx file."],
+    ["an empty file", new File([], "class.csv"), "This file has no rows."],
+    [
+      "a file over 10 MB",
+      new File([new Uint8Array(10 * 1024 * 1024 + 1)], "class.csv"),
+      "This file is larger than 10 MB.",
+    ],
+    [
+      "a CSV that is not UTF-8",
+      new File([new Uint8Array([0x31, 0x2c, 0xe9])], "class.csv"),
+      "This file could not be read.",
+    ],
+    [
+      "a workbook that is not one",
+      new File(["1, Om"], "class.xlsx"),
+      "This file could not be read.",
+    ],
+  ])("refuses %s and keeps the text", async (_case, file, problem) => {
+    renderCard(demoDeps());
+    paste(FIVE);
+    fireEvent.change(screen.getByTestId("import-file"), { target: { files: [file] } });
+    expect(await screen.findByTestId("import-file-problem")).toHaveTextContent(problem);
+    expect(screen.getByTestId("import-rows")).toHaveValue(FIVE);
   });
 
   it("ignores a stage answer that arrives after the text was edited", async () => {

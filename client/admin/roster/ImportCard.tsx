@@ -5,7 +5,9 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
 import { useLeaveGuard } from "../../core/frame/leaveGuard";
 import { CredentialSlips } from "./CredentialSlips";
-import { failedRows, lineRange } from "./rosterText";
+import { PastedSummary } from "./PastedSummary";
+import { RosterFileButton } from "./RosterFileButton";
+import { failedRows } from "./rosterText";
 import type { RosterBatchRow } from "./rosterText";
 import { useRosterImport } from "./useRosterImport";
 import type { RosterImportDeps } from "./useRosterImport";
@@ -36,6 +38,7 @@ export function ImportCard({
   const classId = useId();
   const rowsId = useId();
   const blockedId = useId();
+  const hintId = useId();
   const batch = state.batch;
   const invalid = readiness?.kind === "invalid" ? readiness.rows : [];
   const failed = batch === null ? [] : failedRows(batch);
@@ -49,13 +52,22 @@ export function ImportCard({
         : null,
   );
 
+  // Row N is the N-th row the text sent, wherever skipped lines put it.
   const jump = (rowNumber: number) => {
-    const range = lineRange(state.text, rowNumber);
+    const range = flow.pasted.ranges[rowNumber - 1];
     const area = textArea.current;
-    if (range === null || area === null) return;
+    if (range === undefined || area === null) return;
     area.focus();
     area.setSelectionRange(range.start, range.end);
   };
+
+  // A row without a name is known by its roll number.
+  const rowLabel = (row: RosterBatchRow) =>
+    row.displayName.trim() !== ""
+      ? t("admin.roster.block.row", { row: row.rowNumber, name: row.displayName })
+      : row.rollNumber !== null
+        ? t("admin.roster.block.rowRoll", { row: row.rowNumber, roll: row.rollNumber })
+        : t("admin.roster.block.rowOnly", { row: row.rowNumber });
 
   const issueLine = (row: RosterBatchRow) => (
     <li key={row.rowNumber}>
@@ -65,7 +77,7 @@ export function ImportCard({
         data-testid={`jump-row-${row.rowNumber}`}
         onClick={() => jump(row.rowNumber)}
       >
-        {t("admin.roster.block.row", { row: row.rowNumber, name: row.displayName })}
+        {rowLabel(row)}
       </button>{" "}
       {row.issueCode ? text(`admin.roster.issue.${row.issueCode}`) : null}
     </li>
@@ -93,10 +105,14 @@ export function ImportCard({
           ))}
         </select>
       </div>
+      <RosterFileButton disabled={flow.locked} onText={flow.setText} />
       <div className="vx-field">
         <label className="vx-field-label" htmlFor={rowsId}>
           {t("admin.roster.paste")}
         </label>
+        <p className="vx-field-hint" id={hintId}>
+          {t("admin.roster.pasteHint")}
+        </p>
         <textarea
           ref={textArea}
           id={rowsId}
@@ -107,10 +123,11 @@ export function ImportCard({
           value={state.text}
           readOnly={flow.locked}
           aria-invalid={invalid.length > 0 || undefined}
-          aria-describedby={invalid.length > 0 ? blockedId : undefined}
+          aria-describedby={invalid.length > 0 ? `${hintId} ${blockedId}` : hintId}
           onChange={(event) => flow.setText(event.target.value)}
         />
       </div>
+      {batch === null ? <PastedSummary pasted={flow.pasted} /> : null}
       <ActionErrorNotice error={state.error} />
       {batch !== null ? (
         <p data-testid="import-status">
@@ -220,7 +237,13 @@ export function ImportCard({
         />
       ) : null}
       {state.slips !== null && state.slips.slips.length > 0 ? (
-        <CredentialSlips slips={state.slips.slips} print={print} onPrinted={flow.markPrinted} />
+        <CredentialSlips
+          slips={state.slips.slips}
+          className={room?.name ?? batch?.classroomId ?? ""}
+          rolls={new Map(batch?.rows.map((row) => [row.rowNumber, row.rollNumber]))}
+          print={print}
+          onPrinted={flow.markPrinted}
+        />
       ) : null}
     </section>
   );

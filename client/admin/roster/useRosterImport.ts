@@ -1,8 +1,9 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import type { Failure, Result } from "../../core/result";
 import type { CredentialSlips, RosterBatch, RosterRow } from "../../core/service";
 import { useMemberScope } from "../../core/ui/memberScope";
-import { parseRoster, readinessOf, rowsWithAccounts } from "./rosterText";
+import { readPastedRoster } from "./rosterPaste";
+import { readinessOf, rowsWithAccounts } from "./rosterText";
 
 export interface RosterImportDeps {
   stage(request: { classroomId: string; rows: RosterRow[] }): Promise<Result<RosterBatch>>;
@@ -118,12 +119,14 @@ export function useRosterImport(
   };
 
   const { batch } = state;
+  // What the text sends, read as it is typed so the office sees what will be checked.
+  const pasted = useMemo(() => readPastedRoster(state.text), [state.text]);
   const readiness = batch === null ? null : readinessOf(batch);
   const withAccounts = batch === null ? [] : rowsWithAccounts(batch);
   const idle = state.pending === null;
 
   const can = {
-    stage: idle && !state.committed && state.classroomId !== "" && state.text.trim() !== "",
+    stage: idle && !state.committed && state.classroomId !== "" && pasted.rows.length > 0,
     check: idle && batch?.status === "staged",
     commit: idle && state.dialog === null && readiness?.kind === "ready",
     // A partial batch prints the slips of the rows that got accounts.
@@ -137,6 +140,7 @@ export function useRosterImport(
 
   return {
     state,
+    pasted,
     readiness,
     locked,
     can,
@@ -147,7 +151,7 @@ export function useRosterImport(
     setClassroom: (classroomId: string) => discardWith({ classroomId }),
     stage: () => {
       if (!can.stage) return;
-      const request = { classroomId: state.classroomId, rows: parseRoster(state.text) };
+      const request = { classroomId: state.classroomId, rows: pasted.rows };
       void send(
         "stage",
         () => deps.stage(request),

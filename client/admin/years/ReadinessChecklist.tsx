@@ -1,4 +1,4 @@
-import { useId, useState } from "react";
+import { useId } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok, type Result } from "../../core/result";
@@ -7,6 +7,7 @@ import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import type { ConsentLedger } from "../../core/service/catalogue/workspace";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
+import { useWebPage, WebPageNotice } from "../../core/ui/webPage";
 import "./readiness.css";
 import {
   consolePath,
@@ -59,9 +60,9 @@ export function ReadinessChecklist({
   schoolId: string;
   navigate: Navigate;
 }) {
-  const { t, errorText, locale } = useI18n();
+  const { t, locale } = useI18n();
   const read = useScreenRead(() => readSnapshot(deps, schoolId), [deps, schoolId]);
-  const [webFailed, setWebFailed] = useState(false);
+  const web = useWebPage(deps.openWeb);
   const headingId = useId();
 
   const open = (item: ReadinessItem) => {
@@ -70,8 +71,7 @@ export function ReadinessChecklist({
       navigate({ name: item.opens.route });
       return;
     }
-    setWebFailed(false);
-    deps.openWeb(consolePath(schoolId, item.opens.web, locale)).catch(() => setWebFailed(true));
+    void web.open(consolePath(schoolId, item.opens.web, locale));
   };
 
   return (
@@ -83,11 +83,7 @@ export function ReadinessChecklist({
           return (
             <>
               <h2 id={headingId}>{t("admin.overview.title", { done, total: items.length })}</h2>
-              {webFailed ? (
-                <p className="vx-notice vx-notice--danger" role="alert">
-                  {errorText("INTERNAL_ERROR")}
-                </p>
-              ) : null}
+              <WebPageNotice state={web.state} />
               <ul
                 className="vx-admin-list vx-readiness"
                 aria-labelledby={headingId}

@@ -168,6 +168,17 @@ export function RolloverPanel({
                   <span className="vx-admin-row__meta">
                     {text(`admin.years.rowAction.${row.action}`)}
                   </span>
+                  {typeof row.renumberedFrom === "number" && typeof row.rollNumber === "number" ? (
+                    <span
+                      className="vx-admin-row__meta"
+                      data-testid={`rollover-renumbered-${row.membershipId}`}
+                    >
+                      {t("admin.years.renumbered", {
+                        from: row.renumberedFrom,
+                        to: row.rollNumber,
+                      })}
+                    </span>
+                  ) : null}
                 </li>
               ))}
             </ul>

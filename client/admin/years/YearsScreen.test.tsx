@@ -89,6 +89,20 @@ describe("rollover panel", () => {
     expect(screen.getByTestId("rollover-commit")).toBeDisabled();
   });
 
+  it("shows the new roll numbers of students merged into one class before the commit", async () => {
+    renderYears();
+    await screen.findByTestId("rollover-map-cls_11b");
+    type("rollover-map-cls_11a", "cls_2027_12a");
+    type("rollover-map-cls_11b", "cls_2027_12a");
+    fireEvent.click(screen.getByTestId("rollover-preview-btn"));
+    await screen.findByTestId("rollover-preview");
+    expect(screen.getByTestId("rollover-renumbered-mem_stu_5")).toHaveTextContent(
+      "Roll 1 becomes roll 5",
+    );
+    expect(screen.queryByTestId("rollover-renumbered-mem_stu_1")).toBeNull();
+    expect(screen.getByTestId("rollover-commit")).toBeEnabled();
+  });
+
   it("shows a conflict and keeps the commit closed", async () => {
     renderYears();
     await screen.findByTestId("rollover-map-cls_12a");

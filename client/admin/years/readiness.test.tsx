@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import { demoFacades, SCHOOL } from "../../demo/school/testing";
@@ -103,12 +103,22 @@ describe("readiness checklist", () => {
 
     fireEvent.click(within(screen.getByTestId("readiness-teachers")).getByRole("button"));
     expect(navigate).toHaveBeenCalledWith({ name: "classes" });
-    fireEvent.click(within(screen.getByTestId("readiness-formats")).getByRole("button"));
+    const press = (key: string) =>
+      act(async () =>
+        fireEvent.click(within(screen.getByTestId(`readiness-${key}`)).getByRole("button")),
+      );
+    await press("formats");
     expect(opened).toEqual([consolePath(SCHOOL, "formats", "en")]);
 
     openWeb.mockRejectedValueOnce(new Error("no browser"));
-    fireEvent.click(within(screen.getByTestId("readiness-curriculum")).getByRole("button"));
-    expect(await screen.findByText("Something went wrong. Try again later.")).toBeInTheDocument();
+    await press("curriculum");
+    expect(screen.getByText("Something went wrong. Try again later.")).toBeInTheDocument();
+
+    // The demo has no web console: the row says so instead of doing nothing.
+    openWeb.mockRejectedValueOnce("demo mode");
+    await press("formats");
+    expect(screen.getByTestId("web-not-in-demo")).toBeInTheDocument();
+    expect(screen.queryByText("Something went wrong. Try again later.")).toBeNull();
   });
 
   it("writes the console address with the tab and the Marathi interface", () => {

@@ -1,9 +1,9 @@
+import { isRecord, type JsonRecord } from "../json";
+
 // Service answers are read, not trusted: a reader keeps the shape the screens rely on whatever
 // arrives. A missing or ill-typed optional member reads as its empty form; a record without
 // what identifies it makes the whole answer unreadable (the mapping then fails with
 // "INTERNAL_ERROR", which every screen words).
-
-export type JsonObject = Record<string, unknown>;
 
 export class UnreadableAnswer extends Error {
   constructor(what: string) {
@@ -11,13 +11,11 @@ export class UnreadableAnswer extends Error {
   }
 }
 
-export function isObject(value: unknown): value is JsonObject {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+export { isRecord, type JsonRecord };
 
 /** An object, or an empty one in its place. */
-export function objectOf(value: unknown): JsonObject {
-  return isObject(value) ? value : {};
+export function objectOf(value: unknown): JsonRecord {
+  return isRecord(value) ? value : {};
 }
 
 export function text(value: unknown, fallback = ""): string {

@@ -1,4 +1,4 @@
-import { isObject, UnreadableAnswer } from "./readers";
+import { isRecord, UnreadableAnswer } from "./readers";
 
 // A shape check reads one value of a service answer into the type the screens rely on, or
 // throws UnreadableAnswer naming where the answer went wrong. Checks compose: a record's check
@@ -39,7 +39,7 @@ export const anything: Check<unknown> = (value) => value;
 
 /** An object whose members the client does not read. */
 export const someRecord: Check<Record<string, unknown>> = (value, at) =>
-  isObject(value) ? value : wrong(at, "an object");
+  isRecord(value) ? value : wrong(at, "an object");
 
 /** One of a closed set of values; anything else is a shape the client does not know. */
 export function oneOf<const V extends readonly (string | number)[]>(
@@ -84,7 +84,7 @@ export function list<T>(check: Check<T>): Check<T[]> {
 /** An object used as a map from keys to values of one kind. */
 export function dict<T>(check: Check<T>): Check<Record<string, T>> {
   return (value, at) => {
-    if (!isObject(value)) return wrong(at, "an object");
+    if (!isRecord(value)) return wrong(at, "an object");
     const read: Record<string, T> = {};
     for (const [key, entry] of Object.entries(value)) read[key] = check(entry, `${at}.${key}`);
     return read;
@@ -94,7 +94,7 @@ export function dict<T>(check: Check<T>): Check<Record<string, T>> {
 export function record<T>(members: Members<T>): Check<T> {
   const entries = Object.entries(members) as [string, Check<unknown>][];
   return (value, at) => {
-    if (!isObject(value)) return wrong(at, "an object");
+    if (!isRecord(value)) return wrong(at, "an object");
     const read: Record<string, unknown> = { ...value };
     for (const [name, check] of entries) {
       if (value[name] === undefined && check.whenAbsent === undefined) continue;
@@ -113,7 +113,7 @@ export function variant<T extends Record<K, string>, K extends string>(
 ): Check<T> {
   const byKey = cases as Record<string, Check<T>>;
   return (value, at) => {
-    const tag = isObject(value) ? value[key] : undefined;
+    const tag = isRecord(value) ? value[key] : undefined;
     const check = typeof tag === "string" && Object.hasOwn(byKey, tag) ? byKey[tag] : undefined;
     if (!check) return wrong(at ? `${at}.${key}` : key, `one of ${Object.keys(byKey).join(", ")}`);
     return check(value, at);

@@ -92,6 +92,27 @@ describe("style sheet colour pairs", () => {
     expect(unchecked).toEqual([]);
   });
 
+  it("sets text in a fixed brand colour only over a fill of its own, never on the theme's surfaces", () => {
+    const client = resolve(import.meta.dirname, "../..");
+    const sheetsUnder = (dir: string): string[] =>
+      readdirSync(resolve(client, dir), { withFileTypes: true }).flatMap((entry) => {
+        const name = `${dir}/${entry.name}`;
+        if (entry.isDirectory()) return entry.name === "node_modules" ? [] : sheetsUnder(name);
+        return entry.name.endsWith(".css") && entry.name !== "tokens.css" ? [name] : [];
+      });
+    const sheets = ["admin", "core", "student", "styles", "teaching"].flatMap(sheetsUnder);
+    const unfilled = sheets.flatMap((name) =>
+      parseCss(readFileSync(resolve(client, name), "utf8"))
+        .filter((rule) => (token(rule.declarations.get("color")) ?? "").startsWith("brand-"))
+        .filter(
+          (rule) =>
+            !rule.declarations.has("background") && !rule.declarations.has("background-color"),
+        )
+        .map((rule) => `${name}: ${rule.selector}`),
+    );
+    expect(unfilled).toEqual([]);
+  });
+
   it("never sets text in the orange that fails on light surfaces", () => {
     const orangeText = appRules
       .filter((rule) =>

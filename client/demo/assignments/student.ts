@@ -1,7 +1,7 @@
 import type { StudentAssignment } from "../../core/service/catalogue/student";
-import { json, refusal, type DemoReply } from "../http";
+import { json, refusal } from "../http";
 import { paperOf, papersOf } from "../papers/state";
-import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
+import { studentOnly, type DemoOperations } from "../routes/route";
 import type { DemoWorld } from "../world/world";
 import { attemptsLeft } from "./attempts";
 import { assignmentsOf, closesAtFor, type AssignmentEntry } from "./state";
@@ -51,15 +51,6 @@ function visibleTo(entry: AssignmentEntry, membershipId: string): boolean {
     entry.record.state !== "draft" &&
     entry.record.recipients.some((r) => r.membershipId === membershipId)
   );
-}
-
-function studentOnly(run: (ctx: RouteContext, membershipId: string) => DemoReply) {
-  return (ctx: RouteContext): DemoReply => {
-    const member = memberOf(ctx);
-    return member.role === "student"
-      ? run(ctx, member.membershipId)
-      : refusal(403, "PERMISSION_DENIED");
-  };
 }
 
 export const studentAssignmentOperations: DemoOperations = {

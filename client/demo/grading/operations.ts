@@ -1,4 +1,9 @@
-import type { GradeOutcome, GradeRun, GradingRow } from "../../core/service/catalogue/teacher";
+import {
+  FEEDBACK_MAX,
+  type GradeOutcome,
+  type GradeRun,
+  type GradingRow,
+} from "../../core/service/catalogue/teacher";
 import type { ReleaseOutcome } from "../../core/service/catalogue/teacherResults";
 import type { ResultCriterion } from "../../shared/model/types";
 import type { AssignmentEntry } from "../assignments/state";
@@ -7,8 +12,6 @@ import { resultsOf } from "../results/area";
 import type { DemoWorld } from "../world/world";
 import { queueOf, queueRow, releasedAtOf } from "./queue";
 import { gradingOf } from "./state";
-
-export const FEEDBACK_MAX = 1000;
 
 /**
  * Scores the objective answers of every closed attempt no run has covered yet. Attempts still

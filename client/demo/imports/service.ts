@@ -1,3 +1,4 @@
+import { IMPORT_MAX_BYTES } from "../../core/service/catalogue/teacherImports";
 import type {
   Id,
   ImportMapping,
@@ -19,8 +20,6 @@ import { contentOf } from "../bank/seed";
 import { fieldKeys, suggestMapping, type FieldKey } from "./fields";
 import type { FileKind, ParsedSheet, ParseOutcome } from "./parse";
 import { readRow, type RowReading } from "./rows";
-
-export const MAX_BYTES = 10485760;
 
 function refuse(status: number, code: string, fields?: string[]): never {
   throw new BankRefusal(status, code, fields);
@@ -135,7 +134,7 @@ export class DemoImports {
     byteSize: number,
     rights: RightsBasis | null,
   ): DemoImport {
-    if (byteSize > MAX_BYTES) refuse(413, "FILE_TOO_LARGE");
+    if (byteSize > IMPORT_MAX_BYTES) refuse(413, "FILE_TOO_LARGE");
     const record = this.newRecord(curriculum, "file", fileKind, byteSize, rights);
     const imp: DemoImport = {
       record,

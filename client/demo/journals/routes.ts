@@ -1,3 +1,4 @@
+import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
 import { toCsv } from "../../shared/csv";
 import { trackLabel, sopLabel } from "../../shared/journal/reference";
 import { isRecord, json, noContent, rawReply, refusal, type DemoReply } from "../http";
@@ -13,7 +14,6 @@ import {
   type DemoJournalEntry,
 } from "./state";
 
-export const MAX_EVIDENCE = 20000;
 const TRACK_KEY = /^[a-z0-9-]{1,80}$/;
 const SOP_KEY = /^[a-z0-9_-]{1,100}$/;
 

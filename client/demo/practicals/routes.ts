@@ -1,8 +1,7 @@
+import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { emptyRow, practicalsArea, rowOf, studentPractical } from "./state";
-
-const MAX_EVIDENCE = 20000;
 
 function myPracticals(ctx: RouteContext): DemoReply {
   const member = memberOf(ctx);

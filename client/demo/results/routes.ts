@@ -1,20 +1,6 @@
-import { json, refusal } from "../http";
-import {
-  memberOf,
-  type DemoOperation,
-  type DemoOperations,
-  type RouteContext,
-} from "../routes/route";
+import { json } from "../http";
+import { studentOnly, type DemoOperations } from "../routes/route";
 import { resultsOf } from "./area";
-
-function studentOnly(run: (ctx: RouteContext, membershipId: string) => ReturnType<DemoOperation>) {
-  return (ctx: RouteContext) => {
-    const member = memberOf(ctx);
-    return member.role === "student"
-      ? run(ctx, member.membershipId)
-      : refusal(403, "PERMISSION_DENIED");
-  };
-}
 
 // The student's reading of class-test results.
 export const resultOperations: DemoOperations = {

@@ -1,5 +1,5 @@
 import type { OperationName } from "../../core/service/catalogue/index";
-import type { DemoReply } from "../http";
+import { refusal, type DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { Caller, DemoWorld } from "../world/world";
 
@@ -28,4 +28,16 @@ export type DemoOperations = { readonly [N in OperationName]?: DemoOperation };
 export function memberOf(ctx: RouteContext): DemoMembership {
   if (ctx.member === null) throw new Error("school route without a member");
   return ctx.member;
+}
+
+/** An operation only a student may call, run with the caller's own membership id. */
+export function studentOnly(
+  run: (ctx: RouteContext, membershipId: string) => DemoReply | Promise<DemoReply>,
+): DemoOperation {
+  return (ctx) => {
+    const member = memberOf(ctx);
+    return member.role === "student"
+      ? run(ctx, member.membershipId)
+      : refusal(403, "PERMISSION_DENIED");
+  };
 }

@@ -1,4 +1,8 @@
-import type { SchoolProfile } from "../../core/service/catalogue/profile";
+import {
+  LOGO_MAX_BYTES,
+  LOGO_TYPES,
+  type SchoolProfile,
+} from "../../core/service/catalogue/profile";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
@@ -8,8 +12,6 @@ import { expectedRevisionOf, hasControl, lengthOf } from "./access";
 import { imageSize } from "./imageSize";
 import { schoolOf } from "./state";
 
-export const LOGO_TYPES = ["image/png", "image/jpeg", "image/webp"];
-export const LOGO_MAX_BYTES = 1048576;
 const LOGO_MIN_SIDE = 32;
 const LOGO_MAX_SIDE = 4096;
 // How long a logo address handed out with the profile can be read.

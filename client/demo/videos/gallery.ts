@@ -1,3 +1,10 @@
+import {
+  GALLERY_AUDIENCE_MAX,
+  GALLERY_DESCRIPTION_MAX,
+  GALLERY_TITLE_MAX,
+  GALLERY_UPLOAD_LIMITS,
+  type GalleryUploadPurpose,
+} from "../../core/service/catalogue/gallery";
 import { recogniseVideoLink } from "../../shared/videoLinks";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import { demoStorage, type StoredFile } from "../storage/storage";
@@ -7,20 +14,11 @@ import type { DemoWorld } from "../world/world";
 import { view } from "./routes";
 import { videosArea, type DemoGalleryItem } from "./state";
 
-/** What each upload purpose accepts. */
-export const GALLERY_UPLOAD_LIMITS = {
-  video: { types: ["video/mp4", "video/webm"], maxBytes: 524288000 },
-  thumbnail: { types: ["image/png", "image/jpeg", "image/webp"], maxBytes: 1048576 },
-} as const;
-
-type Purpose = keyof typeof GALLERY_UPLOAD_LIMITS;
+type Purpose = GalleryUploadPurpose;
 
 // The service checks every uploaded video before it can be shown: a second for each 4 MiB.
 const CHECK_BYTES_PER_SECOND = 4 * 1024 * 1024;
-const TITLE_MAX = 120;
-const DESCRIPTION_MAX = 2000;
 const DURATION_MAX = 21600;
-const AUDIENCE_MAX = 50;
 
 interface GalleryUpload {
   uploadKey: string;
@@ -101,7 +99,7 @@ interface Details {
 function readDetails(ctx: RouteContext, body: Record<string, unknown>): Details | string[] {
   const bad: string[] = [];
   const title = typeof body.title === "string" ? body.title.trim() : "";
-  if (title.length < 1 || title.length > TITLE_MAX) bad.push("title");
+  if (title.length < 1 || title.length > GALLERY_TITLE_MAX) bad.push("title");
   const rawDescription = body.description;
   const description =
     typeof rawDescription === "string" && rawDescription.trim() !== ""
@@ -111,7 +109,7 @@ function readDetails(ctx: RouteContext, body: Record<string, unknown>): Details 
     (rawDescription !== null &&
       rawDescription !== undefined &&
       typeof rawDescription !== "string") ||
-    (description !== null && description.length > DESCRIPTION_MAX)
+    (description !== null && description.length > GALLERY_DESCRIPTION_MAX)
   )
     bad.push("description");
   const level = body.classLevel;
@@ -132,7 +130,7 @@ function readDetails(ctx: RouteContext, body: Record<string, unknown>): Details 
   const classrooms = ctx.world.data.classrooms;
   if (
     !Array.isArray(audience) ||
-    audience.length > AUDIENCE_MAX ||
+    audience.length > GALLERY_AUDIENCE_MAX ||
     new Set(audience).size !== audience.length ||
     !audience.every((id) => classrooms.some((c) => c.id === id && c.standard === level))
   )

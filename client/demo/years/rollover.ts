@@ -23,7 +23,11 @@ interface Move {
   membership: DemoMembership;
   fromClassroomId: string;
   toClassroomId: string | null;
+  // The roll number the student holds in the new class.
+  rollNumber: number | null;
 }
+
+const ROLL_MAX = 999;
 
 const LEVEL = { 11: "XI", 12: "XII" } as const;
 
@@ -92,10 +96,63 @@ function moves(world: DemoWorld, checked: Checked): Move[] {
       .sort((a, b) => (a.rollNumber ?? 0) - (b.rollNumber ?? 0));
     for (const membership of students) {
       const target = checked.targets.get(source.id);
-      result.push({ membership, fromClassroomId: source.id, toClassroomId: target?.id ?? null });
+      result.push({
+        membership,
+        fromClassroomId: source.id,
+        toClassroomId: target?.id ?? null,
+        rollNumber: membership.rollNumber,
+      });
     }
   }
   return result;
+}
+
+/**
+ * Gives each student arriving in a class where their roll number is already held the next number
+ * after the highest one there, so merged sections never share a roll number. Those already in the
+ * class, and the first arrival with a number, keep theirs. A class that runs out of numbers is a
+ * conflict.
+ */
+function renumber(world: DemoWorld, checked: Checked, planned: Move[]): string[] {
+  const moving = new Set(planned.map((move) => move.membership));
+  const taken = new Map<string, Set<number>>();
+  const takenIn = (classroomId: string) => {
+    let rolls = taken.get(classroomId);
+    if (!rolls) {
+      rolls = new Set(
+        world.data.memberships
+          .filter(
+            (m) =>
+              !moving.has(m) &&
+              m.role === "student" &&
+              m.status !== "deactivated" &&
+              m.rollNumber !== null &&
+              m.classroomIds.includes(classroomId),
+          )
+          .map((m) => m.rollNumber!),
+      );
+      taken.set(classroomId, rolls);
+    }
+    return rolls;
+  };
+  const full = new Set<string>();
+  for (const move of planned) {
+    if (move.toClassroomId === null || move.rollNumber === null) continue;
+    const rolls = takenIn(move.toClassroomId);
+    if (rolls.has(move.rollNumber)) {
+      const next = Math.max(...rolls) + 1;
+      if (next > ROLL_MAX) {
+        full.add(move.toClassroomId);
+        continue;
+      }
+      move.rollNumber = next;
+    }
+    rolls.add(move.rollNumber);
+  }
+  return [...full].map((id) => {
+    const room = classroom(world, id)!;
+    return `${LEVEL[room.standard]} ${room.name} has no free roll number left (1 to ${ROLL_MAX})`;
+  });
 }
 
 function conflictsOf(world: DemoWorld, checked: Checked, planned: Move[]): string[] {
@@ -122,15 +179,23 @@ function conflictsOf(world: DemoWorld, checked: Checked, planned: Move[]): strin
 /** What the plan does now: the rows, the conflicts and the hash that ties both to this moment. */
 export function previewOf(world: DemoWorld, checked: Checked): RolloverPreview & { moves: Move[] } {
   const planned = moves(world, checked);
-  const rows: RolloverRow[] = planned.map((move) => ({
-    membershipId: move.membership.membershipId,
-    displayName: world.accountOf(move.membership).displayName,
-    action: actionOf(
-      classroom(world, move.fromClassroomId)!,
-      checked.targets.get(move.fromClassroomId),
-    ),
-  }));
-  const conflicts = conflictsOf(world, checked, planned);
+  const full = renumber(world, checked, planned);
+  const rows: RolloverRow[] = planned.map((move) => {
+    const row: RolloverRow = {
+      membershipId: move.membership.membershipId,
+      displayName: world.accountOf(move.membership).displayName,
+      action: actionOf(
+        classroom(world, move.fromClassroomId)!,
+        checked.targets.get(move.fromClassroomId),
+      ),
+    };
+    if (move.toClassroomId === null) return row;
+    row.rollNumber = move.rollNumber;
+    if (move.rollNumber !== move.membership.rollNumber)
+      row.renumberedFrom = move.membership.rollNumber;
+    return row;
+  });
+  const conflicts = [...conflictsOf(world, checked, planned), ...full];
   const snapshot = planned.map((m) => [m.membership.membershipId, m.membership.classroomIds]);
   const planHash = `rh_${digest(stableJson({ plan: checked.plan, rows, conflicts, snapshot }))}`;
   return { planHash, rows, conflicts, moves: planned };
@@ -149,8 +214,9 @@ export function fingerprintOf(plan: RolloverPlan): string {
 }
 
 /**
- * Moves every student of the plan: the new class is added, the old one left (it keeps its
- * attempts, marks and journals); students with no new class leave their old one. Rolling out of
+ * Moves every student of the plan: the new class is added with the roll number the preview gave,
+ * the old one left (it keeps its attempts, marks and journals). Students with no new class leave
+ * the old one and the school: their membership ends, so they no longer count as active. Rolling out of
  * the current year into a planned one makes the new year current and closes the old.
  */
 export function applyRollover(
@@ -167,6 +233,11 @@ export function applyRollover(
       kept.push(move.toClassroomId);
       enrolled += 1;
     }
+    if (move.toClassroomId === null) {
+      m.status = "deactivated";
+      m.deactivatedBy = "school";
+    }
+    m.rollNumber = move.rollNumber;
     m.classroomIds = kept;
     m.revision += 1;
   }

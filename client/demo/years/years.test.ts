@@ -57,6 +57,56 @@ describe("year rollover", () => {
     expect(!other.ok && other.error.code).toBe("OPERATION_KEY_REUSED");
   });
 
+  it("renumbers students whose roll number is taken in a merged class, and shows it before commit", async () => {
+    const { school, preview } = await previewed();
+    const row = (id: string) => preview.rows.find((r) => r.membershipId === id);
+    // XI-A arrives first and keeps 1 to 4; XI-B's 1 to 4 continue after them.
+    expect([row("mem_stu_1")?.rollNumber, row("mem_stu_1")?.renumberedFrom]).toEqual([
+      1,
+      undefined,
+    ]);
+    expect([row("mem_stu_5")?.rollNumber, row("mem_stu_5")?.renumberedFrom]).toEqual([5, 1]);
+    expect([row("mem_stu_8")?.rollNumber, row("mem_stu_8")?.renumberedFrom]).toEqual([8, 4]);
+    expect(row("mem_stu_9")?.rollNumber).toBeUndefined();
+
+    const commit = { ...PLAN, operationKey: "op-r", planHash: preview.planHash };
+    expect((await school.admin.workspace.commitRollover(SCHOOL, commit)).ok).toBe(true);
+    const roster = await school.admin.api.schoolAdmin.students(SCHOOL, "cls_2027_12a");
+    const rolls = roster.ok ? roster.value.map((s) => s.rollNumber).sort((a, b) => a! - b!) : [];
+    expect(rolls).toEqual([1, 2, 3, 4, 5, 6, 7, 8]);
+  });
+
+  it("lists a merged class that runs out of roll numbers as a conflict", async () => {
+    const school = demoFacades();
+    const holder = school.world.membership("mem_stu_9")!;
+    holder.classroomIds = ["cls_2027_12a"];
+    holder.rollNumber = 999;
+    const { preview } = await previewed(school);
+    expect(preview.conflicts).toEqual(["XII XII-A has no free roll number left (1 to 999)"]);
+  });
+
+  it("ends the membership of those who graduate, so they leave the active students", async () => {
+    const { school, preview } = await previewed();
+    const commit = { ...PLAN, operationKey: "op-g", planHash: preview.planHash };
+    expect((await school.admin.workspace.commitRollover(SCHOOL, commit)).ok).toBe(true);
+    const members = await school.admin.api.schoolAdmin.members(SCHOOL);
+    const status = (id: string) =>
+      members.ok ? members.value.find((m) => m.membershipId === id)?.status : undefined;
+    expect([status("mem_stu_1"), status("mem_stu_9"), status("mem_stu_13")]).toEqual([
+      "active",
+      "deactivated",
+      "deactivated",
+    ]);
+    const active = members.ok
+      ? members.value.filter((m) => m.role === "student" && m.status === "active")
+      : [];
+    expect(active.map((m) => m.membershipId).sort()).toEqual(
+      ["mem_stu_1", "mem_stu_2", "mem_stu_3", "mem_stu_4"]
+        .concat(["mem_stu_5", "mem_stu_6", "mem_stu_7", "mem_stu_8"])
+        .sort(),
+    );
+  });
+
   it("lists a class mapped to a lower level as a conflict and refuses to commit it", async () => {
     const plan = {
       ...PLAN,

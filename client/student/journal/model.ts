@@ -1,7 +1,11 @@
-import type { JournalEntry, JournalEntryStatus } from "../../core/service/catalogue/student";
+import {
+  MAX_EVIDENCE,
+  type JournalEntry,
+  type JournalEntryStatus,
+} from "../../core/service/catalogue/student";
 import { referenceSops } from "../../shared/journal/reference";
 
-export const MAX_EVIDENCE = 20000;
+export { MAX_EVIDENCE };
 export const COUNT_FROM = 16000;
 
 export interface Journal {

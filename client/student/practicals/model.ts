@@ -1,7 +1,8 @@
-import type { RubricCriterion } from "../../core/service/catalogue/student";
+import { isRecord, type JsonRecord } from "../../core/json";
+import { MAX_EVIDENCE, type RubricCriterion } from "../../core/service/catalogue/student";
 import { characters } from "../journal/model";
 
-export const MAX_EVIDENCE = 20000;
+export { MAX_EVIDENCE };
 
 export interface Practical {
   id: string;
@@ -20,8 +21,7 @@ export interface Practical {
 
 const text = (v: unknown) => (typeof v === "string" ? v : "");
 const numberOrNull = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : null);
-const record = (v: unknown): Record<string, unknown> | null =>
-  typeof v === "object" && v !== null && !Array.isArray(v) ? (v as Record<string, unknown>) : null;
+const record = (v: unknown): JsonRecord | null => (isRecord(v) ? v : null);
 
 function readRubric(v: unknown): RubricCriterion[] {
   if (!Array.isArray(v)) return [];

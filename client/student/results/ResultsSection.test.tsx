@@ -40,7 +40,7 @@ const released = {
 };
 
 describe("class-test results", () => {
-  it("shows 0 marks as a score and a release without marks as released, leaving it out of the average", () => {
+  it("shows as released only the results with a score, in the tiles, the chips and the toggles", () => {
     const results = [
       row("a", true, 0, 10),
       row("b", true, 8, 10),
@@ -53,15 +53,30 @@ describe("class-test results", () => {
       fakeApi(),
     );
     expect(screen.getByTestId("result-score-a")).toHaveTextContent("0 / 10 marks");
-    expect(screen.getByTestId("result-score-c")).toHaveTextContent("Released: no marks recorded");
-    expect(screen.getByTestId("result-score-d")).toHaveTextContent("Released: no marks recorded");
-    expect(screen.getByTestId("result-score-e")).toHaveTextContent("Not released yet");
+    for (const id of ["c", "d", "e"]) {
+      const entry = screen.getByTestId(`result-${id}`);
+      expect(entry).toHaveTextContent("Awaiting result");
+      expect(screen.getByTestId(`result-score-${id}`)).toHaveTextContent("Not released yet");
+      expect(screen.queryByTestId(`result-open-${id}`)).toBeNull();
+    }
+    expect(screen.getByTestId("result-b")).toHaveTextContent("Released");
     expect(screen.getByTestId("results-average")).toHaveTextContent("40%");
-    expect(screen.getByTestId("results-released")).toHaveTextContent("4");
-    expect(screen.getByTestId("results-pending")).toHaveTextContent("1");
+    expect(screen.getByTestId("results-released")).toHaveTextContent("2");
+    expect(screen.getByTestId("results-pending")).toHaveTextContent("3");
     expect(screen.getByTestId("results-best")).toHaveTextContent("80%");
-    expect(screen.getByTestId("result-open-c")).toBeInTheDocument();
-    expect(screen.queryByTestId("result-open-e")).toBeNull();
+    expect(screen.getByTestId("result-open-a")).toBeInTheDocument();
+  });
+
+  it("shows no summary while no result has a score", () => {
+    renderStudent(
+      <ResultsSection
+        state={{ kind: "ready", value: [row("c", true, null, null), row("e", false, null, null)] }}
+        reload={vi.fn()}
+      />,
+      fakeApi(),
+    );
+    expect(screen.queryByTestId("results-summary")).toBeNull();
+    expect(screen.getByTestId("results-list")).toBeInTheDocument();
   });
 
   it("opens one released result at a time, with its feedback lines, rubric and correction", async () => {

@@ -7,10 +7,10 @@ import { ReleasedResult } from "./ReleasedResult";
 import { resultsSummary, scoreOf, type ResultsSummary } from "./summary";
 
 // A circle of circumference 100, so the filled arc's length is the percent itself.
-function Ring({ percent, label }: { percent: number | null; label: string }) {
-  const shown = percent === null ? null : Math.round(percent);
-  const arc = shown === null ? 0 : Math.max(0, Math.min(100, shown));
-  const text = shown === null ? "—" : `${shown}%`;
+function Ring({ percent, label }: { percent: number; label: string }) {
+  const shown = Math.round(percent);
+  const arc = Math.max(0, Math.min(100, shown));
+  const text = `${shown}%`;
   return (
     <figure className="vx-ring" data-testid="results-average">
       <svg viewBox="0 0 36 36" className="vx-ring__dial" aria-hidden="true">
@@ -50,7 +50,7 @@ function Summary({ summary }: { summary: ResultsSummary }) {
         </div>
         <div className="vx-tile">
           <dt>{t("desktop.results.best")}</dt>
-          <dd data-testid="results-best">{summary.best === null ? "—" : `${summary.best}%`}</dd>
+          <dd data-testid="results-best">{`${summary.best}%`}</dd>
         </div>
       </dl>
     </div>
@@ -63,8 +63,10 @@ function ResultRows({ results }: { results: readonly ResultSummary[] }) {
   return (
     <ul className="vx-stack-tight vx-plain-list" data-testid="results-list">
       {results.map((r) => {
+        // Released for the student means a score to see: the chip, the text and the toggle agree
+        // with the summary's count.
         const score = scoreOf(r);
-        const released = r.released === true;
+        const released = score !== null;
         const isOpen = open === r.assignmentId;
         const panel = `vx-result-${r.assignmentId}`;
         return (
@@ -79,9 +81,7 @@ function ResultRows({ results }: { results: readonly ResultSummary[] }) {
               </span>
               <span className="vx-result-row__title">{r.title}</span>
               <span data-testid={`result-score-${r.assignmentId}`}>
-                {score
-                  ? t("desktop.results.score", score)
-                  : t(released ? "desktop.results.noMarks" : "desktop.results.notReleased")}
+                {score ? t("desktop.results.score", score) : t("desktop.results.notReleased")}
               </span>
               {released ? (
                 <button

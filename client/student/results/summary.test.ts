@@ -26,7 +26,7 @@ describe("released results", () => {
     expect(scoreOf(r)).toEqual(score);
   });
 
-  it("averages scored results only, while released ones without marks still count as released", () => {
+  it("counts as released only the results that show a score; all others await their result", () => {
     const summary = resultsSummary([
       result("a", true, 0, 10),
       result("b", true, 15, 20),
@@ -34,17 +34,12 @@ describe("released results", () => {
       result("d", true, 0, 0),
       result("e", false, null, null),
     ]);
-    expect(summary).toEqual({ average: 37.5, released: 4, awaiting: 1, best: 75 });
+    expect(summary).toEqual({ average: 37.5, released: 2, awaiting: 3, best: 75 });
   });
 
-  it("has no summary before anything is released, and no score when nothing has marks", () => {
+  it("has no summary while no result shows a score", () => {
     expect(resultsSummary([result("a", false, null, null)])).toBeNull();
-    expect(resultsSummary([result("a", true, null, null)])).toEqual({
-      average: null,
-      released: 1,
-      awaiting: 0,
-      best: null,
-    });
+    expect(resultsSummary([result("a", true, null, null), result("b", true, 4, 0)])).toBeNull();
   });
 
   it("names the best released result, the first on a tie", () => {

@@ -11,30 +11,30 @@ export function scoreOf(result: ResultSummary): { awarded: number; max: number }
 }
 
 export interface ResultsSummary {
-  /** Mean percent of the scored results; null when none has a score. */
-  average: number | null;
+  /** Mean percent of the scored results. */
+  average: number;
   released: number;
   awaiting: number;
-  /** Highest rounded percent; null when none has a score. */
-  best: number | null;
+  /** Highest rounded percent. */
+  best: number;
 }
 
 /**
- * The summary over a list of results. A released result without marks (absent, void, or out of 0)
- * still counts as released, but has no place in the average or the best score.
+ * The summary over a list of results. Only a result that shows a score counts as released: one
+ * released without marks (absent, void, or out of 0) is still awaiting its result, so the tiles,
+ * the average and the rows all tell the same story.
  */
 export function resultsSummary(results: readonly ResultSummary[]): ResultsSummary | null {
-  const released = results.filter((r) => r.released === true);
-  if (released.length === 0) return null;
   const percents = results.flatMap((r) => {
     const score = scoreOf(r);
     return score ? [(score.awarded / score.max) * 100] : [];
   });
+  if (percents.length === 0) return null;
   return {
-    average: percents.length === 0 ? null : percents.reduce((a, b) => a + b, 0) / percents.length,
-    released: released.length,
-    awaiting: results.length - released.length,
-    best: percents.length === 0 ? null : Math.round(Math.max(...percents)),
+    average: percents.reduce((a, b) => a + b, 0) / percents.length,
+    released: percents.length,
+    awaiting: results.length - percents.length,
+    best: Math.round(Math.max(...percents)),
   };
 }
 

@@ -1,3 +1,5 @@
+import { isRecord, type JsonRecord } from "../../core/json";
+
 export type VideoSource = "youtube" | "vimeo" | "upload";
 
 export interface VideoProgress {
@@ -22,8 +24,7 @@ export type VideoPlayback =
   | null;
 
 const SOURCES = new Set<VideoSource>(["youtube", "vimeo", "upload"]);
-const record = (v: unknown): Record<string, unknown> | null =>
-  typeof v === "object" && v !== null && !Array.isArray(v) ? (v as Record<string, unknown>) : null;
+const record = (v: unknown): JsonRecord | null => (isRecord(v) ? v : null);
 const finite = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : null);
 
 export function readVideo(value: unknown): VideoItem | null {

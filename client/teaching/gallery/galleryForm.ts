@@ -1,3 +1,10 @@
+import {
+  GALLERY_AUDIENCE_MAX as AUDIENCE_MAX,
+  GALLERY_DESCRIPTION_MAX as DESCRIPTION_MAX,
+  GALLERY_TITLE_MAX as TITLE_MAX,
+  GALLERY_UPLOAD_LIMITS as UPLOAD_LIMITS,
+  type GalleryUploadPurpose as UploadPurpose,
+} from "../../core/service/catalogue/gallery";
 import type {
   GalleryItem,
   GalleryItemUpdate,
@@ -14,19 +21,7 @@ import {
   type VideoProvider,
 } from "../../shared/videoLinks";
 
-export type UploadPurpose = "video" | "thumbnail";
-
-/** What each purpose accepts, checked before anything is sent. */
-export const UPLOAD_LIMITS: Readonly<
-  Record<UploadPurpose, { types: readonly string[]; maxBytes: number }>
-> = {
-  video: { types: ["video/mp4", "video/webm"], maxBytes: 524288000 },
-  thumbnail: { types: ["image/png", "image/jpeg", "image/webp"], maxBytes: 1048576 },
-};
-
-export const TITLE_MAX = 120;
-export const DESCRIPTION_MAX = 2000;
-export const AUDIENCE_MAX = 50;
+export { AUDIENCE_MAX, DESCRIPTION_MAX, TITLE_MAX, UPLOAD_LIMITS, type UploadPurpose };
 
 export type FileCheck = "UNSUPPORTED_MEDIA_TYPE" | "VALIDATION_FAILED" | "PAYLOAD_TOO_LARGE";
 

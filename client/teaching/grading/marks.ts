@@ -1,7 +1,7 @@
 import type { GradingItem } from "../../core/service/catalogue/teacher";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 
-export const FEEDBACK_MAX = 1000;
+export { FEEDBACK_MAX } from "../../core/service/catalogue/teacher";
 
 /** What a teacher typed for one item: the single mark, or one mark per criterion. */
 export interface MarkFields {

@@ -1,8 +1,9 @@
+import { IMPORT_MAX_BYTES } from "../../core/service/catalogue/teacherImports";
 import { fail, ok, type Result } from "../../core/result";
 
 export type FileKind = "xlsx" | "csv" | "json";
 
-export const MAX_IMPORT_BYTES = 10485760;
+export { IMPORT_MAX_BYTES as MAX_IMPORT_BYTES };
 
 const kinds: Readonly<Record<string, { fileKind: FileKind; contentType: string }>> = {
   xlsx: {
@@ -27,7 +28,7 @@ export type FileProblem = "empty" | "unsupported" | "too_large";
 export function fileProblem(file: { name: string; size: number }): FileProblem | null {
   if (file.size <= 0) return "empty";
   if (kindOf(file.name) === null) return "unsupported";
-  if (file.size > MAX_IMPORT_BYTES) return "too_large";
+  if (file.size > IMPORT_MAX_BYTES) return "too_large";
   return null;
 }
 

@@ -1,6 +1,6 @@
 import { computedFromBody } from "../mapping";
 import { op } from "../operation";
-import { objectOf, requiredText, text, type JsonObject } from "../readers";
+import { objectOf, requiredText, text, type JsonRecord } from "../readers";
 import type { Id, IsoTime, Locale } from "./records";
 
 export interface NoticeVersion {
@@ -19,7 +19,7 @@ function bilingual(value: unknown): { en: string; mr: string } {
 }
 
 /** The notice to accept; it is accepted by its id, so a notice without one is unreadable. */
-export function readNotice(body: JsonObject): NoticeVersion {
+export function readNotice(body: JsonRecord): NoticeVersion {
   const version = body.version;
   return {
     ...body,

@@ -75,9 +75,23 @@ export interface GalleryItemUpdate {
   expectedRevision: number;
 }
 
+export type GalleryUploadPurpose = "video" | "thumbnail";
+
 export interface GalleryUploadRequest extends UploadRequest {
-  purpose: "video" | "thumbnail";
+  purpose: GalleryUploadPurpose;
 }
+
+/** What each upload purpose accepts. */
+export const GALLERY_UPLOAD_LIMITS: Readonly<
+  Record<GalleryUploadPurpose, { types: readonly string[]; maxBytes: number }>
+> = {
+  video: { types: ["video/mp4", "video/webm"], maxBytes: 524288000 },
+  thumbnail: { types: ["image/png", "image/jpeg", "image/webp"], maxBytes: 1048576 },
+};
+
+export const GALLERY_TITLE_MAX = 120;
+export const GALLERY_DESCRIPTION_MAX = 2000;
+export const GALLERY_AUDIENCE_MAX = 50;
 
 export interface ViewingProgress {
   positionSeconds: number;

@@ -1,7 +1,7 @@
 import { computedFromBody } from "../mapping";
 import { op } from "../operation";
-import { isObject, listOf, objectOf, requiredText, text, textOrNull } from "../readers";
-import type { JsonObject } from "../readers";
+import { isRecord, listOf, objectOf, requiredText, text, textOrNull } from "../readers";
+import type { JsonRecord } from "../readers";
 import type { Announcement, Id, IsoTime } from "./records";
 
 export interface Notification {
@@ -25,7 +25,7 @@ export interface NotificationList {
 }
 
 function readNotification(entry: unknown): Notification | null {
-  if (!isObject(entry)) return null;
+  if (!isRecord(entry)) return null;
   const params = objectOf(entry.params);
   const readAt = entry.readAt;
   return {
@@ -45,12 +45,12 @@ function readNotification(entry: unknown): Notification | null {
   };
 }
 
-export function readNotificationList(body: JsonObject): NotificationList {
+export function readNotificationList(body: JsonRecord): NotificationList {
   return { ...body, notifications: listOf(body.notifications, readNotification) };
 }
 
 export function readAnnouncement(entry: unknown): Announcement | null {
-  if (!isObject(entry)) return null;
+  if (!isRecord(entry)) return null;
   const message = objectOf(entry.text);
   return {
     id: requiredText(entry.id, "announcement id"),

@@ -1,8 +1,12 @@
 import { uploadGrantShape } from "./records";
 import { computedFromBody, read } from "../mapping";
 import { op } from "../operation";
-import { isObject, numberOr, objectOf, text, textOrNull, type JsonObject } from "../readers";
+import { isRecord, numberOr, objectOf, text, textOrNull, type JsonRecord } from "../readers";
 import type { Id, IsoTime, UploadGrant, UploadRequest } from "./records";
+
+/** What a school logo may be. */
+export const LOGO_TYPES: readonly string[] = ["image/png", "image/jpeg", "image/webp"];
+export const LOGO_MAX_BYTES = 1048576;
 
 export interface SchoolProfile {
   schoolId: Id;
@@ -43,7 +47,7 @@ export interface ProfileUpdate {
 }
 
 function readLogo(value: unknown): SchoolProfile["logo"] {
-  if (!isObject(value) || typeof value.url !== "string" || value.url === "") return null;
+  if (!isRecord(value) || typeof value.url !== "string" || value.url === "") return null;
   return {
     url: value.url,
     expiresAt: text(value.expiresAt),
@@ -54,7 +58,7 @@ function readLogo(value: unknown): SchoolProfile["logo"] {
 }
 
 /** The profile as the brand and the profile screen use it; a school without a name has none. */
-export function readProfile(body: JsonObject): SchoolProfile {
+export function readProfile(body: JsonRecord): SchoolProfile {
   const profile = objectOf(body);
   return {
     ...profile,

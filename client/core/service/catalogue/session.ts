@@ -1,14 +1,14 @@
 import { computedFromBody } from "../mapping";
 import { op } from "../operation";
 import {
-  isObject,
+  isRecord,
   listOf,
   objectOf,
   requiredText,
   text,
   textOrNull,
   texts,
-  type JsonObject,
+  type JsonRecord,
 } from "../readers";
 import type { Id, Locale, Role } from "./records";
 
@@ -48,7 +48,7 @@ export interface Compatibility {
 const ACCOUNT_KINDS = new Set(["student", "staff", "platform"]);
 
 function readMembership(entry: unknown): AccountMembership | null {
-  if (!isObject(entry)) return null;
+  if (!isRecord(entry)) return null;
   return {
     membershipId: requiredText(entry.membershipId, "membershipId"),
     schoolId: requiredText(entry.schoolId, "schoolId"),
@@ -63,7 +63,7 @@ function readMembership(entry: unknown): AccountMembership | null {
  * The account record as the screens use it. Without an id it is unreadable. A gate that is not
  * a text still counts as a step left to do, so a damaged answer never opens the app.
  */
-export function readAccount(body: JsonObject): Account {
+export function readAccount(body: JsonRecord): Account {
   const gate = body.gate;
   const kind = text(body.accountKind);
   const locale = body.preferredLocale;
@@ -83,7 +83,7 @@ export function readAccount(body: JsonObject): Account {
 }
 
 /** A compatibility answer that cannot be read never blocks the client. */
-export function readCompatibility(body: JsonObject): Compatibility {
+export function readCompatibility(body: JsonRecord): Compatibility {
   const answer = objectOf(body);
   return { minimum: textOrNull(answer.minimum), supported: answer.supported !== false };
 }

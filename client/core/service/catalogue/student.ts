@@ -135,6 +135,9 @@ export interface PracticalSubmission {
   late: boolean;
 }
 
+/** The longest journal or practical evidence, in characters as a person counts them. */
+export const MAX_EVIDENCE = 20000;
+
 export type JournalEntryStatus = "pending" | "accepted" | "changes_requested";
 
 export interface JournalEntry {

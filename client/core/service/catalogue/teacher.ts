@@ -91,6 +91,9 @@ export interface GradeRun {
   open: number;
 }
 
+/** The longest feedback a teacher may give on one item, in characters. */
+export const FEEDBACK_MAX = 1000;
+
 export interface GradeRequest {
   expectedGeneration: number | null;
   itemIndex: number;

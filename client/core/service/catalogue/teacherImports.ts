@@ -11,6 +11,9 @@ import type {
   UploadTarget,
 } from "./records";
 
+/** The largest file an import may take: 10 MiB. */
+export const IMPORT_MAX_BYTES = 10485760;
+
 export interface NewFileImport {
   source: "file";
   curriculumId: Id;

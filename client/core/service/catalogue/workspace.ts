@@ -43,6 +43,10 @@ export interface RolloverRow {
   membershipId: Id;
   displayName: string;
   action: RolloverAction;
+  /** The roll number in the new class, for students who get one. */
+  rollNumber?: number | null;
+  /** Set when the service had to give a new roll number: the one the student held before. */
+  renumberedFrom?: number | null;
 }
 
 export interface RolloverPreview {
@@ -185,6 +189,8 @@ export const rolloverRowShape = record<RolloverRow>({
   membershipId: required(str),
   displayName: str,
   action: oneOf("promote", "repeat", "move", "leave", "graduate"),
+  rollNumber: optional(nullable(num)),
+  renumberedFrom: optional(nullable(num)),
 });
 
 export const rolloverPreviewShape = record<RolloverPreview>({

@@ -42,8 +42,9 @@ describe("bookmarks screen", () => {
       "What does DBMS stand for?",
     );
     expect(screen.getByTestId("bookmark-q_2")).toHaveTextContent("Name two input devices.");
-    expect(screen.getByTestId("bookmark-q_3")).toHaveTextContent("Bookmarked question");
-    expect(screen.getByTestId("bookmark-q_3")).not.toHaveTextContent("another device");
+    expect(screen.getByTestId("bookmark-q_3")).toHaveTextContent(
+      "A question you bookmarked on another device",
+    );
   });
 
   it("needs Try again after a failed removal before anything else changes", async () => {
@@ -66,6 +67,8 @@ describe("bookmarks screen", () => {
 
   it("says so when there are no bookmarks", async () => {
     renderStudent(<Screen />, fakeApi({ bookmarks: { list: async () => list() } }));
-    expect(await screen.findByTestId("bookmarks-empty")).toHaveTextContent("No bookmarks yet.");
+    expect(await screen.findByTestId("bookmarks-empty")).toHaveTextContent(
+      "No bookmarks yet. Use Bookmark question while you practise.",
+    );
   });
 });

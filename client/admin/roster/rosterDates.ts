@@ -1,0 +1,66 @@
+// Dates of birth as offices write them. The service takes YYYY-MM-DD; Indian registers and
+// spreadsheets write the day first (14/05/2009, 14-05-2009, 14.05.2009, 14-May-2009).
+
+const MONTHS = [
+  "january",
+  "february",
+  "march",
+  "april",
+  "may",
+  "june",
+  "july",
+  "august",
+  "september",
+  "october",
+  "november",
+  "december",
+];
+
+const ISO = /^\d{4}-\d{2}-\d{2}$/;
+const DAY_FIRST = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/;
+const YEAR_FIRST = /^(\d{4})[/.-](\d{1,2})[/.-](\d{1,2})$/;
+const MONTH_NAMED = /^(\d{1,2})[\s/.-]+([a-z]{3,9})\.?[\s/.,-]+(\d{4})$/iu;
+
+const pad = (n: number) => String(n).padStart(2, "0");
+
+// A day that exists in that month and year; an impossible one is left for the service to refuse.
+function calendarDate(year: number, month: number, day: number): string | null {
+  if (month < 1 || month > 12 || day < 1) return null;
+  const last = new Date(Date.UTC(year, month, 0)).getUTCDate();
+  return day > last ? null : `${year}-${pad(month)}-${pad(day)}`;
+}
+
+// A month's full name or its first three letters, in any letter case ("Sept" too).
+function monthNumber(name: string): number | null {
+  const lower = name.toLowerCase();
+  const index = MONTHS.findIndex(
+    (month) =>
+      lower === month || lower === month.slice(0, 3) || (lower === "sept" && month === "september"),
+  );
+  return index < 0 ? null : index + 1;
+}
+
+/**
+ * A date of birth written another way than YYYY-MM-DD, as YYYY-MM-DD; null when it is already in
+ * that form, empty, or no real date (those are sent as typed, for the service to judge).
+ */
+export function convertedDate(typed: string): string | null {
+  const text = typed.trim();
+  if (text === "" || ISO.test(text)) return null;
+  let match = DAY_FIRST.exec(text);
+  if (match) return calendarDate(Number(match[3]), Number(match[2]), Number(match[1]));
+  match = YEAR_FIRST.exec(text);
+  if (match) return calendarDate(Number(match[1]), Number(match[2]), Number(match[3]));
+  match = MONTH_NAMED.exec(text);
+  if (match) {
+    const month = monthNumber(match[2]!);
+    return month === null ? null : calendarDate(Number(match[3]), month, Number(match[1]));
+  }
+  return null;
+}
+
+/** Whether a cell holds a date in one of the forms above, real or not. */
+export function looksLikeDate(cell: string): boolean {
+  const text = cell.trim();
+  return [ISO, DAY_FIRST, YEAR_FIRST, MONTH_NAMED].some((form) => form.test(text));
+}
