@@ -65,6 +65,10 @@ export class RoadOracle {
   readonly otherWrites = new Map<number, OtherWrite[]>();
   /** Groups (by item) whose marks another device changed. */
   readonly otherMarked = new Set<number>();
+  /** Another device's count marks this device has neither shown nor decided about yet. */
+  readonly otherMarksUnseen = new Map<number, boolean>();
+  /** Items whose group a selection conflict listed. */
+  readonly listedMarks = new Set<number>();
   /** Another device's answers this device has neither shown nor decided about yet. */
   readonly otherUnseen = new Map<number, Answer>();
   /** Items a conflict panel listed. */
@@ -87,6 +91,7 @@ export class RoadOracle {
   sessionNo = 0;
   /** Sends the copy restored at the last opening listed as unconfirmed: all the device knew. */
   private restoredUnconfirmed: { itemIndex: number; answer: Answer }[] = [];
+  private restoredUnconfirmedMarks: { itemIndex: number; counted: boolean }[] = [];
   handedInElsewhere = false;
   /** Since when (service time) the player was told its attempt is closed, or held no lease. */
   private watchfulSince: number | null = null;
@@ -97,6 +102,7 @@ export class RoadOracle {
     fenced: boolean;
     epoch: number | undefined;
     unconfirmed: { itemIndex: number; answer: Answer }[];
+    unconfirmedMarks: { itemIndex: number; counted: boolean }[];
   } | null = null;
   /** The same, for the copy the watched session restored when it opened. */
   private restored: { fenced: boolean; epoch: number | undefined } | null = null;
@@ -209,11 +215,18 @@ export class RoadOracle {
     if (this.copyNow) move(this.copyNow);
     moveSet(this.marksHandedInWithout);
     moveSet(this.otherMarked);
+    move(this.otherMarksUnseen);
+    moveSet(this.listedMarks);
     moveSet(this.listed);
     moveSet(this.handedInWithout);
     for (const e of this.sent)
-      e.request = { ...e.request, responses: moveList(e.request.responses) };
+      e.request = {
+        ...e.request,
+        responses: moveList(e.request.responses),
+        ...(e.request.selections && { selections: moveList(e.request.selections) }),
+      };
     this.restoredUnconfirmed = moveList(this.restoredUnconfirmed);
+    this.restoredUnconfirmedMarks = moveList(this.restoredUnconfirmedMarks);
     const read: Answer[] = this.record().items.map(() => null);
     this.lastReadAnswers.forEach((a, i) => {
       if (at(i) !== null) read[at(i)!] = a;
@@ -254,6 +267,9 @@ export class RoadOracle {
                   fenced: copy.fenced === true,
                   epoch: copy.writerEpoch,
                   unconfirmed: (copy.unconfirmed ?? []).flatMap((u) =>
+                    at!(u.itemIndex) === null ? [] : [{ ...u, itemIndex: at!(u.itemIndex)! }],
+                  ),
+                  unconfirmedMarks: (copy.unconfirmedMarks ?? []).flatMap((u) =>
                     at!(u.itemIndex) === null ? [] : [{ ...u, itemIndex: at!(u.itemIndex)! }],
                   ),
                 }
@@ -323,6 +339,12 @@ export class RoadOracle {
                   const j = this.toPaper(session, r.itemIndex);
                   return j === null ? [] : [{ ...r, itemIndex: j }];
                 }),
+                ...(request.selections && {
+                  selections: request.selections.flatMap((m) => {
+                    const j = this.toPaper(session, m.itemIndex);
+                    return j === null ? [] : [{ ...m, itemIndex: j }];
+                  }),
+                }),
               }
             : request;
         this.saveLeaving(inPaper);
@@ -381,6 +403,16 @@ export class RoadOracle {
     );
   }
 
+  private sentMarkUnconfirmed(index: number, counted: boolean): boolean {
+    if (this.restoredUnconfirmedMarks.some((u) => u.itemIndex === index && u.counted === counted))
+      return true;
+    return this.sent.some(
+      (s) =>
+        !s.answered &&
+        (s.request.selections ?? []).some((m) => m.itemIndex === index && m.counted === counted),
+    );
+  }
+
   /** A view reached this device: the session may take the service's clock from it. */
   clockFrom(view: unknown): void {
     const serverTime = (view as { serverTime?: unknown } | null)?.serverTime;
@@ -407,9 +439,13 @@ export class RoadOracle {
     else this.otherUnseen.delete(index);
   }
 
-  otherMarkedItem(index: number, revision: number): void {
+  otherMarkedItem(index: number, revision: number, counted: boolean): void {
     this.readLog();
     this.otherMarked.add(index);
+    const s = this.session;
+    const k = s ? this.toSession(s, index) : null;
+    if (s && k !== null && s.marked.has(k) === counted) this.otherMarksUnseen.delete(index);
+    else this.otherMarksUnseen.set(index, counted);
     this.otherMarkedAt.set(index, [
       ...(this.otherMarkedAt.get(index) ?? []),
       this.world.service.serverNow(),
@@ -423,8 +459,13 @@ export class RoadOracle {
     this.markIntent.set(index, { counted, at, localAt });
   }
 
-  /** A keystroke: on screen, not yet committed. */
-  typed(index: number, answer: Answer): void {
+  /**
+   * A keystroke: on screen, not yet committed. The first since a commit starts from what the
+   * screen showed, which stays this device's answer while the text is a draft.
+   */
+  typed(index: number, answer: Answer, shownBefore: Answer): void {
+    if (!this.drafts.has(index))
+      this.given.set(index, [...(this.given.get(index) ?? []), shownBefore].slice(-50));
     this.drafts.set(index, [...(this.drafts.get(index) ?? []), answer]);
   }
 
@@ -465,8 +506,9 @@ export class RoadOracle {
       const chosen = choice === "server" ? c.serverMarked : c.deviceMarked;
       for (const i of c.itemIndexes) {
         const j = at(i);
-        if (j !== null)
-          this.markIntent.set(j, { counted: chosen.includes(i), at: now, localAt: Date.now() });
+        if (j === null) continue;
+        this.otherMarksUnseen.delete(j);
+        this.markIntent.set(j, { counted: chosen.includes(i), at: now, localAt: Date.now() });
       }
     }
     for (const c of conflicts?.answers ?? []) {
@@ -492,6 +534,7 @@ export class RoadOracle {
     this.watchfulSince = null;
     this.restored = this.lastRead;
     this.restoredUnconfirmed = this.lastRead?.unconfirmed ?? [];
+    this.restoredUnconfirmedMarks = this.lastRead?.unconfirmedMarks ?? [];
     session.subscribe((snap) => this.checkSnapshot(session, snap));
   }
 
@@ -562,6 +605,21 @@ export class RoadOracle {
         this.otherUnseen.delete(r.itemIndex);
         this.lastWriter.set(r.itemIndex, { other: false, revision });
       }
+      for (const m of body.selections ?? []) {
+        const theirs = this.otherMarksUnseen.get(m.itemIndex);
+        if (
+          theirs !== undefined &&
+          theirs !== m.counted &&
+          !this.listedMarks.has(m.itemIndex) &&
+          !this.sentMarkUnconfirmed(m.itemIndex, theirs)
+        ) {
+          this.check(
+            false,
+            `this device overwrote another device's count mark of ${m.itemIndex} without showing the conflict`,
+          );
+        }
+        this.otherMarksUnseen.delete(m.itemIndex);
+      }
       if ((body.selections ?? []).length > 0) this.marksWriter = { other: false, revision };
     }
   }
@@ -608,6 +666,7 @@ export class RoadOracle {
     for (const c of snap.conflicts?.selections ?? []) {
       const items = c.itemIndexes.map((i) => this.toPaper(session, i));
       if (items.includes(null)) continue;
+      for (const i of items) this.listedMarks.add(i!);
       this.check(
         items.some((i) => this.otherMarked.has(i!)),
         `a selection conflict in ${c.sectionId} that no other device caused`,
@@ -617,6 +676,10 @@ export class RoadOracle {
     // the student gives next is given knowingly.
     for (const [i, theirs] of this.otherUnseen) {
       if (answersEqual(this.shownBy(snap.answers, session, i), theirs)) this.otherUnseen.delete(i);
+    }
+    for (const [i, theirs] of this.otherMarksUnseen) {
+      const k = this.toSession(session, i);
+      if (k !== null && snap.marked.includes(k) === theirs) this.otherMarksUnseen.delete(i);
     }
     // A paper changed since the session last heard from the service is news to it, like another
     // device's write.

@@ -435,7 +435,7 @@ export class RoadRun {
   // The player's text input: each keystroke is staged at once and committed after a pause.
   private keystroke(s: AttemptSession, i: number, answer: Answer): void {
     const j = this.oracle.toPaper(s, i);
-    if (j !== null) this.oracle.typed(j, answer);
+    if (j !== null) this.oracle.typed(j, answer, s.answers[i] ?? null);
     s.stageAnswer(i, answer);
     const timer = this.typing.get(i);
     if (timer !== undefined) clearTimeout(timer);
@@ -589,13 +589,10 @@ export class RoadRun {
     }
     if (this.rng() < 0.2) {
       const i = pick(this.rng, [5, 6]);
-      const reply = service.otherDeviceSave(
-        this.attemptId,
-        [],
-        [{ itemIndex: i, counted: !record.countMarked.includes(i) }],
-      );
+      const counted = !record.countMarked.includes(i);
+      const reply = service.otherDeviceSave(this.attemptId, [], [{ itemIndex: i, counted }]);
       if (reply.status === 200)
-        this.oracle.otherMarkedItem(i, (reply.body as { revision: number }).revision);
+        this.oracle.otherMarkedItem(i, (reply.body as { revision: number }).revision, counted);
       this.oracle.note(`other device marked ${i}: ${reply.status}`);
       return;
     }
