@@ -1,4 +1,5 @@
-// First: outside the host the demo's chunk is fetched while the rest of the entry evaluates.
+// First: the catalogue in force and, outside the host, the demo are fetched while the rest of
+// the entry evaluates.
 import "./core/boot/earlyDemo";
 import "./styles/index.css";
 import { appParts } from "./app/parts";

@@ -2,6 +2,7 @@ import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
+import { eagerImportsPlugin } from "./core/boot/eagerImportsPlugin";
 import { veridexTokens } from "./core/theme/tokensPlugin";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -13,7 +14,11 @@ const here = dirname(fileURLToPath(import.meta.url));
 export default defineConfig({
   root: here,
   base: "/",
-  plugins: [react(), veridexTokens({ tokensFile: resolve(here, "core/theme/tokens.css") })],
+  plugins: [
+    react(),
+    veridexTokens({ tokensFile: resolve(here, "core/theme/tokens.css") }),
+    eagerImportsPlugin(),
+  ],
   publicDir: false,
   define: {
     __VERIDEX_SUPPORT_EMAIL__: JSON.stringify(

@@ -1,4 +1,5 @@
 import "@testing-library/jest-dom/vitest";
+import { loadCatalog } from "./core/i18n/catalog";
 
 // jsdom has the <dialog> element but not its modal methods; the app's dialogs need only the
 // open state to follow them.
@@ -12,3 +13,6 @@ if (typeof HTMLDialogElement !== "undefined" && !HTMLDialogElement.prototype.sho
     this.dispatchEvent(new Event("close"));
   };
 }
+
+// The app fetches a catalogue when its language comes into force; tests have both from the start.
+await Promise.all([loadCatalog("en"), loadCatalog("mr")]);

@@ -78,6 +78,20 @@ else
   tail -n 60 "$out/host-build.log" "$out/cmake.log"; count "host build" 0 1
 fi
 
+# The file road's tests again under AddressSanitizer and UndefinedBehaviorSanitizer: the portable
+# parts it needs only (no window), so the build stays small.
+sanitize="$root/build/sanitize"
+if cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERIDEX_SANITIZE=ON \
+     -DVERIDEX_PLATFORM=none "-DVERIDEX_HOST_PARTS=net;store;files" -DVERIDEX_BENCH_PARTS= \
+     >"$out/sanitize-cmake.log" 2>&1 &&
+   cmake --build "$sanitize" -j "$jobs" --target veridex_files_tests >"$out/sanitize-build.log" 2>&1; then
+  step "file road (sanitizers)" "$out/sanitize-files.log" env \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$sanitize/host/files/veridex_files_tests"
+else
+  tail -n 40 "$out/sanitize-build.log" "$out/sanitize-cmake.log"; count "file road (sanitizers)" 0 1
+fi
+
 # Host code style: the repository's clang-format configuration, checked without rewriting.
 step "host format" "$out/host-format.log" bash -c \
   "find host -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror"

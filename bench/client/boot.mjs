@@ -135,6 +135,9 @@ try {
   const w = stats(welcome);
   const f = stats(floorWelcome);
   const ratio = w.median / f.median;
+  // Each round loads both pages back to back, so their ratio sees one moment's load on the
+  // machine; the median of those ratios is steadier on a shared machine than the ratio of medians.
+  const perRound = stats(welcome.map((v, i) => v / floorWelcome[i]));
   console.log(
     `client boot in Chromium (${runs} runs, demo mode, built client on loopback)`,
   );
@@ -143,6 +146,9 @@ try {
   console.log(`persona choice to frame:          ${fmt(stats(frame))}`);
   console.log(
     `welcome / floor (medians): ${ratio.toFixed(2)}x; goal within ${GOAL_RATIO}x: ${ratio <= GOAL_RATIO ? "met" : "not met"}`,
+  );
+  console.log(
+    `welcome / floor per round: median ${perRound.median.toFixed(2)}x, min ${perRound.min.toFixed(2)}x, max ${perRound.max.toFixed(2)}x`,
   );
 } finally {
   await browser.close();

@@ -1,5 +1,6 @@
 import {
   act,
+  cleanup,
   fireEvent,
   render,
   screen,
@@ -23,6 +24,7 @@ import type { AttemptGateway } from "../../client/student/sync/gateway";
 
 const questions = 200;
 const moves = Number(process.env.VX_BENCH_MOVES ?? 400);
+const firstRounds = Number(process.env.VX_BENCH_ROUNDS ?? 8);
 
 const fmt = (v: number) => v.toFixed(2);
 function percentile(values: number[], p: number): number {
@@ -110,24 +112,34 @@ it("player figures", async () => {
     rendered += actualDuration;
     commits += 1;
   };
-  const t0 = performance.now();
-  render(
-    createElement(
-      Profiler,
-      { id: "player", onRender },
-      createElement(TestPlayerScreen, {
-        deps,
-        attemptId,
-        examMode: true,
-        navigate: () => {},
-      }),
-    ),
-  );
-  await waitFor(() => screen.getByTestId("question-0"), {
-    interval: 1,
-    timeout: 30000,
-  });
-  const firstRender = performance.now() - t0;
+  // The first question, mounted afresh a few times: wall clock and this process's processor time
+  // (on a shared machine the clock also counts other processes).
+  const firsts: number[] = [];
+  const firstCpu: number[] = [];
+  for (let r = 0; r < firstRounds; r++) {
+    if (r > 0) cleanup();
+    const cpu = process.cpuUsage();
+    const t0 = performance.now();
+    render(
+      createElement(
+        Profiler,
+        { id: "player", onRender },
+        createElement(TestPlayerScreen, {
+          deps,
+          attemptId,
+          examMode: true,
+          navigate: () => {},
+        }),
+      ),
+    );
+    await waitFor(() => screen.getByTestId("question-0"), {
+      interval: 1,
+      timeout: 30000,
+    });
+    firsts.push(performance.now() - t0);
+    const used = process.cpuUsage(cpu);
+    firstCpu.push((used.user + used.system) / 1000);
+  }
 
   const times: number[] = [];
   const renderTimes: number[] = [];
@@ -154,7 +166,9 @@ it("player figures", async () => {
   const tickWork = commits > 0 ? rendered / commits : 0;
 
   console.log(`player, ${questions} questions`);
-  console.log(`  first question on screen: ${fmt(firstRender)} ms`);
+  console.log(
+    `  first question on screen (${firstRounds} mounts): first ${fmt(firsts[0]!)} ms; median ${fmt(percentile(firsts, 50))} ms, min ${fmt(Math.min(...firsts))} ms, max ${fmt(Math.max(...firsts))} ms; processor median ${fmt(percentile(firstCpu, 50))} ms, max ${fmt(Math.max(...firstCpu))} ms (goal < 100 ms)`,
+  );
   console.log(
     `  move between questions (${moves} moves): median ${fmt(percentile(times, 50))} ms, p95 ${fmt(percentile(times, 95))} ms, max ${fmt(Math.max(...times))} ms (goal < 50 ms)`,
   );

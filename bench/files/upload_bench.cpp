@@ -1,7 +1,8 @@
-// A 100 MiB upload through the file commands (upload_begin, upload_chunk, upload_finish: the
-// bridge's JSON, strict base64, the spool, the PUT from it) against a direct libcurl PUT of the
+// A 100 MiB upload through the file commands (upload_begin, upload_chunk with its bytes as a body,
+// upload_finish: the spool and the PUT reading it as it fills) against a direct libcurl PUT of the
 // same file, both to one loopback server in a child process, so that only the host's own memory
-// is measured. Prints the times, their ratio and how much the host's resident memory grew.
+// is measured. Prints the times, their ratio and how much the host's resident memory grew. The
+// real executable, page and all, is measured by bench_upload_app.py.
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -27,9 +28,9 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "core/byte_source.h"
 #include "files/file_road.h"
 #include "startup/host_state.h"
-#include "core/base64.h"
 
 namespace {
 
@@ -170,21 +171,29 @@ CommandResult invoke(veridex::commands::CommandTable& table, std::string_view co
 
 struct CommandRun {
   double total = 0;
-  double sending = 0;  // upload_finish alone: the PUT from the spool
+  double afterLastChunk = 0;  // upload_finish alone: what was left to send
   long grewKiB = 0;
 };
 
-enum class Arguments { Parsed, FromMessageText };
-
-// The page's messages are made beforehand, as the page makes them; the time is the host's. Two
-// chunks are in flight at once, as the client sends them, so the bridge's work on one overlaps
-// the spooling of the other.
-CommandRun throughCommands(veridex::commands::CommandTable& table, const std::string& url,
-                           const std::vector<std::string>& chunkMessages, Arguments arguments) {
-  std::vector<Json> parsed;
-  if (arguments == Arguments::Parsed) {
-    for (const auto& message : chunkMessages) parsed.push_back(Json::parse(message));
+// A chunk as the byte road hands it over: read in pieces from memory.
+class ChunkBody final : public veridex::ByteSource {
+ public:
+  explicit ChunkBody(std::string_view bytes) : bytes_(bytes) {}
+  long read(char* into, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size());
+    std::memcpy(into, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return static_cast<long>(n);
   }
+
+ private:
+  std::string_view bytes_;
+};
+
+// The chunks are handed over one after another, as the client sends them; the time is the
+// host's.
+CommandRun throughCommands(veridex::commands::CommandTable& table, const std::string& url,
+                           std::string_view bytes) {
   CommandRun run;
   const long before = residentKiB();
   PeakSampler sampler;
@@ -192,34 +201,25 @@ CommandRun throughCommands(veridex::commands::CommandTable& table, const std::st
   const Json begin{{"url", url},
                    {"method", "PUT"},
                    {"headers", {{"Content-Type", "application/octet-stream"}}},
-                   {"length", kFileBytes}};
+                   {"length", bytes.size()}};
   auto began = invoke(table, "upload_begin", begin);
   if (!began) std::fprintf(stderr, "begin: %s\n", began.error().c_str());
   const std::string id = (*began)["uploadId"];
 
-  std::deque<std::future<CommandResult>> inFlight;
-  auto settle = [&] {
-    auto answer = inFlight.front().get();
-    inFlight.pop_front();
+  for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) {
+    std::promise<CommandResult> promise;
+    table.invokeWithBytes("main", "upload_chunk", Json{{"uploadId", id}, {"offset", at}},
+                          std::make_unique<ChunkBody>(bytes.substr(at, kChunkBytes)),
+                          [&promise](CommandResult r) { promise.set_value(std::move(r)); });
+    auto answer = promise.get_future().get();
     if (!answer) std::fprintf(stderr, "chunk: %s\n", answer.error().c_str());
-  };
-  for (std::size_t i = 0; i < chunkMessages.size(); ++i) {
-    Json args =
-        arguments == Arguments::Parsed ? std::move(parsed[i]) : Json::parse(chunkMessages[i]);
-    args["uploadId"] = id;
-    auto promise = std::make_shared<std::promise<CommandResult>>();
-    inFlight.push_back(promise->get_future());
-    table.invoke("main", "upload_chunk", args,
-                 [promise](CommandResult r) { promise->set_value(std::move(r)); });
-    if (inFlight.size() >= 2) settle();
   }
-  while (!inFlight.empty()) settle();
 
-  const auto sending = Clock::now();
+  const auto lastChunk = Clock::now();
   auto finished = invoke(table, "upload_finish", Json{{"uploadId", id}});
   if (!finished || (*finished)["status"] != 201) std::fprintf(stderr, "finish failed\n");
   run.total = seconds(Clock::now() - start);
-  run.sending = seconds(Clock::now() - sending);
+  run.afterLastChunk = seconds(Clock::now() - lastChunk);
   run.grewKiB = sampler.finish() - before;
   return run;
 }
@@ -251,17 +251,6 @@ int main() {
   std::ofstream(file, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
-  std::vector<std::string> chunkMessages;
-  for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) {
-    chunkMessages.push_back(Json{
-        {"offset", at},
-        {"dataBase64",
-         veridex::base64Encode(std::string_view(bytes).substr(
-             at, kChunkBytes))}}.dump());
-  }
-  bytes.clear();
-  bytes.shrink_to_fit();
-
   veridex::startup::HostState state;
   state.version = "1.0.0";
   state.platform = "linux";
@@ -274,35 +263,25 @@ int main() {
   veridex::commands::CommandTable table(
       state, nullptr, nullptr, std::shared_ptr<veridex::files::FileRoad>(std::move(*road)));
 
-  std::vector<double> direct, parsed, fromText, sending;
+  std::vector<double> direct, commands, sending;
   long grew = 0;
   directPut(url, file);  // warm the page cache and the connection path
   for (int run = 0; run < kRuns; ++run) {
     direct.push_back(directPut(url, file));
-    const CommandRun commands = throughCommands(table, url, chunkMessages, Arguments::Parsed);
-    parsed.push_back(commands.total);
-    sending.push_back(commands.sending);
-    const CommandRun bridged =
-        throughCommands(table, url, chunkMessages, Arguments::FromMessageText);
-    fromText.push_back(bridged.total);
-    grew = std::max({grew, commands.grewKiB, bridged.grewKiB});
+    const CommandRun road = throughCommands(table, url, bytes);
+    commands.push_back(road.total);
+    sending.push_back(road.afterLastChunk);
+    grew = std::max(grew, road.grewKiB);
   }
 
   const double d = median(direct);
-  const double c = median(parsed);
-  const double b = median(fromText);
+  const double c = median(commands);
   std::printf("upload of %zu MiB to a loopback server, median of %d runs\n", kFileBytes >> 20,
               kRuns);
-  std::printf("  direct libcurl PUT from the file:         %7.3f s  (%5.0f MiB/s)\n", d, 100 / d);
-  std::printf(
-      "  file commands, arguments as parsed JSON:  %7.3f s  (%5.0f MiB/s)  %5.2f x direct\n", c,
-      100 / c, c / d);
-  std::printf("    of which the PUT from the spool:        %7.3f s\n", median(sending));
-  std::printf("  file commands with the bridge's JSON parse of each message:\n");
-  std::printf(
-      "                                            %7.3f s  (%5.0f MiB/s)  %5.2f x direct\n", b,
-      100 / b, b / d);
-  std::printf("  goal: at most 1.50 x direct\n");
+  std::printf("  direct libcurl PUT from the file:   %7.3f s  (%5.0f MiB/s)\n", d, 100 / d);
+  std::printf("  file commands, bytes as bodies:     %7.3f s  (%5.0f MiB/s)  %5.2f x direct\n", c,
+              100 / c, c / d);
+  std::printf("    of which after the last chunk:    %7.3f s\n", median(sending));
   std::printf("  host resident memory growth during an upload: %.1f MiB (goal: under 64)\n",
               grew / 1024.0);
 

@@ -1,7 +1,17 @@
-import type { DemoReply } from "./attempts/service";
+// What a demo operation answers: a status and a JSON body, or raw bytes with their media type.
+export interface DemoReply {
+  status: number;
+  body?: unknown;
+  // A reply that is not JSON (a CSV export, a stored file): sent as is with its media type.
+  raw?: { contentType: string; data: string | Uint8Array };
+}
 
-export type { DemoReply } from "./attempts/service";
-export { refusal } from "./attempts/service";
+/** The service's error envelope: a code, its message and the fields at fault. */
+export function refusal(status: number, code: string, fields?: string[]): DemoReply {
+  const error: Record<string, unknown> = { code, message: code.toLowerCase().replace(/_/g, " ") };
+  if (fields && fields.length > 0) error.details = { fields };
+  return { status, body: { error } };
+}
 
 export function json(status: number, body: unknown): DemoReply {
   return { status, body };

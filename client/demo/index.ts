@@ -8,7 +8,7 @@ import { createDemoFetch } from "./fetch";
 import { createDemoHandler, type DemoHandler } from "./handler";
 import { createDemoIdentity, DEMO_TOKEN, type DemoIdentity } from "./identity";
 import { answerKeyOf, setPracticeScenario } from "./practice/inspector";
-import { journalCsvOf } from "./journals/routes";
+import { journalCsvOf } from "./journals/operations";
 import { createDemoWorld } from "./world/create";
 import type { Persona } from "./world/types";
 import type { DemoWorld } from "./world/world";

@@ -8,42 +8,8 @@ import {
   parseActiveAttempt,
   unsentInStore,
 } from "./attempt/records";
-import { AttemptSession } from "./attempt/session";
 import { createLabEventOutbox } from "./integrity/outbox";
-import { readCopy } from "./sync/copyStore";
-import { answerQueuePrefix, parseDeviceCopy } from "./sync/deviceCopy";
 import { bounded } from "./sync/store";
-import { gatewayFromApi } from "./sync/gateway";
-
-// Each device copy names its attempt and owner, so it can be reopened the way the test player
-// would and sent once; copies the service will not open for this account stay as they are.
-async function sendUnsentAnswers(
-  { api, store, now }: Parameters<DeviceRecords["sendUnsent"]>[0],
-  membershipId: string | null,
-) {
-  const keys = (await store.keys()).filter((key) => key.startsWith(answerQueuePrefix));
-  const gateway = gatewayFromApi(api.attempts as Parameters<typeof gatewayFromApi>[0]);
-  for (const key of keys) {
-    const read = await readCopy(store, key);
-    const text = read.ok ? read.value.text : null;
-    const copy = text === null ? null : parseDeviceCopy(text);
-    if (!copy?.schoolId || !copy.attemptId) continue;
-    // Another member's kept answers go out when that member signs in again.
-    if (membershipId && copy.membershipId && copy.membershipId !== membershipId) continue;
-    const view = await gateway.get(copy.schoolId, copy.attemptId);
-    if (!view.ok) continue;
-    const opened = await AttemptSession.open(
-      { gateway, store, schoolId: copy.schoolId, membershipId: copy.membershipId ?? null, now },
-      view.value,
-    );
-    if (!opened.ok) continue;
-    try {
-      await opened.value.flush();
-    } finally {
-      opened.value.dispose();
-    }
-  }
-}
 
 /** The student's answer to what the session asks of this device. */
 export const studentDeviceRecords: DeviceRecords = {
@@ -56,6 +22,8 @@ export const studentDeviceRecords: DeviceRecords = {
   keptOnInvoluntaryEnd,
   othersRecords: (store, membershipId) => othersRecords(store, membershipId),
   countUnsent: (store: KeyValueStore, membershipId) => unsentInStore(store, membershipId),
-  sendUnsent: sendUnsentAnswers,
+  // The attempt session comes with the student's screens; sending at sign-out fetches it then.
+  sendUnsent: async (deps, membershipId) =>
+    (await import("./sendUnsent")).sendUnsentAnswers(deps, membershipId),
   createLabOutbox: (deps) => createLabEventOutbox(deps),
 };

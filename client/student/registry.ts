@@ -1,8 +1,9 @@
+import { lazyScreens } from "../core/frame/lazyScreens";
 import { defineRoute } from "../core/frame/registry";
 import type { RouteDescriptor } from "../core/frame/registry";
-import { studentScreens } from "./routes";
 
-const screen = (name: string) => studentScreens[name];
+// The student's screens are fetched the first time one of them opens.
+const screen = lazyScreens(() => import("./routes").then((module) => module.studentScreens));
 
 /** The student's destinations, in the order of the sidebar and the palette. */
 export const studentRoutes: readonly RouteDescriptor[] = [

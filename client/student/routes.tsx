@@ -15,7 +15,6 @@ import { progressRouteScreens } from "./progress/routes";
 import { PracticeResultReview } from "./results/PracticeResultReview";
 import { videosRouteScreens } from "./videos/routes";
 
-export { FinishOpenAttempt } from "./player/FinishOpenAttempt";
 
 // Practice adds its bookmark button to the player and its review under the receipt.
 const practiceInPlayer: PlayerExtensions = {

@@ -13,6 +13,7 @@ import {
   assertAccessible,
   byTestId,
   choosePersona,
+  go,
   launchBrowser,
   openApp,
   setLanguage,
@@ -332,6 +333,22 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await byTestId(page, "privacy-save").click();
       await byTestId(page, "privacy-decision").waitFor({ state: "detached" });
       await request.getByText("Completed").waitFor();
+    },
+  );
+
+  test(
+    "the admin's reports, headed by the school's print mark, pass the accessibility check in the dark theme",
+    { timeout: 120000 },
+    async () => {
+      const { page } = app;
+      await page.evaluate(() => localStorage.setItem("vx-desktop-appearance", "dark"));
+      await page.reload();
+      await byTestId(page, "welcome").waitFor({ timeout: 15000 });
+      await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+      await choosePersona(page, "school_admin");
+      await go(page, "reports", "admin-reports");
+      await byTestId(page, "admin-reports").locator(".vx-brand-header").waitFor();
+      await accessibleInBoth(page, "admin-reports", "the reports in the dark theme");
     },
   );
 });

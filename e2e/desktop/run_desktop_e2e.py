@@ -525,6 +525,85 @@ def case_window_size_and_resize_events(driver, _ctx):
     check(smallest == {"width": 960, "height": 640}, f"the window went below its minimum: {smallest}")
 
 
+def invoke_in_page(driver, script, *args):
+    """Runs an async script that ends in done(value); a rejection comes back as {"error": text}."""
+    return driver.execute_async(
+        "const done = arguments[arguments.length - 1];"
+        "(async () => { " + script + " })().then((v) => done({ ok: v === undefined ? null : v }),"
+        " (e) => done({ error: String(e) }));",
+        *args,
+    )
+
+
+def case_bridge_refuses_what_it_cannot_carry(driver, ctx):
+    """Strings leave the page well-formed, an oversize message never leaves it, and the byte road
+    takes an ArrayBuffer from the bridge alone: a Blob, or a request without this launch's key, is
+    refused before the host reads a byte of it, and the window lives on."""
+    driver.wait_for_page()
+    lone = invoke_in_page(
+        driver,
+        "const h = window.veridexHost; await h.invoke('store_set', { key: 'vx.e2e', value: 'a\\ud800b' });"
+        "return h.invoke('store_get', { key: 'vx.e2e' });",
+    )
+    check(lone == {"ok": "a\ufffdb"}, f"a lone surrogate did not become U+FFFD: {lone}")
+    saved = invoke_in_page(
+        driver,
+        "return window.veridexHost.invoke('save_file', { suggestedName: 'notes.csv',"
+        " contentType: 'text/csv', text: 'x\\udc00y' });",
+    )
+    check(saved == {"ok": {"saved": True, "name": "notes.csv"}}, f"the save failed: {saved}")
+    with open(os.path.join(ctx["save_dir"], "notes.csv"), "rb") as f:
+        check(f.read() == "x\ufffdy".encode(), "the saved text is not the well-formed one")
+
+    large = invoke_in_page(
+        driver,
+        "return window.veridexHost.invoke('store_set', { key: 'vx.big', value: 'x'.repeat(70 * 1048576) });",
+    )
+    check(large == {"error": "bridge: message too large"}, f"a 70 MB message was not refused: {large}")
+
+    blob = invoke_in_page(
+        driver,
+        "return window.veridexHost.invoke('upload_chunk', { uploadId: 'up_x', offset: 0, bytes: new Blob(['x']) });",
+    )
+    check(blob == {"error": "bridge: bytes must be an ArrayBuffer"}, f"a Blob was sent: {blob}")
+    carried = invoke_in_page(
+        driver,
+        "return window.veridexHost.invoke('upload_chunk', { uploadId: 'up_x', offset: 0,"
+        " bytes: new Uint8Array([1, 2, 3]).buffer });",
+    )
+    check(carried == {"error": "upload: unknown upload"}, f"the byte road did not reach the host: {carried}")
+    for headers in ("{}", "{ 'X-Veridex-Key': '0'.repeat(64) }"):
+        forged = invoke_in_page(
+            driver,
+            "const r = await fetch('/.bytes/upload_chunk?a=' + encodeURIComponent('{\"uploadId\":\"up_x\",\"offset\":0}'),"
+            f" {{ method: 'POST', headers: {headers}, body: new Blob([new Uint8Array(1 << 20)]) }});"
+            "return r.status;",
+        )
+        check("error" in forged, f"a request without the key was answered: {forged}")
+    answer = driver.invoke("app_config")
+    check("ok" in answer, f"the window stopped answering after the refused requests: {answer}")
+
+
+def case_two_prints_in_one_task_both_print(driver, ctx):
+    """Two window.print() calls in one script task print one after the other, each to its own
+    file, and the page lives on."""
+    driver.wait_for_page()
+    driver.execute(
+        "const p = document.createElement('p'); p.textContent = 'Credential slip';"
+        "document.body.appendChild(p); window.print(); window.print();"
+    )
+    for name in ("print-1.pdf", "print-2.pdf"):
+        pdf = os.path.join(ctx["print_dir"], name)
+        wait_until(lambda: os.path.exists(pdf), 60, f"{name} to be written")
+        with open(pdf, "rb") as f:
+            data = f.read()
+        check(data.startswith(b"%PDF-") and b"%%EOF" in data[-64:], f"{name} is not a whole PDF")
+    check(sorted(os.listdir(ctx["print_dir"])) == ["print-1.pdf", "print-2.pdf"],
+          f"other files were printed: {os.listdir(ctx['print_dir'])}")
+    answer = driver.invoke("app_config")
+    check("ok" in answer, f"the page stopped answering after printing: {answer}")
+
+
 def run_without_display(ctx):
     env = dict(ctx["env"])
     env.pop("DISPLAY", None)
@@ -550,6 +629,8 @@ CASES = {
     "navigation_away_and_new_windows_refused": (case_navigation_away_and_new_windows_refused, ()),
     "journal_export_saved_byte_identical": (case_journal_export_saved_byte_identical, ()),
     "window_size_and_resize_events": (case_window_size_and_resize_events, ()),
+    "bridge_refuses_what_it_cannot_carry": (case_bridge_refuses_what_it_cannot_carry, ()),
+    "two_prints_in_one_task_both_print": (case_two_prints_in_one_task_both_print, ()),
 }
 # Cases that run the executable on their own, without a WebDriver session.
 PLAIN_CASES = {"no_display_is_reported": run_without_display}
@@ -595,7 +676,11 @@ def main():
         save_dir = os.path.join(home, "saved")
         os.makedirs(save_dir)
         env["VERIDEX_TEST_SAVE_DIR"] = save_dir
-        ctx = {"binary": options.binary, "env": env, "save_dir": save_dir}
+        # ... and print, into this one.
+        print_dir = os.path.join(home, "printed")
+        os.makedirs(print_dir)
+        env["VERIDEX_TEST_PRINT_DIR"] = print_dir
+        ctx = {"binary": options.binary, "env": env, "save_dir": save_dir, "print_dir": print_dir}
         if options.case in PLAIN_CASES:
             PLAIN_CASES[options.case](ctx)
         else:

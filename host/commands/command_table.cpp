@@ -59,20 +59,42 @@ const CommandFamily<AppHandler>& CommandTable::commands() {
   return kFamily;
 }
 
+std::expected<void, std::string> CommandTable::admit(std::string_view window,
+                                                     std::string_view command, const Json& args,
+                                                     bool withBytes) const {
+  if (!isHostCommand(command)) return std::unexpected(unknownCommandText(command));
+  // From here on the name is one of ours, so echoing it is safe.
+  if (!permitted(window, command)) {
+    return std::unexpected("bridge: command not allowed: " + std::string(command));
+  }
+  if (takesBytes(command) != withBytes) {
+    return std::unexpected("bridge: " + std::string(command) +
+                           (withBytes ? " takes no bytes" : " takes its bytes by the byte road"));
+  }
+  return checkArguments(command, args);
+}
+
+void CommandTable::invokeWithBytes(std::string_view window, std::string_view command,
+                                   const Json& args, std::unique_ptr<ByteSource> body,
+                                   Reply reply) {
+  if (!reply) return;
+  if (auto admitted = admit(window, command, args, true); !admitted) {
+    reply(std::unexpected(admitted.error()));
+    return;
+  }
+  // Only the file road has commands with bytes.
+  if (!files_) {
+    reply(std::unexpected("bridge: file commands not available"));
+    return;
+  }
+  files_->receive(command, args, std::move(body), std::move(reply));
+}
+
 void CommandTable::invoke(std::string_view window, std::string_view command, const Json& args,
                           Reply reply) {
   if (!reply) return;
-  if (!isHostCommand(command)) {
-    reply(std::unexpected(unknownCommandText(command)));
-    return;
-  }
-  // From here on the name is one of ours, so echoing it is safe.
-  if (!permitted(window, command)) {
-    reply(std::unexpected("bridge: command not allowed: " + std::string(command)));
-    return;
-  }
-  if (auto checked = checkArguments(command, args); !checked) {
-    reply(std::unexpected(checked.error()));
+  if (auto admitted = admit(window, command, args, false); !admitted) {
+    reply(std::unexpected(admitted.error()));
     return;
   }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_source.h"
 #include "core/command_spec.h"
 #include "core/result.h"
 #include "platform/opener.h"
@@ -39,11 +40,19 @@ class CommandTable {
   // the relay's worker thread for their commands. Shell operations are refused here; the
   // platform layer routes them itself after permitted() and checkArguments() pass.
   void invoke(std::string_view window, std::string_view command, const Json& args, Reply reply);
+  // The same for a command that came by the byte road with a body; only a command with bytes
+  // (takesBytes) is taken this way, and it is taken no other way.
+  void invokeWithBytes(std::string_view window, std::string_view command, const Json& args,
+                       std::unique_ptr<ByteSource> body, Reply reply);
 
   // The commands the table answers itself, granted with the store's by "allow-app-commands".
   static const CommandFamily<AppHandler>& commands();
 
  private:
+  // The permission list, the byte road's split and the argument check, in that order.
+  std::expected<void, std::string> admit(std::string_view window, std::string_view command,
+                                         const Json& args, bool withBytes) const;
+
   startup::HostState state_;
   std::shared_ptr<store::StoreService> store_;
   std::shared_ptr<platform::Opener> opener_;

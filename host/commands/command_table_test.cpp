@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "bridge: command not allowed: upload_begin"},
         RefusalCase{"saveWithoutText", "main", "save_file",
                     R"({"suggestedName":"a.csv","contentType":"text/csv"})",
-                    "bridge: missing argument text"}),
+                    "bridge: missing argument text"},
+        RefusalCase{"chunkInsideAMessage", "main", "upload_chunk",
+                    R"({"uploadId":"up_1","offset":0})",
+                    "bridge: upload_chunk takes its bytes by the byte road"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandTableTest, StoreCommandsWithoutAStoreAnswerNotAvailable) {
@@ -149,6 +152,33 @@ TEST_F(CommandTableTest, StoreCommandsWithoutAStoreAnswerNotAvailable) {
 TEST_F(CommandTableTest, FileCommandsWithoutTheFileRoadAreNotAvailable) {
   EXPECT_EQ(error(configuredState(), "main", "media_fetch", Json{{"url", "https://x.example/a"}}),
             "bridge: file commands not available");
+}
+
+// Only upload_chunk comes with a body, and it comes no other way; the body road has the same
+// permission list and argument checks as messages.
+TEST_F(CommandTableTest, TheByteRoadTakesOnlyACommandWithBytes) {
+  struct Case {
+    std::string window;
+    std::string command;
+    Json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"main", "store_set", Json{{"key", "k"}, {"value", "v"}}, "bridge: store_set takes no bytes"},
+      {"main", "launch_missiles", Json::object(), "bridge: unknown command launch_missiles"},
+      {"other", "upload_chunk", Json{{"uploadId", "up_1"}, {"offset", 0}},
+       "bridge: command not allowed: upload_chunk"},
+      {"main", "upload_chunk", Json{{"uploadId", "up_1"}, {"offset", "0"}},
+       "bridge: invalid argument offset"},
+      {"main", "upload_chunk", Json{{"uploadId", "up_1"}, {"offset", 0}},
+       "bridge: file commands not available"},
+  };
+  for (const Case& c : cases) {
+    CommandTable table(configuredState(), nullptr, opener);
+    Answers answers;
+    table.invokeWithBytes(c.window, c.command, c.args, nullptr, answers.reply());
+    EXPECT_EQ(answers.onlyError(), c.error) << c.command;
+  }
 }
 
 TEST_F(CommandTableTest, FetchWithoutAnHttpClientIsOffline) {

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     if (veridex::commands::checkArguments("upload_chunk", args)) {
-      require(args.at("offset").is_number_integer() && args.at("dataBase64").is_string());
+      require(args.at("offset").is_number_integer() && args.at("uploadId").is_string());
     }
     if (veridex::commands::checkArguments("net_fetch", args)) {
       require(args.at("request").at("url").is_string());

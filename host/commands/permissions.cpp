@@ -77,6 +77,11 @@ bool isHostCommand(std::string_view command) {
   return contains(hostCommands(), command) || isFileCommand(command);
 }
 
+bool takesBytes(std::string_view command) {
+  const auto* rule = find(command);
+  return rule != nullptr && veridex::takesBytes(*rule);
+}
+
 bool isShellOperation(std::string_view command) {
   return contains(grantedBy(shellOperations().permission), command);
 }

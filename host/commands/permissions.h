@@ -22,6 +22,9 @@ std::span<const std::string_view> fileCommands();
 bool isFileCommand(std::string_view command);
 // Either of the two: the names the command table answers itself.
 bool isHostCommand(std::string_view command);
+// A command whose bytes come as a request body on the byte road (upload_chunk), never inside a
+// message: one with an argument of kind Bytes.
+bool takesBytes(std::string_view command);
 
 // The window shell's operations the page may use ("shell:focus", ...).
 bool isShellOperation(std::string_view command);

@@ -13,6 +13,8 @@ bool hasKind(const Json& value, ArgumentKind kind) {
       return value.is_object();
     case ArgumentKind::Integer:
       return value.is_number_integer();
+    case ArgumentKind::Bytes:
+      return true;
   }
   return false;
 }
@@ -27,14 +29,24 @@ std::string invalid(std::string_view name) {
 
 }  // namespace
 
+bool takesBytes(const CommandRule& rule) {
+  for (const auto& argument : rule.arguments) {
+    if (argument.kind == ArgumentKind::Bytes) return true;
+  }
+  return false;
+}
+
 std::expected<void, std::string> checkArguments(const CommandRule& rule, const Json& args) {
   // The page may omit args; the bridge then hands over null.
   if (args.is_null()) {
-    if (!rule.arguments.empty()) return std::unexpected(missing(rule.arguments.front().name));
+    for (const auto& argument : rule.arguments) {
+      if (argument.kind != ArgumentKind::Bytes) return std::unexpected(missing(argument.name));
+    }
     return {};
   }
   if (!args.is_object()) return std::unexpected(invalid("args"));
   for (const auto& argument : rule.arguments) {
+    if (argument.kind == ArgumentKind::Bytes) continue;
     const auto value = args.find(argument.name);
     if (value == args.end()) return std::unexpected(missing(argument.name));
     if (!hasKind(*value, argument.kind)) return std::unexpected(invalid(argument.name));

@@ -9,7 +9,9 @@
 
 namespace veridex {
 
-enum class ArgumentKind { String, Boolean, Object, Integer };
+// Bytes: an ArrayBuffer the bridge sends as the body of a byte-road request, never inside the
+// JSON arguments; a command with such an argument comes by the byte road and no other way.
+enum class ArgumentKind { String, Boolean, Object, Integer, Bytes };
 
 // An argument the page must send with a command, and the JSON type it must have.
 struct Argument {
@@ -52,7 +54,11 @@ struct CommandFamily {
 };
 
 // args holds each of rule's required arguments with the right JSON type (null stands for no
-// arguments), then passes rule's own check. Errors are the bridge's refusal texts.
+// arguments), then passes rule's own check. Errors are the bridge's refusal texts. Bytes are not
+// among args: the byte road carries them.
 std::expected<void, std::string> checkArguments(const CommandRule& rule, const Json& args);
+
+// True when the command's bytes come as a request body (an argument of kind Bytes).
+bool takesBytes(const CommandRule& rule);
 
 }  // namespace veridex

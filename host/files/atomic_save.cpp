@@ -1,6 +1,7 @@
 #include "files/atomic_save.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,7 +49,11 @@ std::expected<void, std::string> saveAtomically(const std::filesystem::path& tar
   // 0666 less the umask: the person's own file, readable as their other files are.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return failed(errno);
-  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+  // A file saved over keeps who may read it: a private one stays private.
+  struct stat existing {};
+  const bool keepMode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if ((keepMode && ::fchmod(fd, existing.st_mode & 0777) != 0) || !writeAll(fd, bytes) ||
+      ::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(temp.c_str());

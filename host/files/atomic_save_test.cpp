@@ -31,7 +31,7 @@ std::vector<std::string> namesIn(const std::filesystem::path& dir) {
 TEST(AtomicSave, WritesAndReplacesWithTheExactBytes) {
   TempDir dir;
   const auto target = dir.path() / "marks.csv";
-  const std::string first("\xef\xbb\xbfroll,name\n1,\xe0\xa4\x85\n", 22);
+  const std::string first = "\xef\xbb\xbfroll,name\n1,\xe0\xa4\x85\n";
   ASSERT_TRUE(saveAtomically(target, first).has_value());
   EXPECT_EQ(readBytes(target), first);
   ASSERT_TRUE(saveAtomically(target, "second").has_value());
@@ -42,6 +42,21 @@ TEST(AtomicSave, WritesAndReplacesWithTheExactBytes) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+}
+
+TEST(AtomicSave, SavingOverAFileKeepsWhoMayReadIt) {
+  TempDir dir;
+  const auto target = dir.path() / "marks.csv";
+  for (const mode_t mode : {0600u, 0640u, 0444u}) {
+    writeBytes(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    ASSERT_TRUE(saveAtomically(target, "new").has_value());
+    EXPECT_EQ(readBytes(target), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode);
+    ::chmod(target.c_str(), 0600);
+  }
 }
 
 TEST(AtomicSave, AFailureLeavesTheOldFileAndNoTemporaryOne) {

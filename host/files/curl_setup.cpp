@@ -1,5 +1,7 @@
 #include "files/curl_setup.h"
 
+#include "net/curl_options.h"
+
 namespace veridex::files {
 namespace {
 
@@ -21,19 +23,7 @@ bool configureSafely(CURL* easy, CURLU* url, const TransferBounds& bounds) {
   auto set = [&](CURLoption option, auto value) {
     ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
   };
-  set(CURLOPT_CURLU, url);
-  set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_NOSIGNAL, 1L);
-  set(CURLOPT_PROXY, "");
-  set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-  set(CURLOPT_SSL_VERIFYPEER, 1L);
-  set(CURLOPT_SSL_VERIFYHOST, 2L);
-#ifdef VERIDEX_TEST_CA_FILE
-  set(CURLOPT_CAINFO, VERIDEX_TEST_CA_FILE);
-#endif
-  set(CURLOPT_VERBOSE, 0L);
+  ok = net::setGuardedRequest(easy, url);
   set(CURLOPT_CONNECTTIMEOUT_MS,
       static_cast<long>(
           std::chrono::duration_cast<std::chrono::milliseconds>(bounds.connect).count()));

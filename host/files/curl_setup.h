@@ -17,9 +17,8 @@ struct TransferBounds {
   std::chrono::seconds connect{30};
 };
 
-// The options every file-road request shares with the relay: the request is made from the checked
-// URL handle itself, only http and https, no redirect followed, no proxy from the environment, no
-// netrc, peer and host verified. False when libcurl refuses one of them; nothing is sent then.
+// The options every file-road request shares with the relay (net::setGuardedRequest) and its
+// bounds. False when libcurl refuses one of them; nothing is sent then.
 bool configureSafely(CURL* easy, CURLU* url, const TransferBounds& bounds);
 
 // The request's header lines: the given ones, and empty overrides for what libcurl would add of

@@ -18,6 +18,7 @@ struct HttpWorker::Impl {
   std::mutex mutex;
   std::deque<std::pair<JobId, std::unique_ptr<HttpJob>>> incoming;
   std::vector<JobId> cancelled;
+  std::vector<JobId> resumed;
   JobId nextId = 1;
   bool stopping = false;
 
@@ -47,11 +48,13 @@ struct HttpWorker::Impl {
     while (true) {
       std::deque<std::pair<JobId, std::unique_ptr<HttpJob>>> arrived;
       std::vector<JobId> cancels;
+      std::vector<JobId> resumes;
       bool stop = false;
       {
         std::lock_guard lock(mutex);
         arrived.swap(incoming);
         cancels.swap(cancelled);
+        resumes.swap(resumed);
         stop = stopping;
       }
       for (auto& [id, job] : arrived) {
@@ -63,6 +66,10 @@ struct HttpWorker::Impl {
         active.emplace(id, std::move(job));
       }
       for (JobId id : cancels) drop(id, CURLE_ABORTED_BY_CALLBACK);
+      for (JobId id : resumes) {
+        auto found = active.find(id);
+        if (found != active.end()) curl_easy_pause(found->second->easy(), CURLPAUSE_CONT);
+      }
       if (stop) {
         std::vector<JobId> left;
         for (const auto& entry : active) left.push_back(entry.first);
@@ -124,6 +131,14 @@ void HttpWorker::cancel(JobId id) {
   {
     std::lock_guard lock(impl_->mutex);
     impl_->cancelled.push_back(id);
+  }
+  curl_multi_wakeup(impl_->multi);
+}
+
+void HttpWorker::resume(JobId id) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->resumed.push_back(id);
   }
   curl_multi_wakeup(impl_->multi);
 }

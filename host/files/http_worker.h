@@ -35,6 +35,9 @@ class HttpWorker {
   JobId start(std::unique_ptr<HttpJob> job);
   // Thread-safe; a job that already ended is left alone.
   void cancel(JobId id);
+  // Thread-safe: a job whose read callback paused (CURL_READFUNC_PAUSE) because its bytes had not
+  // arrived yet reads again. Harmless for a job that is not paused or already ended.
+  void resume(JobId id);
 
  private:
   struct Impl;

@@ -13,12 +13,16 @@ namespace {
 
 class ImageJob final : public HttpJob {
  public:
-  ImageJob(net::ParsedUrl url, Reply reply) : url_(std::move(url)), reply_(std::move(reply)) {}
+  ImageJob(net::ParsedUrl url, Reply reply, std::function<void()> ended)
+      : url_(std::move(url)), reply_(std::move(reply)), ended_(std::move(ended)) {}
 
   ~ImageJob() override {
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
     curl_slist_free_all(headers_);
     answer(std::unexpected(std::string("media: offline")));
+    // The body is gone; the next waiting fetch may start.
+    std::string().swap(body_);
+    if (ended_) ended_();
   }
 
   bool configure(std::chrono::milliseconds bound) {
@@ -80,6 +84,7 @@ class ImageJob final : public HttpJob {
 
   net::ParsedUrl url_;
   Reply reply_;
+  std::function<void()> ended_;
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
   std::string body_;
@@ -88,16 +93,74 @@ class ImageJob final : public HttpJob {
 
 }  // namespace
 
-void fetchMedia(const Json& args, const std::vector<std::string>& targets, HttpWorker& worker,
-                std::chrono::milliseconds bound, Reply reply) {
+MediaFetches::MediaFetches(std::vector<std::string> targets, HttpWorker& worker,
+                           std::chrono::milliseconds bound)
+    : targets_(std::move(targets)), worker_(worker), bound_(bound) {}
+
+void MediaFetches::fetch(const Json& args, Reply reply) {
   std::optional<net::ParsedUrl> url = net::parseUrl(args.at("url").get_ref<const std::string&>());
   if (!url) return reply(std::unexpected(std::string("media: url not allowed")));
-  if (std::find(targets.begin(), targets.end(), url->origin) == targets.end()) {
+  if (std::find(targets_.begin(), targets_.end(), url->origin) == targets_.end()) {
     return reply(std::unexpected(std::string("media: origin not allowed")));
   }
-  auto job = std::make_unique<ImageJob>(std::move(*url), std::move(reply));
-  if (!job->configure(bound)) return;  // the job answers "media: offline" as it goes
-  worker.start(std::move(job));
+  Waiting fetch{std::move(*url), std::move(reply)};
+  const char* refusal = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+      refusal = "media: offline";
+    } else if (running_ < kRunning) {
+      ++running_;
+    } else if (waiting_.size() < kWaiting) {
+      waiting_.push_back(std::move(fetch));
+      return;
+    } else {
+      refusal = "media: busy";
+    }
+  }
+  if (refusal != nullptr) {
+    return answerOnce(fetch.reply, std::unexpected(std::string(refusal)), "media");
+  }
+  launch(std::move(fetch));
+}
+
+void MediaFetches::launch(Waiting fetch) {
+  auto job =
+      std::make_unique<ImageJob>(std::move(fetch.url), std::move(fetch.reply), [this] { ended(); });
+  if (job->configure(bound_)) {
+    std::lock_guard gate(gate_);
+    if (!closed_) {
+      worker_.start(std::move(job));
+      return;
+    }
+  }
+  // Destroyed outside every lock: the job answers "media: offline" and makes room as it goes.
+  job.reset();
+}
+
+void MediaFetches::ended() {
+  Waiting next;
+  {
+    std::lock_guard lock(mutex_);
+    --running_;
+    if (closed_ || waiting_.empty()) return;
+    next = std::move(waiting_.front());
+    waiting_.pop_front();
+    ++running_;
+  }
+  launch(std::move(next));
+}
+
+void MediaFetches::close() {
+  std::deque<Waiting> dropped;
+  {
+    std::scoped_lock lock(gate_, mutex_);
+    closed_ = true;
+    dropped.swap(waiting_);
+  }
+  for (auto& fetch : dropped) {
+    answerOnce(fetch.reply, std::unexpected(std::string("media: offline")), "media");
+  }
 }
 
 }  // namespace veridex::files

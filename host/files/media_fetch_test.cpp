@@ -1,6 +1,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "core/base64.h"
 #include "files/file_road.h"
 #include "files/test_support.h"
@@ -106,6 +110,49 @@ TEST_F(Images, OnlyTheStorageOriginsAreAsked) {
   }
   EXPECT_EQ(fetch({}, server.origin() + "/x").error(), "media: origin not allowed");
   EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(Images, AFewRunAtOnceAndTheRestWaitTheirTurn) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0;
+  int most = 0;
+  bool open = false;
+  LoopbackServer server([&](const ReceivedRequest&) {
+    std::unique_lock lock(mutex);
+    most = std::max(most, ++inside);
+    changed.notify_all();
+    changed.wait_for(lock, 30s, [&] { return open; });
+    --inside;
+    return CannedResponse::http(200, {{"Content-Type", "image/png"}}, kPng);
+  });
+  FileRoadOptions options;
+  options.storageTargets = {server.origin()};
+  options.dataDir = dir_.path();
+  auto road = FileRoad::create(std::move(options), nullptr, nullptr);
+  ASSERT_TRUE(road.has_value());
+  std::vector<Awaited> answers(12);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    (*road)->run("media_fetch", Json{{"url", server.origin() + "/img/" + std::to_string(i)}},
+                 answers[i].reply());
+  }
+  {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, 20s, [&] { return inside >= static_cast<int>(MediaFetches::kRunning); });
+  }
+  // Time for the road to start more than its bound, if it would.
+  std::this_thread::sleep_for(300ms);
+  {
+    std::lock_guard lock(mutex);
+    open = true;
+  }
+  changed.notify_all();
+  for (auto& answer : answers) {
+    auto result = answer.get();
+    ASSERT_TRUE(result.has_value()) << result.error();
+  }
+  EXPECT_EQ(most, static_cast<int>(MediaFetches::kRunning));
+  EXPECT_EQ(server.received().size(), answers.size());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "files/spool.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "files/random_id.h"
 
@@ -51,21 +53,27 @@ std::expected<std::unique_ptr<Spool>, std::string> Spool::create(const std::file
 
 Spool::~Spool() {
   ::close(fd_);
+  unlinkNow();
+}
+
+void Spool::unlinkNow() {
+  if (!std::exchange(linked_, false)) return;
   ::unlink(path_.c_str());
 }
 
 std::expected<void, std::string> Spool::append(std::string_view bytes) {
+  const std::uint64_t at = size_.load(std::memory_order_relaxed);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(size_ + done));
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(describeErrno(errno));
     }
     done += static_cast<std::size_t>(n);
   }
-  size_ += bytes.size();
+  size_.store(at + bytes.size(), std::memory_order_release);
   return {};
 }
 
@@ -78,10 +86,27 @@ long Spool::read(std::uint64_t offset, char* into, std::size_t size) const {
 }
 
 void Spool::removeLeftovers(const std::filesystem::path& dir) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.path().extension() == kSuffix) std::filesystem::remove(entry.path(), error);
+  // Opened without following a link and checked as creating a spool checks it: a link or
+  // another user's directory in its place is left alone, whatever it holds.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+    ::close(fd);
+    return;
   }
+  DIR* entries = ::fdopendir(fd);
+  if (entries == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
 }
 
 }  // namespace veridex::files

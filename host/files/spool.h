@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -20,20 +21,25 @@ class Spool {
   Spool(const Spool&) = delete;
   Spool& operator=(const Spool&) = delete;
 
+  // Called on one thread; what it wrote is readable from any thread once size() counts it.
   std::expected<void, std::string> append(std::string_view bytes);
-  std::uint64_t size() const { return size_; }
+  std::uint64_t size() const { return size_.load(std::memory_order_acquire); }
   // Reads up to `size` bytes at `offset`; the number read, or -1.
   long read(std::uint64_t offset, char* into, std::size_t size) const;
   const std::filesystem::path& path() const { return path_; }
+  // Takes the file's name away now; what was written stays readable until the spool goes.
+  void unlinkNow();
 
-  // Spool files a killed process left behind; called once at start-up.
+  // Spool files a killed process left behind, in dir only when dir is a directory of ours (never
+  // through a symbolic link); called at start-up.
   static void removeLeftovers(const std::filesystem::path& dir);
 
  private:
   Spool(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
   int fd_;
   std::filesystem::path path_;
-  std::uint64_t size_ = 0;
+  std::atomic<std::uint64_t> size_{0};
+  bool linked_ = true;
 };
 
 // The errno text the file commands put after their prefix.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -19,11 +20,16 @@ class TaskQueue {
   TaskQueue& operator=(const TaskQueue&) = delete;
 
   void post(std::function<void()> task);
+  // Also runs `tick` on the queue's thread about every `interval`, between tasks.
+  void every(std::chrono::milliseconds interval, std::function<void()> tick);
 
  private:
   void run();
 
   std::mutex mutex_;
+  std::function<void()> tick_;
+  std::chrono::milliseconds interval_{0};
+  std::chrono::steady_clock::time_point nextTick_{};
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;

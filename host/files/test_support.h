@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/byte_source.h"
 #include "core/result.h"
 
 namespace veridex::files::testing {
@@ -34,6 +36,32 @@ class Awaited {
   std::shared_ptr<std::promise<CommandResult>> promise_;
   std::future<CommandResult> future_;
 };
+
+// A request body as the byte road hands it over: the bytes in pieces of at most `piece`, then
+// the end, or a failure in place of the end.
+class BodyOf final : public ByteSource {
+ public:
+  explicit BodyOf(std::string bytes, std::size_t piece = 64 * 1024, bool failAtEnd = false)
+      : bytes_(std::move(bytes)), piece_(piece), failAtEnd_(failAtEnd) {}
+
+  long read(char* into, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, bytes_.size() - at_});
+    if (n == 0) return failAtEnd_ ? -1 : 0;
+    std::copy_n(bytes_.data() + at_, n, into);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_;
+  bool failAtEnd_;
+  std::size_t at_ = 0;
+};
+
+inline std::unique_ptr<ByteSource> bodyOf(std::string bytes) {
+  return std::make_unique<BodyOf>(std::move(bytes));
+}
 
 // The events a component sent, in order.
 class EventLog {

@@ -1,9 +1,10 @@
 #include "files/uploads.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 
-#include "core/base64.h"
 #include "core/reply.h"
 #include "files/curl_setup.h"
 #include "files/random_id.h"
@@ -15,10 +16,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxChunkText = (kMaxChunkBytes + 2) / 3 * 4;
 // Storage answers with small documents; a body beyond this is not read to its end.
 constexpr curl_off_t kMaxAnswerBytes = 1 << 20;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+// How much of a chunk is read from the page's request at a time, and written to the spool.
+constexpr std::size_t kPieceBytes = 256 * 1024;
 
 std::unexpected<std::string> refused(std::string text) { return std::unexpected(std::move(text)); }
 
@@ -29,8 +31,15 @@ struct Outcome {
   bool cancelled = false;
 };
 
-// Sends one spooled upload. Reads the spool from the worker thread; the upload that owns the
-// spool outlives the job (it is dropped only after `finished` reported back).
+std::string outcomeText(const Outcome& outcome) {
+  if (outcome.status > 0) return "upload: status " + std::to_string(outcome.status);
+  return outcome.cancelled ? "upload: aborted" : "upload: offline";
+}
+
+// Sends one upload from its spool while the spool still fills: when the request has read every
+// byte that arrived so far it pauses, and Uploads resumes it after the next piece is written.
+// Reads the spool on the worker thread; the upload that owns the spool outlives the job (it goes
+// only after `finished` reported back).
 class UploadJob final : public HttpJob {
  public:
   UploadJob(std::string id, const UploadTarget& target, const Spool& spool,
@@ -83,13 +92,15 @@ class UploadJob final : public HttpJob {
 
   void finished(CURLcode result) override {
     Outcome outcome;
-    outcome.cancelled = result == CURLE_ABORTED_BY_CALLBACK;
+    outcome.cancelled = result == CURLE_ABORTED_BY_CALLBACK && !readFailed_;
     long status = 0;
     const bool answered = result == CURLE_OK || (result == CURLE_WRITE_ERROR && answerCut_);
     if (answered && curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
         status > 0) {
       outcome.status = status;
-      report(static_cast<curl_off_t>(target_.length), true);
+      // What went out, which is less than the whole when storage answered early.
+      curl_off_t sent = 0;
+      if (curl_easy_getinfo(easy_, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK) report(sent, true);
     }
     done_(outcome);
   }
@@ -97,8 +108,15 @@ class UploadJob final : public HttpJob {
  private:
   static size_t onRead(char* into, size_t size, size_t count, void* data) {
     auto* self = static_cast<UploadJob*>(data);
-    const long n = self->spool_.read(self->offset_, into, size * count);
-    if (n < 0) return CURL_READFUNC_ABORT;
+    const std::uint64_t available = self->spool_.size();
+    if (self->offset_ >= available) return CURL_READFUNC_PAUSE;
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size * count, available - self->offset_));
+    const long n = self->spool_.read(self->offset_, into, wanted);
+    if (n <= 0) {
+      self->readFailed_ = true;
+      return CURL_READFUNC_ABORT;
+    }
     self->offset_ += static_cast<std::uint64_t>(n);
     return static_cast<size_t>(n);
   }
@@ -129,7 +147,7 @@ class UploadJob final : public HttpJob {
     if (!events_) return;
     const auto now = Clock::now();
     if (!last && (sent <= lastSent_ || now - lastReport_ < kProgressEvery)) return;
-    if (last && lastSent_ == static_cast<curl_off_t>(target_.length)) return;
+    if (last && lastSent_ == sent) return;
     lastSent_ = sent;
     lastReport_ = now;
     runGuarded(
@@ -151,6 +169,7 @@ class UploadJob final : public HttpJob {
   std::uint64_t offset_ = 0;
   curl_off_t answerBytes_ = 0;
   bool answerCut_ = false;
+  bool readFailed_ = false;
   curl_off_t lastSent_ = -1;
   Clock::time_point lastReport_{};
 };
@@ -158,14 +177,19 @@ class UploadJob final : public HttpJob {
 }  // namespace
 
 struct Uploads::State {
-  enum class Phase { Receiving, Sending };
-
   struct Upload {
     UploadTarget target;
     std::unique_ptr<Spool> spool;
-    Phase phase = Phase::Receiving;
     Clock::time_point lastChunk = Clock::now();
-    HttpWorker::JobId job = 0;
+    HttpWorker::JobId job = 0;  // 0: no request yet
+    bool requestRunning = false;
+    // The request ended, maybe before every byte arrived (storage answered early).
+    std::optional<Outcome> outcome;
+    bool finishing = false;  // upload_finish came; no more chunks
+    // Given up: it goes as soon as its request has stopped reading the spool, and a finish still
+    // waiting hears this text.
+    bool ending = false;
+    std::string endText;
     Reply finishReply;
     std::vector<Reply> abortReplies;
   };
@@ -174,8 +198,13 @@ struct Uploads::State {
   TaskQueue& queue;
   HttpWorker& worker;
   EventSink events;
+  // Once closed, nothing here calls the worker again: the worker may be gone. The queue's thread
+  // holds the gate around every call to it, so closing waits for one in progress.
+  std::mutex workerGate;
+  std::atomic<bool> closed{false};
   // Touched only on the task queue's thread.
   std::unordered_map<std::string, std::unique_ptr<Upload>> uploads;
+  std::string piece;
 
   State(UploadOptions o, TaskQueue& q, HttpWorker& w, EventSink e)
       : options(std::move(o)), queue(q), worker(w), events(std::move(e)) {
@@ -184,27 +213,90 @@ struct Uploads::State {
 
   Upload* find(const Json& args) {
     auto found = uploads.find(args.at("uploadId").get_ref<const std::string&>());
-    return found == uploads.end() ? nullptr : found->second.get();
+    if (found == uploads.end() || found->second->ending) return nullptr;
+    return found->second.get();
   }
 
-  // A receiving upload that is refused a step is over: its spool goes with it.
-  void drop(const std::string& id) { uploads.erase(id); }
+  // Ends an upload: its spool's name goes at once, the upload itself once its request (if any)
+  // has stopped. Replies still waiting hear `finishText` (finish) and null (abort) then.
+  void end(const std::string& id, const std::string& finishText) {
+    auto found = uploads.find(id);
+    if (found == uploads.end()) return;
+    Upload& upload = *found->second;
+    upload.ending = true;
+    upload.endText = finishText;
+    upload.spool->unlinkNow();
+    if (upload.requestRunning) {
+      // After closing, the worker's own end stops the request.
+      withWorker([&] { worker.cancel(upload.job); });
+      return;
+    }
+    settle(found, finishText);
+  }
 
-  void forgetAbandoned() {
+  // Removes the upload (closing its spool), then answers whoever waits. The text is a copy: it
+  // may be the upload's own, which goes first.
+  void settle(decltype(uploads)::iterator found, std::string finishText,
+              std::optional<long> status = std::nullopt) {
+    std::unique_ptr<Upload> upload = std::move(found->second);
+    uploads.erase(found);
+    Reply finished = std::move(upload->finishReply);
+    std::vector<Reply> aborts = std::move(upload->abortReplies);
+    upload.reset();
+    if (finished) {
+      if (status) {
+        answer(finished, Json{{"status", *status}});
+      } else {
+        answer(finished, refused(finishText));
+      }
+    }
+    for (auto& reply : aborts) answer(reply, Json(nullptr));
+  }
+
+  std::size_t live() const {
+    std::size_t count = 0;
+    for (const auto& entry : uploads) count += entry.second->ending ? 0 : 1;
+    return count;
+  }
+
+  void sweep() {
     const auto now = Clock::now();
-    std::erase_if(uploads, [&](const auto& entry) {
-      return entry.second->phase == Phase::Receiving &&
-             now - entry.second->lastChunk > options.abandonedAfter;
+    std::vector<std::string> abandoned;
+    for (const auto& [id, upload] : uploads) {
+      if (!upload->ending && !upload->finishing &&
+          now - upload->lastChunk > options.abandonedAfter) {
+        abandoned.push_back(id);
+      }
+    }
+    for (const auto& id : abandoned) end(id, "upload: aborted");
+  }
+
+  template <typename Call>
+  bool withWorker(Call call) {
+    std::lock_guard lock(workerGate);
+    if (closed) return false;
+    call();
+    return true;
+  }
+
+  bool startRequest(const std::string& id, Upload& upload) {
+    auto job = std::make_unique<UploadJob>(
+        id, upload.target, *upload.spool, options.idle, events, [this, id](Outcome outcome) {
+          queue.post([this, id, outcome] { completed(id, outcome); });
+        });
+    if (!job->configure()) return false;
+    return withWorker([&] {
+      upload.requestRunning = true;
+      upload.job = worker.start(std::move(job));
     });
   }
 
   void begin(const Json& args, Reply& reply) {
+    if (closed) return answer(reply, refused("upload: aborted"));
     auto target = checkUploadRequest(args, options.targets);
     if (!target) return answer(reply, refused(target.error()));
-    forgetAbandoned();
-    if (uploads.size() >= options.maxConcurrent) {
-      return answer(reply, refused("upload: too many uploads"));
-    }
+    sweep();
+    if (live() >= options.maxConcurrent) return answer(reply, refused("upload: too many uploads"));
     auto spool = Spool::create(options.spoolDir);
     if (!spool) return answer(reply, refused("upload: " + spool.error()));
     std::string id = randomId("up_");
@@ -216,89 +308,115 @@ struct Uploads::State {
     answer(reply, Json{{"uploadId", id}});
   }
 
-  void chunk(const Json& args, Reply& reply) {
-    const std::string& id = args.at("uploadId").get_ref<const std::string&>();
+  void chunk(const Json& args, ByteSource& bytes, Reply& reply) {
+    if (closed) return answer(reply, refused("upload: aborted"));
+    const std::string id = args.at("uploadId").get<std::string>();
     Upload* upload = find(args);
     if (upload == nullptr) return answer(reply, refused("upload: unknown upload"));
-    if (upload->phase != Phase::Receiving) return answer(reply, refused("upload: not receiving"));
+    if (upload->finishing) return answer(reply, refused("upload: not receiving"));
     auto fail = [&](std::string text) {
-      drop(id);
+      end(id, "upload: aborted");
       answer(reply, refused(std::move(text)));
     };
+    if (upload->outcome) return fail(outcomeText(*upload->outcome));
 
     const Json& offset = args.at("offset");
-    if (!offset.is_number_unsigned() || offset.get<std::uint64_t>() != upload->spool->size()) {
+    const std::uint64_t start = upload->spool->size();
+    if (!offset.is_number_unsigned() || offset.get<std::uint64_t>() != start) {
       return fail("upload: chunk out of order");
     }
-    const std::string& text = args.at("dataBase64").get_ref<const std::string&>();
-    if (text.size() > kMaxChunkText) return fail("upload: chunk too large");
-    std::string bytes;
-    bytes.reserve(maxDecodedSize(text.size()));
-    if (!appendBase64(text, bytes)) return fail("upload: invalid base64");
-    if (bytes.size() > kMaxChunkBytes) return fail("upload: chunk too large");
-    if (upload->spool->size() + bytes.size() > upload->target.length) {
-      return fail("upload: past the length");
-    }
-    if (auto written = upload->spool->append(bytes); !written) {
-      return fail("upload: " + written.error());
+    piece.resize(kPieceBytes);
+    std::uint64_t taken = 0;
+    while (true) {
+      const long n = bytes.read(piece.data(), piece.size());
+      if (n < 0) return fail("upload: chunk unreadable");
+      if (n == 0) break;
+      taken += static_cast<std::uint64_t>(n);
+      if (taken > kMaxChunkBytes) return fail("upload: chunk too large");
+      if (start + taken > upload->target.length) return fail("upload: past the length");
+      if (auto written = upload->spool->append(std::string_view(piece.data(), n)); !written) {
+        return fail("upload: " + written.error());
+      }
+      // The request sends what arrived while the rest of the chunk is still being read.
+      if (upload->requestRunning) {
+        withWorker([&] { worker.resume(upload->job); });
+      } else if (upload->job == 0 && !startRequest(id, *upload)) {
+        return fail("upload: offline");
+      }
     }
     upload->lastChunk = Clock::now();
     answer(reply, Json{{"received", upload->spool->size()}});
   }
 
   void finish(const Json& args, Reply& reply) {
+    if (closed) return answer(reply, refused("upload: aborted"));
     const std::string id = args.at("uploadId").get<std::string>();
     Upload* upload = find(args);
     if (upload == nullptr) return answer(reply, refused("upload: unknown upload"));
-    if (upload->phase != Phase::Receiving) return answer(reply, refused("upload: not receiving"));
+    if (upload->finishing) return answer(reply, refused("upload: not receiving"));
     if (upload->spool->size() != upload->target.length) {
-      drop(id);
+      end(id, "upload: aborted");
       return answer(reply, refused("upload: incomplete"));
     }
-    auto job = std::make_unique<UploadJob>(
-        id, upload->target, *upload->spool, options.idle, events, [this, id](Outcome outcome) {
-          queue.post([this, id, outcome] { completed(id, outcome); });
-        });
-    if (!job->configure()) {
-      drop(id);
-      return answer(reply, refused("upload: offline"));
-    }
-    upload->phase = Phase::Sending;
+    upload->finishing = true;
     upload->finishReply = std::move(reply);
-    upload->job = worker.start(std::move(job));
+    if (upload->outcome) return conclude(id);
+    // An empty upload has no chunk that would have started its request.
+    if (upload->job == 0 && !startRequest(id, *upload)) {
+      Reply failed = std::move(upload->finishReply);
+      end(id, "upload: aborted");
+      answer(failed, refused("upload: offline"));
+    }
+  }
+
+  // The request ended and upload_finish came: the spool goes, then the page hears the outcome.
+  void conclude(const std::string& id) {
+    auto found = uploads.find(id);
+    const Outcome outcome = *found->second->outcome;
+    if (outcome.status > 0) return settle(found, "", outcome.status);
+    settle(found, outcome.cancelled ? "upload: aborted" : "upload: offline");
   }
 
   void completed(const std::string& id, Outcome outcome) {
     auto found = uploads.find(id);
     if (found == uploads.end()) return;
-    std::unique_ptr<Upload> upload = std::move(found->second);
-    uploads.erase(found);
-    std::vector<Reply> aborts = std::move(upload->abortReplies);
-    Reply finished = std::move(upload->finishReply);
-    // The spool is removed before anyone hears the outcome.
-    upload.reset();
-    if (outcome.status > 0) {
-      answer(finished, Json{{"status", outcome.status}});
-    } else {
-      answer(finished, refused(outcome.cancelled ? "upload: aborted" : "upload: offline"));
-    }
-    for (auto& reply : aborts) answer(reply, Json(nullptr));
+    Upload& upload = *found->second;
+    upload.requestRunning = false;
+    if (upload.ending) return settle(found, upload.endText);
+    upload.outcome = outcome;
+    if (upload.finishing) return conclude(id);
+    // Storage answered before every byte arrived: the next chunk or finish hears it.
+    upload.spool->unlinkNow();
   }
 
   void abort(const Json& args, Reply& reply) {
-    Upload* upload = find(args);
-    if (upload == nullptr) return answer(reply, refused("upload: unknown upload"));
-    if (upload->phase == Phase::Receiving) {
-      drop(args.at("uploadId").get<std::string>());
-      return answer(reply, Json(nullptr));
+    auto found = uploads.find(args.at("uploadId").get_ref<const std::string&>());
+    if (found == uploads.end()) return answer(reply, refused("upload: unknown upload"));
+    Upload& upload = *found->second;
+    if (upload.requestRunning) {
+      // Answered once the request has stopped and the spool is gone.
+      upload.abortReplies.push_back(std::move(reply));
+      if (!upload.ending) end(found->first, "upload: aborted");
+      return;
     }
-    upload->abortReplies.push_back(std::move(reply));
-    worker.cancel(upload->job);
+    if (upload.ending) return answer(reply, refused("upload: unknown upload"));
+    settle(found, "upload: aborted");
+    answer(reply, Json(nullptr));
+  }
+
+  void endAll() {
+    std::vector<std::string> ids;
+    for (const auto& [id, upload] : uploads) {
+      if (!upload->ending) ids.push_back(id);
+    }
+    for (const auto& id : ids) end(id, "upload: aborted");
   }
 };
 
 Uploads::Uploads(UploadOptions options, TaskQueue& queue, HttpWorker& worker, EventSink events)
-    : state_(std::make_unique<State>(std::move(options), queue, worker, std::move(events))) {}
+    : state_(std::make_unique<State>(std::move(options), queue, worker, std::move(events))) {
+  queue.every(state_->options.sweepEvery, [state = state_.get()] { state->sweep(); });
+}
 
 Uploads::~Uploads() = default;
 
@@ -307,9 +425,10 @@ void Uploads::begin(Json args, Reply reply) {
                       reply = std::move(reply)]() mutable { state->begin(args, reply); });
 }
 
-void Uploads::chunk(Json args, Reply reply) {
+void Uploads::chunk(Json args, std::unique_ptr<ByteSource> bytes, Reply reply) {
   state_->queue.post([state = state_.get(), args = std::move(args),
-                      reply = std::move(reply)]() mutable { state->chunk(args, reply); });
+                      bytes = std::shared_ptr<ByteSource>(std::move(bytes)),
+                      reply = std::move(reply)]() mutable { state->chunk(args, *bytes, reply); });
 }
 
 void Uploads::finish(Json args, Reply reply) {
@@ -320,6 +439,19 @@ void Uploads::finish(Json args, Reply reply) {
 void Uploads::abort(Json args, Reply reply) {
   state_->queue.post([state = state_.get(), args = std::move(args),
                       reply = std::move(reply)]() mutable { state->abort(args, reply); });
+}
+
+void Uploads::pageLoadStarted() {
+  state_->queue.post([state = state_.get()] { state->endAll(); });
+}
+
+void Uploads::close() {
+  {
+    std::lock_guard lock(state_->workerGate);
+    state_->closed = true;
+  }
+  state_->queue.every(std::chrono::milliseconds(0), nullptr);
+  state_->queue.post([state = state_.get()] { state->endAll(); });
 }
 
 }  // namespace veridex::files

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_source.h"
 #include "core/result.h"
 #include "files/http_worker.h"
 #include "files/task_queue.h"
@@ -21,14 +22,17 @@ struct UploadOptions {
   std::filesystem::path spoolDir;
   // Without a byte moving either way for this long, the request fails as offline.
   std::chrono::seconds idle{60};
-  // An upload that receives no chunk for this long is given up (a page that reloaded mid-way).
+  // An upload that receives no chunk for this long is given up (a page that went away mid-way).
   std::chrono::seconds abandonedAfter{300};
+  // How often abandoned uploads are looked for.
+  std::chrono::milliseconds sweepEvery{30000};
   std::size_t maxConcurrent = 2;
 };
 
 // upload_begin, upload_chunk, upload_finish and upload_abort. Bytes are spooled to a private file
-// and sent only once all of them arrived; the request carries the upload's own headers and
-// nothing else. Every step runs on the task queue; each reply is called once.
+// as they arrive, and the request to storage starts with the first of them: it reads the spool
+// and waits whenever it has caught up with the page. The request carries the upload's own
+// headers and nothing else. Every step runs on the task queue; each reply is called once.
 class Uploads {
  public:
   Uploads(UploadOptions options, TaskQueue& queue, HttpWorker& worker, EventSink events);
@@ -37,9 +41,18 @@ class Uploads {
   Uploads& operator=(const Uploads&) = delete;
 
   void begin(Json args, Reply reply);
-  void chunk(Json args, Reply reply);
+  // upload_chunk: args name the upload and the offset; the bytes are the request's body.
+  void chunk(Json args, std::unique_ptr<ByteSource> bytes, Reply reply);
   void finish(Json args, Reply reply);
   void abort(Json args, Reply reply);
+
+  // A page load began: nothing of the page that started an upload can continue it, so every
+  // upload ends (a running request is cancelled) and its spool goes.
+  void pageLoadStarted();
+  // From now on every step answers "upload: aborted" without starting a request, and every
+  // upload ends; called once, on the way out, while the worker and the queue still run (and
+  // before the queue goes, which may then outlive this).
+  void close();
 
  private:
   struct State;

@@ -1,10 +1,14 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <openssl/sha.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <future>
 #include <random>
 #include <thread>
 
-#include "core/base64.h"
 #include "files/file_road.h"
 #include "files/test_support.h"
 #include "files/upload_request.h"
@@ -19,8 +23,9 @@ using net::testing::CannedResponse;
 using net::testing::LoopbackServer;
 using net::testing::ReceivedRequest;
 using testing::Awaited;
+using testing::BodyOf;
+using testing::bodyOf;
 using testing::EventLog;
-using veridex::base64Encode;
 
 std::string sha256(std::string_view bytes) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
@@ -39,11 +44,13 @@ std::string binaryBytes(std::size_t size) {
 
 class Road {
  public:
-  explicit Road(std::vector<std::string> targets, std::chrono::seconds idle = 60s) {
+  explicit Road(std::vector<std::string> targets, std::chrono::seconds idle = 60s,
+                std::function<void(FileRoadOptions&)> adjust = nullptr) {
     FileRoadOptions options;
     options.storageTargets = std::move(targets);
     options.dataDir = dir_.path();
     options.uploadIdle = idle;
+    if (adjust) adjust(options);
     auto road = FileRoad::create(std::move(options), nullptr, events_.sink());
     EXPECT_TRUE(road.has_value());
     road_ = std::move(*road);
@@ -70,18 +77,29 @@ class Road {
     return answer ? (*answer)["uploadId"].get<std::string>() : std::string();
   }
 
-  CommandResult chunk(const std::string& id, std::uint64_t offset, std::string text) {
-    return call("upload_chunk",
-                Json{{"uploadId", id}, {"offset", offset}, {"dataBase64", std::move(text)}});
+  CommandResult chunk(const std::string& id, std::uint64_t offset, std::string bytes) {
+    return chunkFrom(id, offset, bodyOf(std::move(bytes)));
+  }
+
+  CommandResult chunkFrom(const std::string& id, std::uint64_t offset,
+                          std::unique_ptr<ByteSource> body) {
+    Awaited awaited;
+    road_->receive("upload_chunk", Json{{"uploadId", id}, {"offset", offset}}, std::move(body),
+                   awaited.reply());
+    return awaited.get();
   }
 
   // Sends bytes in chunks of at most 4 MiB, as the client does.
   void sendAll(const std::string& id, std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size(); at += kMaxChunkBytes) {
-      auto answer = chunk(id, at, base64Encode(bytes.substr(at, kMaxChunkBytes)));
+      auto answer = chunk(id, at, std::string(bytes.substr(at, kMaxChunkBytes)));
       ASSERT_TRUE(answer.has_value()) << answer.error();
     }
   }
+
+  void pageLoadStarted() { road_->pageLoadStarted(); }
+  void close() { road_.reset(); }
+  FileRoad& road() { return *road_; }
 
   std::vector<std::string> spooled() const {
     std::vector<std::string> names;
@@ -119,7 +137,6 @@ TEST(Uploads, ABinaryFileArrivesByteForByteWithOnlyItsOwnHeaders) {
       road.begin(server.origin() + "/demo-storage/k1?sig=a%2Fb&x=1", bytes.size(),
                  {{"Content-Type", "application/vnd.ms-excel"}, {"x-amz-meta-school", "sch_demo"}});
   road.sendAll(id, bytes);
-  EXPECT_TRUE(server.received().empty()) << "bytes left before the upload was finished";
 
   auto finished = road.call("upload_finish", Json{{"uploadId", id}});
   ASSERT_TRUE(finished.has_value()) << finished.error();
@@ -148,7 +165,7 @@ TEST(Uploads, ABinaryFileArrivesByteForByteWithOnlyItsOwnHeaders) {
   }
   EXPECT_EQ(last, static_cast<std::int64_t>(bytes.size()));
 
-  EXPECT_EQ(road.chunk(id, 0, "QQ==").error(), "upload: unknown upload");
+  EXPECT_EQ(road.chunk(id, 0, "A").error(), "upload: unknown upload");
   EXPECT_EQ(road.call("upload_finish", Json{{"uploadId", id}}).error(), "upload: unknown upload");
 }
 
@@ -178,43 +195,52 @@ TEST(Uploads, ARedirectIsTheAnswerAndIsNotFollowed) {
 struct BadStep {
   const char* name;
   std::uint64_t offset;
-  std::string text;  // a chunk, or "<finish>"
+  std::string bytes;  // a chunk, or "<finish>"
   std::string error;
+  bool unreadable = false;
 };
 
 class UploadBadSteps : public ::testing::TestWithParam<BadStep> {};
 
-// Each refused step ends the upload: nothing is sent and its spool file is gone.
-TEST_P(UploadBadSteps, EndTheUploadWithNothingSent) {
+// Each refused step ends the upload: storage never gets a whole request and its spool is gone.
+TEST_P(UploadBadSteps, EndTheUploadWithoutAWholeRequest) {
   LoopbackServer server(always(CannedResponse::http(200, {}, "")));
   Road road({server.origin()});
   const std::string id = road.begin(server.origin() + "/up", 8);
-  ASSERT_TRUE(road.chunk(id, 0, base64Encode("abcd")).has_value());
+  ASSERT_TRUE(road.chunk(id, 0, "abcd").has_value());
   ASSERT_EQ(road.spooled().size(), 1u);
 
   const BadStep& step = GetParam();
-  auto answer = step.text == "<finish>" ? road.call("upload_finish", Json{{"uploadId", id}})
-                                        : road.chunk(id, step.offset, step.text);
+  auto answer = step.bytes == "<finish>" ? road.call("upload_finish", Json{{"uploadId", id}})
+                : step.unreadable
+                    ? road.chunkFrom(id, step.offset, std::make_unique<BodyOf>(step.bytes, 2, true))
+                    : road.chunk(id, step.offset, step.bytes);
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), step.error);
   EXPECT_TRUE(road.spooled().empty());
-  EXPECT_EQ(road.chunk(id, 4, base64Encode("efgh")).error(), "upload: unknown upload");
-  EXPECT_EQ(server.connections(), 0);
+  EXPECT_EQ(road.chunk(id, 4, "efgh").error(), "upload: unknown upload");
+  EXPECT_TRUE(server.received().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UploadBadSteps,
-    ::testing::Values(BadStep{"Repeated", 0, base64Encode("abcd"), "upload: chunk out of order"},
-                      BadStep{"Gap", 6, base64Encode("gh"), "upload: chunk out of order"},
-                      BadStep{"PastTheLength", 4, base64Encode("efghi"), "upload: past the length"},
-                      BadStep{"Whitespace", 4, "ZW Zn", "upload: invalid base64"},
-                      BadStep{"Newline", 4, "ZWZn\n", "upload: invalid base64"},
-                      BadStep{"BadPadding", 4, "ZQ=", "upload: invalid base64"},
-                      BadStep{"UnusedBits", 4, "ZR==", "upload: invalid base64"},
-                      BadStep{"TooLarge", 4, std::string(kMaxChunkBytes / 3 * 4 + 8, 'A'),
-                              "upload: chunk too large"},
+    ::testing::Values(BadStep{"Repeated", 0, "abcd", "upload: chunk out of order"},
+                      BadStep{"Gap", 6, "gh", "upload: chunk out of order"},
+                      BadStep{"PastTheLength", 4, "efghi", "upload: past the length"},
+                      BadStep{"Unreadable", 4, "ef", "upload: chunk unreadable", true},
                       BadStep{"FinishedEarly", 0, "<finish>", "upload: incomplete"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uploads, AChunkOverTheBoundIsRefused) {
+  LoopbackServer server(always(CannedResponse::http(200, {}, "")));
+  Road road({server.origin()});
+  const std::string id = road.begin(server.origin() + "/up", 3 * kMaxChunkBytes);
+  auto answer = road.chunk(id, 0, std::string(kMaxChunkBytes + 1, 'A'));
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), "upload: chunk too large");
+  EXPECT_TRUE(road.spooled().empty());
+  EXPECT_TRUE(server.received().empty());
+}
 
 TEST(Uploads, UnknownUploadsAreRefused) {
   Road road({"http://127.0.0.1:9"});
@@ -223,7 +249,7 @@ TEST(Uploads, UnknownUploadsAreRefused) {
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error(), "upload: unknown upload");
   }
-  EXPECT_EQ(road.chunk("up_0000", 0, "QQ==").error(), "upload: unknown upload");
+  EXPECT_EQ(road.chunk("up_0000", 0, "A").error(), "upload: unknown upload");
 }
 
 TEST(Uploads, AtMostTwoRunAtOnce) {
@@ -300,6 +326,168 @@ TEST(Uploads, AnUnreachableServerIsOffline) {
   ASSERT_FALSE(finished.has_value());
   EXPECT_EQ(finished.error(), "upload: offline");
   EXPECT_TRUE(road.spooled().empty());
+}
+
+TEST(Uploads, BytesLeaveWhileLaterChunksStillArrive) {
+  LoopbackServer server(always(CannedResponse::http(201, {}, "")));
+  Road road({server.origin()});
+  const std::string bytes = binaryBytes(2 * kMaxChunkBytes);
+  const std::string id = road.begin(server.origin() + "/up", bytes.size());
+  ASSERT_TRUE(road.chunk(id, 0, bytes.substr(0, kMaxChunkBytes)).has_value());
+  // The request starts with the first chunk, not once the last one is in.
+  for (int i = 0; i < 2000 && server.connections() == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(server.connections(), 1);
+  ASSERT_TRUE(road.chunk(id, kMaxChunkBytes, bytes.substr(kMaxChunkBytes)).has_value());
+  auto finished = road.call("upload_finish", Json{{"uploadId", id}});
+  ASSERT_TRUE(finished.has_value()) << finished.error();
+  EXPECT_EQ(*finished, (Json{{"status", 201}}));
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_TRUE(sha256(server.received()[0].body) == sha256(bytes));
+  EXPECT_TRUE(road.spooled().empty());
+}
+
+// Storage that answers as soon as it has read a request's head, and reads no byte of its body.
+class EarlyAnswer {
+ public:
+  EarlyAnswer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+    ::listen(listener_, 4);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      connection_ = ::accept(listener_, nullptr, nullptr);
+      if (connection_ < 0) return;
+      std::string head;
+      char buffer[1];
+      while (head.find("\r\n\r\n") == std::string::npos && ::recv(connection_, buffer, 1, 0) == 1) {
+        head.push_back(buffer[0]);
+      }
+      const std::string answer = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+      ::send(connection_, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::shutdown(connection_, SHUT_WR);
+    });
+  }
+  ~EarlyAnswer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    if (connection_ >= 0) ::close(connection_);
+    ::close(listener_);
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  int connection_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+TEST(Uploads, TheLastProgressSaysWhatWentOutWhenStorageAnswersEarly) {
+  EarlyAnswer server;
+  Road road({server.origin()});
+  const std::string bytes = binaryBytes(kMaxChunkBytes);
+  const std::string id = road.begin(server.origin() + "/up", bytes.size());
+  ASSERT_TRUE(road.chunk(id, 0, bytes).has_value());
+  auto finished = road.call("upload_finish", Json{{"uploadId", id}});
+  ASSERT_TRUE(finished.has_value()) << finished.error();
+  EXPECT_EQ(*finished, (Json{{"status", 403}}));
+  const auto events = road.events().events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_LT(events.back().second["sent"].get<std::uint64_t>(), bytes.size());
+  EXPECT_EQ(events.back().second["total"], bytes.size());
+}
+
+TEST(Uploads, APageLoadEndsItsUploadsAndFreesTheirPlaces) {
+  LoopbackServer server(always(CannedResponse{"", CannedResponse::Mode::Silent}));
+  Road road({server.origin()});
+  const std::string receiving = road.begin(server.origin() + "/1", 8);
+  ASSERT_TRUE(road.chunk(receiving, 0, "abcd").has_value());
+  const std::string sending = road.begin(server.origin() + "/2", 4);
+  ASSERT_TRUE(road.chunk(sending, 0, "abcd").has_value());
+  Awaited finished;
+  road.start("upload_finish", Json{{"uploadId", sending}}, finished);
+
+  road.pageLoadStarted();
+  auto answer = finished.get();
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), "upload: aborted");
+  // The new page may start two uploads at once again, and the old ones are gone with their spools.
+  EXPECT_FALSE(road.begin(server.origin() + "/3", 1).empty());
+  EXPECT_FALSE(road.begin(server.origin() + "/4", 1).empty());
+  EXPECT_EQ(road.spooled().size(), 2u);
+  EXPECT_EQ(road.chunk(receiving, 4, "efgh").error(), "upload: unknown upload");
+}
+
+TEST(Uploads, AnAbandonedUploadIsSweptWithoutAnotherBegin) {
+  LoopbackServer server(always(CannedResponse{"", CannedResponse::Mode::Silent}));
+  Road road({server.origin()}, 60s, [](FileRoadOptions& options) {
+    options.uploadAbandonedAfter = 1s;
+    options.uploadSweepEvery = 50ms;
+  });
+  const std::string id = road.begin(server.origin() + "/up", 8);
+  ASSERT_TRUE(road.chunk(id, 0, "abcd").has_value());
+  ASSERT_EQ(road.spooled().size(), 1u);
+  for (int i = 0; i < 400 && !road.spooled().empty(); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(road.spooled().empty());
+  EXPECT_EQ(road.chunk(id, 4, "efgh").error(), "upload: unknown upload");
+}
+
+TEST(Uploads, TheStartUpSweepNeverFollowsALinkedSpoolDirectory) {
+  store::testing::TempDir elsewhere;
+  store::testing::writeBytes(elsewhere.path() / "notes.part", "someone's file");
+  store::testing::TempDir data;
+  std::filesystem::create_directory_symlink(elsewhere.path(), data.path() / "uploads");
+  FileRoadOptions options;
+  options.storageTargets = {"http://127.0.0.1:9"};
+  options.dataDir = data.path();
+  auto road = FileRoad::create(std::move(options), nullptr, nullptr);
+  ASSERT_TRUE(road.has_value());
+  Awaited began;
+  (*road)->run("upload_begin",
+               Json{{"url", "http://127.0.0.1:9/x"},
+                    {"method", "PUT"},
+                    {"headers", Json::object()},
+                    {"length", 1}},
+               began.reply());
+  auto answer = began.get();
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), "upload: spool directory is not ours");
+  road->reset();
+  EXPECT_EQ(store::testing::readBytes(elsewhere.path() / "notes.part"), "someone's file");
+}
+
+// Shutting down while the queue still holds work: that work must never reach the worker, which
+// is gone by then. The queue is held up inside a reply until the worker is being torn down.
+TEST(FileRoadShutdown, QueuedWorkIsAnsweredAbortedAndStartsNothing) {
+  LoopbackServer silent(always(CannedResponse{"", CannedResponse::Mode::Silent}));
+  Road road({silent.origin()});
+  const std::string empty = road.begin(silent.origin() + "/empty", 0);
+
+  std::promise<void> workerEnding;
+  auto held = workerEnding.get_future().share();
+  road.road().run("upload_begin",
+                  Json{{"url", silent.origin() + "/other"},
+                       {"method", "PUT"},
+                       {"headers", Json::object()},
+                       {"length", 1}},
+                  [held](CommandResult) { held.wait(); });
+  Awaited finished;
+  road.road().run("upload_finish", Json{{"uploadId", empty}}, finished.reply());
+  auto ending = std::make_shared<std::promise<void>>(std::move(workerEnding));
+  road.road().run("media_fetch", Json{{"url", silent.origin() + "/logo.png"}},
+                  [ending](CommandResult) { ending->set_value(); });
+  for (int i = 0; i < 2000 && silent.received().empty(); ++i) std::this_thread::sleep_for(10ms);
+
+  road.close();
+  auto answer = finished.get();
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), "upload: aborted");
+  EXPECT_EQ(silent.received().size(), 1u) << "the empty upload was sent after all";
 }
 
 }  // namespace

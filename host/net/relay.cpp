@@ -32,14 +32,50 @@ struct Core {
   bool stopping = false;
   bool wakePending = false;  // one wake-up covers everything queued before the worker looks
 
-  // Finished transfers wait here for the answerer, which decodes and encodes their bodies so a
-  // large answer never holds up the transfers still running.
-  std::mutex answerMutex;
-  std::condition_variable answerWake;
-  std::deque<std::unique_ptr<Transfer>> finished;
-  bool answererStopping = false;
-  std::thread answerer;
-  std::thread::id answererId;  // set before the worker starts, read without the lock
+  // Finished transfers wait for an answerer, which decodes and encodes their bodies so a large
+  // answer never holds up the transfers still running. Small answers have an answerer of their
+  // own, so one never waits while a large one is being turned into text.
+  struct Answerer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::unique_ptr<Transfer>> finished;
+    bool stopping = false;
+    std::thread thread;
+    std::thread::id id;  // set before the worker starts, read without the lock
+
+    void run() {
+      for (;;) {
+        std::unique_ptr<Transfer> transfer;
+        {
+          std::unique_lock lock(mutex);
+          wake.wait(lock, [this] { return stopping || !finished.empty(); });
+          if (finished.empty()) return;  // stopping, and every finished transfer has its answer
+          transfer = std::move(finished.front());
+          finished.pop_front();
+        }
+        transfer->answerCompleted();
+      }
+    }
+
+    void hand(std::unique_ptr<Transfer> transfer) {
+      {
+        std::lock_guard lock(mutex);
+        finished.push_back(std::move(transfer));
+      }
+      wake.notify_one();
+    }
+
+    void stop() {
+      {
+        std::lock_guard lock(mutex);
+        stopping = true;
+      }
+      wake.notify_one();
+      if (thread.joinable()) thread.join();
+    }
+  };
+  Answerer quick;
+  Answerer bulk;
 
   ~Core() {
     if (multi != nullptr) curl_multi_cleanup(multi);
@@ -66,7 +102,7 @@ struct Core {
         for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
         active.clear();
         arrived.clear();
-        stopAnswerer();
+        stopAnswerers();
         return;
       }
       for (auto& transfer : arrived) {
@@ -89,37 +125,20 @@ struct Core {
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         active.erase(found);
         transfer->complete(result);
-        {
-          std::lock_guard lock(answerMutex);
-          finished.push_back(std::move(transfer));
-        }
-        answerWake.notify_one();
+        (transfer->answersQuickly() ? quick : bulk).hand(std::move(transfer));
       }
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
   }
 
-  void answerLoop() {
-    for (;;) {
-      std::unique_ptr<Transfer> transfer;
-      {
-        std::unique_lock lock(answerMutex);
-        answerWake.wait(lock, [this] { return answererStopping || !finished.empty(); });
-        if (finished.empty()) return;  // stopping, and every finished transfer has its answer
-        transfer = std::move(finished.front());
-        finished.pop_front();
-      }
-      transfer->answerCompleted();
-    }
+  void stopAnswerers() {
+    quick.stop();
+    bulk.stop();
   }
 
-  void stopAnswerer() {
-    {
-      std::lock_guard lock(answerMutex);
-      answererStopping = true;
-    }
-    answerWake.notify_one();
-    if (answerer.joinable()) answerer.join();
+  bool onAnswerer() const {
+    const auto self = std::this_thread::get_id();
+    return quick.id == self || bulk.id == self;
   }
 
   static void deliver(Reply& reply, std::string error) {
@@ -148,11 +167,13 @@ std::expected<std::shared_ptr<Relay>, std::string> Relay::create(RelayOptions op
   auto impl = std::make_unique<Impl>();
   impl->core = core;
   try {
-    core->answerer = std::thread([core] { core->answerLoop(); });
-    core->answererId = core->answerer.get_id();
+    for (Core::Answerer* answerer : {&core->quick, &core->bulk}) {
+      answerer->thread = std::thread([answerer] { answerer->run(); });
+      answerer->id = answerer->thread.get_id();
+    }
     impl->worker = std::thread([core] { core->run(); });
   } catch (const std::system_error& error) {
-    core->stopAnswerer();
+    core->stopAnswerers();
     return std::unexpected(std::string(error.what()));
   }
   return std::shared_ptr<Relay>(new Relay(std::move(impl)));
@@ -164,10 +185,9 @@ Relay::~Relay() {
     impl_->core->stopping = true;
   }
   impl_->core->wake();
-  // The last owner may let go from inside a reply, on the worker or on the answerer, which the
+  // The last owner may let go from inside a reply, on the worker or on an answerer, which the
   // worker joins; both then finish on their own.
-  if (impl_->worker.get_id() == std::this_thread::get_id() ||
-      impl_->core->answererId == std::this_thread::get_id()) {
+  if (impl_->worker.get_id() == std::this_thread::get_id() || impl_->core->onAnswerer()) {
     impl_->worker.detach();
   } else {
     impl_->worker.join();

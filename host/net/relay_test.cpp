@@ -475,5 +475,50 @@ TEST(Relay, ASlowReplyDoesNotHoldUpOtherTransfers) {
   release.set_value();
 }
 
+TEST(Relay, AnAnswerThatWouldSwellPastTheBoundAsTextIsTooLarge) {
+  // Under the body bound, but control bytes grow sixfold as the page's JSON text.
+  LoopbackServer server(answer(endlessBody(std::size_t{31} << 20, '\x01')));
+  auto relay = makeRelay({server.origin()});
+  auto result = fetchAndWait(*relay, {{"url", server.origin() + "/"}, {"method", "GET"}});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "net: response too large");
+
+  // Plain text of the same size is an answer.
+  LoopbackServer plain(answer(endlessBody(std::size_t{31} << 20, 'a')));
+  auto relayPlain = makeRelay({plain.origin()});
+  auto text = fetchAndWait(*relayPlain, {{"url", plain.origin() + "/"}, {"method", "GET"}});
+  ASSERT_TRUE(text.has_value()) << text.error();
+  EXPECT_EQ((*text)["body"].get<std::string>().size(), std::size_t{31} << 20);
+}
+
+TEST(Relay, ASmallAnswerNeverWaitsBehindALargeOne) {
+  LoopbackServer server([](const ReceivedRequest& request) {
+    if (request.target == "/large") return CannedResponse::http(200, {}, std::string(2 << 20, 'a'));
+    return CannedResponse::http(200, {}, "small");
+  });
+  auto relay = makeRelay({server.origin()});
+  std::promise<void> largeAnswering;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  relay->fetch({{"url", server.origin() + "/large"}, {"method", "GET"}},
+               [&, released](CommandResult) {
+                 largeAnswering.set_value();
+                 // Stands in for a large answer that takes long to turn into text.
+                 released.wait_for(kHangGuard);
+               });
+  ASSERT_EQ(largeAnswering.get_future().wait_for(kHangGuard), std::future_status::ready);
+
+  auto small = std::make_shared<std::promise<CommandResult>>();
+  auto smallAnswer = small->get_future();
+  relay->fetch({{"url", server.origin() + "/small"}, {"method", "GET"}},
+               [small](CommandResult result) { small->set_value(std::move(result)); });
+  const bool answered = smallAnswer.wait_for(kHangGuard) == std::future_status::ready;
+  release.set_value();
+  ASSERT_TRUE(answered) << "the small answer waited behind the large one";
+  auto result = smallAnswer.get();
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ((*result)["body"], "small");
+}
+
 }  // namespace
 }  // namespace veridex::net

@@ -2,6 +2,7 @@
 
 #include "core/reply.h"
 #include "core/text.h"
+#include "net/curl_options.h"
 #include "net/errors.h"
 #include "net/utf8.h"
 
@@ -20,6 +21,19 @@ bool append(curl_slist*& list, const std::string& line) {
   if (next == nullptr) return false;
   list = next;
   return true;
+}
+
+// How long a string is as JSON text (quotes left out), as the answer's encoder writes it.
+std::size_t jsonTextSize(std::string_view text) {
+  std::size_t size = text.size();
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') {
+      size += 1;
+    } else if (c < 0x20) {
+      size += 5;
+    }
+  }
+  return size;
 }
 
 }  // namespace
@@ -43,25 +57,10 @@ bool Transfer::configure(std::chrono::milliseconds timeout, std::size_t bodyLimi
     ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
   };
 
-  set(CURLOPT_CURLU, request_.url.handle.get());
-  set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_NOSIGNAL, 1L);
+  ok = setGuardedRequest(e, request_.url.handle.get());
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
   // A declared length over the limit fails before any of the body arrives.
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyLimit));
-  // The relay is the page's firewall: no proxy from the environment, no stored credentials.
-  set(CURLOPT_PROXY, "");
-  set(CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-  set(CURLOPT_SSL_VERIFYPEER, 1L);
-  set(CURLOPT_SSL_VERIFYHOST, 2L);
-#ifdef VERIDEX_TEST_CA_FILE
-  // Test builds: this file takes the place of the CA bundle; the system's CA directory still
-  // applies, so the public roots stay trusted beside the test authority.
-  set(CURLOPT_CAINFO, VERIDEX_TEST_CA_FILE);
-#endif
-  set(CURLOPT_VERBOSE, 0L);
 
   for (const auto& [name, value] : request_.headers) {
     // "Name:" would tell libcurl to drop the header; "Name;" sends it empty.
@@ -131,11 +130,16 @@ void Transfer::answerCompleted() {
     abandon();
     return;
   }
+  std::string body = decodeUtf8Lossy(responseBody_);
+  std::string().swap(responseBody_);
+  if (jsonTextSize(body) > kMaxAnswerText) {
+    answer(std::unexpected(std::string(errors::kTooLarge)));
+    return;
+  }
   Answer response = Answer::object();
   response["status"] = status_;
   response["headers"] = responseHeaders_.toJson();
-  response["body"] = decodeUtf8Lossy(responseBody_);
-  std::string().swap(responseBody_);
+  response["body"] = std::move(body);
   answer(std::move(response));
 }
 

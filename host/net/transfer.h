@@ -16,6 +16,12 @@ namespace veridex::net {
 // The largest response body the relay hands to the page; the service's answers are far smaller,
 // and the page's copy, the bridge's text and the web view's copy each hold it again.
 inline constexpr std::size_t kMaxResponseBody = std::size_t{32} << 20;
+// The largest body text the page receives: JSON escaping may grow a body six times (control
+// bytes), far past what the body bound suggests, and every copy on the way to the page with it.
+inline constexpr std::size_t kMaxAnswerText = std::size_t{64} << 20;
+// Bodies up to this size are answered by the worker itself, so a small answer never waits while
+// a large one is being turned into text.
+inline constexpr std::size_t kAnswerInline = std::size_t{1} << 20;
 
 // One request in flight: the easy handle, everything it points into, and the reply to send.
 class Transfer {
@@ -33,9 +39,10 @@ class Transfer {
   CURL* easy() const { return easy_; }
   // Reads what the finished transfer needs of its handle; cheap, so the worker does it.
   void complete(CURLcode result);
-  // Decodes the body and answers the page; may be slow for a large body, so it runs off the
-  // worker that drives the transfers.
+  // Decodes the body and answers the page; may be slow for a large body, so such an answer runs
+  // off the worker that drives the transfers.
   void answerCompleted();
+  bool answersQuickly() const { return responseBody_.size() <= kAnswerInline; }
   // Answers "net: offline" without a response.
   void abandon();
 

@@ -2,16 +2,27 @@
 
 #include <utility>
 
+#include "commands/command_table.h"
 #include "commands/permissions.h"
 #include "commands/shell_operations.h"
 
 namespace veridex::platform {
 
 BridgeRouter::BridgeRouter(std::string window, std::vector<std::string> launchDeepLinks,
-                           HostCommands hostCommands)
+                           HostCommands hostCommands, HostByteCommands hostByteCommands)
     : window_(std::move(window)),
       launchDeepLinks_(std::move(launchDeepLinks)),
-      hostCommands_(std::move(hostCommands)) {}
+      hostCommands_(std::move(hostCommands)),
+      hostByteCommands_(std::move(hostByteCommands)) {}
+
+void BridgeRouter::routeBytes(const std::string& command, const Json& args,
+                              std::unique_ptr<ByteSource> body, Reply reply) {
+  if (commands::isShellOperation(command) || !hostByteCommands_) {
+    reply(std::unexpected(commands::unknownCommandText(command)));
+    return;
+  }
+  hostByteCommands_(window_, command, args, std::move(body), std::move(reply));
+}
 
 void BridgeRouter::route(const std::string& command, const Json& args, Reply reply) {
   const auto* operation = commands::shellOperations().find(command);

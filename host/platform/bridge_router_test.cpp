@@ -120,5 +120,30 @@ TEST_F(BridgeRouterTest, OtherWindowsMayNotUseShellOperations) {
   EXPECT_EQ(shell.calls, 0);
 }
 
+TEST(BridgeRouterBytes, HostCommandsGetTheirBodyAndShellOperationsTakeNone) {
+  std::vector<std::string> forwarded;
+  BridgeRouter router(
+      "main", {},
+      [](std::string_view, std::string_view, const Json&, Reply reply) { reply(Json(nullptr)); },
+      [&](std::string_view window, std::string_view command, const Json&,
+          std::unique_ptr<ByteSource> body, Reply reply) {
+        forwarded.push_back(std::string(window) + " " + std::string(command) +
+                            (body ? " with bytes" : ""));
+        reply(Json(nullptr));
+      });
+  struct NoBytes final : ByteSource {
+    long read(char*, std::size_t) override { return 0; }
+  };
+  std::optional<CommandResult> answer;
+  router.routeBytes("upload_chunk", Json::object(), std::make_unique<NoBytes>(),
+                    [&](CommandResult result) { answer = std::move(result); });
+  ASSERT_TRUE(answer && answer->has_value());
+  router.routeBytes("shell:focus", Json::object(), std::make_unique<NoBytes>(),
+                    [&](CommandResult result) { answer = std::move(result); });
+  ASSERT_TRUE(answer && !answer->has_value());
+  EXPECT_EQ(answer->error(), "bridge: unknown command shell:focus");
+  EXPECT_EQ(forwarded, std::vector<std::string>{"main upload_chunk with bytes"});
+}
+
 }  // namespace
 }  // namespace veridex::platform

@@ -16,6 +16,7 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
   "use strict";
   const secret = "@SECRET@";
   const eventKey = "@EVENT_KEY@";
+  const bodyKey = "@BODY_KEY@";
   const messageHandlers = window.webkit && window.webkit.messageHandlers;
   const handler = messageHandlers && messageHandlers.@HANDLER@;
   if (!handler) return;
@@ -26,23 +27,125 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
   const then = Promise.prototype.then;
   const NativePromise = Promise;
   const freeze = Object.freeze;
+  const create = Object.create;
+  const keysOf = Object.keys;
+  const isArray = Array.isArray;
   const defineProperty = Object.defineProperty;
   const listeners = Object.create(null);
+  const fetchBytes = window.fetch;
+  const responseText = Response.prototype.text;
+  const encodeArgs = encodeURIComponent;
+  const byteLength = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, "byteLength").get;
+  const isWellFormed = String.prototype.isWellFormed;
+  const toWellFormed = String.prototype.toWellFormed;
+  const maxMessage = @MAX_MESSAGE@;
+
+  // The host reads UTF-8: a lone surrogate becomes U+FFFD rather than failing the message.
+  const wellFormed = (text) =>
+    !isWellFormed || apply(isWellFormed, text, []) ? text : apply(toWellFormed, text, []);
+  const field = (value) => ({ value, enumerable: true, writable: true, configurable: true });
+  function wellFormedValue(name, value) {
+    if (typeof value === "string") return wellFormed(value);
+    if (value === null || typeof value !== "object" || isArray(value)) return value;
+    const names = keysOf(value);
+    let clean = true;
+    for (let i = 0; i < names.length; i += 1) clean = clean && wellFormed(names[i]) === names[i];
+    if (clean) return value;
+    const copy = {};
+    for (let i = 0; i < names.length; i += 1) {
+      defineProperty(copy, wellFormed(names[i]), field(value[names[i]]));
+    }
+    return copy;
+  }
+
+  const settle = (text, resolve, reject) => {
+    let answer;
+    try {
+      answer = parse(text);
+    } catch (error) {
+      reject("bridge: unreadable answer");
+      return;
+    }
+    if (answer[0] === true) resolve(answer[1]);
+    else reject(String(answer[1]));
+  };
+
+  // Bytes travel as a request body to our own origin, never as text inside a message. Only an
+  // ArrayBuffer is sent: the web view's host side cannot take a Blob or File body. The key goes
+  // in a header of an object the page never sees (no prototype, so no getter of the page's runs).
+  const sendBytes = (command, args, resolve, reject) => {
+    if (args === null || typeof args !== "object") {
+      reject("bridge: arguments are not JSON");
+      return;
+    }
+    const bytes = args.bytes;
+    try {
+      apply(byteLength, bytes, []);
+    } catch (error) {
+      reject("bridge: bytes must be an ArrayBuffer");
+      return;
+    }
+    const rest = create(null);
+    const names = keysOf(args);
+    for (let i = 0; i < names.length; i += 1) {
+      if (names[i] !== "bytes") defineProperty(rest, names[i], field(args[names[i]]));
+    }
+    let argsText;
+    try {
+      argsText = stringify(rest, wellFormedValue);
+    } catch (error) {
+      reject("bridge: arguments are not JSON");
+      return;
+    }
+    const headers = create(null);
+    headers["X-Veridex-Key"] = bodyKey;
+    const init = create(null);
+    init.method = "POST";
+    init.headers = headers;
+    init.body = bytes;
+    init.cache = "no-store";
+    init.redirect = "error";
+    let pending;
+    try {
+      // Relative to the page's own address; the page's policy lets nothing change its base.
+      const url = "@BYTES_BASE@" + command + "?a=" + encodeArgs(argsText);
+      pending = apply(fetchBytes, window, [url, init]);
+    } catch (error) {
+      reject("bridge: host unavailable");
+      return;
+    }
+    apply(then, pending, [
+      (response) => apply(then, apply(responseText, response, []), [
+        (text) => settle(text, resolve, reject),
+        () => reject("bridge: host unavailable"),
+      ]),
+      () => reject("bridge: host unavailable"),
+    ]);
+  };
 
   const invoke = (command, args) => new NativePromise((resolve, reject) => {
     if (typeof command !== "string") {
       reject("bridge: command must be a string");
       return;
     }
+    if (command === "upload_chunk") {
+      sendBytes(command, args, resolve, reject);
+      return;
+    }
     let argsText;
     try {
-      argsText = args === undefined ? "{}" : stringify(args);
+      argsText = args === undefined ? "{}" : stringify(args, wellFormedValue);
     } catch (error) {
       reject("bridge: arguments are not JSON");
       return;
     }
     if (typeof argsText !== "string") argsText = "null";
-    const frame = '{"s":"' + secret + '","c":' + stringify(command) + ',"a":' + argsText + "}";
+    const frame = '{"s":"' + secret + '","c":' + stringify(wellFormed(command)) + ',"a":' + argsText + "}";
+    // Measured here, before the web view copies it to the host.
+    if (frame.length > maxMessage) {
+      reject("bridge: message too large");
+      return;
+    }
     let pending;
     try {
       pending = apply(post, handler, [frame]);
@@ -51,17 +154,7 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
       return;
     }
     apply(then, pending, [
-      (text) => {
-        let answer;
-        try {
-          answer = parse(text);
-        } catch (error) {
-          reject("bridge: unreadable answer");
-          return;
-        }
-        if (answer[0] === true) resolve(answer[1]);
-        else reject(String(answer[1]));
-      },
+      (text) => settle(text, resolve, reject),
       () => reject("bridge: host unavailable"),
     ]);
   });
@@ -158,12 +251,15 @@ void replaceAll(std::string& text, std::string_view placeholder, std::string_vie
 
 }  // namespace
 
-BridgeKeys newBridgeKeys() { return BridgeKeys{randomHex(32), randomHex(32)}; }
+BridgeKeys newBridgeKeys() { return BridgeKeys{randomHex(32), randomHex(32), randomHex(32)}; }
 
 std::string bridgeScript(const BridgeKeys& keys) {
   std::string script(kScriptTemplate);
   replaceAll(script, "@SECRET@", keys.secret);
   replaceAll(script, "@EVENT_KEY@", keys.eventKey);
+  replaceAll(script, "@BODY_KEY@", keys.bodyKey);
+  replaceAll(script, "@MAX_MESSAGE@", std::to_string(kMaxBridgeMessage));
+  replaceAll(script, "@BYTES_BASE@", kBytesPath);
   replaceAll(script, "@HANDLER@", kBridgeHandlerName);
   replaceAll(script, "@DISPATCHER@", kEventDispatcherName);
   return script;
@@ -235,6 +331,64 @@ std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view fr
   }
   const auto a = message.find("a");
   return BridgeMessage{c->get<std::string>(), a == message.end() ? Json::object() : std::move(*a)};
+}
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Percent-decoding, strictly: a '%' not followed by two hex digits makes it fail.
+std::optional<std::string> percentDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out.push_back(text[i]);
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = hexDigit(text[i + 1]);
+    const int low = hexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out.push_back(static_cast<char>(high * 16 + low));
+    i += 2;
+  }
+  return out;
+}
+
+bool isCommandName(std::string_view name) {
+  return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || c == '_';
+  });
+}
+
+}  // namespace
+
+std::expected<BytesRequest, std::string> readBytesRequest(std::string_view method,
+                                                          std::string_view path,
+                                                          std::string_view query,
+                                                          std::optional<std::string_view> key,
+                                                          std::string_view bodyKey) {
+  const auto refused = std::unexpected(std::string("bridge: message refused"));
+  if (bodyKey.empty() || !key || key->size() != bodyKey.size() ||
+      CRYPTO_memcmp(key->data(), bodyKey.data(), bodyKey.size()) != 0) {
+    return refused;
+  }
+  if (method != "POST" || !path.starts_with(kBytesPath)) return refused;
+  const std::string_view command = path.substr(kBytesPath.size());
+  if (!isCommandName(command)) return refused;
+  if (!query.starts_with("a=") || query.size() > 2 + 3 * kMaxBytesArguments) return refused;
+  auto text = percentDecoded(query.substr(2));
+  if (!text || text->size() > kMaxBytesArguments) return refused;
+  if (nestingDepth(*text, kMaxBridgeDepth) > kMaxBridgeDepth) return refused;
+  Json args = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!args.is_object()) return refused;
+  return BytesRequest{std::string(command), std::move(args)};
 }
 
 std::string encodeReply(const CommandResult& result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,14 +15,21 @@ inline constexpr std::string_view kBridgeHandlerName = "veridex";
 inline constexpr std::string_view kEventDispatcherName = "__veridexHostEvent";
 
 // Fresh for every launch. The secret authenticates command messages and lives only inside the
-// top-frame script's closure; the event key lets the shell, and nobody else, raise page events.
+// top-frame script's closure; the event key lets the shell, and nobody else, raise page events;
+// the body key, sent in a header, lets the host read the body of a byte-road request.
 struct BridgeKeys {
   std::string secret;
   std::string eventKey;
+  std::string bodyKey;
 };
 BridgeKeys newBridgeKeys();
 
-// The document-start script that defines window.veridexHost.
+// Where the byte road's requests go on our own origin: this path, then the command's name, with
+// the other arguments as JSON in the query's `a` (the bytes are the body).
+inline constexpr std::string_view kBytesPath = "/.bytes/";
+
+// The document-start script that defines window.veridexHost. It sends upload_chunk's `bytes` (an
+// ArrayBuffer) by the byte road and everything else as a message of at most kMaxBridgeMessage.
 std::string bridgeScript(const BridgeKeys& keys);
 
 // Function body the shell runs (with arguments key, name, payload) to deliver one event.
@@ -41,6 +49,23 @@ inline constexpr std::size_t kMaxBridgeDepth = 64;
 // launch's secret before looking further into it, then anything over the bounds above.
 std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view frame,
                                                              std::string_view secret);
+
+// One request of the byte road: the command and its arguments; the body is read apart.
+struct BytesRequest {
+  std::string command;
+  Json args;
+};
+
+// Reads the head of a request to our own origin that may carry bytes. `key` is the value of its
+// X-Veridex-Key header (nothing when it has none): anything without this launch's body key is
+// refused before any more of it is looked at, and then anything but a POST to kBytesPath and a
+// command name with a small JSON object as `a` in the query.
+std::expected<BytesRequest, std::string> readBytesRequest(std::string_view method,
+                                                          std::string_view path,
+                                                          std::string_view query,
+                                                          std::optional<std::string_view> key,
+                                                          std::string_view bodyKey);
+inline constexpr std::size_t kMaxBytesArguments = 4096;
 
 // The text the page's bridge decodes into a resolved or rejected promise.
 std::string encodeReply(const CommandResult& result);

@@ -95,12 +95,64 @@ TEST(BridgeScript, CarriesFreshKeysAndNamesTheHandler) {
   EXPECT_NE(first.secret, second.secret);
   EXPECT_NE(first.secret, first.eventKey);
 
+  EXPECT_EQ(first.bodyKey.size(), 64u);
+  EXPECT_NE(first.bodyKey, first.secret);
+  EXPECT_NE(first.bodyKey, second.bodyKey);
+
   const std::string script = bridgeScript(first);
   EXPECT_NE(script.find(first.secret), std::string::npos);
   EXPECT_NE(script.find(first.eventKey), std::string::npos);
+  EXPECT_NE(script.find(first.bodyKey), std::string::npos);
+  EXPECT_NE(script.find(std::to_string(kMaxBridgeMessage)), std::string::npos);
   EXPECT_NE(script.find("messageHandlers.veridex"), std::string::npos);
   EXPECT_EQ(script.find('@'), std::string::npos) << "a placeholder was left unfilled";
   EXPECT_NE(eventDispatchBody().find(kEventDispatcherName), std::string::npos);
+}
+
+TEST(BytesRequest, ReadsTheCommandAndItsArgumentsFromTheHead) {
+  const std::string key(64, 'k');
+  const auto request =
+      readBytesRequest("POST", "/.bytes/upload_chunk",
+                       "a=%7B%22uploadId%22%3A%22up_1%22%2C%22offset%22%3A4194304%7D", key, key);
+  ASSERT_TRUE(request) << request.error();
+  EXPECT_EQ(request->command, "upload_chunk");
+  EXPECT_EQ(request->args, (Json{{"uploadId", "up_1"}, {"offset", 4194304}}));
+}
+
+TEST(BytesRequest, RefusesEverythingWithoutTheKeyOrOutOfShape) {
+  const std::string key(64, 'k');
+  const std::string args = "a=%7B%7D";
+  struct Case {
+    const char* name;
+    std::string method;
+    std::string path;
+    std::string query;
+    std::optional<std::string> given;
+  };
+  const Case cases[] = {
+      {"noKey", "POST", "/.bytes/upload_chunk", args, std::nullopt},
+      {"otherKey", "POST", "/.bytes/upload_chunk", args, std::string(64, 'x')},
+      {"shortKey", "POST", "/.bytes/upload_chunk", args, key.substr(1)},
+      {"get", "GET", "/.bytes/upload_chunk", args, key},
+      {"otherPath", "POST", "/index.html", args, key},
+      {"noCommand", "POST", "/.bytes/", args, key},
+      {"oddCommand", "POST", "/.bytes/../index.html", args, key},
+      {"noArguments", "POST", "/.bytes/upload_chunk", "", key},
+      {"brokenEscape", "POST", "/.bytes/upload_chunk", "a=%7", key},
+      {"notAnObject", "POST", "/.bytes/upload_chunk", "a=%5B1%5D", key},
+      {"notJson", "POST", "/.bytes/upload_chunk", "a=%7B", key},
+      {"tooLong", "POST", "/.bytes/upload_chunk",
+       "a=%7B%22x%22%3A%22" + std::string(kMaxBytesArguments, 'y') + "%22%7D", key},
+  };
+  for (const Case& c : cases) {
+    const auto request =
+        readBytesRequest(c.method, c.path, c.query,
+                         c.given ? std::optional<std::string_view>(*c.given) : std::nullopt, key);
+    ASSERT_FALSE(request) << c.name;
+    EXPECT_EQ(request.error(), "bridge: message refused") << c.name;
+  }
+  // An empty key never matches, not even an empty header.
+  EXPECT_FALSE(readBytesRequest("POST", "/.bytes/upload_chunk", args, "", ""));
 }
 
 }  // namespace

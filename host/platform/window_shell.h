@@ -3,10 +3,12 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/byte_source.h"
 #include "core/result.h"
 
 namespace veridex::platform {
@@ -26,6 +28,15 @@ using ContentProvider = std::function<ContentResponse(std::string_view path)>;
 // our origin, this launch's secret). reply may be called once from any thread.
 using CommandHandler =
     std::function<void(const std::string& command, const Json& args, Reply reply)>;
+
+// The same for a command whose bytes came as a request body on the byte road (after the shell
+// checked this launch's body key); the body is to be read off the main thread.
+using BytesHandler = std::function<void(const std::string& command, const Json& args,
+                                        std::unique_ptr<ByteSource> body, Reply reply)>;
+
+// Called on the main thread when the view starts loading a page (a reload too): nothing of the
+// page before it can continue what it started.
+using PageLoadHandler = std::function<void()>;
 
 struct WindowOptions {
   std::string label = "main";

@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,19 @@ bool isHashSource(std::string_view source) {
   constexpr std::string_view prefix = "'sha256-";
   if (!source.starts_with(prefix) || !source.ends_with('\'')) return false;
   return isNonceText(source.substr(prefix.size(), source.size() - prefix.size() - 1));
+}
+
+// scheme://host/path/ of ASCII letters, digits and "-._/" alone: nothing that could end the
+// source or add another.
+bool isPathSource(std::string_view source) {
+  const auto scheme = source.find("://");
+  if (scheme == std::string_view::npos || scheme == 0 || !source.ends_with('/')) return false;
+  const auto path = source.find('/', scheme + 3);
+  if (path == std::string_view::npos || path == scheme + 3) return false;
+  return std::all_of(source.begin(), source.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '/' || c == ':';
+  });
 }
 
 }  // namespace
@@ -43,7 +57,8 @@ std::string sha256Source(std::string_view scriptText) {
 }
 
 std::string contentSecurityPolicy(std::string_view nonce,
-                                  std::span<const std::string> scriptHashSources) {
+                                  std::span<const std::string> scriptHashSources,
+                                  std::string_view bytesSource) {
   std::string scripts = "'self'";
   for (const auto& source : scriptHashSources) {
     if (isHashSource(source)) scripts += " " + source;
@@ -51,9 +66,11 @@ std::string contentSecurityPolicy(std::string_view nonce,
   std::string styles = "'self' 'unsafe-inline'";
   if (isNonceText(nonce)) styles += " 'nonce-" + std::string(nonce) + "'";
 
+  const std::string connect = isPathSource(bytesSource) ? std::string(bytesSource) : "'none'";
+
   return "default-src 'self'; script-src " + scripts + "; style-src " + styles +
-         "; img-src 'self' data: blob:; font-src 'self'; media-src 'self'; connect-src 'none'; "
-         "frame-src https://www.youtube-nocookie.com https://player.vimeo.com; "
+         "; img-src 'self' data: blob:; font-src 'self'; media-src 'self'; connect-src " + connect +
+         "; frame-src https://www.youtube-nocookie.com https://player.vimeo.com; "
          "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 

@@ -16,9 +16,12 @@ std::string newNonce();
 std::string sha256Source(std::string_view scriptText);
 
 // The content security policy of the served page. The nonce goes into style-src, the hash
-// sources of the scripts the shell injects into script-src. A nonce or source that is not of
-// the expected form is left out, so a bad value can only tighten the policy.
+// sources of the scripts the shell injects into script-src, and the byte road's address (a
+// scheme://host/path/ prefix of our own origin) into connect-src, which allows nothing else. A
+// nonce or source that is not of the expected form is left out, so a bad value can only tighten
+// the policy.
 std::string contentSecurityPolicy(std::string_view nonce,
-                                  std::span<const std::string> scriptHashSources);
+                                  std::span<const std::string> scriptHashSources,
+                                  std::string_view bytesSource = {});
 
 }  // namespace veridex::startup

@@ -32,6 +32,18 @@ TEST(ContentPolicy, LeavesOutSourcesThatCouldWidenIt) {
   EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline'; "), std::string::npos);
 }
 
+TEST(ContentPolicy, ConnectsOnlyToTheByteRoad) {
+  const std::string policy =
+      contentSecurityPolicy("AAAAAAAAAAAAAAAAAAAAAA==", {}, "veridex-app://app/.bytes/");
+  EXPECT_NE(policy.find("; connect-src veridex-app://app/.bytes/; "), std::string::npos) << policy;
+  for (const char* widening :
+       {"veridex-app://app/.bytes/ https://evil.example/", "veridex-app://app/; script-src *", "*",
+        "'self'", "veridex-app://app", "https://evil.example/x"}) {
+    const std::string refused = contentSecurityPolicy("AAAAAAAAAAAAAAAAAAAAAA==", {}, widening);
+    EXPECT_NE(refused.find("; connect-src 'none'; "), std::string::npos) << widening;
+  }
+}
+
 TEST(ContentPolicy, HashSourceIsSha256InBase64) {
   EXPECT_EQ(sha256Source(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
   EXPECT_EQ(sha256Source("abc"), "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");

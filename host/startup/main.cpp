@@ -118,10 +118,15 @@ int main(int argc, char** argv) {
 
   // Filled in once the window is loading; no command arrives before the main loop runs.
   std::unique_ptr<commands::CommandTable> table;
+  std::shared_ptr<files::FileRoad> road;
   platform::BridgeRouter router(
       std::string(commands::kMainWindow), deepLinks,
       [&table](std::string_view windowLabel, std::string_view command, const Json& args,
-               Reply reply) { table->invoke(windowLabel, command, args, std::move(reply)); });
+               Reply reply) { table->invoke(windowLabel, command, args, std::move(reply)); },
+      [&table](std::string_view windowLabel, std::string_view command, const Json& args,
+               std::unique_ptr<ByteSource> body, Reply reply) {
+        table->invokeWithBytes(windowLabel, command, args, std::move(body), std::move(reply));
+      });
 
   platform::WindowOptions options;
   options.label = std::string(commands::kMainWindow);
@@ -137,6 +142,13 @@ int main(int argc, char** argv) {
       },
       [&router](const std::string& command, const Json& args, Reply reply) {
         router.route(command, args, std::move(reply));
+      },
+      [&router](const std::string& command, const Json& args, std::unique_ptr<ByteSource> body,
+                Reply reply) {
+        router.routeBytes(command, args, std::move(body), std::move(reply));
+      },
+      [&road] {
+        if (road) road->pageLoadStarted();
       });
   if (!shell) return failWhileRunning(shell.error());
   router.attach(shell->get());
@@ -146,7 +158,8 @@ int main(int argc, char** argv) {
   // What the first paint does not need is set up while the web process starts and loads the page.
   nonce = startup::newNonce();
   policy = startup::contentSecurityPolicy(
-      nonce, std::vector<std::string>{startup::sha256Source(platform::bridgeScript(keys))});
+      nonce, std::vector<std::string>{startup::sha256Source(platform::bridgeScript(keys))},
+      std::string(platform::gtk::kContentOrigin) + std::string(platform::kBytesPath));
   if (auto started = startup::startHttpClient(*state); !started) {
     return fail(startup::failureMessage(started.error()));
   }
@@ -166,9 +179,9 @@ int main(int argc, char** argv) {
   if (!fileRoad) {
     return fail(startup::failureMessage({startup::StartupErrorKind::HttpClient, fileRoad.error()}));
   }
-  std::shared_ptr<files::FileRoad> files = std::move(*fileRoad);
+  road = std::move(*fileRoad);
   table = std::make_unique<commands::CommandTable>(*state, store, platform::gtk::makeSystemOpener(),
-                                                   files);
+                                                   road);
 
   platform::gtk::markStartup("services");
 

@@ -1,7 +1,8 @@
-import { useId, useState } from "react";
+import { memo, useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import { matchesSearch } from "../../core/ui/search";
+import { useGrowingList } from "../../core/ui/useGrowingList";
 import { StatusChip } from "../StatusChip";
 import { memberActions, ROLE_FILTERS, roleCounts } from "./rules";
 import type { RoleFilter } from "./rules";
@@ -31,6 +32,9 @@ export function MemberList(props: MemberListProps) {
   );
   const staff = kept.filter((member) => member.role !== "student");
   const students = kept.filter((member) => member.role === "student");
+  const shown = useGrowingList([...staff, ...students], `${filter}\n${query}`);
+  const shownStaff = shown.slice(0, staff.length);
+  const shownStudents = shown.slice(staff.length);
 
   const group = (list: Member[], headingId: string, label: string, testId: string) =>
     list.length === 0 ? null : (
@@ -86,15 +90,16 @@ export function MemberList(props: MemberListProps) {
         </p>
       ) : (
         <>
-          {group(staff, staffId, t("desktop.admin.people.staff"), "staff-group")}
-          {group(students, studentsId, t("desktop.admin.people.students"), "student-group")}
+          {group(shownStaff, staffId, t("desktop.admin.people.staff"), "staff-group")}
+          {group(shownStudents, studentsId, t("desktop.admin.people.students"), "student-group")}
         </>
       )}
     </>
   );
 }
 
-function MemberRow({
+// A row renders again only when its own props change, not each time the list grows below it.
+const MemberRow = memo(function MemberRow({
   member,
   ownMembershipId,
   busy,
@@ -163,4 +168,4 @@ function MemberRow({
       </div>
     </li>
   );
-}
+});

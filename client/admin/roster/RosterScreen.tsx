@@ -1,10 +1,11 @@
-import { useId, useState } from "react";
+import { memo, useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom, RosterStudent } from "../../core/service";
 import { matchesSearch } from "../../core/ui/search";
 import { KeptReadView } from "../KeptReadView";
+import { useGrowingList } from "../../core/ui/useGrowingList";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { currentClasses } from "../classes/years";
 import { StatusChip } from "../StatusChip";
@@ -69,7 +70,7 @@ function RosterBody({
   current: Classroom[];
   preset: string | null;
 }) {
-  const { t, locale } = useI18n();
+  const { t } = useI18n();
   const [filter, setFilter] = useState<string | null>(preset);
   const [query, setQuery] = useState("");
   const [round, setRound] = useState(0);
@@ -129,39 +130,63 @@ function RosterBody({
           />
         </div>
         <KeptReadView state={students.state} reload={students.reload}>
-          {(list) => {
-            const kept = list.filter((student) =>
-              matchesSearch(query, [student.displayName, student.username], locale),
-            );
-            if (kept.length === 0)
-              return <p className="vx-muted">{t("desktop.admin.roster.empty")}</p>;
-            return (
-              <ul className="vx-admin-list" aria-label={label} data-testid="roster-list">
-                {kept.map((student) => (
-                  <li
-                    key={student.membershipId}
-                    className="vx-admin-row"
-                    data-testid={`student-${student.membershipId}`}
-                  >
-                    <div className="vx-admin-row__who">
-                      <span className="vx-admin-row__name">{student.displayName}</span>
-                      <span className="vx-admin-row__meta">
-                        {student.username ? `@${student.username}` : null}
-                        {student.rollNumber !== null
-                          ? ` · ${t("desktop.admin.roster.roll", { roll: student.rollNumber })}`
-                          : null}
-                        {" · "}
-                        {student.classroomIds.map((id) => names.get(id) ?? id).join(", ")}
-                      </span>
-                    </div>
-                    <StatusChip status={student.status} />
-                  </li>
-                ))}
-              </ul>
-            );
-          }}
+          {(list) => <RosterList list={list} query={query} label={label} names={names} />}
         </KeptReadView>
       </section>
     </>
   );
 }
+
+function RosterList({
+  list,
+  query,
+  label,
+  names,
+}: {
+  list: RosterStudent[];
+  query: string;
+  label: string;
+  names: Map<string, string>;
+}) {
+  const { t, locale } = useI18n();
+  const kept = list.filter((student) =>
+    matchesSearch(query, [student.displayName, student.username], locale),
+  );
+  // Another class starts from the top as a new search does.
+  const shown = useGrowingList(kept, `${label}\n${query}`);
+  if (kept.length === 0) return <p className="vx-muted">{t("desktop.admin.roster.empty")}</p>;
+  return (
+    <ul className="vx-admin-list" aria-label={label} data-testid="roster-list">
+      {shown.map((student) => (
+        <RosterRow key={student.membershipId} student={student} names={names} />
+      ))}
+    </ul>
+  );
+}
+
+// A row renders again only when its own props change, not each time the list grows below it.
+const RosterRow = memo(function RosterRow({
+  student,
+  names,
+}: {
+  student: RosterStudent;
+  names: Map<string, string>;
+}) {
+  const { t } = useI18n();
+  return (
+    <li className="vx-admin-row" data-testid={`student-${student.membershipId}`}>
+      <div className="vx-admin-row__who">
+        <span className="vx-admin-row__name">{student.displayName}</span>
+        <span className="vx-admin-row__meta">
+          {student.username ? `@${student.username}` : null}
+          {student.rollNumber !== null
+            ? ` · ${t("desktop.admin.roster.roll", { roll: student.rollNumber })}`
+            : null}
+          {" · "}
+          {student.classroomIds.map((id) => names.get(id) ?? id).join(", ")}
+        </span>
+      </div>
+      <StatusChip status={student.status} />
+    </li>
+  );
+});

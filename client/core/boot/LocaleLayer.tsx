@@ -2,7 +2,15 @@ import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
 import { I18nProvider } from "../i18n/I18nProvider";
 import type { Locale } from "../i18n/locale";
-import { createLocaleController, type LocaleController } from "../i18n/localeController";
+import { loadedCatalog } from "../i18n/catalog";
+import { readLanguageHint, storeLanguageHint } from "../i18n/languageHint";
+import { isLocale } from "../i18n/locale";
+import {
+  createLocaleController,
+  LOCALE_STORE_KEY,
+  type LocaleController,
+  type LocaleStore,
+} from "../i18n/localeController";
 import { createLocaleSource, type LocaleSource } from "../i18n/localeSource";
 import type { Result } from "../result";
 import { setAppearance } from "../settings/appearance";
@@ -14,15 +22,30 @@ export interface LocaleLayerValue extends SessionLocale {
   choose(locale: Locale): Promise<Result<unknown> | null>;
 }
 
+/**
+ * The device's language choice, also noted in the page's own storage so that the next start can
+ * fetch its catalogue first. The demo's store does not outlive the page, so its choices are not
+ * noted: the next start would not find them.
+ */
+function notingStore(deps: Pick<AppDeps, "store" | "demo">): LocaleStore {
+  return {
+    get: (key) => deps.store.get(key),
+    async set(key, value) {
+      await deps.store.set(key, value);
+      if (!deps.demo && key === LOCALE_STORE_KEY && isLocale(value)) storeLanguageHint(value);
+    },
+  };
+}
+
 export function createLocaleLayer(
-  deps: Pick<AppDeps, "store" | "api">,
+  deps: Pick<AppDeps, "store" | "api" | "demo">,
   source: LocaleSource,
   resetAppearance: () => void = () => {
     setAppearance("light");
   },
 ): LocaleLayerValue {
   const controller = createLocaleController({
-    store: deps.store,
+    store: notingStore(deps),
     saveAccountLocale: (locale) => deps.api.session.setLocale(locale),
     publish: source.set,
   });
@@ -42,10 +65,15 @@ export function LocaleLayer({
   deps,
   children,
 }: {
-  deps: Pick<AppDeps, "store" | "api">;
+  deps: Pick<AppDeps, "store" | "api" | "demo">;
   children: (layer: LocaleLayerValue) => ReactNode;
 }) {
-  const [source] = useState(() => createLocaleSource("en"));
+  // The start fetched the catalogue of the device's language; it shows until the controller has
+  // decided.
+  const [source] = useState(() => {
+    const hint = readLanguageHint();
+    return createLocaleSource(loadedCatalog(hint) ? hint : "en");
+  });
   const [layer] = useState(() => createLocaleLayer(deps, source));
 
   useEffect(() => {

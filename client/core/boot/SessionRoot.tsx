@@ -1,14 +1,10 @@
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import type { ReactNode } from "react";
-import { AppFrame } from "../frame/AppFrame";
-import { MembershipChoice } from "../frame/MembershipChoice";
 import { WithOfflineBanner } from "../frame/OfflineBanner";
-import { ActivationScreen } from "../gates/ActivationScreen";
-import { GateScreen } from "../gates/GateScreen";
 import { SessionErrorPanel } from "../gates/SessionErrorPanel";
-import { UpdateScreen } from "../gates/UpdateScreen";
 import { WelcomeScreen } from "../signin/WelcomeScreen";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
+import { lazyView } from "../ui/lazyView";
 import type { AppDeps } from "./appDeps";
 import type { LocaleLayerValue } from "./LocaleLayer";
 import { SessionController, type SessionDeps, type SessionView } from "./sessionController";
@@ -16,6 +12,29 @@ import { SignOutPromptView } from "./SignOutPromptView";
 import { useAppParts } from "./appParts";
 import { StartupErrorPanel } from "./StartupErrorPanel";
 import { StartupLoader } from "./StartupLoader";
+
+// What comes after the welcome is fetched once the welcome is up (or, signed in, when needed), so
+// the start-up script carries only what the first screen needs.
+const loader = <StartupLoader />;
+const AppFrame = lazyView(() => import("../frame/AppFrame").then((m) => m.AppFrame), loader);
+const MembershipChoice = lazyView(
+  () => import("../frame/MembershipChoice").then((m) => m.MembershipChoice),
+  loader,
+);
+const ActivationScreen = lazyView(
+  () => import("../gates/ActivationScreen").then((m) => m.ActivationScreen),
+  loader,
+);
+const GateScreen = lazyView(() => import("../gates/GateScreen").then((m) => m.GateScreen), loader);
+const UpdateScreen = lazyView(
+  () => import("../gates/UpdateScreen").then((m) => m.UpdateScreen),
+  loader,
+);
+
+function whenIdle(run: () => void): () => void {
+  const timer = setTimeout(run, 0);
+  return () => clearTimeout(timer);
+}
 
 export interface SessionRootProps {
   deps: AppDeps;
@@ -49,6 +68,18 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
   }, [controller]);
 
   useEffect(scrollToTop, [view.route]);
+
+  // The frame is what a signed-in member sees next: on the welcome it is fetched once the
+  // welcome is up; against the service it comes while the start-up checks wait for answers.
+  const { kind } = view.state;
+  useEffect(() => {
+    if (kind === "signed_out" || (kind === "boot" && !deps.demo)) {
+      return whenIdle(() => {
+        AppFrame.preload();
+        MembershipChoice.preload();
+      });
+    }
+  }, [kind, deps.demo]);
 
   const runChecks = useCallback(() => void controller.runChecks(), [controller]);
   const requestSignOut = useCallback(() => void controller.requestSignOut(), [controller]);

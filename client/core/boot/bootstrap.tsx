@@ -2,6 +2,8 @@ import { createRoot } from "react-dom/client";
 import { browserPlatform } from "../frame/platform";
 import { applyTitlebarRule } from "../frame/titlebar";
 import { runSignOutProcedure } from "../gates/signOut";
+import { loadCatalog } from "../i18n/catalog";
+import { readLanguageHint } from "../i18n/languageHint";
 import { isInsideHost } from "../host";
 import { applyStoredPreferences } from "../settings/boot";
 import { ensureTokenStyle } from "../theme";
@@ -53,16 +55,28 @@ export function bootstrap(
   const element = doc.getElementById("root");
   if (!element) return;
   const create = startedEarly(() => root.create());
-  createRoot(element).render(
-    <RenderRoot
-      create={create}
-      renderApp={(deps) => renderApp(deps, parts)}
-      endSession={(deps) =>
-        runSignOutProcedure(
-          { ...deps, keptOnInvoluntaryEnd: parts.device.keptOnInvoluntaryEnd },
-          { keepPublic: false, reason: "session_ended" },
-        )
-      }
-    />,
-  );
+  const render = () =>
+    createRoot(element).render(
+      <RenderRoot
+        create={create}
+        renderApp={(deps) => renderApp(deps, parts)}
+        endSession={(deps) =>
+          runSignOutProcedure(
+            { ...deps, keptOnInvoluntaryEnd: parts.device.keptOnInvoluntaryEnd },
+            { keepPublic: false, reason: "session_ended" },
+          )
+        }
+      />,
+    );
+  // Every text waits for the catalogue of the language last in force (fetching since the entry
+  // began); without it, English; without that, the screens still work and show their keys.
+  const hint = readLanguageHint();
+  void loadCatalog(hint)
+    .catch(() => loadCatalog("en"))
+    .catch(() => undefined)
+    .then(render)
+    .then(() => {
+      // Every language falls back to English, text by text; it follows once the screen is up.
+      if (hint !== "en") setTimeout(() => loadCatalog("en").catch(() => undefined), 1000);
+    });
 }

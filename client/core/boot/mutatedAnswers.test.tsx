@@ -41,6 +41,8 @@ interface Stand {
 
 async function openAnnouncements() {
   fireEvent.click(await screen.findByTestId("nav-announce"));
+  // The screen's code arrives on first use.
+  await screen.findByTestId("announce");
   await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
   // A class list that could not be read leaves nothing to choose.
   const select = screen.queryByTestId("announce-class") as HTMLSelectElement | null;

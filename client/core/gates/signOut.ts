@@ -1,6 +1,7 @@
 import { withinStartupBound, QUICK_BOUND_MS } from "../boot/bounds";
 import type { Identity } from "../identity/types";
 import { isLocale, type Locale } from "../i18n/locale";
+import { LANGUAGE_HINT_KEY } from "../i18n/languageHint";
 import { LOCALE_STORE_KEY } from "../i18n/localeController";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
@@ -35,7 +36,12 @@ export interface SignOutProcedureDeps {
 
 export const SIGN_OUT_INCOMPLETE = "SIGN_OUT_INCOMPLETE";
 
-const PUBLIC_WEB_KEYS = ["vx-desktop-appearance", "vx.reading.v1", "vx-desktop-sidebar"];
+const PUBLIC_WEB_KEYS = [
+  "vx-desktop-appearance",
+  "vx.reading.v1",
+  "vx-desktop-sidebar",
+  LANGUAGE_HINT_KEY,
+];
 
 function pageStorages(): WebStorages {
   const pick = (get: () => Storage): Storage | null => {

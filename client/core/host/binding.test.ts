@@ -4,6 +4,7 @@ import { fakeBridge } from "./testBridge";
 
 describe("host binding", () => {
   const request = { url: "https://svc.test/api/v1/me", method: "GET", headers: {}, body: null };
+  const bytes = new Uint8Array([0xff, 0x00, 0x80]).buffer;
 
   it.each([
     ["config", [], "app_config", {}],
@@ -32,12 +33,7 @@ describe("host binding", () => {
         length: 3,
       },
     ],
-    [
-      "uploadChunk",
-      ["up_1", 0, "YWJj"],
-      "upload_chunk",
-      { uploadId: "up_1", offset: 0, dataBase64: "YWJj" },
-    ],
+    ["uploadChunk", ["up_1", 0, bytes], "upload_chunk", { uploadId: "up_1", offset: 0, bytes }],
     ["uploadFinish", ["up_1"], "upload_finish", { uploadId: "up_1" }],
     ["uploadAbort", ["up_1"], "upload_abort", { uploadId: "up_1" }],
     ["mediaFetch", ["https://s.test/logo.png"], "media_fetch", { url: "https://s.test/logo.png" }],

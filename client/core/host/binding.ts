@@ -21,7 +21,8 @@ export interface HostBinding {
   netFetch(request: NetRequest): Promise<NetResponse>;
   openWeb(path: string): Promise<void>;
   uploadBegin(request: UploadBegin): Promise<{ uploadId: string }>;
-  uploadChunk(uploadId: string, offset: number, dataBase64: string): Promise<{ received: number }>;
+  /** Hands over one chunk's bytes; the bridge sends them as bytes, never as text. */
+  uploadChunk(uploadId: string, offset: number, bytes: ArrayBuffer): Promise<{ received: number }>;
   uploadFinish(uploadId: string): Promise<{ status: number }>;
   uploadAbort(uploadId: string): Promise<void>;
   /** The host's progress reports while it sends uploads; the returned function stops them. */
@@ -60,8 +61,7 @@ export function createHostBinding(bridge: HostBridge = hostBridge()): HostBindin
     openWeb: (path) => nothing("open_web", { path }),
     uploadBegin: ({ url, method, headers, length }) =>
       send("upload_begin", { url, method, headers, length }),
-    uploadChunk: (uploadId, offset, dataBase64) =>
-      send("upload_chunk", { uploadId, offset, dataBase64 }),
+    uploadChunk: (uploadId, offset, bytes) => send("upload_chunk", { uploadId, offset, bytes }),
     uploadFinish: (uploadId) => send("upload_finish", { uploadId }),
     uploadAbort: (uploadId) => nothing("upload_abort", { uploadId }),
     onUploadProgress: (listener) =>

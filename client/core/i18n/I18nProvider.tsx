@@ -7,6 +7,8 @@ import {
   useSyncExternalStore,
 } from "react";
 import type { ReactNode } from "react";
+import { loadedCatalogs, subscribeCatalogs } from "./catalog";
+import type { Catalogs } from "./catalog";
 import { createDateFormatters } from "./dates";
 import type { DateFormatters } from "./dates";
 import type { Locale } from "./locale";
@@ -38,8 +40,9 @@ function formattersFor(locale: Locale): DateFormatters {
 export function buildI18nValue(
   locale: Locale,
   setLocale: (locale: Locale) => void,
+  tables: Catalogs = loadedCatalogs(),
 ): I18nContextValue {
-  const messages = messagesFor(locale);
+  const messages = messagesFor(locale, tables);
   return {
     locale,
     t: messages.t,
@@ -64,7 +67,9 @@ export function I18nProvider({ source, initialLocale = "en", children }: I18nPro
   const [ownSource] = useState(() => createLocaleSource(initialLocale));
   const active = source ?? ownSource;
   const locale = useSyncExternalStore(active.subscribe, active.get, active.get);
-  const value = useMemo(() => buildI18nValue(locale, active.set), [locale, active]);
+  // English, which every text falls back to, can arrive after the language in force.
+  const tables = useSyncExternalStore(subscribeCatalogs, loadedCatalogs, loadedCatalogs);
+  const value = useMemo(() => buildI18nValue(locale, active.set, tables), [locale, active, tables]);
 
   useEffect(() => {
     document.documentElement.lang = locale;

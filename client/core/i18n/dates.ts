@@ -45,20 +45,25 @@ export function formatDayMonth(ms: number, locale: Locale): string {
 
 export function createDateFormatters(locale: Locale): DateFormatters {
   const tag = formattingLocale(locale);
-  const dateTime = new Intl.DateTimeFormat(tag, {
-    dateStyle: "medium",
-    timeStyle: "short",
-    timeZone: TIME_ZONE,
-  });
-  const date = new Intl.DateTimeFormat(tag, { dateStyle: "medium", timeZone: TIME_ZONE });
-  const time = new Intl.DateTimeFormat(tag, { timeStyle: "medium", timeZone: TIME_ZONE });
 
-  // A text that is not a time is shown as given; a missing or unreadable value shows nothing.
-  const using = (format: Intl.DateTimeFormat) => (value: TimeInput) => {
-    const ms = parseTime(value);
-    if (ms !== null) return format.format(ms);
-    return typeof value === "string" || typeof value === "number" ? String(value) : "";
+  // The first formatter with a time zone costs the engine tens of milliseconds of locale and zone
+  // data; each is made when first used, which the welcome screen never does.
+  const using = (options: Intl.DateTimeFormatOptions) => {
+    let format: Intl.DateTimeFormat | null = null;
+    // A text that is not a time is shown as given; a missing or unreadable value shows nothing.
+    return (value: TimeInput) => {
+      const ms = parseTime(value);
+      if (ms === null) {
+        return typeof value === "string" || typeof value === "number" ? String(value) : "";
+      }
+      format ??= new Intl.DateTimeFormat(tag, { ...options, timeZone: TIME_ZONE });
+      return format.format(ms);
+    };
   };
 
-  return { formatDateTime: using(dateTime), formatDate: using(date), formatTime: using(time) };
+  return {
+    formatDateTime: using({ dateStyle: "medium", timeStyle: "short" }),
+    formatDate: using({ dateStyle: "medium" }),
+    formatTime: using({ timeStyle: "medium" }),
+  };
 }

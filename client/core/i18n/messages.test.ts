@@ -1,5 +1,8 @@
+import { IntlMessageFormat } from "intl-messageformat";
 import { supportEmail } from "./buildConstants";
+import { loadedCatalogs } from "./catalog";
 import type { Catalogs } from "./catalog";
+import { formattingLocale } from "./locale";
 import { createMessages, messagesFor } from "./messages";
 
 const tables: Catalogs = {
@@ -66,6 +69,33 @@ describe("t", () => {
     expect(messagesFor("mr").t("common.charCount", { used: 1234, max: 2000 })).toBe(
       "2,000 पैकी 1,234 अक्षरे",
     );
+  });
+});
+
+describe("texts formatted without the message formatter", () => {
+  // Plain texts and texts with only simple arguments skip the formatter; they must read exactly
+  // as the formatter would have written them.
+  it.each(["en", "mr"] as const)("read as the formatter writes them, every %s text", (locale) => {
+    const table = loadedCatalogs()[locale];
+    const messages = createMessages(locale, { en: {}, mr: {}, [locale]: table });
+    const differ: string[] = [];
+    for (const [key, source] of Object.entries(table)) {
+      const names = [...source.matchAll(/\{\s*(\w+)/g)].map((match) => match[1] as string);
+      for (const pick of [(name: string) => `<${name}>`, () => 1234]) {
+        const values = { supportEmail, ...Object.fromEntries(names.map((n) => [n, pick(n)])) };
+        let expected: string;
+        try {
+          const out = new IntlMessageFormat(source, formattingLocale(locale), undefined, {
+            ignoreTag: true,
+          }).format<string>(values);
+          expected = Array.isArray(out) ? out.join("") : String(out);
+        } catch {
+          continue;
+        }
+        if (messages.text(key, values) !== expected) differ.push(key);
+      }
+    }
+    expect(differ).toEqual([]);
   });
 });
 

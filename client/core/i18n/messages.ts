@@ -1,7 +1,7 @@
 import { IntlMessageFormat } from "intl-messageformat";
 import type { Formatters } from "intl-messageformat";
 import { supportEmail } from "./buildConstants";
-import { catalogs as defaultCatalogs, hasEnglishKey } from "./catalog";
+import { hasKey, loadedCatalogs } from "./catalog";
 import type { Catalogs, MessageKey, MessageTable } from "./catalog";
 import { TIME_ZONE, formattingLocale } from "./locale";
 import type { Locale } from "./locale";
@@ -64,8 +64,44 @@ function sharedFormatters(): Formatters {
   };
 }
 
+// A text of plain words and simple arguments ("Version {version}") is formatted here: leaving it
+// to the message formatter would make the first such text pay for the engine's locale data,
+// which a screen without numbers, dates or plurals never needs. Anything else, and any value the
+// formatter treats in its own way, goes to the formatter.
+const SIMPLE = /^(?:[^{}']|\{\s*\w+\s*\})*$/;
+const ARGUMENT = /\{\s*(\w+)\s*\}/g;
+
+class SimpleText {
+  // Literal text at even places, argument names at odd ones.
+  private readonly pieces: string[];
+
+  constructor(source: string) {
+    this.pieces = source.split(ARGUMENT);
+  }
+
+  /** The text, undefined when an argument is missing, null when a value needs the formatter. */
+  format(values: Record<string, MessageValue>): string | undefined | null {
+    let out = "";
+    for (let index = 0; index < this.pieces.length; index += 1) {
+      const piece = this.pieces[index] as string;
+      if (index % 2 === 0) {
+        out += piece;
+        continue;
+      }
+      // As the formatter: a name it does not find fails the text; empty values show nothing.
+      if (!(piece in values)) return undefined;
+      const value = values[piece];
+      if (typeof value === "string" || typeof value === "number") out += String(value);
+      else if (value === null || value === undefined || value === false) out += "";
+      else return null;
+    }
+    return out;
+  }
+}
+
 // One locale's own table, compiled lazily; a text that fails to compile is remembered as broken.
 class TableFormatter {
+  private readonly simple = new Map<string, SimpleText | null>();
   private readonly compiled = new Map<string, IntlMessageFormat | null>();
   private readonly formatters = sharedFormatters();
 
@@ -75,6 +111,11 @@ class TableFormatter {
   ) {}
 
   format(key: string, values: Record<string, MessageValue>): string | undefined {
+    const simple = this.simpleText(key);
+    if (simple) {
+      const text = simple.format(values);
+      if (text !== null) return text;
+    }
     const message = this.compile(key);
     if (!message) return undefined;
     try {
@@ -83,6 +124,16 @@ class TableFormatter {
     } catch {
       return undefined;
     }
+  }
+
+  private simpleText(key: string): SimpleText | null {
+    let simple = this.simple.get(key);
+    if (simple === undefined) {
+      const source = own(this.table, key);
+      simple = source !== undefined && SIMPLE.test(source) ? new SimpleText(source) : null;
+      this.simple.set(key, simple);
+    }
+    return simple;
   }
 
   private compile(key: string): IntlMessageFormat | null {
@@ -106,7 +157,7 @@ class TableFormatter {
   }
 }
 
-export function createMessages(locale: Locale, tables: Catalogs = defaultCatalogs): Messages {
+export function createMessages(locale: Locale, tables: Catalogs = loadedCatalogs()): Messages {
   const english = new TableFormatter(tables.en, formattingLocale("en"));
   const localised =
     locale === "en" ? null : new TableFormatter(tables[locale], formattingLocale(locale));
@@ -119,21 +170,25 @@ export function createMessages(locale: Locale, tables: Catalogs = defaultCatalog
   function errorText(code: string | null | undefined): string {
     if (code === null || code === undefined) return text("desktop.common.offline");
     const key = `errors.${code.toLowerCase()}`;
-    return text(hasEnglishKey(key, tables) ? key : "errors.internal_error");
+    const known = hasKey(key, tables.en) || hasKey(key, tables[locale]);
+    return text(known ? key : "errors.internal_error");
   }
 
   return { locale, t: text, text, errorText };
 }
 
-const shared = new Map<Locale, Messages>();
+const shared = new Map<Locale, { messages: Messages; tables: Catalogs }>();
 
-/** The shared, cached messages of a locale over the shipped catalogues. */
-export function messagesFor(locale: Locale): Messages {
-  let messages = shared.get(locale);
-  if (!messages) {
-    messages = createMessages(locale);
-    shared.set(locale, messages);
-  }
+/**
+ * The shared, cached messages of a locale over the catalogues that have arrived; they are made
+ * again once another arrives (English, which every language falls back to, may come after the
+ * language in force).
+ */
+export function messagesFor(locale: Locale, tables: Catalogs = loadedCatalogs()): Messages {
+  const cached = shared.get(locale);
+  if (cached?.tables === tables) return cached.messages;
+  const messages = createMessages(locale, tables);
+  shared.set(locale, { messages, tables });
   return messages;
 }
 

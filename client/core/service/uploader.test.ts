@@ -67,9 +67,9 @@ describe("the host's upload road", () => {
         if (answers.begin) throw answers.begin;
         return { uploadId: "up_1" };
       }),
-      uploadChunk: vi.fn(async (_id: string, offset: number, data: string) => {
+      uploadChunk: vi.fn(async (_id: string, offset: number, data: ArrayBuffer) => {
         if (answers.chunk) throw answers.chunk;
-        chunks.push({ offset, bytes: Buffer.from(data, "base64") });
+        chunks.push({ offset, bytes: Buffer.from(data) });
         return { received: offset };
       }),
       uploadFinish: vi.fn(async (id: string) => {
@@ -116,6 +116,10 @@ describe("the host's upload road", () => {
     });
     expect(chunks.map((c) => c.offset)).toEqual([0, UPLOAD_CHUNK_BYTES, 2 * UPLOAD_CHUNK_BYTES]);
     expect(Buffer.concat(chunks.map((c) => c.bytes)).equals(Buffer.from(bytes))).toBe(true);
+    // Bytes, never a Blob or File: the web view's host side cannot take those as a body.
+    for (const [, , data] of vi.mocked(host.uploadChunk).mock.calls) {
+      expect(Object.prototype.toString.call(data)).toBe("[object ArrayBuffer]");
+    }
     expect(progress[0]).toBe(0);
     expect(progress.at(-1)).toBe(1);
     expect(progress).toEqual([...progress].sort((a, b) => a - b));
@@ -143,9 +147,15 @@ describe("the host's upload road", () => {
     ],
     ["an oversize file", { begin: "upload: too large" }, "UPLOAD_FAILED", null],
     ["a third upload", { begin: "upload: too many uploads" }, "UPLOAD_FAILED", null],
-    ["a refused chunk", { chunk: "upload: invalid base64" }, "UPLOAD_FAILED", null],
+    ["a refused chunk", { chunk: "upload: chunk out of order" }, "UPLOAD_FAILED", null],
     ["a bridge refusal", { begin: "bridge: file commands not available" }, "UPLOAD_FAILED", null],
     ["storage refusing", { finish: 403 }, "UPLOAD_FAILED", 403],
+    [
+      "storage refusing before the last chunk",
+      { chunk: "upload: status 403" },
+      "UPLOAD_FAILED",
+      403,
+    ],
     ["a transport failure", { finish: "upload: offline" }, null, null],
   ])("maps %s", async (_, answers, code, status) => {
     const { host } = fakeHost(answers);

@@ -84,33 +84,29 @@ export function webUploadRoad(transport: FetchFunction): UploadRoad {
   return (target, file, onProgress) => sendUpload(transport, target, file, onProgress);
 }
 
-/** A blob's bytes as standard base64, read by the web view itself. */
-export function blobBase64(blob: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => {
-      const url = String(reader.result);
-      resolve(url.slice(url.indexOf(",") + 1));
-    };
-    reader.onerror = () => reject(reader.error ?? new Error("unreadable file"));
-    reader.readAsDataURL(blob);
-  });
+/** A blob's bytes, read by the web view itself. Never a Blob or File handed on: the host takes
+ * an ArrayBuffer only. */
+export function blobBytes(blob: Blob): Promise<ArrayBuffer> {
+  return blob.arrayBuffer();
 }
 
 // The host answers a refused upload (origin, header, size, a bad step) with its own text; only a
-// transport failure ("upload: offline") counts as being offline.
+// transport failure ("upload: offline") counts as being offline. Storage that answered before
+// every chunk was handed over is named by its status.
 function refusal(reason: unknown): Result<void> {
-  return reason === "upload: offline" ? fail(null, null) : fail("UPLOAD_FAILED", null);
+  if (reason === "upload: offline") return fail(null, null);
+  const early = typeof reason === "string" ? /^upload: status (\d{3})$/.exec(reason) : null;
+  return fail("UPLOAD_FAILED", early ? Number(early[1]) : null);
 }
 
 /**
- * Inside the host: the file is read in chunks and handed over through the upload commands; the
- * host sends it once it holds every byte. Progress counts both halves: bytes handed over and
- * bytes the host has sent.
+ * Inside the host: the file is read in chunks and handed over as bytes through the upload
+ * commands; the host sends them to storage while later chunks still arrive. Progress counts both
+ * halves: bytes handed over and bytes the host has sent.
  */
 export function hostUploadRoad(
   host: HostUploads,
-  readBase64: (blob: Blob) => Promise<string> = blobBase64,
+  readBytes: (blob: Blob) => Promise<ArrayBuffer> = blobBytes,
 ): UploadRoad {
   return async (target, file, onProgress) => {
     if (!isTarget(target)) return fail("INTERNAL_ERROR", null);
@@ -138,21 +134,21 @@ export function hostUploadRoad(
     });
     publish();
     try {
-      // Two chunks in flight: the next is read while the host spools the last. The host takes
-      // them in the order sent, and refuses everything after one it refused.
-      let previous: Promise<void> | null = null;
-      for (let offset = 0; offset < size; offset += UPLOAD_CHUNK_BYTES) {
-        const data = await readBase64(file.slice(offset, offset + UPLOAD_CHUNK_BYTES));
-        const end = Math.min(size, offset + UPLOAD_CHUNK_BYTES);
-        const sent: Promise<void> = host.uploadChunk(uploadId, offset, data).then(() => {
-          handed = Math.max(handed, end);
-          publish();
-        });
-        sent.catch(() => undefined);
-        if (previous) await previous;
-        previous = sent;
+      // One chunk travels while the next is read. The host takes them strictly in order and
+      // refuses everything after one it refused.
+      const read = (at: number) => readBytes(file.slice(at, at + UPLOAD_CHUNK_BYTES));
+      let next = size > 0 ? read(0) : null;
+      while (next) {
+        const bytes = await next;
+        if (bytes.byteLength === 0) throw new Error("the file ended early");
+        const offset = handed;
+        const end = offset + bytes.byteLength;
+        next = end < size ? read(end) : null;
+        next?.catch(() => undefined);
+        await host.uploadChunk(uploadId, offset, bytes);
+        handed = end;
+        publish();
       }
-      if (previous) await previous;
       const { status } = await host.uploadFinish(uploadId);
       if (status < 200 || status > 299) return fail("UPLOAD_FAILED", status);
       report(1);

@@ -2,8 +2,7 @@ import type { Answer, Assignment } from "../../core/service/catalogue/records";
 import type { DemoQuestion } from "../attempts/seed";
 import { papersOf, paperOf, type DemoPaper } from "../papers/state";
 import type { DemoWorld } from "../world/world";
-import type { AssignmentEntry } from "./state";
-import { activeStudentsOf } from "./state";
+import { activeStudentsOf, assignmentsOf, type AssignmentEntry } from "./state";
 
 const MINUTE = 60000;
 const HOUR = 60 * MINUTE;
@@ -89,7 +88,7 @@ function entry(record: Assignment, createdBy: string): AssignmentEntry {
 }
 
 // The school's class tests: the ones its students already have, and others in every state.
-export function seedAssignments(world: DemoWorld): AssignmentEntry[] {
+function seededEntries(world: DemoWorld): AssignmentEntry[] {
   const seed = world.attempts.seed;
   const now = world.attempts.serverNow();
   const iso = (ms: number) => new Date(ms).toISOString();
@@ -273,4 +272,9 @@ export function seedAssignments(world: DemoWorld): AssignmentEntry[] {
     ending: "expired",
   });
   return entries;
+}
+
+/** The school's class tests when the demo starts, with the attempts their students made. */
+export function seedAssignments(world: DemoWorld): void {
+  assignmentsOf(world).entries.push(...seededEntries(world));
 }

@@ -1,8 +1,13 @@
 import type { Assignment, Classroom } from "../../core/service/catalogue/records";
-import type { AdjustmentReason, VoidReason } from "../../core/service/catalogue/teacherResults";
+import type {
+  AdjustmentReason,
+  LedgerAttempt,
+  VoidReason,
+} from "../../core/service/catalogue/teacherResults";
+import type { AttemptRecord } from "../../core/service";
+import { isRecord } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { seedAssignments } from "./seed";
 
 export const ADJUSTMENT_REASONS: readonly AdjustmentReason[] = [
   "technical_issue",
@@ -47,8 +52,9 @@ export interface AssignmentsArea {
   adjustments: AdjustmentRecord[];
 }
 
+/** The school's class tests; the world seeds them on first use. */
 export function assignmentsOf(world: DemoWorld): AssignmentsArea {
-  return world.area("assignments", (w) => ({ entries: seedAssignments(w), adjustments: [] }));
+  return world.area("assignments", () => ({ entries: [], adjustments: [] }));
 }
 
 export function entryOf(area: AssignmentsArea, id: string): AssignmentEntry | undefined {
@@ -84,4 +90,79 @@ const MINUTE = 60000;
 export function closesAtFor(entry: AssignmentEntry, membershipId: string): number {
   const recipient = entry.record.recipients.find((r) => r.membershipId === membershipId);
   return Date.parse(entry.record.closesAt) + (recipient?.extensionMinutes ?? 0) * MINUTE;
+}
+
+export function expectedRevisionOf(body: unknown): number | null {
+  const r = isRecord(body) ? body.expectedRevision : undefined;
+  return Number.isInteger(r) && (r as number) >= 0 ? (r as number) : null;
+}
+
+export function isStaff(m: DemoMembership): boolean {
+  return m.role === "teacher" || m.role === "school_admin";
+}
+
+// Reading a class test: the teachers of its class and the school's administrators.
+export function mayRead(world: DemoWorld, m: DemoMembership, entry: AssignmentEntry): boolean {
+  return isSchoolAdmin(m) || teaches(world, m, entry.record.classroomId);
+}
+
+// Setting up a class test for a class: its own teachers who author, or an administrator.
+export function mayPrepare(world: DemoWorld, m: DemoMembership, classroomId: string): boolean {
+  return (
+    isSchoolAdmin(m) ||
+    (teaches(world, m, classroomId) && m.capabilities.includes("content.author"))
+  );
+}
+
+export function copy(entry: AssignmentEntry): Assignment {
+  return structuredClone(entry.record);
+}
+
+// The class-test attempts one student made, oldest first, read from the attempt service's own
+// records (after its lazy expiry, so an attempt past its time reads as expired).
+export function attemptsOf(
+  world: DemoWorld,
+  assignmentId: string,
+  membershipId: string,
+): AttemptRecord[] {
+  const service = world.attempts;
+  const records: AttemptRecord[] = [];
+  for (const [id, stored] of service.attempts) {
+    if (stored.record.assignmentId !== assignmentId || stored.membershipId !== membershipId)
+      continue;
+    const seen = service.inspect(id);
+    if (seen) records.push(seen.record);
+  }
+  return records.sort((a, b) => Date.parse(a.startedAt ?? "") - Date.parse(b.startedAt ?? ""));
+}
+
+export function ledgerAttempts(
+  world: DemoWorld,
+  entry: AssignmentEntry,
+  membershipId: string,
+): LedgerAttempt[] {
+  return attemptsOf(world, entry.record.id, membershipId).map((r, i) => {
+    const voidReason = entry.voids.get(r.id) ?? null;
+    return {
+      attemptId: r.id,
+      ordinal: i + 1,
+      state: r.state,
+      validity: voidReason === null ? "valid" : "void",
+      voidReason,
+      startedAt: r.startedAt ?? "",
+      closedAt: r.closedAt ?? null,
+    };
+  });
+}
+
+/** Attempts this student may still start: the limit plus retakes, less the valid attempts. */
+export function attemptsLeft(world: DemoWorld, entry: AssignmentEntry, membershipId: string) {
+  const attempts = ledgerAttempts(world, entry, membershipId);
+  const valid = attempts.filter((a) => a.validity === "valid").length;
+  const grants = entry.retakeGrants.get(membershipId) ?? 0;
+  return {
+    attempts,
+    left: Math.max(0, entry.record.attemptLimit + grants - valid),
+    open: attempts.some((a) => a.state === "in_progress"),
+  };
 }

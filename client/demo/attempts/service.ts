@@ -11,13 +11,9 @@ import { maxTextLength } from "../../shared/model/types";
 import type { DemoAttemptSeed, DemoQuestion } from "./seed";
 import { itemsOf } from "./seed";
 import type { AttemptRecord, Receipt } from "../../core/service";
+import { refusal, type DemoReply } from "../http";
 
-export interface DemoReply {
-  status: number;
-  body?: unknown;
-  // A reply that is not JSON (a CSV export, a stored file): sent as is with its media type.
-  raw?: { contentType: string; data: string | Uint8Array };
-}
+export { refusal, type DemoReply };
 
 export interface LogEntry {
   at: string;
@@ -35,12 +31,6 @@ interface StoredAttempt {
   questions: Question[];
   membershipId: string;
   receipt: Receipt | null;
-}
-
-export function refusal(status: number, code: string, fields?: string[]): DemoReply {
-  const error: Record<string, unknown> = { code, message: code.toLowerCase().replace(/_/g, " ") };
-  if (fields && fields.length > 0) error.details = { fields };
-  return { status, body: { error } };
 }
 
 // Only what a student may see: the keys stay in the service.

@@ -3,7 +3,8 @@ import type { ClassMarksReport } from "../../core/service/catalogue/records";
 import { reviewKeyOf } from "../../shared/model/marking";
 import { answerText } from "../../shared/model/review";
 import type { QuestionBody } from "../../shared/model/types";
-import { attemptsOf } from "../assignments/attempts";
+import type { AttemptRecord } from "../../core/service";
+import { attemptsOf } from "../assignments/state";
 import type { AssignmentEntry } from "../assignments/state";
 import { paperOf, papersOf } from "../papers/state";
 import { feedbackOf } from "../practice/grading";
@@ -11,7 +12,6 @@ import { keysOf, resultsOf } from "../results/area";
 import type { ItemMark, ResultRow } from "../results/record";
 import type { DemoWorld } from "../world/world";
 import { gradingOf, type GradingArea } from "./state";
-import type { AttemptRecord } from "../../core/service";
 
 const yesNo = (value: boolean) => (value ? "True" : "False");
 

@@ -1,5 +1,11 @@
-import { isStaff, mayRead } from "../assignments/access";
-import { assignmentsOf, entryOf, teaches, type AssignmentEntry } from "../assignments/state";
+import {
+  assignmentsOf,
+  entryOf,
+  isStaff,
+  mayRead,
+  teaches,
+  type AssignmentEntry,
+} from "../assignments/state";
 import { json, refusal, type DemoReply } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";

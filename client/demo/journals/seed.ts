@@ -1,5 +1,5 @@
 import type { DemoWorld } from "../world/world";
-import type { DemoJournal, DemoJournalEntry } from "./state";
+import { journalsArea, type DemoJournal, type DemoJournalEntry } from "./state";
 
 const DAY = 86400000;
 
@@ -130,7 +130,7 @@ function trackOf(sopKey: string): string {
   return sopKey.replace(/-sop\d+$/, "");
 }
 
-export function seedJournals(world: DemoWorld): DemoJournal[] {
+function seededJournals(world: DemoWorld): DemoJournal[] {
   const now = world.now();
   const iso = (ms: number) => new Date(ms).toISOString();
   const teacherOf = (classroomId: string) =>
@@ -226,4 +226,9 @@ export function seedJournals(world: DemoWorld): DemoJournal[] {
     }
   }
   return journals;
+}
+
+/** The students' journals when the demo starts. */
+export function seedJournals(world: DemoWorld): void {
+  journalsArea(world).journals.push(...seededJournals(world));
 }

@@ -5,7 +5,6 @@ import type {
 } from "../../core/service/catalogue/student";
 import { JOURNAL_REFERENCE, referenceSops } from "../../shared/journal/reference";
 import type { DemoWorld } from "../world/world";
-import { seedJournals } from "./seed";
 
 export interface DemoJournalEntry {
   id: string;
@@ -57,8 +56,9 @@ export interface DemoJournals {
   journals: DemoJournal[];
 }
 
+/** The students' journals; the world seeds them on first use. */
 export function journalsArea(world: DemoWorld): DemoJournals {
-  return world.area("journals", (w) => ({ journals: seedJournals(w) }));
+  return world.area("journals", () => ({ journals: [] }));
 }
 
 /** The current entry of each SOP: its highest version. */

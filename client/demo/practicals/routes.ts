@@ -1,44 +1,5 @@
-import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
-import { isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
-import { emptyRow, practicalsArea, rowOf, studentPractical } from "./state";
-
-function myPracticals(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
-  const area = practicalsArea(ctx.world);
-  const mine = area.assignments
-    .filter((a) => member.classroomIds.includes(a.classroomId))
-    .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
-    .map((a) => studentPractical(a, rowOf(area, a.id, member.membershipId)));
-  return json(200, { practicals: mine });
-}
-
-function submit(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
-  const area = practicalsArea(ctx.world);
-  const assignment = area.assignments.find((a) => a.id === ctx.params.assignmentId);
-  if (!assignment || !member.classroomIds.includes(assignment.classroomId)) {
-    return refusal(404, "NOT_FOUND");
-  }
-  const evidence =
-    isRecord(ctx.body) && typeof ctx.body.evidence === "string" ? ctx.body.evidence.trim() : "";
-  if (evidence === "" || [...evidence].length > MAX_EVIDENCE) {
-    return refusal(400, "VALIDATION_FAILED", ["evidence"]);
-  }
-  let row = rowOf(area, assignment.id, member.membershipId);
-  if (row?.submittedAt) return refusal(409, "PRACTICAL_ALREADY_SUBMITTED");
-  if (!row) {
-    row = emptyRow(assignment, member.membershipId);
-    area.rows.push(row);
-  }
-  const now = ctx.world.now();
-  row.evidence = evidence;
-  row.submittedAt = ctx.world.iso(now);
-  row.late = assignment.closesAt !== null && now > Date.parse(assignment.closesAt);
-  return json(201, { submittedAt: row.submittedAt, late: row.late });
-}
+import type { DemoOperations } from "../routes/route";
+import { myPracticals, submit } from "./operations";
 
 export const practicalOperations: DemoOperations = {
   "student.practicals": myPracticals,

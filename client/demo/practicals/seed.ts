@@ -1,6 +1,11 @@
 import type { RubricCriterion } from "../../core/service/catalogue/student";
 import type { DemoWorld } from "../world/world";
-import type { DemoPracticalAssignment, DemoPracticalRow, DemoPracticals } from "./state";
+import {
+  practicalsArea,
+  type DemoPracticalAssignment,
+  type DemoPracticalRow,
+  type DemoPracticals,
+} from "./state";
 
 const DAY = 86400000;
 
@@ -29,7 +34,7 @@ const PHP_RUBRIC: RubricCriterion[] = [
   { key: "output", label: "Output and test cases", max: 3 },
 ];
 
-export function seedPracticals(world: DemoWorld): DemoPracticals {
+function seededPracticals(world: DemoWorld): DemoPracticals {
   const now = world.now();
   const iso = (ms: number) => new Date(ms).toISOString();
   const assignment = (
@@ -230,4 +235,12 @@ export function seedPracticals(world: DemoWorld): DemoPracticals {
     );
   }
   return { assignments, rows };
+}
+
+/** The practical assignments and the sample student's rows when the demo starts. */
+export function seedPracticals(world: DemoWorld): void {
+  const { assignments, rows } = seededPracticals(world);
+  const area = practicalsArea(world);
+  area.assignments.push(...assignments);
+  area.rows.push(...rows);
 }

@@ -1,6 +1,5 @@
 import type { RubricCriterion, StudentPractical } from "../../core/service/catalogue/student";
 import type { DemoWorld } from "../world/world";
-import { seedPracticals } from "./seed";
 
 export interface DemoPracticalAssignment {
   id: string;
@@ -48,7 +47,7 @@ export interface DemoPracticals {
 }
 
 export function practicalsArea(world: DemoWorld): DemoPracticals {
-  return world.area("practicals", (w) => seedPracticals(w));
+  return world.area("practicals", () => ({ assignments: [], rows: [] }));
 }
 
 export function rowOf(

@@ -1,17 +1,8 @@
 import type { Answer } from "../../shared/model/types";
 import type { DemoWorld } from "../world/world";
 import { rightAnswer } from "./answers";
-import { practiceOf } from "./area";
-import type { PracticeScenario } from "./service";
-
-const scenarios = new WeakMap<DemoWorld, { value: PracticeScenario }>();
-
-/** The world's practice story, shared by the practice area and the switch below. */
-export function scenarioOf(world: DemoWorld): { value: PracticeScenario } {
-  let box = scenarios.get(world);
-  if (!box) scenarios.set(world, (box = { value: "normal" }));
-  return box;
-}
+import type { PracticeScenario } from "./operations";
+import { practiceOf, scenarioOf } from "./state";
 
 const NAMES: Readonly<Record<string, PracticeScenario>> = {
   normal: "normal",

@@ -4,8 +4,8 @@ import {
   type DemoOperations,
   type RouteContext,
 } from "../routes/route";
-import { practiceOf } from "./area";
-import type { DemoPractice } from "./service";
+import { practiceOf } from "./state";
+import type { DemoPractice } from "./operations";
 
 function on(run: (practice: DemoPractice, ctx: RouteContext) => ReturnType<DemoOperation>) {
   return (ctx: RouteContext) => run(practiceOf(ctx.world), ctx);

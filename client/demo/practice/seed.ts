@@ -1,9 +1,11 @@
 import type { ClassLevel, Id } from "../../core/service/catalogue/records";
 import type { Answer, AttemptItem } from "../../shared/model/types";
 import type { DemoAttemptService } from "../attempts/service";
+import type { DemoWorld } from "../world/world";
 import { rightAnswer, wrongAnswer } from "./answers";
 import type { PracticeVersion } from "./bank";
-import type { DemoPractice } from "./service";
+import type { DemoPractice } from "./operations";
+import { classLevelOf, practiceOf } from "./state";
 
 const HOUR = 3600000;
 const DAY = 24 * HOUR;
@@ -140,4 +142,11 @@ export function seedPractice(
       practice.bookmarks.set(membershipId, [{ questionId: kept, createdAt }]);
     }
   });
+}
+
+/** The sample student's practice history, when the demo starts. */
+export function seedPracticeArea(world: DemoWorld): void {
+  const student = world.attempts.seed.membershipId;
+  const level = classLevelOf(world, student);
+  if (level !== null) seedPractice(practiceOf(world), world.attempts, student, level);
 }

@@ -2,7 +2,7 @@ import { createApi } from "../../core/service";
 import type { Answer } from "../../shared/model/types";
 import { createDemoWorkspace, type Persona } from "../index";
 import { rightAnswer, wrongAnswer } from "./answers";
-import { practiceOf } from "./area";
+import { practiceOf } from "./state";
 
 const SCHOOL = "sch_demo";
 const app = { platform: "linux", version: "1.0.0" };

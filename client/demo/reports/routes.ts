@@ -1,5 +1,11 @@
-import { isStaff } from "../assignments/access";
-import { assignmentsOf, classroomOf, entryOf, isSchoolAdmin, teaches } from "../assignments/state";
+import {
+  assignmentsOf,
+  classroomOf,
+  entryOf,
+  isSchoolAdmin,
+  isStaff,
+  teaches,
+} from "../assignments/state";
 import { json, refusal, type DemoReply } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { heatmapOf, reteachOf } from "./heatmap";

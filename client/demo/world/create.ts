@@ -1,6 +1,9 @@
-import { connectClassTests } from "../assignments/source";
+import { connectClassTests } from "../assignments/operations";
 import { DemoAttemptService } from "../attempts/service";
 import { defaultAttemptSeed } from "../attempts/seed";
+import { seedClasses } from "../classes/seed";
+import { seedPeople } from "../people/seed";
+import { AREA_SEEDS } from "./seeds";
 import { DemoWorld, type WorldOptions } from "./world";
 
 // The sample school with its class tests, all seeded at one moment.
@@ -10,7 +13,11 @@ export function createDemoWorld(options: WorldOptions = {}): DemoWorld {
   const world = new DemoWorld(new DemoAttemptService(defaultAttemptSeed(seedTime), now), {
     now,
     seedTime,
+    seeds: AREA_SEEDS,
   });
+  // The rest of the school's people and classes, beside the sample school itself.
+  seedPeople(world.data);
+  seedClasses(world.data);
   // Students start the class tests their teachers published to them.
   connectClassTests(world);
   return world;

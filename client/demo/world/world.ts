@@ -1,7 +1,5 @@
 import type { Account } from "../../core/service/catalogue/session";
 import type { DemoAttemptService } from "../attempts/service";
-import { seedClasses } from "../classes/seed";
-import { seedPeople } from "../people/seed";
 import { createDemoSchool } from "./seed";
 import { createDemoLabEvents, type DemoLabEvents } from "../labEvents";
 import type { DemoAccount, DemoMembership, DemoSchoolData, Persona } from "./types";
@@ -15,7 +13,13 @@ export interface Caller {
 export interface WorldOptions {
   now?: () => number;
   seedTime?: number;
+  // How each area is filled when it is first used, by area name.
+  seeds?: AreaSeeds;
 }
+
+/** Fills an area's state, made empty just before, with what the school holds at the start. */
+export type AreaSeed = (world: DemoWorld) => void;
+export type AreaSeeds = Readonly<Record<string, AreaSeed>>;
 
 // The one school world behind every persona. It lives as long as the page (or the test server)
 // and is never reset by a persona switch: what one persona writes, the others read.
@@ -30,20 +34,27 @@ export class DemoWorld {
   private counter = 0;
   // Each area's own state, made on first use from the seed and what the personas did since.
   private readonly areas = new Map<string, unknown>();
+  private readonly seeds: AreaSeeds;
 
   constructor(
     readonly attempts: DemoAttemptService,
     options: WorldOptions = {},
   ) {
     this.now = options.now ?? Date.now;
+    this.seeds = options.seeds ?? {};
     this.data = createDemoSchool(options.seedTime ?? this.now());
-    seedPeople(this.data);
-    seedClasses(this.data);
   }
 
-  /** The state of one area of the school (questions, grading, people…), made once per world. */
+  /**
+   * The state of one area of the school (questions, grading, people…), made once per world.
+   * The area's seed runs once its state exists, so a seed may use the area's own operations, and
+   * another area's seed may read it, without an area ever building itself.
+   */
   area<T>(name: string, create: (world: DemoWorld) => T): T {
-    if (!this.areas.has(name)) this.areas.set(name, create(this));
+    if (!this.areas.has(name)) {
+      this.areas.set(name, create(this));
+      this.seeds[name]?.(this);
+    }
     return this.areas.get(name) as T;
   }
 

@@ -14,6 +14,7 @@ import type {
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
+import { FIRST_CARDS, useGrowingList } from "../../core/ui/useGrowingList";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import {
   attemptsLeft,
@@ -102,22 +103,44 @@ export function LedgerScreen({ route, navigate }: ScreenProps) {
           value.rows.length === 0 ? (
             <p className="vx-muted">{t("desktop.teacher.ledger.empty")}</p>
           ) : (
-            <ul className="vx-list">
-              {value.rows.map((row) => (
-                <LedgerCard
-                  key={row.membershipId}
-                  ledger={value}
-                  row={row}
-                  name={names.get(row.membershipId) ?? row.membershipId}
-                  assignment={assignment}
-                  onChanged={reloadBoth}
-                />
-              ))}
-            </ul>
+            <LedgerCards
+              ledger={value}
+              names={names}
+              assignment={assignment}
+              onChanged={reloadBoth}
+            />
           )
         }
       </ScreenReadView>
     </section>
+  );
+}
+
+function LedgerCards({
+  ledger,
+  names,
+  assignment,
+  onChanged,
+}: {
+  ledger: AttemptLedger;
+  names: Map<string, string>;
+  assignment: Assignment | null;
+  onChanged(): void;
+}) {
+  const rows = useGrowingList(ledger.rows, ledger.assignmentId, FIRST_CARDS);
+  return (
+    <ul className="vx-list">
+      {rows.map((row) => (
+        <LedgerCard
+          key={row.membershipId}
+          ledger={ledger}
+          row={row}
+          name={names.get(row.membershipId) ?? row.membershipId}
+          assignment={assignment}
+          onChanged={onChanged}
+        />
+      ))}
+    </ul>
   );
 }
 

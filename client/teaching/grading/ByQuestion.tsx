@@ -1,5 +1,6 @@
 import { useId, useRef, useState, type KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { FIRST_CARDS, useGrowingList } from "../../core/ui/useGrowingList";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import type { Failure } from "../../core/result";
 import type { GradingQueue } from "../../core/service/catalogue/teacher";
@@ -25,6 +26,7 @@ export function ByQuestion({
   const choices = questionChoices(queue);
   const index = choices.some((c) => c.index === picked) ? picked! : (choices[0]?.index ?? null);
   const answers = index === null ? [] : answersFor(queue, index);
+  const shown = useGrowingList(answers, String(index), FIRST_CARDS);
 
   const focusAnswer = (n: number) => {
     list.current
@@ -72,7 +74,7 @@ export function ByQuestion({
             })}
           </p>
           <ol className="vx-list" ref={list}>
-            {answers.map((answer, i) => (
+            {shown.map((answer, i) => (
               <AnswerEntry
                 key={`${answer.row.attemptId}:${index}`}
                 n={i + 1}

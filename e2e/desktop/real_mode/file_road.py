@@ -73,9 +73,10 @@ const stop = host.listen('upload_progress', (p) => progress.push(p));
   const { uploadId } = await host.invoke('upload_begin', begin);
   let offset = 0;
   for (let at = 0; at < text.length; at += chunkChars) {
-    const piece = text.slice(at, at + chunkChars);
-    await host.invoke('upload_chunk', { uploadId, offset, dataBase64: piece });
-    offset += atob(piece).length;
+    // The bytes travel as an ArrayBuffer, as the client sends them.
+    const bytes = Uint8Array.from(atob(text.slice(at, at + chunkChars)), (c) => c.charCodeAt(0));
+    await host.invoke('upload_chunk', { uploadId, offset, bytes: bytes.buffer });
+    offset += bytes.length;
   }
   const answer = await host.invoke('upload_finish', { uploadId });
   return { answer, progress: progress.filter((p) => p.uploadId === uploadId) };
@@ -152,7 +153,7 @@ def case_uploads_arrive_byte_exact(ctx):
     short = driver.execute_async(
         "const done = arguments[arguments.length - 1]; const h = window.veridexHost;"
         "h.invoke('upload_begin', arguments[0]).then(({ uploadId }) =>"
-        " h.invoke('upload_chunk', { uploadId, offset: 0, dataBase64: 'YQ==' })"
+        " h.invoke('upload_chunk', { uploadId, offset: 0, bytes: new Uint8Array([97]).buffer })"
         " .then(() => h.invoke('upload_finish', { uploadId })))"
         ".then((v) => done({ ok: v }), (e) => done({ error: String(e) }));",
         {"url": grant["url"], "method": "PUT", "headers": grant["headers"], "length": 3},
@@ -570,6 +571,84 @@ def case_gallery_screen_uploads_video(ctx):
     check(spooled(ctx["env"]) == [], f"an upload left a spool file: {spooled(ctx['env'])}")
 
 
+# Asked of the page every 100 ms while a large upload runs: a page whose window stalls answers late.
+PAGE_PROBE = """
+const done = arguments[arguments.length - 1];
+const asked = performance.now();
+window.veridexHost.invoke('app_config').then(() => done(performance.now() - asked), (e) => done(String(e)));
+"""
+
+
+def case_gallery_screen_uploads_large_video(ctx):
+    """The teacher adds a 100 MiB video through the gallery's upload screen: it reaches storage
+    byte for byte (SHA-256) through the uploader and the host's byte road, while the page keeps
+    answering the bridge the whole time."""
+    size = 100 * 1024 * 1024
+    video_path, thumb_path = os.path.join(ctx["home"], "lesson.mp4"), os.path.join(ctx["home"], "lesson.png")
+    digest = hashlib.sha256()
+    with open(video_path, "wb") as f:
+        head = mp4_bytes()[:32]
+        f.write(head)
+        digest.update(head)
+        left = size - len(head)
+        while left > 0:
+            block = os.urandom(min(left, 1 << 20))
+            f.write(block)
+            digest.update(block)
+            left -= len(block)
+    thumb = png(64, 36)
+    with open(thumb_path, "wb") as f:
+        f.write(thumb)
+    storage = Storage(ctx["demo_port"])
+    driver = ctx["sign_in"](ctx)
+    open_entry(driver, "gallery")
+    wait_until(lambda: present(driver, '[data-testid="gallery-add"]'), 30, "the gallery")
+    click(driver, '[data-testid="gallery-add"]')
+    wait_until(lambda: present(driver, '[data-testid="gallery-source-upload"]'), 20, "the editor")
+    click(driver, '[data-testid="gallery-source-upload"]')
+    wait_until(lambda: present(driver, '[data-testid="gallery-file"]'), 20, "the video file input")
+    choose_file(driver, '[data-testid="gallery-file"]', video_path)
+    choose_file(driver, '[data-testid="gallery-thumb"]', thumb_path)
+    title = element(driver, '[data-testid="gallery-title"]')
+    driver._call("POST", f"/session/{driver.session}/element/{title}/value", {"text": "A whole lesson"})
+    wait_until(lambda: driver.execute(
+        "const b = document.querySelector('[data-testid=\"gallery-save\"]'); return !!b && !b.disabled;"),
+        10, "the save button to be enabled")
+    click(driver, '[data-testid="gallery-save"]')
+
+    def arrived():
+        return [f for f in storage.files() if f["sha256"] == digest.hexdigest() and f["size"] == size]
+
+    answers, longest = 0, 0.0
+    deadline = time.monotonic() + 90
+    while not arrived():
+        if time.monotonic() > deadline:
+            text = driver.execute("return document.querySelector('[data-testid=\"gallery\"]').innerText;")
+            sizes = [(f["size"], f["sha256"][:12]) for f in storage.files()]
+            raise CaseFailed(f"the video did not arrive byte for byte: {sizes}; the gallery says: {text!r}")
+        answered = driver.execute_async(PAGE_PROBE)
+        check(isinstance(answered, (int, float)), f"the page stopped answering the bridge: {answered!r}")
+        answers, longest = answers + 1, max(longest, answered)
+        time.sleep(0.1)
+    print(f"the page answered {answers} probes during the upload, the slowest in {longest:.0f} ms")
+
+    # The service checks a video before it may be used (the demo takes a second per 4 MiB); the
+    # form says so and keeps the upload, and saving again later goes through.
+    deadline = time.monotonic() + 90
+    while not present(driver, '[data-testid="gallery-drafts"]'):
+        if time.monotonic() > deadline:
+            text = driver.execute("return document.querySelector('[data-testid=\"gallery\"]').innerText;")
+            raise CaseFailed(f"the draft was not saved; the gallery says: {text!r}")
+        time.sleep(2)
+        if present(driver, '[data-testid="gallery-drafts"]'):
+            break
+        if driver.execute("const b = document.querySelector('[data-testid=\"gallery-save\"]');"
+                          " return !!b && !b.disabled;"):
+            click(driver, '[data-testid="gallery-save"]')
+    check(storage.holds(thumb), "the thumbnail did not arrive byte for byte")
+    check(spooled(ctx["env"]) == [], f"the upload left a spool file: {spooled(ctx['env'])}")
+
+
 # Who signs in for a case that signs in at all; the others run as the student.
 PERSONAS = {
     "file_road_import_screen_sends_workbook": "teacher",
@@ -578,6 +657,7 @@ PERSONAS = {
     "file_road_class_marks_saved": "teacher",
     "file_road_credential_slips_print": "school_admin",
     "file_road_gallery_screen_uploads_video": "teacher",
+    "file_road_gallery_screen_uploads_large_video": "teacher",
 }
 
 CASES = {
@@ -591,4 +671,5 @@ CASES = {
     "file_road_class_marks_saved": case_class_marks_saved,
     "file_road_credential_slips_print": case_credential_slips_print,
     "file_road_gallery_screen_uploads_video": case_gallery_screen_uploads_video,
+    "file_road_gallery_screen_uploads_large_video": case_gallery_screen_uploads_large_video,
 }

@@ -588,7 +588,7 @@ CASES = {
     "class_test_survives_outage_and_kill": case_class_test_survives_outage_and_kill,
     **file_road.CASES,
 }
-LONG_CASES = {"class_test_survives_outage_and_kill"}
+LONG_CASES = {"class_test_survives_outage_and_kill", "file_road_gallery_screen_uploads_large_video"}
 WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill"}
 
 

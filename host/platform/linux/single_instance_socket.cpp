@@ -37,13 +37,39 @@ std::string errnoText(std::string_view what) {
 // sun_path holds 108 bytes with the terminating zero.
 constexpr std::size_t kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
 
-socklen_t pathAddress(const std::filesystem::path& path, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  const std::string& text = path.native();
-  std::memcpy(address.sun_path, text.data(), std::min(text.size(), kMaxSocketPath));
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + text.size() + 1);
-}
+// The address of the socket at `path`. A path too long for an address is reached through an open
+// descriptor of its directory instead (/proc/self/fd/N/name names the same place), so the
+// socket never has to leave the private directory for a shorter one.
+class SocketAddress {
+ public:
+  explicit SocketAddress(const std::filesystem::path& path) {
+    std::memset(&address_, 0, sizeof address_);
+    address_.sun_family = AF_UNIX;
+    std::string text = path.native();
+    if (text.size() > kMaxSocketPath) {
+      dirFd_ = open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (dirFd_ < 0) return;
+      text = "/proc/self/fd/" + std::to_string(dirFd_) + "/" + path.filename().native();
+      if (text.size() > kMaxSocketPath) return;
+    }
+    std::memcpy(address_.sun_path, text.data(), text.size());
+    length_ = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + text.size() + 1);
+  }
+  ~SocketAddress() {
+    if (dirFd_ >= 0) close(dirFd_);
+  }
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+
+  bool usable() const { return length_ > 0; }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t length() const { return length_; }
+
+ private:
+  sockaddr_un address_{};
+  socklen_t length_ = 0;
+  int dirFd_ = -1;
+};
 
 // The directory must be ours and closed to everyone else, or a peer could place or replace the
 // socket; a symbolic link is refused rather than followed.
@@ -229,32 +255,27 @@ std::expected<std::filesystem::path, std::string> instanceSocketPath(
   std::string name = "instance-";
   for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kDigits[(hash >> shift) & 0xf]);
 
-  std::vector<std::filesystem::path> candidates;
   if (runtimeDir && runtimeDir->starts_with('/')) {
-    candidates.push_back(std::filesystem::path(*runtimeDir) / applicationId);
-  }
-  if (dataDir.is_absolute()) candidates.push_back(dataDir / "run");
-  candidates.push_back(std::filesystem::path("/tmp") /
-                       (std::string(applicationId) + "-" + std::to_string(getuid())));
-  for (const auto& dir : candidates) {
-    auto path = dir / name;
+    auto path = std::filesystem::path(*runtimeDir) / applicationId / name;
     if (path.native().size() <= kMaxSocketPath) return path;
   }
-  return std::unexpected(std::string("single instance: no socket path fits"));
+  // Never a shared directory such as /tmp, where another user could take the name first: a path
+  // too long for a socket address is bound through a short one when the socket is claimed.
+  if (dataDir.is_absolute()) return dataDir / "run" / name;
+  return std::unexpected(std::string("single instance: the data directory is not absolute"));
 }
 
 std::expected<InstanceClaim, std::string> claimOrHandOver(const std::filesystem::path& socketPath,
                                                           std::span<const std::string> deepLinks,
                                                           HandOverHandler onHandOver) {
-  if (socketPath.native().size() > kMaxSocketPath) {
-    return std::unexpected("single instance: socket path too long: " + socketPath.string());
-  }
   if (auto dir = ensurePrivateDirectory(socketPath.parent_path()); !dir) {
     return std::unexpected(dir.error());
   }
   const std::string lockPath = socketPath.string() + ".lock";
-  sockaddr_un address{};
-  const socklen_t length = pathAddress(socketPath, address);
+  const SocketAddress address(socketPath);
+  if (!address.usable()) {
+    return std::unexpected("single instance: socket path too long: " + socketPath.string());
+  }
   // The lock says who runs; the socket may lag behind it while an instance starts or exits, so a
   // few rounds settle that race.
   for (int round = 0; round < 40; ++round) {
@@ -264,7 +285,7 @@ std::expected<InstanceClaim, std::string> claimOrHandOver(const std::filesystem:
       // Whatever socket file is here was left by an instance that no longer runs.
       unlink(socketPath.c_str());
       const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-      if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      if (listener < 0 || bind(listener, address.get(), address.length()) != 0 ||
           listen(listener, 8) != 0) {
         auto error = errnoText("cannot listen on " + socketPath.string());
         if (listener >= 0) close(listener);
@@ -283,7 +304,7 @@ std::expected<InstanceClaim, std::string> claimOrHandOver(const std::filesystem:
 
     const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (client < 0) return std::unexpected(errnoText("socket"));
-    const bool connected = connect(client, reinterpret_cast<sockaddr*>(&address), length) == 0 ||
+    const bool connected = connect(client, address.get(), address.length()) == 0 ||
                            (errno == EINPROGRESS && waitFor(client, POLLOUT));
     if (connected) {
       auto sent = handOver(client, deepLinks);

@@ -13,9 +13,9 @@ namespace veridex::platform::posix {
 
 // Where the instance socket of this data directory lives: two launches that would share storage
 // are one instance; another data directory (a test run) is another. The socket sits in a
-// directory only this user may enter: under runtimeDir (XDG_RUNTIME_DIR) when it is given, else
-// under the data directory, else under /tmp, whichever first keeps the path within the limit of
-// a socket address. Nothing is created here.
+// directory only this user may enter: under runtimeDir (XDG_RUNTIME_DIR) when it is given and the
+// path fits a socket address, else under the data directory (claimOrHandOver binds a path too
+// long for an address through a short one). Nothing is created here.
 std::expected<std::filesystem::path, std::string> instanceSocketPath(
     std::string_view applicationId, const std::filesystem::path& dataDir,
     std::optional<std::string_view> runtimeDir);

@@ -153,19 +153,47 @@ TEST(SingleInstance, PathDependsOnDataDirectoryAndFitsASocketAddress) {
     std::string expectedDir;
   };
   const std::string deep = "/" + std::string(120, 'd');
-  const std::string tmp = "/tmp/app.veridex.desktop-" + std::to_string(getuid());
   const Case cases[] = {
       {std::nullopt, data, data + "/run"},
       {"relative", data, data + "/run"},
       {deep, data, data + "/run"},
-      {deep, deep, tmp},
+      // Too long for an address, and still inside the data directory.
+      {deep, deep, deep + "/run"},
   };
   for (const auto& c : cases) {
     const auto path = instanceSocketPath("app.veridex.desktop", c.dataDir, c.runtimeDir);
     ASSERT_TRUE(path) << c.dataDir;
     EXPECT_EQ(path->parent_path(), c.expectedDir) << c.dataDir;
-    EXPECT_LT(path->native().size(), sizeof(sockaddr_un::sun_path));
   }
+}
+
+// Without a runtime directory and with a data directory too deep for a socket address, the
+// socket still lives in the private data directory: nothing another user made in /tmp first
+// stands in the way.
+TEST(SingleInstance, ADeepDataDirectoryKeepsTheSocketInside) {
+  RuntimeDir root;
+  const auto data = root.path() / std::string(100, 'd') / "app.veridex.desktop";
+  std::filesystem::create_directories(data);
+  const auto squatted = "/tmp/app.veridex.desktop-" + std::to_string(getuid());
+  const bool made = !std::filesystem::exists(squatted);
+  if (made) {
+    std::filesystem::create_directory(squatted);
+    std::filesystem::permissions(squatted, std::filesystem::perms::all);
+  }
+  const auto path = instanceSocketPath("app.veridex.desktop", data, std::nullopt);
+  ASSERT_TRUE(path) << path.error();
+  ASSERT_GT(path->native().size(), sizeof(sockaddr_un::sun_path));
+
+  std::optional<std::vector<std::string>> received;
+  auto claim =
+      claimOrHandOver(*path, {}, [&](std::vector<std::string> links) { received = links; });
+  ASSERT_TRUE(claim) << claim.error();
+  EXPECT_FALSE(claim->handedOver());
+  EXPECT_TRUE(std::filesystem::is_socket(*path));
+  auto later = launchLater(path->string(), {"veridex://open?x=1"});
+  EXPECT_EQ(awaitHandOver(received, later), std::vector<std::string>{"veridex://open?x=1"});
+  EXPECT_EQ(later.get(), true);
+  if (made) std::filesystem::remove_all(squatted);
 }
 
 TEST(SingleInstance, ASocketLeftByACrashDoesNotBlockTheNextStart) {

@@ -12,6 +12,7 @@
 
 #include "platform/event_queue.h"
 #include "platform/linux/bridge_intake.h"
+#include "platform/linux/byte_intake.h"
 #include "platform/linux/content_scheme.h"
 #include "platform/linux/navigation_policy.h"
 #include "platform/linux/print_to_pdf.h"
@@ -37,8 +38,12 @@ struct FullscreenWait {
 class WebKitWindowShell final : public WindowShell {
  public:
   WebKitWindowShell(const WindowOptions& options, const BridgeKeys& keys, ContentProvider content,
-                    CommandHandler commands)
-      : keys_(keys), content_(std::move(content)), commands_(std::move(commands)) {
+                    CommandHandler commands, BytesHandler bytes, PageLoadHandler pageLoadStarted)
+      : keys_(keys),
+        content_(std::move(content)),
+        commands_(std::move(commands)),
+        bytes_(std::move(bytes)),
+        pageLoadStarted_(std::move(pageLoadStarted)) {
     build(options);
   }
 
@@ -150,11 +155,11 @@ class WebKitWindowShell final : public WindowShell {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitWindowShell::onLoadChanged), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&WebKitWindowShell::onButtonPress),
                      this);
+    std::optional<std::filesystem::path> printDirectory;
 #ifdef VERIDEX_AUTOMATION
-    if (options.printDirectory) {
-      printToDirectory(view_, contentManager_, ownPages, *options.printDirectory);
-    }
+    printDirectory = options.printDirectory;
 #endif
+    managePrinting(view_, contentManager_, ownPages, printDirectory);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
@@ -181,7 +186,9 @@ class WebKitWindowShell final : public WindowShell {
   }
 
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
-    serveContentRequest(request, static_cast<WebKitWindowShell*>(data)->content_);
+    auto* self = static_cast<WebKitWindowShell*>(data);
+    if (isBytesRequest(request)) return receiveBytes(request, self->keys_, self->bytes_);
+    serveContentRequest(request, self->content_);
   }
 
   static gboolean onBridgeMessage(WebKitUserContentManager*, JSCValue* value,
@@ -217,6 +224,7 @@ class WebKitWindowShell final : public WindowShell {
     auto* self = static_cast<WebKitWindowShell*>(data);
     if (event == WEBKIT_LOAD_STARTED) {
       self->pageReady_ = false;
+      if (self->pageLoadStarted_) self->pageLoadStarted_();
       return;
     }
     if (event != WEBKIT_LOAD_FINISHED) return;
@@ -308,6 +316,8 @@ class WebKitWindowShell final : public WindowShell {
   BridgeKeys keys_;
   ContentProvider content_;
   CommandHandler commands_;
+  BytesHandler bytes_;
+  PageLoadHandler pageLoadStarted_;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* contentManager_ = nullptr;
   WebKitWebView* view_ = nullptr;
@@ -329,10 +339,12 @@ class WebKitWindowShell final : public WindowShell {
 
 std::expected<std::unique_ptr<WindowShell>, std::string> createWindowShell(
     const WindowOptions& options, const BridgeKeys& keys, ContentProvider content,
-    CommandHandler commands) {
-  if (!content || !commands) return std::unexpected("window: missing content or command handler");
-  return std::make_unique<WebKitWindowShell>(options, keys, std::move(content),
-                                             std::move(commands));
+    CommandHandler commands, BytesHandler bytes, PageLoadHandler pageLoadStarted) {
+  if (!content || !commands || !bytes) {
+    return std::unexpected("window: missing content or command handler");
+  }
+  return std::make_unique<WebKitWindowShell>(options, keys, std::move(content), std::move(commands),
+                                             std::move(bytes), std::move(pageLoadStarted));
 }
 
 }  // namespace veridex::platform::gtk

@@ -15,6 +15,6 @@ namespace veridex::platform::gtk {
 // initialised; lives on the main thread. The window's closing ends gtk_main().
 std::expected<std::unique_ptr<WindowShell>, std::string> createWindowShell(
     const WindowOptions& options, const BridgeKeys& keys, ContentProvider content,
-    CommandHandler commands);
+    CommandHandler commands, BytesHandler bytes, PageLoadHandler pageLoadStarted);
 
 }  // namespace veridex::platform::gtk

@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import { useAppDeps } from "../boot/ServicesProvider";
 import { useFrame } from "../frame/frameContext";
 import { useMember } from "../frame/member";
-import { defineRoute } from "../frame/registry";
+import type { ScreenTable } from "../frame/RouteScreen";
 import { HelpScreen } from "./HelpScreen";
 import { SettingsScreen } from "./SettingsScreen";
 import type { SettingsDeps } from "./SettingsScreen";
@@ -35,23 +35,9 @@ function HelpRoute() {
   return <HelpScreen role={member.role} now={app.now} />;
 }
 
-/** The member's own settings; every role has them. */
-export const settingsRoute = defineRoute({
-  name: "settings",
-  labelKey: "desktop.settings.title",
-  entry: { shortcut: "Mod+,", group: "more" },
-  screen: SettingsRoute,
-});
-
-/** Help and what is new: every role reaches them from the frame's own commands. */
-export const helpRoute = defineRoute({
-  name: "help",
-  labelKey: "shell.footer.help",
-  screen: HelpRoute,
-});
-
-export const whatsNewRoute = defineRoute({
-  name: "whatsNew",
-  labelKey: "shell.footer.whatsNew",
-  screen: WhatsNewScreen,
-});
+/** The frame's own screens, shared by every role. */
+export const settingsScreens: ScreenTable = {
+  settings: SettingsRoute,
+  help: HelpRoute,
+  whatsNew: WhatsNewScreen,
+};

@@ -4,9 +4,7 @@ import { bankOf } from "../bank";
 import { paperOf, papersOf } from "../papers/state";
 import { resultsOf } from "../results/area";
 import type { DemoWorld } from "../world/world";
-import { scenarioOf } from "./inspector";
-import { seedPractice } from "./seed";
-import { DemoPractice } from "./service";
+import { DemoPractice, type PracticeScenario } from "./operations";
 
 /**
  * Questions of the class tests given to a student that hold their solutions back, until that
@@ -36,6 +34,15 @@ export function classLevelOf(world: DemoWorld, membershipId: Id): ClassLevel | n
   return null;
 }
 
+const scenarios = new WeakMap<DemoWorld, { value: PracticeScenario }>();
+
+/** The world's practice story, shared by the practice area and the inspector's switch. */
+export function scenarioOf(world: DemoWorld): { value: PracticeScenario } {
+  let box = scenarios.get(world);
+  if (!box) scenarios.set(world, (box = { value: "normal" }));
+  return box;
+}
+
 function createPractice(world: DemoWorld): DemoPractice {
   const practice = new DemoPractice({
     attempts: world.attempts,
@@ -49,13 +56,10 @@ function createPractice(world: DemoWorld): DemoPractice {
       return member ? world.accountOf(member).examTourCompletedAt : null;
     },
   });
-  const student = world.attempts.seed.membershipId;
-  const level = classLevelOf(world, student);
-  if (level !== null) seedPractice(practice, world.attempts, student, level);
   return practice;
 }
 
-/** The practice side of the school (made on first use, with the sample student's history). */
+/** The practice side of the school; the world seeds the sample student's history. */
 export function practiceOf(world: DemoWorld): DemoPractice {
   return world.area("practice", createPractice);
 }

@@ -1,8 +1,8 @@
 import { useMemo } from "react";
 import { useAppDeps } from "../boot/ServicesProvider";
 import { useMember } from "../frame/member";
-import { defineRoute } from "../frame/registry";
 import type { ScreenProps } from "../frame/registry";
+import type { ScreenTable } from "../frame/RouteScreen";
 import { ok } from "../result";
 import { AnnounceScreen } from "./AnnounceScreen";
 import type { AnnounceDeps } from "./AnnounceScreen";
@@ -51,18 +51,8 @@ function AnnounceRoute() {
   return <AnnounceScreen deps={deps} member={member} />;
 }
 
-/** The notifications screen; every role has it. */
-export const notificationsRoute = defineRoute({
-  name: "notifications",
-  labelKey: "desktop.notifications.title",
-  entry: { shortcut: "Mod+3", group: "more" },
-  screen: NotificationsRoute,
-});
-
-/** The announcements screen, for the roles that post to classes. */
-export const announceRoute = defineRoute({
-  name: "announce",
-  labelKey: "desktop.announce.title",
-  entry: { shortcut: "Mod+8" },
-  screen: AnnounceRoute,
-});
+/** The notifications screen for every role, announcements for those who post to classes. */
+export const notificationsScreens: ScreenTable = {
+  notifications: NotificationsRoute,
+  announce: AnnounceRoute,
+};

@@ -1,6 +1,6 @@
 import type { Answer } from "../../shared/model/types";
 import { DemoAttemptService } from "../attempts/service";
-import { DemoPractice, type PracticeMember } from "./service";
+import { DemoPractice, type PracticeMember } from "./operations";
 import { fixtureBank, fixtureVersions } from "./testing/fixtureBank";
 
 const SCHOOL = "sch_demo";

@@ -1,0 +1,29 @@
+import type { Plugin } from "vite";
+
+// Vite routes every import() of the build through its preload helper, which calls import() only
+// in a promise callback: a fetch asked for while the entry script is still evaluating would start
+// after all of it has run. The start-up fetches (the catalogue, the demo) are asked for first
+// thing so that they travel while the entry evaluates; this calls import() where the code asks,
+// and the helper still preloads the chunk's own imports beside it. Only a bare import() is made
+// at once; one with more to it (a `.then` after it) keeps the helper's order.
+const DEFERRED_IMPORT = /__vitePreload\(\(\) => import\(("[^"]+")\),/g;
+
+/** The chunk's code with each import() made at once; null when the chunk has none. */
+export function eagerImports(code: string): string | null {
+  if (!code.includes("__vitePreload(")) return null;
+  return code.replace(DEFERRED_IMPORT, (_match, specifier: string) => {
+    return `__vitePreload(((started) => () => started)(import(${specifier})),`;
+  });
+}
+
+export function eagerImportsPlugin(): Plugin {
+  return {
+    name: "veridex-eager-imports",
+    apply: "build",
+    enforce: "post",
+    renderChunk(code) {
+      const changed = eagerImports(code);
+      return changed === null ? null : { code: changed, map: null };
+    },
+  };
+}
