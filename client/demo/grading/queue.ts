@@ -3,7 +3,7 @@ import type { ClassMarksReport } from "../../core/service/catalogue/records";
 import { reviewKeyOf } from "../../shared/model/marking";
 import { answerText } from "../../shared/model/review";
 import type { QuestionBody } from "../../shared/model/types";
-import type { AttemptRecord } from "../../student/sync/wire";
+import type { AttemptRecord } from "../../core/service";
 import { attemptsOf } from "../assignments/state";
 import type { AssignmentEntry } from "../assignments/state";
 import { paperOf, papersOf } from "../papers/state";

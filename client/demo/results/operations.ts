@@ -1,10 +1,10 @@
 import type { Id } from "../../core/service/catalogue/records";
 import { reviewKeyOf } from "../../shared/model/marking";
 import type { ResultCriterion, ResultItem } from "../../shared/model/types";
-import type { AttemptRecord } from "../../student/sync/wire";
 import type { DemoAttemptService } from "../attempts/service";
 import { refusal, type DemoReply } from "../http";
 import { feedbackOf, type KeyLookup } from "../practice/grading";
+import type { AttemptRecord } from "../../core/service";
 
 /** A teacher's marks for one item, with the feedback and rubric marks that go with them. */
 export interface ItemMark {
