@@ -7,7 +7,7 @@ const testdata = (name: string) =>
   readFileSync(resolve(import.meta.dirname, "testdata", name), "utf8");
 
 describe("the class marks export", () => {
-  it("writes the golden file: quoted cells, formula starts disarmed, shortest numbers, CRLF", () => {
+  it("writes the golden file: quotes only where needed, formula starts disarmed, shortest numbers, CRLF", () => {
     const report = JSON.parse(testdata("class-marks.report.json")) as ClassMarksReport;
     const golden = testdata("class-marks.golden.csv");
     const file = classMarksFile(report);

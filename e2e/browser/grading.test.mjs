@@ -177,8 +177,8 @@ describe("grading and release in Chromium", () => {
         `class-marks-${assignmentId}.csv`,
       );
       const csv = await readFile(await download.path(), "utf8");
-      assert.ok(csv.startsWith(`"assignment_id","${assignmentId}"\r\n`), csv);
-      assert.ok(csv.includes('"Aarav Joshi","graded"'), csv);
+      assert.ok(csv.startsWith(`assignment_id,${assignmentId}\r\n`), csv);
+      assert.ok(csv.includes("\r\nAarav Joshi,graded,"), csv);
 
       // The student's Progress shows the released result with the marks and the feedback.
       await switchTo(page, "student");

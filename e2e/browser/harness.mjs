@@ -38,10 +38,26 @@ const TYPES = {
 
 export const brandDir = join(repoRoot, "brand");
 
+// The host's content policy for a page (host/startup/content_policy.cpp), without the hashes of
+// the scripts the host itself injects.
+export function hostContentPolicy(nonce) {
+  return (
+    "default-src 'self'; script-src 'self'; " +
+    `style-src 'self' 'unsafe-inline' 'nonce-${nonce}'; ` +
+    "img-src 'self' data: blob:; font-src 'self'; media-src 'self'; connect-src 'none'; " +
+    "frame-src https://www.youtube-nocookie.com https://player.vimeo.com; " +
+    "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"
+  );
+}
+
 // Serves the built client the way a plain web server would (the page then runs outside the
 // host, in demo mode). Only files under dist, and the artwork under /brand/ as the host packs
-// it, are served; anything else is 404.
-export async function startStaticServer(root = distDir) {
+// it, are served; anything else is 404. With `hostPolicy`, pages carry the host's content
+// policy, so what the policy forbids fails here as it does in the app.
+export async function startStaticServer(
+  root = distDir,
+  { hostPolicy = false } = {},
+) {
   const distBase = resolve(root);
   const server = createServer(async (req, res) => {
     try {
@@ -57,18 +73,21 @@ export async function startStaticServer(root = distDir) {
         throw new Error("outside");
       if (!(await stat(file)).isFile()) throw new Error("not a file");
       let body = await readFile(file);
+      const headers = {};
       if (extname(file) === ".html") {
         // The host fills in a fresh nonce per page; do the same so the page is what ships.
+        const nonce = randomBytes(16).toString("base64");
         body = Buffer.from(
-          body
-            .toString("utf8")
-            .replaceAll("__VX_NONCE__", randomBytes(16).toString("base64")),
+          body.toString("utf8").replaceAll("__VX_NONCE__", nonce),
         );
+        if (hostPolicy)
+          headers["Content-Security-Policy"] = hostContentPolicy(nonce);
       }
       res.writeHead(200, {
         "Content-Type": TYPES[extname(file)] ?? "application/octet-stream",
         "Cache-Control": "no-store",
         "Content-Length": body.length,
+        ...headers,
       });
       res.end(body);
     } catch {
@@ -159,7 +178,11 @@ export async function accessibilityViolations(page) {
     Promise.all(
       document
         .getAnimations()
-        .filter((a) => a.playState === "running" && a.effect?.getComputedTiming().endTime !== Infinity)
+        .filter(
+          (a) =>
+            a.playState === "running" &&
+            a.effect?.getComputedTiming().endTime !== Infinity,
+        )
         .map((a) => a.finished.catch(() => undefined)),
     ),
   );

@@ -60,7 +60,7 @@ describe("the admin's reports", () => {
     expect(await screen.findByRole("status")).toHaveTextContent(
       "Saved as class-marks-asg_12a_rev.csv",
     );
-    expect(saved[0]!.text).toMatch(/^"assignment_id","asg_12a_rev"\r\n/);
+    expect(saved[0]!.text).toMatch(/^assignment_id,asg_12a_rev\r\n/);
     expect(saved[0]!.contentType).toBe("text/csv;charset=utf-8");
   });
 

@@ -69,7 +69,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_sc1",
     versionId: "v_sc1_1",
-    chapterKey: "it11.web",
+    chapterKey: "xi-c3-impressive-web-designing",
     stem: "Which HTML tag is used to create a hyperlink to another web page?",
     marks: 1,
     body: {
@@ -81,7 +81,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_ms1",
     versionId: "v_ms1_1",
-    chapterKey: "it11.web",
+    chapterKey: "xi-c3-impressive-web-designing",
     stem: "Select the two block-level elements from the following HTML tags.",
     marks: 2,
     body: {
@@ -95,7 +95,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_tf1",
     versionId: "v_tf1_1",
-    chapterKey: "it11.db",
+    chapterKey: "xi-c2-introduction-to-dbms",
     stem: "SQL keywords such as SELECT and WHERE are case-sensitive.",
     marks: 1,
     body: { type: "true_false", value: false },
@@ -103,7 +103,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_fb1",
     versionId: "v_fb1_1",
-    chapterKey: "it11.db",
+    chapterKey: "xi-c2-introduction-to-dbms",
     stem: "In an SQL SELECT statement, the ____ clause picks only the rows that satisfy a condition.",
     marks: 1,
     body: { type: "fill_blank", acceptedAnswers: ["WHERE", "where"] },
@@ -111,7 +111,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_mt1",
     versionId: "v_mt1_1",
-    chapterKey: "it12.php",
+    chapterKey: "xii-c5-server-side-scripting-php",
     stem: "Match each PHP function with the work it does.",
     marks: 4,
     body: {
@@ -128,7 +128,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_sa1",
     versionId: "v_sa1_1",
-    chapterKey: "it12.php",
+    chapterKey: "xii-c5-server-side-scripting-php",
     stem: "What is a session in PHP? Explain how a session is started and how a value is kept in it.",
     marks: 3,
     body: {
@@ -147,7 +147,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_pg1",
     versionId: "v_pg1_1",
-    chapterKey: "it12.js",
+    chapterKey: "xii-c3-advanced-javascript",
     stem: 'Write the body of a web page with the heading "IT Practical" and a button labelled Greet. Clicking the button must show the alert "Welcome to the IT lab".',
     marks: 3,
     body: {
@@ -168,7 +168,7 @@ export const demoQuestions: DemoQuestion[] = [
   {
     questionId: "q_sc2",
     versionId: "v_sc2_1",
-    chapterKey: "it12.js",
+    chapterKey: "xii-c3-advanced-javascript",
     stem: "Which JavaScript keyword declares a variable whose value cannot be reassigned?",
     marks: 1,
     body: {

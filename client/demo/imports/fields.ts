@@ -66,6 +66,13 @@ const aliases: Record<FieldKey, string[]> = {
   rightsBasis: ["rightsbasis", "rights", "source", "copyright"],
 };
 
+const knownNames = new Set(Object.values(aliases).flat());
+
+/** Whether a header cell names a question field, as a key or as teachers write it. */
+export function isFieldName(header: string): boolean {
+  return knownNames.has(squash(header));
+}
+
 /** A suggested header for every field key of a sheet ("" when none fits); each header once. */
 export function suggestMapping(headers: readonly string[]): Record<string, string> {
   const used = new Set<string>();

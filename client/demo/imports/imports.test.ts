@@ -96,7 +96,7 @@ describe("question imports in the demo", () => {
     const uploaded = await upload(api, new Uint8Array([...BOM, ...text(csv)]));
     expect(uploaded.import).toMatchObject({
       state: "uploaded",
-      sheets: [{ sheet: "questions", headers: header.split(",") }],
+      sheets: [{ sheet: "questions", headers: header.split(","), headerRow: 1 }],
     });
     const suggested = uploaded.import.mapping.sheets.questions!;
     expect(suggested).toMatchObject({
@@ -192,6 +192,7 @@ describe("question imports in the demo", () => {
       {
         sheet: "Unit 2",
         headers: ["ID", "Chapter", "Type", "Question", "A", "B", "C", "D", "Answer"],
+        headerRow: 1,
       },
     ]);
     const mapped = unwrap(
@@ -211,6 +212,107 @@ describe("question imports in the demo", () => {
       ["Unit 2!2", "new"],
       ["Unit 2!3", "new"],
     ]);
+  });
+
+  it.each([
+    [
+      "a merged title above the header, in a workbook",
+      "xlsx",
+      workbook(
+        [
+          "ws = wb.active",
+          "ws.title = 'Unit test'",
+          "ws.append(['Unit test questions — XI'])",
+          "ws.merge_cells('A1:E1')",
+          "ws.append([])",
+          "ws.append(['Sr No', 'Chapter', 'Question Type', 'Question', 'Answer'])",
+          "ws.append(['T1', 'xi-c4-cyber-law', 'true or false', 'Phishing steals passwords.', 'true'])",
+          "ws.append(['T2', 'xi-c4-cyber-law', 'true or false', 'Sharing an OTP is safe.', 'false'])",
+        ].join("\n"),
+      ),
+      "Unit test",
+      3,
+    ],
+    [
+      "a title and a date above the header, in a CSV",
+      "csv",
+      text(
+        [
+          "Unit test questions — XI,,,,",
+          "Set on 12 July,,,,",
+          "Sr No,Chapter,Question Type,Question,Answer",
+          "T1,xi-c4-cyber-law,true or false,Phishing steals passwords.,true",
+          "T2,xi-c4-cyber-law,true or false,Sharing an OTP is safe.,false",
+        ].join("\n"),
+      ),
+      "questions",
+      3,
+    ],
+  ] as const)(
+    "finds the header below %s and says which row it took",
+    async (_, kind, bytes, name, at) => {
+      expect(bytes).not.toBeNull();
+      const h = bankHarness();
+      const api = h.as("meera");
+      const view = await upload(api, bytes!, kind);
+      expect(view.import.sheets).toEqual([
+        {
+          sheet: name,
+          headers: ["Sr No", "Chapter", "Question Type", "Question", "Answer"],
+          headerRow: at,
+        },
+      ]);
+      const mapped = unwrap(
+        await api.teacherImports.setMapping(
+          SCHOOL,
+          view.import.id,
+          view.import.mapping,
+          view.import.revision,
+        ),
+      );
+      const dry = unwrap(
+        await api.teacherImports.dryRun(SCHOOL, mapped.import.id, mapped.import.revision),
+      );
+      expect(dry.rows.map((r) => [r.ref, r.externalId, r.status])).toEqual([
+        [`${name}!${at + 1}`, "T1", "new"],
+        [`${name}!${at + 2}`, "T2", "new"],
+      ]);
+    },
+  );
+
+  it("refers to a CSV row by the file line it starts on, past blank lines and line breaks in cells", async () => {
+    const h = bankHarness();
+    const api = h.as("meera");
+    const csv = [
+      "Sr No,Chapter,Question Type,Question,Answer",
+      "",
+      "T1,xi-c4-cyber-law,true or false,Phishing steals passwords.,true",
+      "   ",
+      "",
+      'T2,xi-c4-cyber-law,fill in the blank,"Name the crime:',
+      'sending fake bank mails.",phishing',
+      "",
+      "T3,xi-c4-cyber-law,true or false,Sharing an OTP is safe.,false",
+    ];
+    for (const newline of ["\n", "\r\n"]) {
+      const view = await upload(api, text(csv.join(newline)));
+      const mapped = unwrap(
+        await api.teacherImports.setMapping(
+          SCHOOL,
+          view.import.id,
+          view.import.mapping,
+          view.import.revision,
+        ),
+      );
+      const dry = unwrap(
+        await api.teacherImports.dryRun(SCHOOL, mapped.import.id, mapped.import.revision),
+      );
+      expect(dry.rows.map((r) => [r.externalId, r.ref])).toEqual([
+        ["T1", "questions!3"],
+        ["T2", "questions!6"],
+        ["T3", "questions!9"],
+      ]);
+    }
   });
 
   it.each([
@@ -278,7 +380,7 @@ describe("question imports in the demo", () => {
     expect(view.import.state).toBe("awaiting_upload");
   });
 
-  it("takes 5,000 rows through dry run and commit", async () => {
+  it("takes 5,000 rows under a title through dry run and commit", async () => {
     const h = bankHarness();
     const api = h.as("meera");
     const rows = Array.from(
@@ -286,7 +388,12 @@ describe("question imports in the demo", () => {
       (_, i) =>
         `R${i},xi-c1-basics-of-it,true or false,1,Statement number ${i} about computers is true.,,,,,true,,`,
     );
-    const view = await upload(api, text(sheet(...rows)));
+    // The title is no header and no row: the file holds exactly the most rows allowed.
+    const view = await upload(
+      api,
+      text(["Unit test questions — XI,,,,,,,,,,,", sheet(...rows)].join("\r\n")),
+    );
+    expect(view.import).toMatchObject({ state: "uploaded", sheets: [{ headerRow: 2 }] });
     const mapped = unwrap(
       await api.teacherImports.setMapping(
         SCHOOL,

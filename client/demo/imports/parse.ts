@@ -1,21 +1,36 @@
 // Reads an uploaded question file into sheets of text cells. Loaded only when a file is read,
 // so the parsing libraries never weigh on the app's start.
+import { unzipSync, zipSync } from "fflate";
 import Papa from "papaparse";
 import readXlsxFile from "read-excel-file/universal";
+import { isFieldName } from "./fields";
 
 export type FileKind = "xlsx" | "csv" | "json";
 
 export interface ParsedSheet {
   sheet: string;
   headers: string[];
-  // Data rows under the header, each as long as the header; every cell is text.
+  // The row (line of a CSV file) the headers were taken from, counted from 1.
+  headerRow: number;
+  // Data rows under the header, each as long as the header; every cell is text. A row's number
+  // is its own row in the sheet, or its first line in a CSV file.
   rows: { number: number; cells: string[] }[];
+}
+
+// A row as the file has it, with the number the teacher sees for it.
+interface Line {
+  number: number;
+  cells: unknown[];
 }
 
 export type ParseOutcome = { ok: true; sheets: ParsedSheet[] } | { ok: false; code: string };
 
 export const MAX_ROWS = 5000;
 export const CSV_SHEET = "questions";
+// A title, a date or a note often sits above the header; it is looked for this far down.
+export const HEADER_SEARCH_ROWS = 10;
+// A header names at least this many fields; a title naming one word of them is not one.
+const HEADER_MIN_FIELDS = 2;
 
 const BOM = [0xef, 0xbb, 0xbf];
 
@@ -47,31 +62,44 @@ function cellText(value: unknown): string {
   return String(value);
 }
 
-// The first row is the header; a sheet whose first row has no text, or names a column twice,
-// cannot be matched to fields.
-function toSheet(name: string, table: unknown[][]): ParsedSheet | "empty" | "invalid" {
-  const nonBlank = table.filter((row) => row.some((c) => cellText(c).trim() !== ""));
-  if (nonBlank.length === 0) return "empty";
-  const headers = table[0]!.map((c) => cellText(c).trim());
+const isBlank = (line: Line) => line.cells.every((c) => cellText(c).trim() === "");
+
+// The header is the first row near the top that names known fields; a sheet where none does
+// keeps its first row, so the teacher still sees its columns to match.
+function headerOf(lines: Line[]): number {
+  const found = lines
+    .slice(0, HEADER_SEARCH_ROWS)
+    .findIndex(
+      (line) =>
+        new Set(line.cells.map((c) => cellText(c).trim()).filter((h) => isFieldName(h))).size >=
+        HEADER_MIN_FIELDS,
+    );
+  return Math.max(found, 0);
+}
+
+// A sheet whose header row names a column twice, or only numbers, cannot be matched to fields.
+function toSheet(name: string, table: Line[], search: boolean): ParsedSheet | "empty" | "invalid" {
+  const lines = table.filter((line) => !isBlank(line));
+  if (lines.length === 0) return "empty";
+  const at = search ? headerOf(lines) : 0;
+  const headers = lines[at]!.cells.map((c) => cellText(c).trim());
   while (headers.length > 0 && headers[headers.length - 1] === "") headers.pop();
   if (headers.length === 0 || headers.every((h) => h === "" || /^[\d.\s-]+$/.test(h)))
     return "invalid";
   const folded = headers.filter((h) => h !== "").map((h) => h.toLowerCase());
   if (new Set(folded).size !== folded.length) return "invalid";
-  const rows = table
-    .slice(1)
-    .map((row, i) => ({
-      number: i + 2,
-      cells: headers.map((_, c) => cellText(row[c])),
-    }))
-    .filter((row) => row.cells.some((c) => c.trim() !== ""));
-  return { sheet: name, headers, rows };
+  const rows = lines.slice(at + 1).map((line) => ({
+    number: line.number,
+    cells: headers.map((_, c) => cellText(line.cells[c])),
+  }));
+  return { sheet: name, headers, headerRow: lines[at]!.number, rows };
 }
 
-function collect(tables: { name: string; table: unknown[][] }[]): ParseOutcome {
+// Spreadsheets are searched for their header row; a JSON file's first row is its keys.
+function collect(tables: { name: string; table: Line[] }[], search = true): ParseOutcome {
   const sheets: ParsedSheet[] = [];
   for (const { name, table } of tables) {
-    const sheet = toSheet(name, table);
+    const sheet = toSheet(name, table, search);
     if (sheet === "invalid") return { ok: false, code: "WORKBOOK_SHEET_INVALID" };
     if (sheet !== "empty") sheets.push(sheet);
   }
@@ -81,13 +109,43 @@ function collect(tables: { name: string; table: unknown[][] }[]): ParseOutcome {
   return { ok: true, sheets };
 }
 
+// Counted as a spreadsheet program counts them: CR LF, a lone LF or a lone CR ends a line.
+function lineBreaks(text: string, from: number, to: number): number {
+  let count = 0;
+  for (let i = from; i < to; i += 1) {
+    const c = text.charCodeAt(i);
+    if (c === 10 || (c === 13 && text.charCodeAt(i + 1) !== 10)) count += 1;
+  }
+  return count;
+}
+
+/** A table as a sheet of rows numbered by table position (row 1 first). */
+function numbered(table: unknown[][]): Line[] {
+  return table.map((cells, i) => ({ number: i + 1, cells }));
+}
+
+// Each record is numbered by the file line it starts on, so blank lines and line breaks inside
+// quoted cells leave the numbers the teacher's editor shows.
 function parseCsv(text: string): ParseOutcome {
-  const parsed = Papa.parse<string[]>(text, { skipEmptyLines: "greedy" });
-  if (parsed.errors.some((e) => e.type === "Quotes" || e.type === "Delimiter"))
+  const lines: Line[] = [];
+  let malformed = false;
+  let start = 0;
+  let line = 1;
+  Papa.parse<string[]>(text, {
+    step: (result) => {
+      if (result.errors.some((e) => e.type === "Quotes" || e.type === "Delimiter"))
+        malformed = true;
+      const end = result.meta.cursor;
+      lines.push({ number: line, cells: result.data });
+      line += lineBreaks(text, start, end);
+      start = end;
+    },
+  });
+  const kept = lines.filter((l) => !isBlank(l));
+  const width = kept[0]?.cells.length ?? 0;
+  if (malformed || kept.some((l) => l.cells.length !== width))
     return { ok: false, code: "CSV_MALFORMED" };
-  const width = parsed.data[0]?.length ?? 0;
-  if (parsed.data.some((row) => row.length !== width)) return { ok: false, code: "CSV_MALFORMED" };
-  return collect([{ name: CSV_SHEET, table: parsed.data }]);
+  return collect([{ name: CSV_SHEET, table: kept }]);
 }
 
 // A question-bank JSON file: {"schemaVersion": 1, "questions": [{field: value, ...}]}.
@@ -113,19 +171,26 @@ function parseJson(text: string): ParseOutcome {
     headers,
     ...questions.map((q) => headers.map((h) => (q as Record<string, unknown>)[h])),
   ];
-  return collect([{ name: CSV_SHEET, table }]);
+  return collect([{ name: CSV_SHEET, table: numbered(table) }], false);
+}
+
+// The reader inflates a large part of a workbook (over 512 KB) in a Web Worker it makes from a
+// blob: address. The app's content policy allows no such worker, so the read never ended and
+// the request timed out. Inflated here and handed over stored, every part is read in the page.
+function storedCopy(bytes: Uint8Array): ArrayBuffer {
+  const parts = unzipSync(bytes, { filter: (file) => /\.(xml|rels)$/.test(file.name) });
+  return zipSync(parts, { level: 0 }).slice().buffer;
 }
 
 async function parseXlsx(bytes: Uint8Array): Promise<ParseOutcome> {
   let sheets: { sheet: string; data: unknown[][] }[];
   try {
-    const copy = bytes.slice().buffer;
-    sheets = await readXlsxFile(copy);
+    sheets = await readXlsxFile(storedCopy(bytes));
   } catch {
     // Not a ZIP, or a ZIP that is not a workbook.
     return { ok: false, code: "FILE_TYPE_UNSUPPORTED" };
   }
-  return collect(sheets.map((s) => ({ name: s.sheet, table: s.data })));
+  return collect(sheets.map((s) => ({ name: s.sheet, table: numbered(s.data) })));
 }
 
 /** Scans and reads an uploaded file; a refusal names the service's failure code. */

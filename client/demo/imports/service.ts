@@ -56,9 +56,10 @@ const fold = (text: string) =>
     .replace(/[^\p{L}\p{N}]+/gu, " ")
     .trim();
 
-// Equal fingerprints mean the same question: chapter, folded stem and the whole body.
+// Equal fingerprints mean the same question: chapter, folded stem and the whole body. They are
+// only compared, so the text itself serves; no digest is needed.
 const fingerprint = (c: Pick<QuestionContent, "chapterKey" | "stem" | "body">) =>
-  digest(stableJson({ chapterKey: c.chapterKey, stem: fold(c.stem), body: c.body }));
+  stableJson({ chapterKey: c.chapterKey, stem: fold(c.stem), body: c.body });
 
 const cancellable = new Set(["awaiting_upload", "uploaded", "rejected", "mapped", "dry_run"]);
 
@@ -177,7 +178,11 @@ export class DemoImports {
     } else {
       imp.sheets = outcome.sheets;
       record.state = "uploaded";
-      record.sheets = outcome.sheets.map((s) => ({ sheet: s.sheet, headers: s.headers }));
+      record.sheets = outcome.sheets.map((s) => ({
+        sheet: s.sheet,
+        headers: s.headers,
+        headerRow: s.headerRow,
+      }));
       record.mapping = {
         sheets: Object.fromEntries(outcome.sheets.map((s) => [s.sheet, suggestMapping(s.headers)])),
       };
@@ -305,10 +310,14 @@ export class DemoImports {
       return row;
     });
     imp.record.state = "dry_run";
+    // A row's content follows from the file and the mapping, so the file's hash and the
+    // mapping's revision stand for it; the bank adds each row's status and matches. Hashing no
+    // content keeps this cheap for thousands of rows.
     imp.record.dryRunHash = `dr-${digest(
       stableJson({
+        file: imp.record.sourceHash,
         mapping: imp.record.mappingRevision,
-        rows: imp.rows.map((r) => [r.ref, r.status, r.matches, imp.contents.get(r.id) ?? null]),
+        rows: imp.rows.map((r) => [r.ref, r.status, r.matches, r.sameAsRef]),
       }),
     )}`;
     this.recount(imp);

@@ -113,11 +113,11 @@ describe("the demo journals", () => {
     const csv = valueOf(await desk.api.student.journalCsv(SCHOOL, "cls_11a"));
     const lines = csv.split("\r\n");
     expect(lines[0]).toBe(
-      '"Track","SOP","SOP key","Version","Status","Submitted at","Reviewed at","Teacher\'s note","Evidence"',
+      "Track,SOP,SOP key,Version,Status,Submitted at,Reviewed at,Teacher's note,Evidence",
     );
     expect(csv).toContain("मराठी भाग Unicode फॉन्टमध्ये");
     expect(csv).toContain(
-      '"Daily computing","Daily computing · SOP 1","xi-sop-daily-computing-sop1","1","accepted"',
+      "Daily computing,Daily computing · SOP 1,xi-sop-daily-computing-sop1,1,accepted",
     );
     expect(csv.endsWith("\r\n")).toBe(true);
   });

@@ -102,14 +102,18 @@ interface TestTallies {
   items: Map<number, Tally>;
 }
 
-function tallyTest(test: MarkedTest): TestTallies {
-  const chapters = tallies(test.paper.map((p) => p.chapterKey));
-  const outcomes = tallies(test.paper.flatMap((p) => p.outcomeKeys));
+// A class's reports cover its own syllabus: a question from another level's chapters (a sample
+// test mixes some in) is left out of every table rather than adding that level's columns.
+function tallyTest(test: MarkedTest, syllabus: ReadonlySet<string> | null): TestTallies {
+  const ours = (p: PaperItem) => syllabus === null || syllabus.has(p.chapterKey);
+  const paper = test.paper.filter(ours);
+  const chapters = tallies(paper.map((p) => p.chapterKey));
+  const outcomes = tallies(paper.flatMap((p) => p.outcomeKeys));
   const items = new Map<number, Tally>();
   for (const student of test.students) {
     for (const item of student.items) {
       const info = test.paper[item.index];
-      if (!info) continue;
+      if (!info || !ours(info)) continue;
       add(chapters.get(info.chapterKey)!, student.membershipId, item);
       info.outcomeKeys.forEach((k) => add(outcomes.get(k)!, student.membershipId, item));
       if (!items.has(item.index)) items.set(item.index, tally());
@@ -140,8 +144,9 @@ export function heatmapOf(
   classroomId: Id,
   asOf: string,
   tests: readonly MarkedTest[],
+  syllabus: ReadonlySet<string> | null = null,
 ): ClassHeatmap {
-  const counted = tests.map(tallyTest);
+  const counted = tests.map((test) => tallyTest(test, syllabus));
   return {
     classroomId,
     asOf,
@@ -184,10 +189,11 @@ export function reteachOf(
   asOf: string,
   tests: readonly MarkedTest[],
   assignmentId: Id | null,
+  syllabus: ReadonlySet<string> | null = null,
 ): ReteachSet {
   const chosen =
     assignmentId === null ? tests : tests.filter((t) => t.assignmentId === assignmentId);
-  const counted = chosen.map(tallyTest);
+  const counted = chosen.map((test) => tallyTest(test, syllabus));
   const { belowPercent, minStudents } = RETEACH_RULE;
   const weak = (m: Map<string, Tally>) =>
     [...m].filter(([, t]) => below(t, belowPercent, minStudents)).map(([k]) => k);

@@ -134,6 +134,30 @@ describe("the demo's class heatmap", () => {
     expect(scored.chapters.some((c) => c.percent !== null && c.students === 2)).toBe(true);
   });
 
+  it("gives XI-A one column per chapter of its own syllabus, across every test and outcome", async () => {
+    const { api, as, ws } = deskSetUp();
+    await as("teacher");
+    // Every test scored, so every chapter a test asks about has cells.
+    for (const a of ws.world.attempts.attempts.values())
+      if (a.record.state === "in_progress")
+        ws.world.attempts.submit(SCHOOL, a.record.id, a.membershipId);
+    valueOf(await api.teacher.runObjectiveGrading(SCHOOL, CT1));
+    const map = valueOf(await api.teacherResults.classHeatmap(SCHOOL, "cls_11a"));
+    const keys = [
+      ...map.overall.map((c) => c.chapterKey),
+      ...map.tests.flatMap((t) => t.chapters.map((c) => c.chapterKey)),
+      ...map.tests.flatMap((t) => t.itemAlerts.map((a) => a.chapterKey)),
+    ];
+    expect(keys.length).toBeGreaterThan(0);
+    expect(keys.every((k) => /^xi-c\d-/.test(k))).toBe(true);
+    const overall = map.overall.map((c) => c.chapterKey);
+    expect(new Set(overall).size).toBe(overall.length);
+    expect(overall).toContain("xi-c2-introduction-to-dbms");
+    expect(map.overallOutcomes.every((o) => !o.outcomeKey.startsWith("xii-"))).toBe(true);
+    const reteach = valueOf(await api.teacherResults.reteachSet(SCHOOL, "cls_11a"));
+    expect(reteach.chapterKeys.every((k) => k.startsWith("xi-c"))).toBe(true);
+  });
+
   it("is read only by the class's teachers and the school's administrators", async () => {
     const { api, as } = deskSetUp();
     await as("teacher");

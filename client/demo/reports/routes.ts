@@ -6,6 +6,7 @@ import {
   isStaff,
   teaches,
 } from "../assignments/state";
+import { bankOf } from "../bank/read";
 import { json, refusal, type DemoReply } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { heatmapOf, reteachOf } from "./heatmap";
@@ -16,7 +17,9 @@ const asOf = (ctx: RouteContext) => ctx.world.iso(ctx.world.attempts.serverNow()
 
 // A class's reports are for its own teachers and the school's administrators; an unknown class
 // is not found whoever asks.
-function forClass(run: (ctx: RouteContext, classroomId: string) => DemoReply) {
+function forClass(
+  run: (ctx: RouteContext, classroomId: string, syllabus: ReadonlySet<string>) => DemoReply,
+) {
   return (ctx: RouteContext): DemoReply => {
     const member = memberOf(ctx);
     if (!isStaff(member)) return refusal(403, "PERMISSION_DENIED");
@@ -24,15 +27,20 @@ function forClass(run: (ctx: RouteContext, classroomId: string) => DemoReply) {
     if (!classroom) return refusal(404, "NOT_FOUND");
     if (!isSchoolAdmin(member) && !teaches(ctx.world, member, classroom.id))
       return refusal(403, "PERMISSION_DENIED");
-    return run(ctx, classroom.id);
+    const syllabus = new Set(
+      bankOf(ctx.world)
+        .chapters(classroom.standard)
+        .map((c) => c.key),
+    );
+    return run(ctx, classroom.id, syllabus);
   };
 }
 
 export const reportOperations: DemoOperations = {
-  "teacherResults.classHeatmap": forClass((ctx, classroomId) =>
-    json(200, heatmapOf(classroomId, asOf(ctx), markedTestsOf(ctx.world, classroomId))),
+  "teacherResults.classHeatmap": forClass((ctx, classroomId, syllabus) =>
+    json(200, heatmapOf(classroomId, asOf(ctx), markedTestsOf(ctx.world, classroomId), syllabus)),
   ),
-  "teacherResults.reteachSet": forClass((ctx, classroomId) => {
+  "teacherResults.reteachSet": forClass((ctx, classroomId, syllabus) => {
     const assignmentId = ctx.query.get("assignmentId");
     if (assignmentId !== null) {
       const entry = entryOf(assignmentsOf(ctx.world), assignmentId);
@@ -40,6 +48,6 @@ export const reportOperations: DemoOperations = {
         return refusal(404, "NOT_FOUND");
     }
     const tests = markedTestsOf(ctx.world, classroomId);
-    return json(200, reteachOf(classroomId, asOf(ctx), tests, assignmentId));
+    return json(200, reteachOf(classroomId, asOf(ctx), tests, assignmentId, syllabus));
   }),
 };

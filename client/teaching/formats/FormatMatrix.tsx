@@ -1,6 +1,6 @@
 import type { FormatPlan, FormatVersion } from "../../core/service/catalogue/records";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { cellText, editCell, isCellInvalid, type CellEdits } from "./matrix";
+import { cellText, editCell, type CellEdits } from "./matrix";
 
 function chapterTitle(v: FormatVersion, key: string): string {
   return v.chapterTitles?.[key] ?? key;
@@ -59,10 +59,13 @@ export function FormatMatrix({
                             section: rowName,
                             chapter: chapterTitle(version, key),
                           })}
-                          aria-invalid={isCellInvalid(edits, s.id, key) || undefined}
                           value={cellText(edits, s, key)}
                           disabled={disabled}
-                          onChange={(e) => onEdit(editCell(edits, s.id, key, e.target.value))}
+                          onChange={(e) => {
+                            // Input that is not a value is ignored: the cell shows its last one.
+                            const next = editCell(edits, s.id, key, e.target.value);
+                            if (next !== edits) onEdit(next);
+                          }}
                         />
                       ) : (
                         (s.chapterOffered[key] ?? 0)

@@ -22,23 +22,25 @@ const stored = (demo: Awaited<ReturnType<typeof openFormat>>, id = DRAFT) =>
 configure({ asyncUtilTimeout: 5000 });
 
 describe("the format screen", { timeout: 30000 }, () => {
-  it("never saves a cell typed key by key into 7.5 or 100, and saves what a valid cell says", async () => {
+  it("ignores 100 or 7.5 entered into a cell, keeping its value and Compile, and saves a valid cell", async () => {
     const user = userEvent.setup();
     const demo = await openFormat();
     const cell = screen.getByTestId(CELL);
     expect(screen.getByTestId("format-compile")).toBeEnabled();
+    const before = (cell as HTMLInputElement).value;
 
-    await user.clear(cell);
-    await user.type(cell, "7.5");
-    expect(cell).toHaveValue("7.5");
-    expect(cell).toHaveAttribute("aria-invalid", "true");
-    expect(screen.queryByTestId("format-compile")).toBeNull();
-    expect(screen.getByTestId("format-save")).toBeDisabled();
-
+    for (const text of ["100", "7.5"]) {
+      await user.tripleClick(cell);
+      await user.paste(text);
+      expect(cell).toHaveValue(before);
+      expect(cell).not.toHaveAttribute("aria-invalid");
+      expect(screen.getByTestId("format-compile")).toBeEnabled();
+      expect(screen.queryByTestId("format-save")).toBeNull();
+    }
+    // Key by key, the third digit of 100 is the input ignored: the cell keeps 10.
     await user.clear(cell);
     await user.type(cell, "100");
-    expect(screen.getByTestId("format-save")).toBeDisabled();
-    await user.click(screen.getByTestId("format-save"));
+    expect(cell).toHaveValue("10");
     expect(demo.requests.filter((r) => r.startsWith("PUT"))).toEqual([]);
 
     // Move one mark from Cyber Law to DBMS, so the row still adds up.

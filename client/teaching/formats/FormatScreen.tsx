@@ -12,7 +12,7 @@ import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { levelLabel } from "../ui/levels";
 import { FormatMatrix, PlanRanges } from "./FormatMatrix";
-import { matrixState, NO_EDITS, sectionsToSave, type CellEdits } from "./matrix";
+import { matrixChanged, NO_EDITS, sectionsToSave, type CellEdits } from "./matrix";
 import { displayName } from "./names";
 import { formatOffers } from "./offers";
 
@@ -116,7 +116,7 @@ function FormatBody({
 
   const v = view.version;
   const sections = v.definition.sections;
-  const { changed, invalid } = matrixState(sections, edits);
+  const changed = matrixChanged(sections, edits);
   const offers = formatOffers(view, changed, member);
   const school = member.schoolId;
 
@@ -131,7 +131,6 @@ function FormatBody({
 
   const save = () => {
     const toSave = sectionsToSave(sections, edits);
-    if (!toSave || invalid) return;
     void act(
       () =>
         api.teacherFormats.updateDraft(school, v.id, {
@@ -235,7 +234,7 @@ function FormatBody({
             type="button"
             className="vx-button vx-button--primary"
             data-testid="format-save"
-            disabled={runner.busy || invalid}
+            disabled={runner.busy}
             onClick={save}
           >
             {t("desktop.teacher.formats.save")}

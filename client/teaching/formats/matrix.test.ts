@@ -1,12 +1,5 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
-import {
-  cellValue,
-  editCell,
-  matrixState,
-  NO_EDITS,
-  sectionsToSave,
-  type CellEdits,
-} from "./matrix";
+import { cellText, cellValue, editCell, matrixChanged, NO_EDITS, sectionsToSave } from "./matrix";
 
 const section = (over: Partial<FormatSection> & Record<string, unknown> = {}): FormatSection => ({
   id: "s1",
@@ -20,16 +13,6 @@ const section = (over: Partial<FormatSection> & Record<string, unknown> = {}): F
   chapterOffered: { c1: 1, c2: 2 },
   ...over,
 });
-
-// Types text into one cell key by key, as a person would, keeping each intermediate state.
-function typeInto(text: string, edits: CellEdits = NO_EDITS, chapter = "c1"): CellEdits[] {
-  const states: CellEdits[] = [];
-  for (let i = 1; i <= text.length; i += 1) {
-    edits = editCell(edits, "s1", chapter, text.slice(0, i));
-    states.push(edits);
-  }
-  return states;
-}
 
 describe("a matrix cell", () => {
   it.each([
@@ -49,13 +32,14 @@ describe("a matrix cell", () => {
     expect(cellValue(text)).toBe(value);
   });
 
-  it.each(["7.5", "100", "12a"])(
-    "typed key by key as %j never becomes a value that saves",
+  it.each(["100", "7.5", "-1", "12a", "seven"])(
+    "ignores %j: the cell keeps its last valid value and nothing counts as changed",
     (text) => {
-      const states = typeInto(text);
-      const last = states.at(-1)!;
-      expect(matrixState([section()], last)).toEqual({ changed: true, invalid: true });
-      expect(sectionsToSave([section()], last)).toBeNull();
+      const typed = editCell(NO_EDITS, "s1", "c1", "5");
+      expect(editCell(typed, "s1", "c1", text)).toBe(typed);
+      expect(cellText(typed, section(), "c1")).toBe("5");
+      expect(editCell(NO_EDITS, "s1", "c1", text)).toBe(NO_EDITS);
+      expect(matrixChanged([section()], editCell(NO_EDITS, "s1", "c1", text))).toBe(false);
     },
   );
 
@@ -63,23 +47,20 @@ describe("a matrix cell", () => {
     const s = section({ futureField: { kept: true } });
     let edits = editCell(NO_EDITS, "s1", "c1", " 12 ");
     edits = editCell(edits, "s1", "c2", "");
-    expect(matrixState([s], edits)).toEqual({ changed: true, invalid: false });
+    expect(matrixChanged([s], edits)).toBe(true);
     expect(sectionsToSave([s], edits)).toEqual([{ ...s, chapterOffered: { c1: 12 } }]);
   });
 
   it("keeps the service's members and cells it does not know, and the sections not touched", () => {
     const first = section({ chapterOffered: { c1: 1, retired: 4 }, pairs: 4 });
     const second = section({ id: "s2", code: "B", chapterOffered: { c2: 3 } });
-    const saved = sectionsToSave([first, second], editCell(NO_EDITS, "s1", "c2", "5"))!;
+    const saved = sectionsToSave([first, second], editCell(NO_EDITS, "s1", "c2", "5"));
     expect(saved[0]).toEqual({ ...first, chapterOffered: { c1: 1, retired: 4, c2: 5 } });
     expect(saved[1]).toEqual(second);
     expect(saved[1]).not.toBe(second);
   });
 
   it("counts typing the value a cell already has as no change", () => {
-    expect(matrixState([section()], editCell(NO_EDITS, "s1", "c2", "2"))).toEqual({
-      changed: false,
-      invalid: false,
-    });
+    expect(matrixChanged([section()], editCell(NO_EDITS, "s1", "c2", "2"))).toBe(false);
   });
 });

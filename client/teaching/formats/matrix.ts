@@ -1,9 +1,8 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
 
 /**
- * The teacher's changes to a format's matrix: the text typed into each cell, kept as typed.
- * A cell counts only when its whole text is blank (0) or one or two digits; anything else marks
- * it invalid, so "7.5" or "100" typed key by key can never leave 75 or 10 behind to be saved.
+ * The teacher's changes to a format's matrix: the text of each changed cell, always blank (0) or
+ * one or two digits. Any other input is ignored, so a cell keeps its last valid value.
  */
 export type CellEdits = ReadonlyMap<string, string>;
 
@@ -20,7 +19,14 @@ export function cellValue(text: string): number | null {
   return /^\d{1,2}$/.test(trimmed) ? Number(trimmed) : null;
 }
 
-export function editCell(edits: CellEdits, sectionId: string, chapterKey: string, text: string) {
+/** The edits with a cell's new text, or the same edits when the text is not a value. */
+export function editCell(
+  edits: CellEdits,
+  sectionId: string,
+  chapterKey: string,
+  text: string,
+): CellEdits {
+  if (cellValue(text) === null) return edits;
   const next = new Map(edits);
   next.set(cellKey(sectionId, chapterKey), text);
   return next;
@@ -33,49 +39,33 @@ export function cellText(edits: CellEdits, section: FormatSection, chapterKey: s
   );
 }
 
-export function isCellInvalid(edits: CellEdits, sectionId: string, chapterKey: string): boolean {
-  const text = edits.get(cellKey(sectionId, chapterKey));
-  return text !== undefined && cellValue(text) === null;
-}
-
-export interface MatrixState {
-  // Some cell differs from the service's value, or holds text that is not a value.
-  changed: boolean;
-  invalid: boolean;
-}
-
-export function matrixState(sections: readonly FormatSection[], edits: CellEdits): MatrixState {
-  let changed = false;
-  let invalid = false;
+/** Whether some cell differs from the service's value. */
+export function matrixChanged(sections: readonly FormatSection[], edits: CellEdits): boolean {
   for (const s of sections) {
     for (const [key, text] of edits) {
       const [sectionId, chapterKey] = key.split("\u0000") as [string, string];
-      if (sectionId !== s.id) continue;
-      const value = cellValue(text);
-      if (value === null) invalid = true;
-      if (value !== (s.chapterOffered[chapterKey] ?? 0)) changed = true;
+      if (sectionId === s.id && cellValue(text) !== (s.chapterOffered[chapterKey] ?? 0))
+        return true;
     }
   }
-  return { changed, invalid };
+  return false;
 }
 
 /**
  * The sections to save: the service's own section objects, every member and unknown key kept,
- * with only the edited cells replaced (a cell set to 0 leaves the chapter out). Null while a
- * cell is invalid.
+ * with only the edited cells replaced (a cell set to 0 leaves the chapter out).
  */
 export function sectionsToSave(
   sections: readonly FormatSection[],
   edits: CellEdits,
-): FormatSection[] | null {
+): FormatSection[] {
   const out: FormatSection[] = [];
   for (const s of sections) {
     const copy = structuredClone(s);
     for (const [key, text] of edits) {
       const [sectionId, chapterKey] = key.split("\u0000") as [string, string];
       if (sectionId !== s.id) continue;
-      const value = cellValue(text);
-      if (value === null) return null;
+      const value = cellValue(text) ?? 0;
       if (value > 0) copy.chapterOffered[chapterKey] = value;
       else delete copy.chapterOffered[chapterKey];
     }

@@ -64,6 +64,33 @@ describe("the video gallery", () => {
     expect(within(drafts).getByText("Forms in HTML: input types")).toBeTruthy();
   });
 
+  it.each([
+    [
+      "a YouTube",
+      "vid_xi_tables",
+      "https://www.youtube.com/watch?v=Tb7qL2xWm9E",
+      "YouTube video found",
+    ],
+    ["a Vimeo", "vid_xi_dbms", "https://vimeo.com/824311907", "Vimeo video found"],
+  ])("edits %s video read from the service, keeping its link", async (_, id, link, found) => {
+    const demo = await mountGallery();
+    fireEvent.click(screen.getByTestId(`gallery-edit-${id}`));
+    const field = (await screen.findByTestId("gallery-link")) as HTMLInputElement;
+    expect(field.value).toBe(link);
+    expect(screen.getByTestId("gallery-link-check").textContent).toBe(found);
+    const save = screen.getByTestId("gallery-save") as HTMLButtonElement;
+    expect(save.disabled).toBe(false);
+    type("gallery-title", "Renamed for the class");
+    fireEvent.click(save);
+    expect((await screen.findByTestId("gallery-toast")).textContent).toBe("Changes saved");
+    // The link did not change, so no video was sent with the update.
+    const put = demo.requests.filter(
+      (r) => r === `PUT /api/v1/schools/sch_demo/gallery/items/${id}`,
+    );
+    expect(put).toHaveLength(1);
+    expect(demo.requests).toContain(`GET /api/v1/schools/sch_demo/gallery/items/${id}`);
+  });
+
   it("clears the chapter and classrooms with the level, and refuses a GIF thumbnail", async () => {
     await mountGallery();
     fireEvent.click(screen.getByTestId("gallery-add"));

@@ -1,5 +1,5 @@
 import { useId, useMemo, useState } from "react";
-import type { ReactNode } from "react";
+import type { ComponentProps, ReactNode } from "react";
 import type { ImageLoader } from "../../core/boot/appDeps";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
@@ -31,7 +31,9 @@ interface GalleryData {
   classrooms: Classroom[];
 }
 
-type Editing = { item: GalleryItem | null } | null;
+// An item is edited as the service holds it, read afresh: the list's copy carries no playback,
+// so no link to start the editor from.
+type Editing = { itemId: string | null } | null;
 
 const TOASTS: Record<CardAction, MessageKey> = {
   publish: "desktop.gallery.publishedToast",
@@ -169,6 +171,44 @@ function GalleryList({
   );
 }
 
+interface ItemEditorProps {
+  classrooms: readonly Classroom[];
+  deps: ComponentProps<typeof GalleryEditor>["deps"];
+  onSaved(isNew: boolean): void;
+  onCancel(): void;
+}
+
+/** The editor of a video already in the gallery, once it is read from the service. */
+function ReadItemEditor({
+  read,
+  ...props
+}: ItemEditorProps & { read(): Promise<Result<GalleryItem>> }) {
+  const { t } = useI18n();
+  const item = useScreenRead(read, []);
+  return (
+    <>
+      <ScreenReadView state={item.state} reload={item.reload}>
+        {(value) => (
+          <GalleryEditor
+            item={value}
+            classrooms={props.classrooms}
+            deps={props.deps}
+            onSaved={(_, isNew) => props.onSaved(isNew)}
+            onCancel={props.onCancel}
+          />
+        )}
+      </ScreenReadView>
+      {item.state.kind === "ready" ? null : (
+        <div>
+          <button type="button" className="vx-button vx-button--secondary" onClick={props.onCancel}>
+            {t("desktop.common.cancel")}
+          </button>
+        </div>
+      )}
+    </>
+  );
+}
+
 /** The school's video gallery for teachers and school admins: curate, publish, see the totals. */
 export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: string }) {
   const { t } = useI18n();
@@ -200,6 +240,12 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
     [deps, schoolId],
   );
 
+  const cancel = () => {
+    // The list is read again: the item may have changed while it was open.
+    setEditing(null);
+    read.reload();
+  };
+
   const done = (message: MessageKey) => {
     setEditing(null);
     setToast(message);
@@ -220,7 +266,7 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
             data-testid="gallery-add"
             onClick={() => {
               setToast(null);
-              setEditing({ item: null });
+              setEditing({ itemId: null });
             }}
           >
             {t("desktop.gallery.add")}
@@ -237,19 +283,24 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
       <ScreenReadView state={read.state} reload={read.reload}>
         {(data) =>
           editing !== null ? (
-            <GalleryEditor
-              item={editing.item}
-              classrooms={data.classrooms}
-              deps={saveDeps}
-              onSaved={(_, isNew) =>
-                done(isNew ? "desktop.gallery.saved" : "desktop.gallery.updated")
-              }
-              onCancel={() => {
-                // The list is read again: the item may have changed while it was open.
-                setEditing(null);
-                read.reload();
-              }}
-            />
+            editing.itemId === null ? (
+              <GalleryEditor
+                item={null}
+                classrooms={data.classrooms}
+                deps={saveDeps}
+                onSaved={() => done("desktop.gallery.saved")}
+                onCancel={cancel}
+              />
+            ) : (
+              <ReadItemEditor
+                key={editing.itemId}
+                read={() => deps.gallery.get(schoolId, editing.itemId!)}
+                classrooms={data.classrooms}
+                deps={saveDeps}
+                onSaved={() => done("desktop.gallery.updated")}
+                onCancel={cancel}
+              />
+            )
           ) : (
             <GalleryList
               data={data}
@@ -259,7 +310,7 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
               onLevel={setLevel}
               onEdit={(item) => {
                 setToast(null);
-                setEditing({ item });
+                setEditing({ itemId: item.id });
               }}
               onDone={(message) => {
                 setToast(message);

@@ -22,7 +22,7 @@ import { levelName } from "../library/labels";
 import { ToneChip } from "../ui/ToneChip";
 import { commitKey } from "./commitKey";
 import { offeredActions, pendingRows, rowChoices } from "./importState";
-import { detailStateKey, importSourceKey, statusTone } from "./labels";
+import { detailStateKey, fieldName, importSourceKey, statusTone } from "./labels";
 
 // A scan still running after the upload is looked at again a few times, then left to the person.
 export const CHECK_POLLS = 8;
@@ -244,13 +244,18 @@ function ImportBody(props: BodyProps) {
               <h2 id={`${id}-sheet-${sheet.sheet}`} className="vx-authored">
                 {t("admin.imports.mapping", { sheet: sheet.sheet })}
               </h2>
+              {sheet.headerRow !== undefined ? (
+                <p className="vx-muted" data-testid={`header-row-${sheet.sheet}`}>
+                  {t("desktop.teacher.imports.headerRow", { row: sheet.headerRow })}
+                </p>
+              ) : null}
               <div className="vx-grid">
                 {Object.keys(mapping.sheets[sheet.sheet] ?? {}).map((field) => {
                   const selectId = `${id}-${sheet.sheet}-${field}`;
                   return (
                     <div key={field} className="vx-field">
                       <label className="vx-field-label" htmlFor={selectId}>
-                        {field}
+                        {fieldName(field, t)}
                       </label>
                       <select
                         id={selectId}
@@ -462,7 +467,10 @@ function RowItem({
   const title = row.content?.stem || row.externalId || row.ref;
   const issues = [
     ...(row.issues ?? []).map((i) =>
-      t("desktop.teacher.imports.rowIssue", { field: i.field, problem: errorText(i.code) }),
+      t("desktop.teacher.imports.rowIssue", {
+        field: fieldName(i.field, t),
+        problem: errorText(i.code),
+      }),
     ),
     ...(row.sameAsRef ? [t("desktop.teacher.imports.sameAs", { ref: row.sameAsRef })] : []),
   ].join("; ");

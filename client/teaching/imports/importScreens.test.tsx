@@ -210,6 +210,29 @@ describe("import detail screen", () => {
     expect(await screen.findByTestId("commit-import")).toBeInTheDocument();
   }, 20000);
 
+  it("labels the column matching and the rows' problems with the field names a teacher reads", async () => {
+    const w = libraryWorld();
+    const record = await seeded(w, "dry_run");
+    detail(w, record.id);
+    const card = await screen.findByTestId("mapping-questions");
+    expect(within(card).getByLabelText("Question text")).toHaveValue("Question");
+    expect(within(card).getByLabelText("Option B")).toBe(
+      screen.getByTestId("map-questions-optionB"),
+    );
+    expect(within(card).getByLabelText("Question ID")).toBe(
+      screen.getByTestId("map-questions-externalId"),
+    );
+    expect(screen.getByTestId("header-row-questions")).toHaveTextContent(
+      "Column names were read from row 1 of this sheet.",
+    );
+    for (const key of ["externalId", "chapterKey", "stem", "optionA", "rightsBasis"])
+      expect(card).not.toHaveTextContent(new RegExp(`\\b${key}\\b`));
+    const rows = screen.getByTestId("import-rows");
+    expect(rows).toHaveTextContent("Rights: Source rights evidence is missing.");
+    expect(rows).toHaveTextContent("Chapter: This chapter is not in the curriculum.");
+    expect(rows).not.toHaveTextContent(/\b(rightsBasis|chapterKey):/);
+  }, 20000);
+
   it("offers only Cancel while a file is awaited, and nothing once cancelled", async () => {
     const w = libraryWorld();
     const record = await seeded(w, "awaiting_upload");

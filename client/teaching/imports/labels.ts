@@ -49,3 +49,37 @@ export const statusTone: Record<ImportRow["status"], Tone> = {
   quarantined: "warning",
   rejected: "danger",
 };
+
+const fieldKeys = new Set([
+  "answer",
+  "chapterKey",
+  "criteria",
+  "difficulty",
+  "explanation",
+  "externalId",
+  "language",
+  "marks",
+  "modelAnswer",
+  "options",
+  "pairs",
+  "rightsBasis",
+  "starterCode",
+  "stem",
+  "type",
+]);
+
+/**
+ * The name a teacher reads for a question field the service names by key (a column to match, or
+ * where a row's problem lies). A key this client does not know is shown as it came.
+ */
+export function fieldName(
+  key: string,
+  t: (key: MessageKey, values?: Record<string, string>) => string,
+): string {
+  const numbered = /^(option|left|right)([A-F1-4])$/.exec(key);
+  if (numbered) {
+    const field = numbered[1] as "option" | "left" | "right";
+    return t(`desktop.teacher.imports.field.${field}`, { id: numbered[2]! });
+  }
+  return fieldKeys.has(key) ? t(`desktop.teacher.imports.field.${key}` as MessageKey) : key;
+}

@@ -48,33 +48,36 @@ export function HeatTableView<C extends HeatCell>({
 }) {
   const captionId = useId();
   return (
-    // The table may be wider than the page; the region scrolls and can be reached by keyboard.
-    <div className="vx-heat__scroll" role="region" aria-labelledby={captionId} tabIndex={0}>
-      <table className="vx-heat" data-testid={testId}>
-        <caption id={captionId} className="vx-visually-hidden">
-          {corner}
-        </caption>
-        <thead>
-          <tr>
-            <th scope="col">{corner}</th>
-            {table.columns.map((key) => (
-              <th key={key} scope="col">
-                {label(key)}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {table.rows.map((row) => (
-            <tr key={row.id ?? "overall"} data-overall={row.id === null ? "" : undefined}>
-              <th scope="row">{row.title}</th>
+    // The table may be wider than the page: it scrolls inside its own card, reachable by
+    // keyboard, with the row names kept in view.
+    <div className="vx-card vx-heat__card">
+      <div className="vx-heat__scroll" role="region" aria-labelledby={captionId} tabIndex={0}>
+        <table className="vx-heat" data-testid={testId}>
+          <caption id={captionId} className="vx-visually-hidden">
+            {corner}
+          </caption>
+          <thead>
+            <tr>
+              <th scope="col">{corner}</th>
               {table.columns.map((key) => (
-                <Cell key={key} cellKey={key} cell={row.cells.get(key)} />
+                <th key={key} scope="col">
+                  {label(key)}
+                </th>
               ))}
             </tr>
-          ))}
-        </tbody>
-      </table>
+          </thead>
+          <tbody>
+            {table.rows.map((row) => (
+              <tr key={row.id ?? "overall"} data-overall={row.id === null ? "" : undefined}>
+                <th scope="row">{row.title}</th>
+                {table.columns.map((key) => (
+                  <Cell key={key} cellKey={key} cell={row.cells.get(key)} />
+                ))}
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
     </div>
   );
 }

@@ -405,18 +405,21 @@ def case_profile_screen_uploads_logo(ctx):
 
 
 def class_marks_csv(rows):
-    """Rows as client/shared/classMarksCsv.ts writes them: every cell quoted, quotes doubled, each
-    row ended by CRLF, UTF-8 without a byte-order mark."""
+    """Rows as client/shared/classMarksCsv.ts writes them: a cell quoted only when it holds a
+    comma, a quote or a line break (quotes doubled), each row ended by CRLF, UTF-8 without a
+    byte-order mark. The rows here hold no text a spreadsheet would run as a formula."""
     def cell(text):
-        return '"' + text.replace('"', '""') + '"'
+        if any(c in text for c in ',"\r\n'):
+            return '"' + text.replace('"', '""') + '"'
+        return text
 
     return "".join(",".join(map(cell, row)) + "\r\n" for row in rows).encode("utf-8")
 
 
 def case_class_marks_saved(ctx):
     """The teacher downloads a class test's marks: the CSV lands through save_file under its own
-    name, byte for byte in the app's CSV form (quoted cells, CRLF, UTF-8 without a byte-order
-    mark), with the rows the screen shows."""
+    name, byte for byte in the app's CSV form (cells quoted where needed, CRLF, UTF-8 without a
+    byte-order mark), with the rows the screen shows."""
     import csv
     import io
 

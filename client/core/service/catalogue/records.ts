@@ -64,7 +64,7 @@ export type AttemptState = "in_progress" | "submitted" | "expired";
 export interface AttemptRecord {
   id: Id;
   purpose: AttemptPurpose;
-  assignmentId?: Id;
+  assignmentId?: Id | null;
   mode?: string;
   state: AttemptState;
   startedAt: IsoTime;
@@ -293,7 +293,8 @@ export interface ImportRecord {
   aiPages: unknown;
   byteSize: number | null;
   sourceHash: string | null;
-  sheets: { sheet: string; headers: string[] }[];
+  // `headerRow`: the row the headers were read from (counted from 1), when the service says.
+  sheets: { sheet: string; headers: string[]; headerRow?: number }[];
   mapping: ImportMapping;
   mappingRevision: number;
   defaultRightsBasis: RightsBasis | null;
@@ -589,6 +590,7 @@ export const importRecordShape = record<ImportRecord>({
     record<ImportRecord["sheets"][number]>({
       sheet: str,
       headers: list(str),
+      headerRow: optional(num),
     }),
   ),
   mapping: importMappingShape,
