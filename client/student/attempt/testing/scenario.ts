@@ -656,45 +656,61 @@ export class RoadRun {
   async marksMeet(): Promise<void> {
     const s = this.session;
     if (!this.canAnswer(s) || this.sc.purpose === "assignment") return;
-    const groups = s.view.attempt.choiceGroups.filter((g) => g.itemIndexes.length > 1);
+    const groups = s.view.attempt.choiceGroups.filter((g) => g.itemIndexes.length > g.counted);
     if (groups.length === 0) return;
     const group = pick(this.rng, groups);
+    // Room for one more mark first, saved as usual.
+    const marked = group.itemIndexes.filter((k) => s.marked.has(k));
+    if (marked.length >= group.counted) {
+      const k = pick(this.rng, marked);
+      const j = this.oracle.toPaper(s, k);
+      const at = this.world.service.serverNow();
+      const problem = await s.markCounted(k, false);
+      this.oracle.note(`mark ${k} false -> ${problem ?? "ok"}`);
+      if (problem === null && j !== null) this.oracle.marked(j, false, at, Date.now());
+      await s.flush();
+      await wait(500);
+    }
+    if (this.session !== s || !this.canAnswer(s)) return;
     for (let k = 0; k < 3; k++)
       this.world.handler.faults.unshift({
         match: { method: "PATCH" },
         action: { kind: "drop_before" },
       });
     this.oracle.note("the connection drops while the student ticks a count mark");
-    const i = pick(this.rng, group.itemIndexes);
+    const free = group.itemIndexes.filter((k) => !s.marked.has(k));
+    if (free.length === 0) return;
+    const i = pick(this.rng, free);
     const j = this.oracle.toPaper(s, i);
     const at = this.world.service.serverNow();
     const localAt = Date.now();
-    const counted = !s.marked.has(i);
-    const problem = await s.markCounted(i, counted);
-    this.oracle.note(`mark ${i} ${counted} -> ${problem ?? "ok"}`);
-    if (problem === null && j !== null) this.oracle.marked(j, counted, at, localAt);
+    const problem = await s.markCounted(i, true);
+    this.oracle.note(`mark ${i} true -> ${problem ?? "ok"}`);
+    if (problem === null && j !== null) this.oracle.marked(j, true, at, localAt);
     await wait(300);
+    // Another device ticks a different question of the group, where the service has room.
     const record = this.oracle.record();
-    const other = pick(
-      this.rng,
-      group.itemIndexes.map((k) => this.oracle.toPaper(s, k)),
-    );
-    if (other === null || record.state !== "in_progress") return;
-    const theirs = !record.countMarked.includes(other);
+    const inGroup = group.itemIndexes
+      .map((k) => this.oracle.toPaper(s, k))
+      .filter((k): k is number => k !== null);
+    const others = inGroup.filter((k) => k !== j && !record.countMarked.includes(k));
+    const counted = inGroup.filter((k) => record.countMarked.includes(k)).length;
+    if (others.length === 0 || counted >= group.counted || record.state !== "in_progress") return;
+    const other = pick(this.rng, others);
     const before = [...record.countMarked];
     const reply = this.world.service.otherDeviceSave(
       this.attemptId,
       [],
-      [{ itemIndex: other, counted: theirs }],
+      [{ itemIndex: other, counted: true }],
     );
     if (reply.status === 200)
       this.oracle.otherMarkedItem(
         other,
         (reply.body as { revision: number }).revision,
-        theirs,
+        true,
         before,
       );
-    this.oracle.note(`other device marked ${other} ${theirs}: ${reply.status}`);
+    this.oracle.note(`other device marked ${other} true: ${reply.status}`);
   }
 
   // This device holds an unsent answer when another device takes the test over and answers the
