@@ -69,6 +69,8 @@ export class RoadOracle {
   readonly otherMarksUnseen = new Map<number, boolean>();
   /** Items whose group a selection conflict listed. */
   readonly listedMarks = new Set<number>();
+  /** Items whose mark here was not yet on the service when another device changed their group. */
+  readonly marksUnsentWhenChanged = new Set<number>();
   /** Another device's answers this device has neither shown nor decided about yet. */
   readonly otherUnseen = new Map<number, Answer>();
   /** Items a conflict panel listed. */
@@ -81,6 +83,8 @@ export class RoadOracle {
   pendingCopyWrites = 0;
   /** The device copy on the store now, as item → answer; null when there is none. */
   copyNow: Map<number, Answer> | null = null;
+  /** The revision the service's last change of the paper left. */
+  paperRevision = 0;
   /** Writer epochs this device obtained: the start's and its own takeovers'. */
   readonly ownEpochs = new Set<number>();
   readonly sent: SentSave[] = [];
@@ -182,6 +186,7 @@ export class RoadOracle {
     this.readLog();
     const map = mapItems(before, this.record().items);
     this.lastRevision = this.record().revision;
+    this.paperRevision = this.record().revision;
     if (!map) return;
     this.note(`the paper changed: ${JSON.stringify(map)}`);
     const at = (i: number) => map[i] ?? null;
@@ -217,6 +222,7 @@ export class RoadOracle {
     moveSet(this.otherMarked);
     move(this.otherMarksUnseen);
     moveSet(this.listedMarks);
+    moveSet(this.marksUnsentWhenChanged);
     moveSet(this.listed);
     moveSet(this.handedInWithout);
     for (const e of this.sent)
@@ -439,9 +445,21 @@ export class RoadOracle {
     else this.otherUnseen.delete(index);
   }
 
-  otherMarkedItem(index: number, revision: number, counted: boolean): void {
+  otherMarkedItem(
+    index: number,
+    revision: number,
+    counted: boolean,
+    markedBefore: readonly number[],
+  ): void {
     this.readLog();
     this.otherMarked.add(index);
+    // A mark of this device's in the same group that the service did not hold yet: from here
+    // on, only a selection conflict may set it aside.
+    const group = this.record().choiceGroups.find((g) => g.itemIndexes.includes(index));
+    for (const [k, want] of this.markIntent) {
+      if (group?.itemIndexes.includes(k) && markedBefore.includes(k) !== want.counted)
+        this.marksUnsentWhenChanged.add(k);
+    }
     const s = this.session;
     const k = s ? this.toSession(s, index) : null;
     if (s && k !== null && s.marked.has(k) === counted) this.otherMarksUnseen.delete(index);
@@ -456,6 +474,7 @@ export class RoadOracle {
 
   /** A count mark the session took: the student's new intent for that item. */
   marked(index: number, counted: boolean, at: number, localAt: number): void {
+    this.marksUnsentWhenChanged.delete(index);
     this.markIntent.set(index, { counted, at, localAt });
   }
 
@@ -913,7 +932,9 @@ export class RoadOracle {
         (this.otherMarkedAt.get(k) ?? []).some((at) => at >= want.at),
       );
       const stillHere = !!s && localMarks(s.queue).has(here(i));
-      if (changedElsewhere && !stillHere) continue;
+      // Set aside unseen: the service never had it, and no conflict asked the student.
+      const unseen = this.marksUnsentWhenChanged.has(i) && !this.listedMarks.has(i);
+      if (changedElsewhere && !stillHere && !unseen) continue;
       const conflictOpen = !!snap?.conflicts?.selections.some((c) =>
         c.itemIndexes.includes(here(i)),
       );
@@ -964,7 +985,13 @@ export class RoadOracle {
         const unseen = [...this.lastWriter.values()].some(
           (w) => w.other && w.revision > s!.queue.revision,
         );
-        if (!unseen && !(this.marksWriter.other && this.marksWriter.revision > s!.queue.revision)) {
+        // A paper changed since this device last heard from the service is news to it too.
+        const paperUnseen = this.paperRevision > s!.queue.revision;
+        if (
+          !unseen &&
+          !paperUnseen &&
+          !(this.marksWriter.other && this.marksWriter.revision > s!.queue.revision)
+        ) {
           this.check(s!.queue.revision === record.revision, "the revisions differ at the end");
         }
       } else if (!snap.localPersistenceError) {

@@ -94,7 +94,8 @@ export class RoadRun {
   private tickTimer: ReturnType<typeof setInterval> | null = null;
   private stopDelivery: () => void = () => {};
   // Text inputs waiting for the pause after their last keystroke.
-  private readonly typing = new Map<number, ReturnType<typeof setTimeout>>();
+  // Keyed by question version: the input belongs to its question wherever the paper moves it.
+  private readonly typing = new Map<string, ReturnType<typeof setTimeout>>();
   private unauthenticatedSeen = 0;
   private clientSkew = 0;
   private otherEpoch = -1;
@@ -425,9 +426,14 @@ export class RoadRun {
     // Typed a few characters at a time; a pause longer than the commit delay commits what is
     // there so far, as the player does.
     const text = answer.text;
+    const version = items[i]!.versionId;
     for (const end of [3, 6, text.length]) {
       if (this.session !== s || !this.canAnswer(s)) return;
-      this.keystroke(s, i, { kind: "text", text: text.slice(0, end) });
+      // The session may learn of a changed paper while the student types: the input moves with
+      // its question, or goes with it.
+      const k = this.indexOf(s, version);
+      if (k === null) return;
+      this.keystroke(s, k, { kind: "text", text: text.slice(0, end) });
       await wait(end === text.length ? commitDelayMs + 100 : 100 + Math.floor(this.rng() * 800));
     }
   }
@@ -437,15 +443,22 @@ export class RoadRun {
     const j = this.oracle.toPaper(s, i);
     if (j !== null) this.oracle.typed(j, answer, s.answers[i] ?? null);
     s.stageAnswer(i, answer);
-    const timer = this.typing.get(i);
+    const version = s.view.attempt.items[i]!.versionId;
+    const timer = this.typing.get(version);
     if (timer !== undefined) clearTimeout(timer);
     this.typing.set(
-      i,
+      version,
       setTimeout(() => {
-        this.typing.delete(i);
-        if (this.session === s) this.give(s, i, answer);
+        this.typing.delete(version);
+        const k = this.indexOf(s, version);
+        if (this.session === s && k !== null) this.give(s, k, answer);
       }, commitDelayMs),
     );
+  }
+
+  private indexOf(s: AttemptSession, version: string): number | null {
+    const k = s.view.attempt.items.findIndex((item) => item.versionId === version);
+    return k < 0 ? null : k;
   }
 
   // Leaving the player commits what waits for its pause; a crash leaves it as it is.
@@ -455,9 +468,10 @@ export class RoadRun {
     const waiting = [...this.typing.keys()];
     this.typing.clear();
     if (!graceful || !s) return;
-    for (const i of waiting) {
-      const answer = s.answers[i] ?? null;
-      if (answer?.kind === "text") this.give(s, i, answer);
+    for (const version of waiting) {
+      const i = this.indexOf(s, version);
+      const answer = i === null ? null : (s.answers[i] ?? null);
+      if (i !== null && answer?.kind === "text") this.give(s, i, answer);
     }
   }
 
@@ -590,9 +604,15 @@ export class RoadRun {
     if (this.rng() < 0.2) {
       const i = pick(this.rng, [5, 6]);
       const counted = !record.countMarked.includes(i);
+      const before = [...record.countMarked];
       const reply = service.otherDeviceSave(this.attemptId, [], [{ itemIndex: i, counted }]);
       if (reply.status === 200)
-        this.oracle.otherMarkedItem(i, (reply.body as { revision: number }).revision, counted);
+        this.oracle.otherMarkedItem(
+          i,
+          (reply.body as { revision: number }).revision,
+          counted,
+          before,
+        );
       this.oracle.note(`other device marked ${i}: ${reply.status}`);
       return;
     }
@@ -629,6 +649,102 @@ export class RoadRun {
     // The player finds out by itself, with nothing else happening meanwhile.
     await wait(65000);
     for (let k = 0; k < 3 && !this.oracle.checkNotStuck(); k++) await wait(45000);
+  }
+
+  // The student ticks "Count this answer" while the connection is down, and another device
+  // changes the marks of the same group before this one can send: a selection conflict.
+  async marksMeet(): Promise<void> {
+    const s = this.session;
+    if (!this.canAnswer(s) || this.sc.purpose === "assignment") return;
+    const groups = s.view.attempt.choiceGroups.filter((g) => g.itemIndexes.length > g.counted);
+    if (groups.length === 0) return;
+    const group = pick(this.rng, groups);
+    // Room for one more mark first, saved as usual.
+    const marked = group.itemIndexes.filter((k) => s.marked.has(k));
+    if (marked.length >= group.counted) {
+      const k = pick(this.rng, marked);
+      const j = this.oracle.toPaper(s, k);
+      const at = this.world.service.serverNow();
+      const problem = await s.markCounted(k, false);
+      this.oracle.note(`mark ${k} false -> ${problem ?? "ok"}`);
+      if (problem === null && j !== null) this.oracle.marked(j, false, at, Date.now());
+      await s.flush();
+      await wait(500);
+    }
+    if (this.session !== s || !this.canAnswer(s)) return;
+    for (let k = 0; k < 3; k++)
+      this.world.handler.faults.unshift({
+        match: { method: "PATCH" },
+        action: { kind: "drop_before" },
+      });
+    this.oracle.note("the connection drops while the student ticks a count mark");
+    const free = group.itemIndexes.filter((k) => !s.marked.has(k));
+    if (free.length === 0) return;
+    const i = pick(this.rng, free);
+    const j = this.oracle.toPaper(s, i);
+    const at = this.world.service.serverNow();
+    const localAt = Date.now();
+    const problem = await s.markCounted(i, true);
+    this.oracle.note(`mark ${i} true -> ${problem ?? "ok"}`);
+    if (problem === null && j !== null) this.oracle.marked(j, true, at, localAt);
+    await wait(300);
+    // Another device ticks a different question of the group, where the service has room.
+    const record = this.oracle.record();
+    const inGroup = group.itemIndexes
+      .map((k) => this.oracle.toPaper(s, k))
+      .filter((k): k is number => k !== null);
+    const others = inGroup.filter((k) => k !== j && !record.countMarked.includes(k));
+    const counted = inGroup.filter((k) => record.countMarked.includes(k)).length;
+    if (others.length === 0 || counted >= group.counted || record.state !== "in_progress") return;
+    const other = pick(this.rng, others);
+    const before = [...record.countMarked];
+    const reply = this.world.service.otherDeviceSave(
+      this.attemptId,
+      [],
+      [{ itemIndex: other, counted: true }],
+    );
+    if (reply.status === 200)
+      this.oracle.otherMarkedItem(
+        other,
+        (reply.body as { revision: number }).revision,
+        true,
+        before,
+      );
+    this.oracle.note(`other device marked ${other} true: ${reply.status}`);
+  }
+
+  // This device holds an unsent answer when another device takes the test over and answers the
+  // same question; this device finds out (reopened, or as its player asks now and then) and
+  // takes the test back: the student must be shown both answers.
+  async takenOverWhileUnsent(): Promise<void> {
+    const s = this.session;
+    if (this.sc.purpose !== "assignment" || !this.canAnswer(s)) return;
+    for (let k = 0; k < 3; k++)
+      this.world.handler.faults.unshift({
+        match: { method: "PATCH" },
+        action: { kind: "drop_before" },
+      });
+    const items = s.view.attempt.items;
+    const i = Math.floor(this.rng() * items.length);
+    this.give(s, i, randomAnswer(this.rng, this.body(i, items)));
+    await wait(200);
+    const j = this.oracle.toPaper(s, i);
+    this.otherDeviceTakesOver();
+    if (this.rng() < 0.5) await this.restart();
+    const record = this.oracle.record();
+    if (j === null || record.state !== "in_progress") return;
+    const theirs = randomAnswer(this.rng, this.body(j));
+    const before = record.answers[j] ?? null;
+    const reply = this.world.service.otherDeviceSave(this.attemptId, [
+      { itemIndex: j, answer: theirs },
+    ]);
+    if (reply.status === 200)
+      this.oracle.otherSaved(j, theirs, (reply.body as { revision: number }).revision, before);
+    this.oracle.note(`other device saved ${j} ${JSON.stringify(theirs)}: ${reply.status}`);
+    await wait(30000 + Math.floor(this.rng() * 60000));
+    const now = this.session;
+    if (now?.active && now.inProgress && !now.writerGranted && !this.oracle.leaseGivenUp)
+      this.oracle.note(`take over -> ${await now.takeOver()}`);
   }
 
   otherDeviceTakesOver(): void {
@@ -831,6 +947,8 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     } else if (r >= 0.835 && r < 0.85) await run.refusedSubmit();
     else if (r >= 0.835 && r < 0.86) await run.signOutSending();
     else if (r >= 0.835 && r < 0.875 && sc.paper) run.paperChanges();
+    else if (r >= 0.875 && r < 0.89 && sc.others) await run.marksMeet();
+    else if (r >= 0.89 && r < 0.9 && sc.others) await run.takenOverWhileUnsent();
     else if (s && s.active && s.inProgress && s.conflicts && s.writerGranted && rng() < 0.5) {
       await run.resolve(rng() < 0.5 ? "device" : "server");
     } else if (s && s.active && s.inProgress && s.snapshot().status === "blocked" && !s.conflicts) {
