@@ -52,20 +52,10 @@ function circles(area: string): string[][] {
   return found;
 }
 
-// Areas not yet given their one shape; each leaves this list as it is reshaped.
-const STILL_TANGLED = new Set(["papers", "school", "videos"]);
-
 describe("the demo's layout", () => {
   const areas = [...new Set(files.map(areaOf))].filter((area) => area !== "");
 
-  it.each(areas.filter((area) => !STILL_TANGLED.has(area)))(
-    "has no import circle inside %s",
-    (area) => {
-      expect(circles(area)).toEqual([]);
-    },
-  );
-
-  it("finds the circles it looks for", () => {
-    expect([...STILL_TANGLED].filter((area) => circles(area).length === 0)).toEqual([]);
+  it.each(areas)("has no import circle inside %s", (area) => {
+    expect(circles(area)).toEqual([]);
   });
 });

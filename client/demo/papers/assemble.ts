@@ -1,7 +1,12 @@
 import type { AttemptItem, ChoiceGroup, FormatVersion } from "../../core/service/catalogue/records";
 import { bankOf, type BankQuestionVersion } from "../bank";
 import type { DemoWorld } from "../world/world";
-import type { PaperIssue } from "./state";
+
+export interface PaperIssue {
+  code: string;
+  sectionId: string | null;
+  chapterKey: string | null;
+}
 
 export interface Assembly {
   sections: { sectionId: string; questionIds: string[] }[];

@@ -9,19 +9,13 @@ import { itemsOf } from "../attempts/seed";
 import { secondReviewerRequired } from "../formats/routes";
 import { formatOf, formatsOf } from "../formats/state";
 import type { DemoWorld } from "../world/world";
-import { assemble } from "./assemble";
+import { assemble, type PaperIssue } from "./assemble";
 
 export interface PaperReview {
   decision: "approved" | "changes_requested";
   paperRevision: number;
   reviewerMembershipId: string;
   reviewedAt: string;
-}
-
-export interface PaperIssue {
-  code: string;
-  sectionId: string | null;
-  chapterKey: string | null;
 }
 
 // One paper of the school: the fixed list of questions a class test uses, and what the

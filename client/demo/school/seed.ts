@@ -1,6 +1,6 @@
 import type { DataRequest } from "../../core/service/catalogue/workspace";
 import type { DemoWorld } from "../world/world";
-import type { Relationship, StoredConsent } from "./state";
+import { schoolOf, type Relationship, type StoredConsent } from "./state";
 
 const DAY = 24 * 3600000;
 
@@ -155,4 +155,11 @@ export function seedDataRequests(world: DemoWorld): DataRequest[] {
       daysAgo: 85,
     }),
   ];
+}
+
+/** The sample school's consent ledger and privacy requests, once the school's state exists. */
+export function seedSchool(world: DemoWorld): void {
+  const school = schoolOf(world);
+  school.consents.push(...seedConsents(world));
+  school.requests.push(...seedDataRequests(world));
 }

@@ -4,7 +4,6 @@ import type {
   DataRequest,
 } from "../../core/service/catalogue/workspace";
 import type { DemoWorld } from "../world/world";
-import { seedConsents, seedDataRequests } from "./seed";
 
 export type Relationship = "mother" | "father" | "guardian" | "other";
 
@@ -42,11 +41,11 @@ export const CONSENT_METHODS: readonly ConsentMethod[] = [
 export const RELATIONSHIPS: readonly Relationship[] = ["mother", "father", "guardian", "other"];
 
 export function schoolOf(world: DemoWorld): SchoolState {
-  return world.area("school", (w) => ({
+  return world.area("school", () => ({
     logo: null,
     logoGrants: new Set(),
-    consents: seedConsents(w),
-    requests: seedDataRequests(w),
+    consents: [],
+    requests: [],
   }));
 }
 

@@ -1,5 +1,5 @@
 import type { DemoWorld } from "../world/world";
-import type { DemoGalleryItem, DemoVideos, DemoViewing } from "./state";
+import { videosArea, type DemoGalleryItem, type DemoViewing } from "./state";
 import { THUMBNAILS } from "./thumbnails";
 
 const DAY = 86400000;
@@ -179,7 +179,8 @@ const SEEDS: Seed[] = [
   },
 ];
 
-export function seedVideos(world: DemoWorld): DemoVideos {
+/** The sample gallery and what the class has watched, once the videos' state exists. */
+export function seedVideoArea(world: DemoWorld): void {
   const now = world.now();
   const iso = (ms: number) => new Date(ms).toISOString();
   const items: DemoGalleryItem[] = SEEDS.map(({ daysAgo, ...seed }) => ({
@@ -211,5 +212,7 @@ export function seedVideos(world: DemoWorld): DemoVideos {
     if (m.role !== "student" || m.membershipId === persona?.membershipId) continue;
     if (m.classroomIds.includes("cls_11a")) watched("vid_xi_dbms", m.membershipId, 200, false);
   }
-  return { items, viewings, addressesHanded: {} };
+  const area = videosArea(world);
+  area.items.push(...items);
+  area.viewings.push(...viewings);
 }

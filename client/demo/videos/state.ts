@@ -1,6 +1,5 @@
 import type { ClassLevel } from "../../core/service/catalogue/records";
 import type { DemoWorld } from "../world/world";
-import { seedVideos } from "./seed";
 
 export type DemoVideoLink = {
   provider: "youtube" | "vimeo";
@@ -58,7 +57,7 @@ export interface DemoVideos {
 }
 
 export function videosArea(world: DemoWorld): DemoVideos {
-  return world.area("videos", (w) => seedVideos(w));
+  return world.area("videos", () => ({ items: [], viewings: [], addressesHanded: {} }));
 }
 
 export function viewingOf(

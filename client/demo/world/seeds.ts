@@ -4,6 +4,8 @@ import { seedJournals } from "../journals/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
 import { seedResults } from "../results/seed";
+import { seedSchool } from "../school/seed";
+import { seedVideoArea } from "../videos/seed";
 import type { AreaSeeds } from "./world";
 
 // Every area's seed, by the area's name. The world runs an area's seed once the area's state
@@ -15,4 +17,6 @@ export const AREA_SEEDS: AreaSeeds = {
   practice: seedPracticeArea,
   practicals: seedPracticals,
   results: seedResults,
+  school: seedSchool,
+  videos: seedVideoArea,
 };
