@@ -88,14 +88,25 @@ function stats(values) {
 const fmt = (s) =>
   `median ${s.median.toFixed(1)} ms, p90 ${s.p90.toFixed(1)} ms, min ${s.min.toFixed(1)} ms, max ${s.max.toFixed(1)} ms`;
 
+// The processor time of the page's renderer (Chromium's own count; each page gets a fresh one)
+// once the welcome is up: its main thread, and the whole process with its compositor and
+// compiler threads. A loaded machine stretches the clock but not these. Read just after the mark,
+// so they also hold whatever ran in the moment between (an upper bound for the app, which starts
+// fetching its frame once the welcome shows).
 async function welcomeOf(context, url) {
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Performance.enable");
   await page.goto(url);
   await page.waitForFunction(
     () => window.__vxBench.welcome !== undefined,
     null,
     { timeout: 15000 },
   );
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  const value = (name) => (metrics.find((m) => m.name === name)?.value ?? NaN) * 1000;
+  page.vxCpu = { thread: value("ThreadTime"), process: value("ProcessTime") };
+  await cdp.detach();
   return page;
 }
 
@@ -107,10 +118,13 @@ try {
   const welcome = [];
   const floorWelcome = [];
   const frame = [];
+  const appCpu = [];
+  const floorCpu = [];
   // One warm-up load of each so the first figure is not the browser's own start-up; the two
   // pages alternate so that both see the same load on the machine.
   for (let i = -1; i < runs; i += 1) {
     const page = await welcomeOf(browser.context, site.url);
+    const appUsed = page.vxCpu;
     await page.evaluate(() => {
       window.__vxBench.chosenAt = performance.now();
       document.querySelector('[data-testid="demo-persona-student"]').click();
@@ -124,12 +138,15 @@ try {
     await byTestId(page, "sidebar").waitFor();
     await page.close();
     const bare = await welcomeOf(browser.context, floor.url);
+    const bareUsed = bare.vxCpu;
     const floorMarks = await bare.evaluate(() => window.__vxBench);
     await bare.close();
     if (i >= 0) {
       welcome.push(marks.welcome);
       frame.push(marks.frame - marks.chosenAt);
       floorWelcome.push(floorMarks.welcome);
+      appCpu.push(appUsed);
+      floorCpu.push(bareUsed);
     }
   }
   const w = stats(welcome);
@@ -147,6 +164,16 @@ try {
   console.log(
     `welcome / floor (medians): ${ratio.toFixed(2)}x; goal within ${GOAL_RATIO}x: ${ratio <= GOAL_RATIO ? "met" : "not met"}`,
   );
+  for (const which of ["thread", "process"]) {
+    const a = stats(appCpu.map((c) => c[which]));
+    const b = stats(floorCpu.map((c) => c[which]));
+    const label = which === "thread" ? "main thread" : "whole renderer";
+    console.log(`processor time, ${label}, app to welcome: ${fmt(a)}`);
+    console.log(`processor time, ${label}, floor to button: ${fmt(b)}`);
+    console.log(
+      `processor time, ${label}, welcome / floor (medians): ${(a.median / b.median).toFixed(2)}x`,
+    );
+  }
   console.log(
     `welcome / floor per round: median ${perRound.median.toFixed(2)}x, min ${perRound.min.toFixed(2)}x, max ${perRound.max.toFixed(2)}x`,
   );

@@ -503,8 +503,9 @@ TEST(Relay, ASmallAnswerNeverWaitsBehindALargeOne) {
   relay->fetch({{"url", server.origin() + "/large"}, {"method", "GET"}},
                [&, released](CommandResult) {
                  largeAnswering.set_value();
-                 // Stands in for a large answer that takes long to turn into text.
-                 released.wait_for(kHangGuard);
+                 // Stands in for a large answer that takes long to turn into text; let go
+                 // only once the small answer came or was given up.
+                 released.wait();
                });
   ASSERT_EQ(largeAnswering.get_future().wait_for(kHangGuard), std::future_status::ready);
 
