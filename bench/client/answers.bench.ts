@@ -3,7 +3,8 @@ import { FaultyStore } from "../../client/demo/attempts/faultyStore";
 import { defaultAttemptSeed, type DemoQuestion } from "../../client/demo/attempts/seed";
 import { DemoAttemptService } from "../../client/demo/attempts/service";
 import { AttemptSession } from "../../client/student/attempt/session";
-import { serviceGateway } from "../../client/student/sync/serviceGateway";
+import { createApi } from "../../client/core/service";
+import { gatewayFromApi } from "../../client/student/sync/gateway";
 import { newQueue, stageAnswer } from "../../client/student/sync/queue";
 
 // An attempt of 200 questions whose answers change every 50 ms, against the demo service over
@@ -34,14 +35,16 @@ it("answer road figures", async () => {
   const service = new DemoAttemptService(seed);
   const handler = new DemoAttemptHandler(service, { latency: () => 5 });
   const store = new FaultyStore();
-  const gateway = serviceGateway({
-    baseUrl: "https://demo.invalid",
-    tokens: { getToken: async () => "demo" },
-    app: { platform: "linux", version: "1.0.0" },
-    fetch: handler.fetch,
-    onUpdateRequired: () => {},
-    onUnauthenticated: () => {},
-  });
+  const gateway = gatewayFromApi(
+    createApi({
+      baseUrl: "https://demo.invalid",
+      tokens: { getToken: async () => "demo" },
+      app: { platform: "linux", version: "1.0.0" },
+      fetch: handler.fetch,
+      onUpdateRequired: () => {},
+      onUnauthenticated: () => {},
+    }).attempts,
+  );
   const record = service.createAttempt({ purpose: "practice", questions: qs, durationMs: 3600000 });
   const view = await gateway.get("sch_demo", record.id);
   if (!view.ok) throw new Error("no view");

@@ -16,7 +16,7 @@ import { DemoAttemptService } from "../../client/demo/attempts/service";
 import { FaultyStore } from "../../client/demo/attempts/faultyStore";
 import type { PlayerDeps } from "../../client/student/player/deps";
 import { TestPlayerScreen } from "../../client/student/player/TestPlayerScreen";
-import type { AttemptGateway } from "../../client/student/sync/wire";
+import type { AttemptGateway } from "../../client/student/sync/gateway";
 
 // A class test of 200 questions of every kind in the player: time from mounting the route to the
 // first question on screen, and time for one move between questions (click to committed DOM).

@@ -53,7 +53,7 @@ function circles(area: string): string[][] {
 }
 
 // Areas not yet given their one shape; each leaves this list as it is reshaped.
-const STILL_TANGLED = new Set(["grading", "papers", "school", "videos"]);
+const STILL_TANGLED = new Set(["papers", "school", "videos"]);
 
 describe("the demo's layout", () => {
   const areas = [...new Set(files.map(areaOf))].filter((area) => area !== "");

@@ -1,7 +1,8 @@
 import type { DeviceRecords } from "../core/boot/appParts";
 import { AttemptSession } from "./attempt/session";
+import { readCopy } from "./sync/copyStore";
 import { answerQueuePrefix, parseDeviceCopy } from "./sync/deviceCopy";
-import { gatewayFromApi } from "./sync/serviceGateway";
+import { gatewayFromApi } from "./sync/gateway";
 
 // Each device copy names its attempt and owner, so it can be reopened the way the test player
 // would and sent once; copies the service will not open for this account stay as they are.
@@ -12,7 +13,8 @@ export async function sendUnsentAnswers(
   const keys = (await store.keys()).filter((key) => key.startsWith(answerQueuePrefix));
   const gateway = gatewayFromApi(api.attempts as Parameters<typeof gatewayFromApi>[0]);
   for (const key of keys) {
-    const text = await store.get(key);
+    const read = await readCopy(store, key);
+    const text = read.ok ? read.value.text : null;
     const copy = text === null ? null : parseDeviceCopy(text);
     if (!copy?.schoolId || !copy.attemptId) continue;
     // Another member's kept answers go out when that member signs in again.

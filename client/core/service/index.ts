@@ -41,3 +41,10 @@ export type * from "./catalogue/teacherRecords";
 export type * from "./catalogue/teacherResults";
 export type * from "./catalogue/teacherRoster";
 export type * from "./catalogue/workspace";
+export {
+  readAttemptRecord,
+  readAttemptView,
+  readReceipt,
+  readSaveAck,
+  readSubmitOutcome,
+} from "./catalogue/attemptReaders";

@@ -7,7 +7,7 @@ import type { FeedbackNote } from "./feedback";
 
 export type ClipboardWriter = (text: string) => Promise<void>;
 
-function systemClipboard(text: string): Promise<void> {
+export function systemClipboard(text: string): Promise<void> {
   if (typeof navigator === "undefined" || !navigator.clipboard) {
     return Promise.reject(new Error("no clipboard"));
   }

@@ -33,7 +33,7 @@ export {
   type SettingsScreenProps,
 } from "./SettingsScreen";
 export { HelpScreen, type HelpScreenProps } from "./HelpScreen";
-export { FeedbackNotes, type ClipboardWriter } from "./FeedbackNotes";
+export { FeedbackNotes, systemClipboard, type ClipboardWriter } from "./FeedbackNotes";
 export { WhatsNewScreen } from "./WhatsNewScreen";
 export { settingsRoute, helpRoute, whatsNewRoute } from "./routes";
 export type { PreferenceStorage } from "../store/webStorage";

@@ -6,3 +6,11 @@ export interface KeyValueStore {
   keys(): Promise<string[]>;
   wipe(): Promise<void>;
 }
+
+// The host refuses a value longer than this many bytes of UTF-8.
+export const maxValueBytes = 2097152;
+
+export function fitsOneValue(text: string): boolean {
+  // A UTF-16 code unit is at most three bytes of UTF-8: short texts need no counting.
+  return text.length * 3 <= maxValueBytes || new TextEncoder().encode(text).length <= maxValueBytes;
+}

@@ -4,7 +4,7 @@ import type {
   LedgerAttempt,
   VoidReason,
 } from "../../core/service/catalogue/teacherResults";
-import type { AttemptRecord } from "../../student/sync/wire";
+import type { AttemptRecord } from "../../core/service";
 import { isRecord } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";

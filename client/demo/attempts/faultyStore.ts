@@ -1,3 +1,5 @@
+import { fitsOneValue } from "../../core/store/keyValueStore";
+
 export type StoreFaultKind = "fail_set" | "fail_get" | "fail_remove" | "hang";
 
 export interface StoreFault {
@@ -10,7 +12,8 @@ export interface StoreFault {
 }
 
 // A store that outlives a rebuilt session (a restart) and fails on request. Calls run strictly
-// one after another, and a failed set leaves the old value, as the secure store does.
+// one after another, a failed set leaves the old value and a value too long for the host is
+// refused, as the secure store does.
 export class FaultyStore {
   readonly data = new Map<string, string>();
   readonly faults: StoreFault[] = [];
@@ -27,6 +30,7 @@ export class FaultyStore {
 
   set(key: string, value: string): Promise<void> {
     return this.enqueue(key, "fail_set", () => {
+      if (!fitsOneValue(value)) throw new Error("vault: value too large");
       this.data.set(key, value);
       this.onWrite?.(key, value);
     });

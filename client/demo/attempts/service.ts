@@ -8,9 +8,9 @@ import type {
   QuestionBody,
 } from "../../shared/model/types";
 import { maxTextLength } from "../../shared/model/types";
-import type { AttemptRecord, Receipt } from "../../student/sync/wire";
 import type { DemoAttemptSeed, DemoQuestion } from "./seed";
 import { itemsOf } from "./seed";
+import type { AttemptRecord, Receipt } from "../../core/service";
 import { refusal, type DemoReply } from "../http";
 
 export { refusal, type DemoReply };
@@ -60,6 +60,11 @@ function isIndexIn(v: unknown, n: number): v is number {
 function clone<T>(v: T): T {
   return structuredClone(v);
 }
+
+export type ItemChange =
+  | { kind: "remove"; index: number }
+  | { kind: "move"; from: number; to: number }
+  | { kind: "newVersion"; index: number };
 
 export interface NewAttempt {
   id?: string;
@@ -426,6 +431,45 @@ export class DemoAttemptService {
     } finally {
       this.onSave = hook;
     }
+  }
+
+  // The paper changes under an open attempt: a question is removed, moved, or replaced by a new
+  // version of it **[choice]**. Answers and count marks move with their questions; a removed
+  // question takes its answer with it and a new version starts unanswered. The revision moves
+  // on, so no save made before the change can land on the wrong question.
+  changeItems(attemptId: string, change: ItemChange): boolean {
+    const a = this.attempts.get(attemptId);
+    if (!a) return false;
+    this.expireIfDue(a);
+    const r = a.record;
+    const n = r.items.length;
+    if (r.state !== "in_progress") return false;
+    let order = r.items.map((_, i) => i);
+    if (change.kind === "remove") {
+      if (!isIndexIn(change.index, n) || n < 2) return false;
+      order = order.filter((i) => i !== change.index);
+    } else if (change.kind === "move") {
+      if (!isIndexIn(change.from, n) || !isIndexIn(change.to, n) || change.from === change.to)
+        return false;
+      order.splice(change.from, 1);
+      order.splice(change.to, 0, change.from);
+    } else if (!isIndexIn(change.index, n)) return false;
+    const where = new Map(order.map((old, i) => [old, i]));
+    const renumber = (indexes: readonly number[]) =>
+      indexes.flatMap((i) => (where.has(i) ? [where.get(i)!] : [])).sort((x, y) => x - y);
+    r.items = order.map((i) => r.items[i]!);
+    r.answers = order.map((i) => r.answers[i] ?? null);
+    a.questions = order.map((i) => a.questions[i]!);
+    r.countMarked = renumber(r.countMarked);
+    r.choiceGroups = r.choiceGroups.map((g) => ({ ...g, itemIndexes: renumber(g.itemIndexes) }));
+    if (change.kind === "newVersion") {
+      const item = r.items[change.index]!;
+      r.items[change.index] = { ...item, versionId: `${item.versionId}.r${r.revision + 1}` };
+      r.answers[change.index] = null;
+      r.countMarked = r.countMarked.filter((i) => i !== change.index);
+    }
+    r.revision += 1;
+    return true;
   }
 
   extend(attemptId: string, minutes: number): boolean {

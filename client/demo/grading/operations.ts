@@ -8,7 +8,8 @@ import type { ReleaseOutcome } from "../../core/service/catalogue/teacherResults
 import type { ResultCriterion } from "../../shared/model/types";
 import type { AssignmentEntry } from "../assignments/state";
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { resultsOf } from "../results/area";
+import { markRefusal } from "../results/operations";
+import { resultsOf } from "../results/state";
 import type { DemoWorld } from "../world/world";
 import { queueOf, queueRow, releasedAtOf } from "./queue";
 import { gradingOf } from "./state";
@@ -27,11 +28,7 @@ export function runGrading(world: DemoWorld, entry: AssignmentEntry): GradeRun {
     else if (row.attemptId === null) continue;
     else if (row.generation !== null) run.unchanged += 1;
     else {
-      const key = `${entry.record.id}/${row.membershipId}`;
-      if (area.markedAttempt.get(key) !== row.attemptId) {
-        results.rows.get(entry.record.id)?.get(row.membershipId)?.marks.clear();
-        area.markedAttempt.set(key, row.attemptId);
-      }
+      results.startMarking(entry.record.id, row.membershipId, row.attemptId);
       area.generations.set(row.attemptId, 1);
       run.graded += 1;
     }
@@ -65,8 +62,8 @@ export function gradeItem(
 
   const awarded = body.awarded;
   if (typeof awarded !== "number") return refusal(400, "VALIDATION_FAILED", ["awarded"]);
-  if (!Number.isInteger(awarded)) return refusal(400, "MARKS_NOT_WHOLE");
-  if (awarded < 0 || awarded > item.max) return refusal(400, "MARKS_OUT_OF_RANGE");
+  const wrongMark = markRefusal(awarded, item.max);
+  if (wrongMark) return wrongMark;
   const feedbackIn = body.feedback ?? "";
   if (typeof feedbackIn !== "string") return refusal(400, "VALIDATION_FAILED", ["feedback"]);
   const feedback = feedbackIn.trim();
@@ -83,9 +80,7 @@ export function gradeItem(
     criteria: criteria.list,
   });
   if (refused) return refused;
-  const area = gradingOf(world);
-  area.markedAttempt.set(`${entry.record.id}/${row.membershipId}`, attemptId);
-  area.generations.set(attemptId, row.generation + 1);
+  gradingOf(world).generations.set(attemptId, row.generation + 1);
   const now = queueRow(world, entry, row.membershipId);
   const outcome: GradeOutcome = {
     attemptId,
@@ -115,8 +110,8 @@ function mergedCriteria(
     const criterion = known.find((k) => k.id === c.id);
     if (!criterion) return refusal(400, "VALIDATION_FAILED", ["criteria"]);
     if (typeof c.awarded !== "number") return refusal(400, "VALIDATION_FAILED", ["criteria"]);
-    if (!Number.isInteger(c.awarded)) return refusal(400, "MARKS_NOT_WHOLE");
-    if (c.awarded < 0 || c.awarded > criterion.max) return refusal(400, "MARKS_OUT_OF_RANGE");
+    const wrongMark = markRefusal(c.awarded, criterion.max);
+    if (wrongMark) return wrongMark;
     given.set(c.id, c.awarded);
   }
   const list: ResultCriterion[] = [];

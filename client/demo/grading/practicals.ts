@@ -14,6 +14,7 @@ import {
   type DemoPracticalAssignment,
   type DemoPracticalRow,
 } from "../practicals/state";
+import { markRefusal } from "../results/operations";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -157,8 +158,8 @@ function marksOf(
       continue;
     }
     if (typeof v !== "number") return refusal(400, "VALIDATION_FAILED", ["marks"]);
-    if (!Number.isInteger(v)) return refusal(400, "MARKS_NOT_WHOLE");
-    if (v < 0 || v > c.max) return refusal(400, "MARKS_OUT_OF_RANGE");
+    const wrongMark = markRefusal(v, c.max);
+    if (wrongMark) return wrongMark;
     marks[c.key] = v;
   }
   return { marks };

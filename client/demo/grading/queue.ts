@@ -3,15 +3,15 @@ import type { ClassMarksReport } from "../../core/service/catalogue/records";
 import { reviewKeyOf } from "../../shared/model/marking";
 import { answerText } from "../../shared/model/review";
 import type { QuestionBody } from "../../shared/model/types";
-import type { AttemptRecord } from "../../student/sync/wire";
+import type { AttemptRecord } from "../../core/service";
 import { attemptsOf } from "../assignments/state";
 import type { AssignmentEntry } from "../assignments/state";
 import { paperOf, papersOf } from "../papers/state";
 import { feedbackOf } from "../practice/grading";
-import { keysOf, resultsOf } from "../results/area";
-import type { ItemMark, ResultRow } from "../results/record";
+import { keysOf, resultsOf } from "../results/state";
+import type { ItemMark } from "../results/operations";
 import type { DemoWorld } from "../world/world";
-import { gradingOf, type GradingArea } from "./state";
+import { gradingOf } from "./state";
 
 const yesNo = (value: boolean) => (value ? "True" : "False");
 
@@ -23,19 +23,6 @@ function criteriaOf(body: QuestionBody | undefined) {
   return body && (body.type === "short_answer" || body.type === "programming")
     ? (body.criteria ?? [])
     : [];
-}
-
-/** The marking a teacher has recorded for an attempt; none once a later attempt replaced it. */
-export function teacherMarks(
-  area: GradingArea,
-  row: ResultRow | undefined,
-  assignmentId: string,
-  membershipId: string,
-  attemptId: string,
-): ReadonlyMap<number, ItemMark> {
-  if (!row || area.markedAttempt.get(`${assignmentId}/${membershipId}`) !== attemptId)
-    return new Map();
-  return row.marks;
 }
 
 function itemsOf(
@@ -156,7 +143,7 @@ export function queueRow(
     world,
     attempt,
     generation,
-    teacherMarks(area, stored, assignmentId, membershipId, attempt.id),
+    results.marksFor(assignmentId, membershipId, attempt.id),
   );
   const counted = items.filter((i) => i.counted);
   const pendingMax = counted.filter((i) => i.status === "pending").reduce((s, i) => s + i.max, 0);

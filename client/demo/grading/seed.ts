@@ -1,5 +1,5 @@
 import { assignmentsOf, entryOf } from "../assignments/state";
-import { resultsOf } from "../results/area";
+import { resultsOf } from "../results/state";
 import type { DemoWorld } from "../world/world";
 import { gradeItem, runGrading } from "./operations";
 import { paperMaxOf, queueRow } from "./queue";

@@ -2,7 +2,7 @@ import { countedFlags } from "../../shared/model/choiceGroups";
 import { isAnswered } from "../../shared/model/answers";
 import { autoMark, reviewKeyOf } from "../../shared/model/marking";
 import type { Answer, AttemptItem, PracticeFeedback, QuestionBody } from "../../shared/model/types";
-import type { AttemptRecord } from "../../student/sync/wire";
+import type { AttemptRecord } from "../../core/service";
 
 /** The authored body and explanation behind one item, or null when the version is unknown. */
 export type KeyLookup = (item: AttemptItem) => { body: QuestionBody; explanation: string } | null;

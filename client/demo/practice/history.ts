@@ -1,5 +1,5 @@
-import type { AttemptRecord } from "../../student/sync/wire";
 import { json, refusal, type DemoReply } from "../http";
+import type { AttemptRecord } from "../../core/service";
 
 export interface HistoryQuery {
   purpose: "practice" | "assignment" | null;

@@ -1,12 +1,12 @@
 import type { ClassLevel, Id } from "../../core/service/catalogue/records";
 import { questionTypes, type AttemptItem, type QuestionType } from "../../shared/model/types";
-import type { AttemptRecord } from "../../student/sync/wire";
 import type { DemoAttemptService } from "../attempts/service";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { PracticeBank, PracticeVersion } from "./bank";
 import { feedbackOf, totalsOf, type KeyLookup } from "./grading";
 import { badQuery, historyPage, readHistoryQuery } from "./history";
 import { practiceSummary } from "./summary";
+import type { AttemptRecord } from "../../core/service";
 
 export interface PracticeMember {
   membershipId: Id;

@@ -2,7 +2,7 @@ import type { ClassLevel, Id } from "../../core/service/catalogue/records";
 import { assignmentsOf } from "../assignments/state";
 import { bankOf } from "../bank";
 import { paperOf, papersOf } from "../papers/state";
-import { resultsOf } from "../results/area";
+import { resultsOf } from "../results/state";
 import type { DemoWorld } from "../world/world";
 import { DemoPractice, type PracticeScenario } from "./operations";
 

@@ -1,8 +1,8 @@
 import type { ClassLevel } from "../../core/service/catalogue/records";
 import type { PracticeSummary } from "../../core/service/catalogue/progress";
 import type { PracticeFeedback } from "../../shared/model/types";
-import type { AttemptRecord } from "../../student/sync/wire";
 import { gradedOf } from "./grading";
+import type { AttemptRecord } from "../../core/service";
 
 /** A chapter needs revisiting after enough graded work below this share of the marks. */
 export const REVISIT_RULE = { minQuestions: 5, minSessions: 2, belowPercent: 60 };

@@ -1,6 +1,6 @@
 import { json } from "../http";
 import { studentOnly, type DemoOperations } from "../routes/route";
-import { resultsOf } from "./area";
+import { resultsOf } from "./state";
 
 // The student's reading of class-test results.
 export const resultOperations: DemoOperations = {

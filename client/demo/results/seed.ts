@@ -4,7 +4,8 @@ import { bankOf } from "../bank";
 import { rightAnswer, wrongAnswer } from "../practice/answers";
 import type { PracticeVersion } from "../practice/bank";
 import type { DemoWorld } from "../world/world";
-import type { DemoResults, ItemMark } from "./record";
+import type { ItemMark } from "./operations";
+import { resultsOf } from "./state";
 
 const HOUR = 3600000;
 const DAY = 24 * HOUR;
@@ -89,7 +90,8 @@ const isWritten = (item: AttemptItem) =>
  * The sample student's earlier class tests (two released, one still being marked) and the
  * released result of the databases test they missed.
  */
-export function seedResults(world: DemoWorld, results: DemoResults): void {
+export function seedResults(world: DemoWorld): void {
+  const results = resultsOf(world);
   const attempts = world.attempts;
   const student = attempts.seed.membershipId;
   const bank = bankOf(world);

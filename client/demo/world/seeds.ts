@@ -1,14 +1,18 @@
 import { seedAssignments } from "../assignments/seed";
+import { seedGrading } from "../grading/seed";
 import { seedJournals } from "../journals/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
+import { seedResults } from "../results/seed";
 import type { AreaSeeds } from "./world";
 
 // Every area's seed, by the area's name. The world runs an area's seed once the area's state
 // exists, the first time anything uses the area.
 export const AREA_SEEDS: AreaSeeds = {
   assignments: seedAssignments,
+  grading: seedGrading,
   journals: seedJournals,
   practice: seedPracticeArea,
   practicals: seedPracticals,
+  results: seedResults,
 };

@@ -1,5 +1,5 @@
-import { parseTime } from "../sync/wire";
-import type { AttemptRecord } from "../sync/wire";
+import type { AttemptRecord } from "../../core/service";
+import { parseTime } from "../../core/i18n/dates";
 
 export function countdownText(ms: number): string {
   const s = Math.max(0, Math.ceil(ms / 1000));

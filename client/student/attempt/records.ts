@@ -1,8 +1,9 @@
 import { labLogKey, labOutboxKey } from "../integrity/events";
+import { copyPartsPrefix, headParts, partKeys, readCopy } from "../sync/copyStore";
 import { answerQueuePrefix, parseDeviceCopy } from "../sync/deviceCopy";
 import type { AnswerStore } from "../sync/store";
 import { bounded, recordKey } from "../sync/store";
-import type { AttemptRecord, AttemptView } from "../sync/wire";
+import type { AttemptRecord, AttemptView } from "../../core/service";
 
 export const writerGrantPrefix = "vx.writerGrant.";
 export const openAttemptKey = "vx.openAttempt";
@@ -34,6 +35,7 @@ export function grantFor(
   };
 }
 
+// The lease is the epoch: a paper whose questions changed since is still this device's to write.
 export function grantMatches(
   text: string | null,
   record: AttemptRecord,
@@ -49,15 +51,11 @@ export function grantMatches(
   }
   if (typeof g !== "object" || g === null) return false;
   const grant = g as Partial<WriterGrant>;
-  const ids = record.items.map((i) => i.versionId);
   return (
     grant.attemptId === record.id &&
     grant.schoolId === schoolId &&
     (grant.membershipId ?? null) === membershipId &&
-    grant.writerEpoch === record.writerEpoch &&
-    Array.isArray(grant.versionIds) &&
-    grant.versionIds.length === ids.length &&
-    grant.versionIds.every((id, i) => id === ids[i])
+    grant.writerEpoch === record.writerEpoch
   );
 }
 
@@ -128,6 +126,7 @@ export async function removeActiveAttempt(store: AnswerStore): Promise<boolean> 
 export function keptOnInvoluntaryEnd(key: string): boolean {
   return (
     key.startsWith(answerQueuePrefix) ||
+    key.startsWith(copyPartsPrefix) ||
     key.startsWith(writerGrantPrefix) ||
     key.startsWith("vx.desktop.lab") ||
     key === activeAttemptKey ||
@@ -152,9 +151,9 @@ export async function unsentInStore(
   if (!keys.ok) return null;
   let count = 0;
   for (const key of keys.value.filter((k) => k.startsWith(answerQueuePrefix))) {
-    const read = await bounded(() => store.get(key));
+    const read = await readCopy(store, key);
     if (!read.ok) return null;
-    const copy = read.value === null ? null : parseDeviceCopy(read.value);
+    const copy = read.value.text === null ? null : parseDeviceCopy(read.value.text);
     if (copy && ownedBy(copy.membershipId, membershipId))
       count += copy.answers.length + copy.marks.length;
   }
@@ -203,6 +202,8 @@ export async function othersRecords(
     const member = memberOf(text);
     if (typeof member !== "string" || member === membershipId) continue;
     kept.add(key);
+    const parts = headParts(text);
+    for (const part of partKeys(parts?.attemptId ?? "", parts)) kept.add(part);
     const attemptId = attemptOf(text);
     if (attemptId !== null) attempts.add(attemptId);
   }

@@ -10,23 +10,43 @@ import { runRoadScenario } from "./testing/scenario";
 const env = process.env;
 const scenarios = Number(env.VX_ROAD_SCENARIOS ?? 150);
 const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
+// Seeds that once failed, run with every default run: practice meeting another device and the
+// deadline (a draft under a conflict), and a value another device wrote after one this device
+// had sent before a restart.
+const regressionSeeds = env.VX_ROAD_SEED === undefined ? [80301, 90144, 91893, 90465] : [];
 
+// Every dimension is drawn on its own from a stream of the seed's (not the scenario's own, which
+// plays the student and the faults), so each combination occurs: practice with another device
+// and a final submit, clock skew with keeping the service's answers, and so on.
 function scenarioOf(seed: number): RoadScenario {
+  let a = Math.imul(seed, 2654435761) >>> 0;
+  const draw = () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const drawn = {
+    purpose: draw() < 0.3 ? ("practice" as const) : ("assignment" as const),
+    others: draw() < 0.5,
+    deadline: draw() < 0.25,
+    submit: draw() < 0.4,
+    resolve: draw() < 0.5 ? ("server" as const) : ("device" as const),
+    skew: draw() < 0.4,
+    outage: draw() < 0.15,
+    paper: draw() < 0.3,
+  };
   const purpose =
     env.VX_ROAD_PURPOSE === "assignment" || env.VX_ROAD_PURPOSE === "practice"
       ? env.VX_ROAD_PURPOSE
-      : seed % 4 === 3
-        ? "practice"
-        : "assignment";
+      : drawn.purpose;
   return {
+    ...drawn,
     seed,
     purpose,
-    others: env.VX_ROAD_OTHERS === "1" ? true : env.VX_ROAD_OTHERS === "0" ? false : seed % 2 === 0,
-    deadline: seed % 5 === 0,
-    submit: seed % 4 === 1,
-    resolve: seed % 3 === 0 ? "server" : "device",
-    skew: seed % 3 === 1,
-    outage: seed % 7 === 3 && purpose === "assignment",
+    others: env.VX_ROAD_OTHERS === "1" ? true : env.VX_ROAD_OTHERS === "0" ? false : drawn.others,
+    outage: drawn.outage && purpose === "assignment",
   };
 }
 
@@ -45,7 +65,11 @@ describe("the road of one answer under faults", () => {
     async () => {
       const failures: string[] = [];
       let ran = 0;
-      for (let seed = firstSeed; seed < firstSeed + scenarios; seed++) {
+      const seeds = [
+        ...Array.from({ length: scenarios }, (_, k) => firstSeed + k),
+        ...regressionSeeds,
+      ];
+      for (const seed of seeds) {
         const sc = scenarioOf(seed);
         ran += 1;
         let done = false;
@@ -64,7 +88,7 @@ describe("the road of one answer under faults", () => {
           },
         );
         for (let guard = 0; !done && guard < 4000; guard++) await vi.advanceTimersByTimeAsync(1000);
-        const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} skew=${sc.skew} outage=${sc.outage} resolve=${sc.resolve})`;
+        const label = `seed ${seed} (${sc.purpose} others=${sc.others} deadline=${sc.deadline} submit=${sc.submit} skew=${sc.skew} outage=${sc.outage} paper=${sc.paper} resolve=${sc.resolve})`;
         if (!done) failures.push(`${label}: did not finish`);
         else if (error)
           failures.push(`${label}: threw ${error instanceof Error ? error.stack : String(error)}`);
@@ -77,17 +101,27 @@ describe("the road of one answer under faults", () => {
         vi.clearAllTimers();
         if (failures.length >= 3) break;
       }
-      const counts = { others: 0, practice: 0, deadline: 0, skew: 0, outage: 0 };
-      for (let seed = firstSeed; seed < firstSeed + scenarios; seed++) {
+      const counts = {
+        others: 0,
+        practice: 0,
+        deadline: 0,
+        skew: 0,
+        outage: 0,
+        submit: 0,
+        paper: 0,
+      };
+      for (const seed of seeds) {
         const sc = scenarioOf(seed);
         if (sc.others) counts.others += 1;
+        if (sc.submit) counts.submit += 1;
         if (sc.purpose === "practice") counts.practice += 1;
         if (sc.deadline) counts.deadline += 1;
         if (sc.skew) counts.skew += 1;
         if (sc.outage) counts.outage += 1;
+        if (sc.paper) counts.paper += 1;
       }
       console.info(
-        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage), ${failures.length} failed`,
+        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${failures.length} failed`,
       );
       if (failures.length > 0)
         console.error(

@@ -1,6 +1,6 @@
 import { deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import type { AttemptSession } from "./session";
-import { makeWorld, startClassTest, type World } from "./testing/harness";
+import { classTest, makeWorld, startClassTest, type World } from "./testing/harness";
 
 describe("attempt session over the demo service", () => {
   it("saves a committed answer and removes the device copy once acknowledged", async () => {
@@ -55,6 +55,31 @@ describe("save refusals", () => {
     await session.flush();
     expect(session.snapshot().conflicts).toBeNull();
     expect(session.snapshot().status).toBe("saved");
+    expect(world.service.inspect(session.attemptId)!.record.countMarked).toEqual([5]);
+  });
+
+  it.each([
+    ["a class test", "assignment"],
+    ["practice", "practice"],
+  ] as const)("keeps a refused count mark and asks the student, in %s", async (_, purpose) => {
+    const world = makeWorld();
+    const session =
+      purpose === "assignment"
+        ? await startClassTest(world)
+        : await world.open(classTest(world, { purpose: "practice", durationMs: null }));
+    world.handler.faults.push({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 422, code: "COUNTED_SELECTION_INVALID" },
+    });
+    expect(await session.markCounted(5, true)).toBeNull();
+    await session.flush();
+    const snap = session.snapshot();
+    expect(snap.conflicts?.selections).toEqual([
+      expect.objectContaining({ itemIndexes: [5, 6], deviceMarked: [5], serverMarked: [] }),
+    ]);
+    expect(snap.marked).toEqual([5]);
+    expect(snap.status).toBe("blocked");
+    expect(await session.resolveConflicts("device")).toBe(true);
     expect(world.service.inspect(session.attemptId)!.record.countMarked).toEqual([5]);
   });
 
@@ -187,6 +212,17 @@ describe("deadline on the service's clock", () => {
     expect(left).toBeLessThanOrEqual(60 * 60000);
   });
 
+  it("gives screens a view stamped with the service's time now, not that of the read", async () => {
+    const world = makeWorld();
+    let local = Date.now();
+    const session = await startClassTest(world, { now: () => local });
+    local += 10 * 60000;
+    const { view } = session.snapshot();
+    const left = Date.parse(view.attempt.expiresAt!) - Date.parse(view.serverTime);
+    expect(left).toBe(session.remaining());
+    expect(left).toBeLessThanOrEqual(50 * 60000);
+  });
+
   it("stays open at the local zero when the service has extended the test", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);
@@ -255,6 +291,113 @@ describe("device copy on open", () => {
     },
   );
 });
+
+describe("a device copy longer than the store takes in one value", () => {
+  it("is kept in parts, comes back whole after a restart, and goes once everything is saved", async () => {
+    const world = makeWorld();
+    const program = world.service.seed.questions.find((q) => q.body.type === "programming")!;
+    const questions = Array.from({ length: 150 }, (_, i) => ({
+      ...program,
+      questionId: `q_long${i}`,
+      versionId: `v_long${i}`,
+    }));
+    const attemptId = world.service.createAttempt({
+      purpose: "practice",
+      questions,
+      durationMs: null,
+    }).id;
+    const first = await world.open(attemptId);
+    // 5,000 Devanagari characters are 15,000 bytes: 150 of them outgrow one stored value.
+    const text = (i: number) => `${i} ${"उत्तर ".repeat(1000)}`.slice(0, 5000);
+    for (let i = 0; i < 150; i++)
+      expect(await first.answer(i, { kind: "text", text: text(i) })).toBe(true);
+    expect(first.snapshot().localPersistenceError).toBe(false);
+    first.dispose();
+
+    const session = await world.open(attemptId);
+    expect(session.snapshot().answers).toEqual(
+      questions.map((_, i) => ({ kind: "text", text: text(i) })),
+    );
+    await session.flush();
+    expect(world.service.inspect(attemptId)!.record.answers[149]).toEqual({
+      kind: "text",
+      text: text(149),
+    });
+    expect(session.snapshot().status).toBe("saved");
+    expect([...world.store.data.keys()].filter((k) => k.startsWith("vx.answer"))).toEqual([]);
+  });
+});
+
+describe("the paper changing while the attempt is open", () => {
+  const short = { kind: "text" as const, text: "a short answer" };
+  const offline = { match: { method: "PATCH" }, action: { kind: "drop_before" as const } };
+
+  it("moves a waiting answer with its question, never onto the question now in its place", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    world.handler.faults.push(offline);
+    await session.answer(5, short);
+    await session.flush();
+    expect(session.snapshot().status).toBe("offline");
+    world.service.changeItems(session.attemptId, { kind: "remove", index: 4 });
+    await session.flush();
+    const record = world.service.inspect(session.attemptId)!.record;
+    expect(record.items[5]!.responseType).toBe("programming");
+    expect(record.answers[4]).toEqual(short);
+    expect(record.answers[5]).toBeNull();
+    expect(session.snapshot()).toMatchObject({ status: "saved", notKept: [] });
+    expect(session.snapshot().answers[4]).toEqual(short);
+  });
+
+  it("shows an answer whose question was removed until the student has seen it", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    const removed = session.view.questions[3]!;
+    world.handler.faults.push(offline);
+    await session.answer(3, short);
+    await session.answer(0, { kind: "options", optionIds: ["b"] });
+    await session.flush();
+    world.service.changeItems(session.attemptId, { kind: "remove", index: 3 });
+    await session.flush();
+    const record = world.service.inspect(session.attemptId)!.record;
+    expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["b"] });
+    expect(record.answers.some((a) => a !== null && a.kind === "text")).toBe(false);
+    expect(session.snapshot().notKept).toEqual([
+      { itemIndex: null, question: removed, answer: short },
+    ]);
+    expect(session.snapshot().status).toBe("unsaved");
+    expect(copiedNotKept(world, session.attemptId)).toEqual([short]);
+    expect(await session.dismissNotKept()).toBe(true);
+    expect(session.snapshot()).toMatchObject({ status: "saved", notKept: [] });
+    expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
+  });
+
+  it("after a restart keeps the answers of unchanged questions and names the one that changed", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    world.handler.faults.push(offline);
+    await first.answer(0, { kind: "options", optionIds: ["c"] });
+    await first.answer(2, { kind: "boolean", value: true });
+    await first.answer(5, short);
+    await first.flush();
+    first.dispose();
+    world.service.changeItems(first.attemptId, { kind: "newVersion", index: 5 });
+
+    const session = await world.open(first.attemptId);
+    expect(session.writerGranted).toBe(true);
+    expect(session.snapshot().notKept).toEqual([{ itemIndex: 5, question: null, answer: short }]);
+    await session.flush();
+    const record = world.service.inspect(first.attemptId)!.record;
+    expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["c"] });
+    expect(record.answers[2]).toEqual({ kind: "boolean", value: true });
+    expect(record.answers[5]).toBeNull();
+  });
+});
+
+function copiedNotKept(world: World, attemptId: string) {
+  const text = world.store.data.get(deviceCopyKey(attemptId));
+  return text === undefined ? undefined : parseDeviceCopy(text)?.notKept?.map((n) => n.answer);
+}
 
 // The answer the device copy keeps for an item, or undefined when it keeps none.
 function copiedAnswer(world: World, attemptId: string, index: number) {
@@ -360,12 +503,13 @@ describe("typing when the lease is lost", () => {
     ["refused with the old epoch", false],
     ["saved before the lease was lost", true],
   ])(
-    "a takeover restores the last committed answer when the keystroke was %s",
+    "keeps the draft on screen, and a takeover restores the last committed answer when the keystroke was %s",
     async (_, keystrokeSaved) => {
       const { world, session } = await typeThenLoseLease(keystrokeSaved);
-      expect(session.snapshot().answers[5]).toEqual(given);
+      expect(session.snapshot().answers[5]).toEqual(typed);
       expect(copiedAnswer(world, session.attemptId, 5)).not.toEqual(typed);
       expect(await session.takeOver()).toBe(true);
+      expect(session.snapshot().answers[5]).toEqual(given);
       const record = world.service.inspect(session.attemptId)!.record;
       expect(record.answers[5]).toEqual(given);
       expect(record.answers[0]).toEqual({ kind: "options", optionIds: ["a"] });
@@ -402,6 +546,39 @@ describe("typing when the lease is lost", () => {
       expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual(given);
     }
   });
+});
+
+describe("typing on a question another device changes", () => {
+  const given = { kind: "text" as const, text: "answer 904" };
+  const typed = { kind: "text" as const, text: "ans" };
+  const theirs = { kind: "text" as const, text: "their answer" };
+
+  it.each(["server", "device"] as const)(
+    "offers the answer given, keeps the draft on screen uncommitted, and choosing %s ends it",
+    async (choice) => {
+      const world = makeWorld();
+      const attemptId = classTest(world, { purpose: "practice", durationMs: null });
+      const session = await world.open(attemptId);
+      await session.answer(5, given);
+      await session.flush();
+      session.stageAnswer(5, typed);
+      world.service.otherDeviceSave(attemptId, [{ itemIndex: 5, answer: theirs }]);
+      await session.flush();
+      const snap = session.snapshot();
+      expect(snap.conflicts?.answers).toEqual([
+        { itemIndex: 5, deviceAnswer: given, serverAnswer: theirs },
+      ]);
+      expect(snap.answers[5]).toEqual(typed);
+      // The commit after the pause in typing does not happen while the student chooses.
+      expect(await session.answer(5, typed)).toBe(false);
+      expect(copiedAnswer(world, attemptId, 5)).not.toEqual(typed);
+      expect(await session.resolveConflicts(choice)).toBe(true);
+      const kept = choice === "server" ? theirs : given;
+      expect(session.snapshot().answers[5]).toEqual(kept);
+      expect(world.service.inspect(attemptId)!.record.answers[5]).toEqual(kept);
+      expect(session.snapshot().status).toBe("saved");
+    },
+  );
 });
 
 describe("a restart after saves the device copy could not follow", () => {

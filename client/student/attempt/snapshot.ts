@@ -2,9 +2,10 @@ import { answersEqual, isAnswered } from "../../shared/model/answers";
 import { countedFlags } from "../../shared/model/choiceGroups";
 import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { ConflictSet } from "../sync/conflicts";
+import type { NotKeptAnswer } from "../sync/realign";
 import type { AnswerQueue, FailureKind, SaveStatus } from "../sync/queue";
 import { localAnswers, rejectedIndexes, saveStatus } from "../sync/queue";
-import type { AttemptView, Receipt } from "../sync/wire";
+import type { AttemptView, Receipt } from "../../core/service";
 
 export interface SessionSnapshot {
   view: AttemptView;
@@ -22,6 +23,8 @@ export interface SessionSnapshot {
   rejected: number[];
   /** Each refused answer with the service's reason. */
   refusals: { itemIndex: number; code: string }[];
+  /** Answers to questions the paper no longer has (removed, or changed to a new version). */
+  notKept: NotKeptAnswer[];
   localPersistenceError: boolean;
   unsaved: number[];
   marked: number[];
@@ -39,19 +42,27 @@ export interface SnapshotSource {
   persistenceError: boolean;
   pointerPersistenceError: boolean;
   refusalCodes: ReadonlyMap<number, string>;
+  notKept: readonly NotKeptAnswer[];
   grantToPersist: unknown;
   earlierSavesFenced: boolean;
   readonly isClassTest: boolean;
   readonly inProgress: boolean;
   readonly closing: boolean;
+  /** The service's clock now, as this session judges it. */
+  serverNow(): number;
 }
 
-// Saved is shown only when it is true: a refused answer, a device copy that could not be written
-// or an earlier save that may still land keeps the status at unsaved even when the queue is empty.
+// Saved is shown only when it is true: a refused answer, an answer whose question left the paper,
+// a device copy that could not be written or an earlier save that may still land keeps the
+// status at unsaved even when the queue is empty.
 export function sessionStatus(s: SnapshotSource): SaveStatus {
   if (s.conflicts || (s.isClassTest && s.inProgress && !s.writerGranted)) return "blocked";
   const status = saveStatus(s.queue);
-  const doubtful = s.queue.rejected.size > 0 || s.persistenceError || !s.earlierSavesFenced;
+  const doubtful =
+    s.queue.rejected.size > 0 ||
+    s.notKept.length > 0 ||
+    s.persistenceError ||
+    !s.earlierSavesFenced;
   if (status === "saved" && s.inProgress && doubtful) return "unsaved";
   return status;
 }
@@ -65,7 +76,9 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
     .sort((a, b) => a - b);
   const marked = [...s.marked].sort((a, b) => a - b);
   return {
-    view: s.view,
+    // Stamped with the service's time now, not that of the read it came from: a view read long
+    // ago would otherwise tell whoever reads it that more time is left than there is.
+    view: { ...s.view, serverTime: new Date(s.serverNow()).toISOString() },
     // A copy: the session changes its list in place, and screens memoise on the list.
     answers: s.answers.slice(),
     receipt: s.receipt,
@@ -82,6 +95,7 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
       itemIndex,
       code: s.refusalCodes.get(itemIndex) ?? "ANSWER_INVALID",
     })),
+    notKept: [...s.notKept],
     localPersistenceError:
       s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
     unsaved,

@@ -3,8 +3,8 @@ import { fail, ok } from "../../core/result";
 import { grantFor, writerGrantKey } from "../attempt/records";
 import { bounded } from "../sync/store";
 import type { AnswerStore } from "../sync/store";
-import { parseView } from "../sync/wire";
 import { keepStartedView } from "../player/startHandoff";
+import { readAttemptView } from "../../core/service";
 
 export interface StartDeps {
   startAssignment(schoolId: string, assignmentId: string): Promise<Result<unknown>>;
@@ -25,7 +25,7 @@ export async function startClassTest(
 ): Promise<Result<string>> {
   const started = await deps.startAssignment(deps.schoolId, assignmentId);
   if (!started.ok) return started;
-  const view = parseView(started.value);
+  const view = readAttemptView(started.value);
   if (!view.ok) return fail("INTERNAL_ERROR", null);
   const attempt = view.value.attempt;
   if (

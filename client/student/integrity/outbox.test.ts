@@ -106,11 +106,11 @@ describe("lab-event outbox", () => {
     expect(service.received().map((e) => e.clientEventId)).toEqual(ids(1, 2));
   });
 
-  it("backs off from 2 seconds, doubling, and drops the batch at the eighth failure in a row", async () => {
+  it("backs off from 2 seconds, doubling to 5 minutes, and keeps the batch through any number of 503s", async () => {
     const { outbox, service, store } = outboxOver();
     await outbox.add([entry(1)]);
-    const waits = [2000, 4000, 8000, 16000, 32000, 64000, 128000];
-    service.failNext({ status: 503, code: "SERVICE_UNAVAILABLE" }, 8);
+    const waits = [2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 300000, 300000];
+    service.failNext({ status: 503, code: "SERVICE_UNAVAILABLE" }, waits.length);
 
     for (const [index, wait] of waits.entries()) {
       await outbox.deliver();
@@ -122,8 +122,9 @@ describe("lab-event outbox", () => {
       vi.setSystemTime(Date.now() + 1);
     }
 
-    expect(await outbox.deliver()).toEqual({ delivered: 0, dropped: 1, storeFailed: false });
-    expect(await stored(store)).toEqual({ items: [], failures: 0, refusals: 0, nextAt: 0 });
+    expect(await outbox.deliver()).toEqual({ delivered: 1, dropped: 0, storeFailed: false });
+    expect(service.received().map((e) => e.clientEventId)).toEqual(ids(1));
+    expect(await stored(store)).toEqual({ items: [], failures: 0, nextAt: 0 });
   });
 
   it("never drops a batch for a lost connection, however long it lasts", async () => {

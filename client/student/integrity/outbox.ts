@@ -36,7 +36,7 @@ export interface LabEventOutboxDeps {
 export interface LabFlushReport {
   /** Events the service acknowledged and that are gone from the device. */
   delivered: number;
-  /** Events removed unsent: refused for good by the service, or out of retries. */
+  /** Events removed unsent: refused for good by the service. */
   dropped: number;
   /** A store call failed after its retries; whatever it concerned is still pending. */
   storeFailed: boolean;
@@ -60,17 +60,14 @@ export interface LabEventOutbox {
 
 export const LAB_OUTBOX_STORE_FAILED = "LAB_OUTBOX_STORE_FAILED";
 export const batchLimit = 50;
-export const retryLimit = 8;
 export const firstBackoffMs = 2000;
 export const maxBackoffMs = 300000;
 const setAsideLimit = 100;
 
 interface OutboxRecord {
   items: LabEntry[];
-  /** Retryable failures in a row; they set the backoff. */
+  /** Failures in a row that may pass (no answer, busy, a fault of the service's); they set the backoff. */
   failures: number;
-  /** Of those, the ones the service answered: only these count towards dropping the batch. */
-  refusals?: number;
   nextAt: number;
 }
 
@@ -82,9 +79,9 @@ interface Loaded {
   changed: boolean;
 }
 
-// "unreachable": no answer at all. It waits like a retryable refusal but never counts towards
-// dropping the batch, so events outlive an outage of any length.
-type Outcome = "delivered" | "refused" | "retry" | "unreachable" | "held";
+// "retry": no answer at all, the service busy or at fault. The batch waits out the backoff and is
+// kept, however long that lasts: only a refusal of the events themselves drops them.
+type Outcome = "delivered" | "refused" | "retry" | "held";
 
 export function backoffMs(failures: number): number {
   return Math.min(firstBackoffMs * 2 ** (failures - 1), maxBackoffMs);
@@ -142,12 +139,7 @@ function parseRecord(text: string | null, newId: () => string): Loaded {
     }
   }
   return {
-    record: {
-      items,
-      failures: count(value.failures),
-      refusals: value.refusals === undefined ? count(value.failures) : count(value.refusals),
-      nextAt: count(value.nextAt),
-    },
+    record: { items, failures: count(value.failures), nextAt: count(value.nextAt) },
     aside,
     changed,
   };
@@ -165,7 +157,7 @@ function classify(result: Result<unknown>): Outcome {
   if (result.ok) return "delivered";
   const { code, status } = result.error;
   if (sessionEnded(code, status)) return "held";
-  if (status === null) return "unreachable";
+  if (status === null) return "retry";
   if (status === 408 || status === 429 || status >= 500) return "retry";
   return "refused";
 }
@@ -246,7 +238,7 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     try {
       return classify(await deps.labEvents.record(first.schoolId, first.attemptId, events));
     } catch {
-      return "unreachable";
+      return "retry";
     }
   }
 
@@ -258,22 +250,16 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
       const loaded = await load();
       if (!loaded) return "store_failed";
       const { record } = loaded;
-      let verdict: "removed" | "dropped" = outcome === "delivered" ? "removed" : "dropped";
-      if (outcome === "retry" || outcome === "unreachable") {
+      if (outcome === "retry") {
         const failures = record.failures + 1;
-        const refusals = (record.refusals ?? 0) + (outcome === "retry" ? 1 : 0);
-        if (refusals < retryLimit) {
-          const nextAt = deps.now() + backoffMs(failures);
-          const waiting = { ...record, failures, refusals, nextAt };
-          return (await save(loaded, waiting)) ? "waiting" : "store_failed";
-        }
-        verdict = "dropped";
+        const waiting = { ...record, failures, nextAt: deps.now() + backoffMs(failures) };
+        return (await save(loaded, waiting)) ? "waiting" : "store_failed";
       }
+      const verdict = outcome === "delivered" ? "removed" : "dropped";
       const ids = new Set(batch.map((entry) => entry.event.id));
       const rest = {
         items: record.items.filter((entry) => !ids.has(entry.event.id)),
         failures: 0,
-        refusals: 0,
         nextAt: 0,
       };
       return (await save(loaded, rest)) ? verdict : "store_failed";

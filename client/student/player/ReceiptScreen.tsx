@@ -2,11 +2,11 @@ import { useContext, useEffect, useState } from "react";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { parseReceipt } from "../sync/wire";
-import type { Receipt } from "../sync/wire";
 import type { PlayerDeps } from "./deps";
 import { clearClosedAttempt } from "./localRecords";
 import { PlayerExtensionsContext } from "./extensions";
+import type { Receipt } from "../../core/service";
+import { readReceipt } from "../../core/service";
 
 export interface ReceiptScreenProps {
   /** Only `attempts.receipt`, `store` and `schoolId` are used. */
@@ -50,7 +50,7 @@ export function ReceiptScreen({
     const fetchOnce = async (attempt: number) => {
       const res = await deps.attempts.receipt(deps.schoolId, attemptId);
       if (!current) return;
-      const parsed = res.ok ? parseReceipt(res.value) : res;
+      const parsed = res.ok ? readReceipt(res.value) : res;
       if (parsed.ok) {
         // The attempt is closed for good: whatever this computer still keeps of it (a store that
         // failed when the player closed it) only stands in the way now.

@@ -378,6 +378,37 @@ describe("closed elsewhere", () => {
   });
 });
 
+describe("a paper changed under the player", () => {
+  it("shows an answer whose question was removed, copies it, and is saved once the student is done", async () => {
+    const writeText = vi.fn(async () => {});
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    const world = playerWorld();
+    const id = await start(world);
+    await openPlayer(world, id);
+    world.setOnline(false);
+    go(4);
+    const field = screen.getByTestId("answer-blank");
+    fireEvent.change(field, { target: { value: "where" } });
+    fireEvent.blur(field);
+    await settle();
+    world.service.changeItems(id, { kind: "remove", index: 3 });
+    world.setOnline(true);
+    await settle();
+    const notice = screen.getByTestId("exam-not-kept");
+    expect(notice).toHaveTextContent("A question you answered was removed. Your answer:");
+    expect(within(notice).getByTestId("not-kept-0")).toHaveTextContent("where");
+    expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "unsaved");
+    fireEvent.click(within(notice).getByTestId("not-kept-copy-0"));
+    await settle();
+    expect(writeText).toHaveBeenCalledWith("where");
+    fireEvent.click(within(notice).getByTestId("not-kept-done"));
+    await settle();
+    expect(screen.queryByTestId("exam-not-kept")).toBeNull();
+    expect(screen.getByTestId("save-status")).toHaveAttribute("data-status", "saved");
+    Reflect.deleteProperty(navigator, "clipboard");
+  });
+});
+
 describe("submitting", () => {
   it("keeps the test open while an answer waits offline and says why", async () => {
     const world = playerWorld();

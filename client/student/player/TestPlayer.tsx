@@ -11,6 +11,7 @@ import { sectionSummary } from "../../shared/model/answers";
 import type { Answer } from "../../shared/model/types";
 import type { SaveStatus } from "../sync/queue";
 import { ConflictPanel } from "./ConflictPanel";
+import { NotKeptNotice } from "./NotKeptNotice";
 import type { LabMonitorState, PlayerDeps, PlayerLabMonitor } from "./deps";
 import { enterFailed } from "./deps";
 import { LabWarningDialog } from "../integrity/LabNotice";
@@ -472,6 +473,9 @@ export function TestPlayer(props: TestPlayerProps) {
           failed={resolveFailed}
           onResolve={(choice) => void resolve(choice)}
         />
+      ) : null}
+      {snap.notKept.length > 0 && !closed ? (
+        <NotKeptNotice notKept={snap.notKept} onDone={() => void session.dismissNotKept()} />
       ) : null}
       {closed || timeUp ? (
         <p className="vx-notice vx-notice--info">{t("desktop.exam.closed")}</p>

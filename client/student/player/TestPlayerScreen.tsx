@@ -4,14 +4,15 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure, Result } from "../../core/result";
 import { isExamMode } from "../attempt/clock";
 import { AttemptSession } from "../attempt/session";
-import { parseView } from "../sync/wire";
-import type { AttemptGateway, AttemptView } from "../sync/wire";
 import type { PlayerDeps } from "./deps";
 import { clearClosedAttempt } from "./localRecords";
 import { ReceiptScreen } from "./ReceiptScreen";
 import { forgetStartedView, startedView, withStartedGrant } from "./startHandoff";
 import type { SubmitFailures } from "./TestPlayer";
 import { TestPlayer } from "./TestPlayer";
+import type { AttemptView } from "../../core/service";
+import { readAttemptView } from "../../core/service";
+import type { AttemptGateway } from "../sync/gateway";
 
 export interface TestPlayerScreenProps {
   /** Service operations, store, clock, connectivity, monitor factory, school and membership. */
@@ -86,7 +87,7 @@ export function TestPlayerScreen({
     void (async () => {
       const read = await deps.attempts.get(deps.schoolId, attemptId);
       if (!current) return;
-      const parsed = read.ok ? parseView(read.value) : null;
+      const parsed = read.ok ? readAttemptView(read.value) : null;
       if (parsed && !parsed.ok) return setStage({ kind: "failed", error: parsed.error });
       const start = startedView(deps.schoolId, deps.membershipId, attemptId, deps.now());
       const view = withStartedGrant(parsed?.ok ? parsed.value : null, start);

@@ -1,9 +1,9 @@
 import type { Connectivity } from "../../core/boot/appDeps";
 import type { Result } from "../../core/result";
 import type { AnswerStore } from "../sync/store";
-import type { AttemptGateway } from "../sync/wire";
 
 import type { LabMonitorState } from "../integrity/monitor";
+import type { AttemptGateway } from "../sync/gateway";
 
 /** What the integrity monitor tells the player: the monitor's own state, every field of it. */
 export type { LabMonitorState };

@@ -4,6 +4,7 @@ import {
   parseActiveAttempt,
   writerGrantKey,
 } from "../attempt/records";
+import { removeCopy } from "../sync/copyStore";
 import { deviceCopyKey } from "../sync/deviceCopy";
 import { bounded } from "../sync/store";
 import type { AnswerStore } from "../sync/store";
@@ -22,7 +23,7 @@ function names(text: string | null, attemptId: string): boolean {
 // A closed attempt has nothing left to send: its device copy, grant, flags and the pointers that
 // name it only stand in the way of the next start. Pointers naming other attempts stay.
 export async function clearClosedAttempt(store: AnswerStore, attemptId: string): Promise<void> {
-  await bounded(() => store.remove(deviceCopyKey(attemptId)));
+  await removeCopy(store, deviceCopyKey(attemptId));
   await bounded(() => store.remove(writerGrantKey(attemptId)));
   await bounded(() => store.remove(reviewKey(attemptId)));
   const open = await bounded(() => store.get(openAttemptKey));

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure } from "../../core/result";
-import { parseTime } from "../sync/wire";
 import type { RehearsalOps } from "./deps";
+import { parseTime } from "../../core/i18n/dates";
 
 export interface RehearsalBlock {
   sectionId: string;

@@ -6,10 +6,10 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { ErrorBoundary, ScreenFailure } from "../../core/ui/ErrorBoundary";
 import type { Member } from "../../core/frame/member";
 import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
-import { gatewayFromApi } from "../sync/serviceGateway";
 import type { PlayerDeps, PlayerLabMonitor } from "./deps";
 import { ReceiptScreen } from "./ReceiptScreen";
 import { TestPlayerScreen } from "./TestPlayerScreen";
+import { gatewayFromApi } from "../sync/gateway";
 
 /** The monitor as the container makes it: `enter` also names the membership its events belong to. */
 export interface MemberLabMonitor extends Omit<PlayerLabMonitor, "enter"> {

@@ -1,4 +1,5 @@
-import type { AttemptView } from "../sync/wire";
+import { parseTime } from "../../core/i18n/dates";
+import type { AttemptView } from "../../core/service";
 
 // A class test started on this device whose writer grant could not be stored (or whose start
 // finished after the student left the list) is remembered here for the rest of the run, so that
@@ -16,10 +17,10 @@ export function keepStartedView(
   view: AttemptView,
   now: number = Date.now(),
 ): void {
-  const offsetMs = Date.parse(view.serverTime) - now;
+  const serverTime = parseTime(view.serverTime);
   started.set(keyOf(schoolId, membershipId, view.attempt.id), {
     view,
-    offsetMs: Number.isFinite(offsetMs) ? offsetMs : 0,
+    offsetMs: serverTime === null ? 0 : serverTime - now,
   });
 }
 
@@ -52,9 +53,7 @@ export function withStartedGrant(
 ): AttemptView | null {
   if (!start) return fresh;
   if (!fresh) return start.attempt.state === "in_progress" ? start : null;
-  const same =
-    fresh.attempt.writerEpoch === start.attempt.writerEpoch &&
-    fresh.attempt.items.length === start.attempt.items.length &&
-    fresh.attempt.items.every((item, i) => item.versionId === start.attempt.items[i]?.versionId);
+  // The lease is the epoch, whatever became of the paper's questions since.
+  const same = fresh.attempt.writerEpoch === start.attempt.writerEpoch;
   return same && fresh.attempt.state === "in_progress" ? { ...fresh, writerGranted: true } : fresh;
 }

@@ -3,9 +3,9 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { isExamMode } from "../attempt/clock";
-import { parseAttemptRecord } from "../sync/wire";
 import { useStudentDeps } from "./deps";
 import { answeredOf } from "./history";
+import { readAttemptRecord } from "../../core/service";
 
 /**
  * The practice attempt in progress, if there is one, with a way back into it. Shown on the
@@ -22,7 +22,7 @@ export function ContinuePracticeCard({ navigate }: { navigate: Navigate }) {
     });
     if (!res.ok) return res;
     const first = Array.isArray(res.value.attempts) ? res.value.attempts[0] : undefined;
-    return ok(first === undefined ? null : parseAttemptRecord(first));
+    return ok(first === undefined ? null : readAttemptRecord(first));
   }, [deps]);
   if (read.state.kind !== "ready" || read.state.value === null) return null;
   const attempt = read.state.value;

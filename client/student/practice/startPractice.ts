@@ -3,8 +3,8 @@ import { fail, ok, type Result } from "../../core/result";
 import type { PracticeMode } from "../../core/service/catalogue/student";
 import type { QuestionType } from "../../shared/model/types";
 import { isExamMode } from "../attempt/clock";
-import { parseView } from "../sync/wire";
 import type { StudentDeps } from "./deps";
+import { readAttemptView } from "../../core/service";
 
 export interface PracticeChoice {
   mode: PracticeMode;
@@ -23,7 +23,7 @@ export async function startPractice(
     responseTypes: choice.responseTypes ?? [],
   });
   if (!res.ok) return res;
-  const view = parseView(res.value);
+  const view = readAttemptView(res.value);
   if (!view.ok) return fail("INTERNAL_ERROR", null);
   // A timed full paper runs alone, as a Board paper would; everything else inside the frame.
   return ok({ attemptId: view.value.attempt.id, examMode: isExamMode(view.value.attempt) });

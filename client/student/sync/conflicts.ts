@@ -2,7 +2,7 @@ import { answersEqual } from "../../shared/model/answers";
 import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { AnswerQueue } from "./queue";
 import { localAnswers, localMarks } from "./queue";
-import type { AttemptRecord } from "./wire";
+import type { AttemptRecord } from "../../core/service";
 
 export interface AnswerConflict {
   itemIndex: number;
@@ -100,9 +100,11 @@ export function detectConflicts({
     const deviceSide = group.itemIndexes.filter((i) => marks.get(i) ?? base?.has(i) ?? false);
     // Unchanged when each item is as the base had it or as one of this device's unconfirmed
     // sends left it; sends of different values may each have landed, so items count one by one.
+    // Without a base the service has just refused these marks: even the only writer is asked,
+    // or its tick would vanish unseen.
     const unchangedOnServer =
-      onlyWriter ||
-      (base !== null &&
+      base !== null &&
+      (onlyWriter ||
         group.itemIndexes.every(
           (i) =>
             serverMarked.has(i) === base.has(i) ||

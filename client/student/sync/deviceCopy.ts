@@ -1,11 +1,13 @@
 import { answersEqual, readAnswer } from "../../shared/model/answers";
-import type { Answer } from "../../shared/model/types";
+import type { Answer, Question } from "../../shared/model/types";
 import type { ConflictScope, ConflictSet, OwnSends } from "./conflicts";
 import { markedWithConflicts } from "./conflicts";
 import type { AnswerQueue, QueuedAnswer, QueuedMark } from "./queue";
 import { localAnswers, localMarks } from "./queue";
+import type { NotKeptAnswer } from "./realign";
+import { mapItems, remapAnswers, remapIndexes, remapMarks, sameQuestionAt } from "./realign";
 import { recordKey } from "./store";
-import type { AttemptRecord } from "./wire";
+import type { AttemptRecord } from "../../core/service";
 
 export const answerQueuePrefix = "vx.answers.";
 
@@ -21,6 +23,7 @@ export interface DeviceCopy {
   membershipId?: string;
   writerEpoch?: number;
   versionIds?: string[];
+  questionIds?: string[];
   baseAnswers?: Answer[];
   baseMarked?: number[];
   unresolved?: ConflictScope | null;
@@ -31,6 +34,8 @@ export interface DeviceCopy {
   // Written once no save of an earlier run of this device could still land (one of this run's
   // saves was accepted, or it took the test over): the service's changes since are then its own.
   fenced?: boolean;
+  // Answers to questions the paper no longer has, until the student has seen them.
+  notKept?: NotKeptAnswer[];
 }
 
 export interface CopyOwner {
@@ -48,6 +53,7 @@ export function buildDeviceCopy(
   scope: ConflictScope | null,
   own?: OwnSends,
   typing?: ReadonlyMap<number, Answer>,
+  notKept: readonly NotKeptAnswer[] = [],
 ): DeviceCopy | null {
   const answers = [...localAnswers(queue)]
     .sort((a, b) => a[0] - b[0])
@@ -55,11 +61,13 @@ export function buildDeviceCopy(
   const marks = [...localMarks(queue)]
     .sort((a, b) => a[0] - b[0])
     .map(([itemIndex, counted]) => ({ itemIndex, counted }));
-  if (answers.length === 0 && marks.length === 0) return null;
+  if (answers.length === 0 && marks.length === 0 && notKept.length === 0) return null;
   const copy: DeviceCopy = { answers, marks, schoolId: owner.schoolId, attemptId: owner.attemptId };
   if (owner.membershipId !== null) copy.membershipId = owner.membershipId;
   copy.writerEpoch = view.writerEpoch;
   copy.versionIds = view.items.map((i) => i.versionId);
+  copy.questionIds = view.items.map((i) => i.questionId);
+  if (notKept.length > 0) copy.notKept = [...notKept];
   copy.baseAnswers = view.items.map((_, i) => view.answers[i] ?? null);
   copy.baseMarked = markedWithConflicts(view.countMarked, conflicts);
   copy.unresolved = scope;
@@ -162,10 +170,16 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
     if (!Number.isInteger(v.writerEpoch)) return null;
     copy.writerEpoch = v.writerEpoch as number;
   }
-  if (v.versionIds !== undefined && v.versionIds !== null) {
-    if (!Array.isArray(v.versionIds) || !v.versionIds.every((id) => typeof id === "string"))
-      return null;
-    copy.versionIds = v.versionIds as string[];
+  for (const field of ["versionIds", "questionIds"] as const) {
+    const ids = v[field];
+    if (ids === undefined || ids === null) continue;
+    if (!Array.isArray(ids) || !ids.every((id) => typeof id === "string")) return null;
+    copy[field] = ids as string[];
+  }
+  if (v.notKept !== undefined && v.notKept !== null) {
+    const notKept = readNotKept(v.notKept);
+    if (!notKept) return null;
+    copy.notKept = notKept;
   }
   if (v.baseAnswers !== undefined && v.baseAnswers !== null) {
     if (!Array.isArray(v.baseAnswers)) return null;
@@ -204,18 +218,85 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
   return copy;
 }
 
-// A copy applies only to the attempt, school and membership that wrote it, and to the same
-// question versions. A copy naming a membership never applies to a session without one, so
-// answers kept through a sign-out come back only for the same student.
+function readNotKept(v: unknown): NotKeptAnswer[] | null {
+  if (!Array.isArray(v)) return null;
+  const out: NotKeptAnswer[] = [];
+  for (const e of v) {
+    if (typeof e !== "object" || e === null) return null;
+    const { itemIndex, question, answer } = e as Record<string, unknown>;
+    const read = readAnswer(answer ?? null);
+    if ((itemIndex !== null && !isIndex(itemIndex)) || read === undefined) return null;
+    const q = typeof question === "object" && question !== null ? (question as Question) : null;
+    out.push({ itemIndex, question: q, answer: read });
+  }
+  return out;
+}
+
+// A copy applies only to the attempt, school and membership that wrote it. A copy naming a
+// membership never applies to a session without one, so answers kept through a sign-out come
+// back only for the same student. (Its positions are checked once it is aligned to the paper.)
 export function copyApplies(copy: DeviceCopy, owner: CopyOwner, view: AttemptRecord): boolean {
   if (copy.attemptId !== undefined && copy.attemptId !== owner.attemptId) return false;
   if (copy.schoolId !== undefined && copy.schoolId !== owner.schoolId) return false;
   if (copy.membershipId !== undefined && copy.membershipId !== owner.membershipId) return false;
-  if (copy.versionIds !== undefined) {
-    const ids = view.items.map((i) => i.versionId);
-    if (copy.versionIds.length !== ids.length || copy.versionIds.some((id, i) => id !== ids[i]))
-      return false;
-  }
   const n = view.items.length;
   return copy.answers.every((a) => a.itemIndex < n) && copy.marks.every((m) => m.itemIndex < n);
+}
+
+/**
+ * The copy in the positions of the paper as it is now: a question that got a new version or
+ * was removed since the copy was written takes none of the copy's answers; those come back as
+ * answers that could not be kept. The rest keep their answers wherever their questions moved.
+ */
+export function alignCopy(copy: DeviceCopy, view: AttemptRecord): DeviceCopy {
+  if (copy.versionIds === undefined) return copy;
+  const ids = copy.versionIds.map((versionId, i) => ({
+    versionId,
+    questionId: copy.questionIds?.[i],
+  }));
+  const map = mapItems(ids, view.items);
+  if (!map) return copy;
+  const placed = new Set(map.filter((j): j is number => j !== null));
+  const notKept = (copy.notKept ?? []).map((n) => ({
+    ...n,
+    itemIndex: n.itemIndex === null ? null : (map[n.itemIndex] ?? null),
+  }));
+  for (const a of copy.answers) {
+    if ((map[a.itemIndex] ?? null) !== null) continue;
+    notKept.push({
+      itemIndex: sameQuestionAt(copy.questionIds?.[a.itemIndex], view.items),
+      question: null,
+      answer: a.answer,
+    });
+  }
+  const aligned: DeviceCopy = {
+    ...copy,
+    answers: remapAnswers(copy.answers, map),
+    marks: remapMarks(copy.marks, map),
+    versionIds: view.items.map((i) => i.versionId),
+    questionIds: view.items.map((i) => i.questionId),
+  };
+  if (copy.baseAnswers) {
+    const base = view.items.map((_, j) => view.answers[j] ?? null);
+    map.forEach((j, i) => {
+      if (j !== null && i < copy.baseAnswers!.length) base[j] = copy.baseAnswers![i]!;
+    });
+    aligned.baseAnswers = base;
+  }
+  if (copy.baseMarked) {
+    const marked = new Set(remapIndexes(copy.baseMarked, map));
+    for (const j of view.countMarked) if (!placed.has(j)) marked.add(j);
+    aligned.baseMarked = [...marked].sort((a, b) => a - b);
+  }
+  if (copy.unresolved) {
+    aligned.unresolved = {
+      ...copy.unresolved,
+      answerIndexes: remapIndexes(copy.unresolved.answerIndexes, map),
+    };
+  }
+  if (copy.unconfirmed) aligned.unconfirmed = remapAnswers(copy.unconfirmed, map);
+  if (copy.unconfirmedMarks) aligned.unconfirmedMarks = remapMarks(copy.unconfirmedMarks, map);
+  if (copy.typing) aligned.typing = remapAnswers(copy.typing, map);
+  if (notKept.length > 0) aligned.notKept = notKept;
+  return aligned;
 }

@@ -1,4 +1,5 @@
 import { op } from "../operation";
+import { readAttemptView, readBodyWith, readReceipt, readSubmitOutcome } from "./attemptReaders";
 import type {
   Answer,
   AttemptRecord,
@@ -58,32 +59,34 @@ export const attempts = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}",
     args: ["schoolId", "attemptId"],
-    value: "body",
+    value: readBodyWith(readAttemptView),
   }),
   save: op<(schoolId: Id, attemptId: Id, request: SaveResponsesRequest) => SaveResponsesAck>({
     method: "PATCH",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/responses",
     args: ["schoolId", "attemptId", "request"],
     body: "request",
+    // Read by the save cycle itself: an acknowledgement it cannot read may still mean the save
+    // landed, which a refusal never does.
     value: "body",
   }),
   submit: op<(schoolId: Id, attemptId: Id) => SubmitOutcome>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/submit",
     args: ["schoolId", "attemptId"],
-    value: "body",
+    value: readBodyWith(readSubmitOutcome),
   }),
   takeOver: op<(schoolId: Id, attemptId: Id) => AttemptView>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/takeover",
     args: ["schoolId", "attemptId"],
-    value: "body",
+    value: readBodyWith(readAttemptView),
   }),
   receipt: op<(schoolId: Id, attemptId: Id) => Receipt>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/receipt",
     args: ["schoolId", "attemptId"],
-    value: "body",
+    value: readBodyWith(readReceipt),
   }),
   result: op<(schoolId: Id, attemptId: Id) => PracticeResult>({
     method: "GET",

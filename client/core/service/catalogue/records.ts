@@ -64,7 +64,7 @@ export type AttemptState = "in_progress" | "submitted" | "expired";
 export interface AttemptRecord {
   id: Id;
   purpose: AttemptPurpose;
-  assignmentId?: Id;
+  assignmentId?: Id | null;
   mode?: string;
   state: AttemptState;
   startedAt: IsoTime;

@@ -4,10 +4,11 @@ import { FaultyStore } from "../../../demo/attempts/faultyStore";
 import { defaultAttemptSeed } from "../../../demo/attempts/seed";
 import { DemoAttemptService } from "../../../demo/attempts/service";
 import type { NewAttempt } from "../../../demo/attempts/service";
-import { serviceGateway } from "../../sync/serviceGateway";
-import type { AttemptGateway } from "../../sync/wire";
+import { createApi, type Api } from "../../../core/service/catalogue";
 import type { SessionDeps } from "../session";
 import { AttemptSession } from "../session";
+import type { AttemptGateway } from "../../sync/gateway";
+import { gatewayFromApi } from "../../sync/gateway";
 
 // Small deterministic generator so a failing seed can be replayed exactly.
 export function seededRandom(seed: number): () => number {
@@ -25,6 +26,7 @@ export interface World {
   service: DemoAttemptService;
   handler: DemoAttemptHandler;
   store: FaultyStore;
+  api: Api;
   gateway: AttemptGateway;
   unauthenticated: number;
   open(attemptId: string, extra?: Partial<SessionDeps>): Promise<AttemptSession>;
@@ -37,21 +39,24 @@ export function makeWorld(
   const service = new DemoAttemptService(defaultAttemptSeed(Date.now()), Date.now, random);
   const handler = new DemoAttemptHandler(service, options.handler);
   const store = new FaultyStore();
+  // The operations catalogue bound to the demo's fetch, and over it the gateway the player uses.
+  const api = createApi({
+    baseUrl: "https://demo.invalid/",
+    tokens: { getToken: async () => "demo" },
+    app: { platform: "linux", version: "1.0.0" },
+    fetch: handler.fetch,
+    onUpdateRequired: () => {},
+    onUnauthenticated: () => {
+      world.unauthenticated += 1;
+    },
+  });
   const world: World = {
     service,
     handler,
     store,
     unauthenticated: 0,
-    gateway: serviceGateway({
-      baseUrl: "https://demo.invalid/",
-      tokens: { getToken: async () => "demo" },
-      app: { platform: "linux", version: "1.0.0" },
-      fetch: handler.fetch,
-      onUpdateRequired: () => {},
-      onUnauthenticated: () => {
-        world.unauthenticated += 1;
-      },
-    }),
+    api,
+    gateway: gatewayFromApi(api.attempts),
     async open(attemptId, extra = {}) {
       const view = await world.gateway.get("sch_demo", attemptId);
       if (!view.ok) throw new Error(`could not read attempt: ${view.error.code}`);

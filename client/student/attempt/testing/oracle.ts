@@ -1,12 +1,14 @@
 import { answeredCount, answersEqual } from "../../../shared/model/answers";
 import type { Answer } from "../../../shared/model/types";
 import { deviceCopyKey, parseDeviceCopy } from "../../sync/deviceCopy";
-import { localAnswers } from "../../sync/queue";
-import type { AttemptGateway, SaveRequest } from "../../sync/wire";
+import { localAnswers, localMarks } from "../../sync/queue";
+import { mapItems, type ItemIdentity } from "../../sync/realign";
 import { activeAttemptKey, openAttemptKey, writerGrantKey } from "../records";
 import type { AttemptSession } from "../session";
 import type { SessionSnapshot } from "../snapshot";
 import type { World } from "./harness";
+import type { SaveResponsesRequest } from "../../../core/service";
+import type { AttemptGateway } from "../../sync/gateway";
 
 // The oracle of the answer road: it records what the student meant, what reached the device
 // copy and the service, and who wrote what, and checks the road's invariants against it while a
@@ -34,7 +36,8 @@ interface OtherWrite {
 
 interface SentSave {
   session: number;
-  request: SaveRequest;
+  /** In the service's paper's positions. */
+  request: SaveResponsesRequest;
   answered: boolean;
 }
 
@@ -44,10 +47,30 @@ export class RoadOracle {
   readonly problems: string[] = [];
   readonly trace: string[] = [];
   readonly intent = new Map<number, Intent>();
+  /** Keystrokes since the last commit, per item. */
+  readonly drafts = new Map<number, Answer[]>();
+  /** Every answer the student committed, per item. */
+  readonly given = new Map<number, Answer[]>();
+  /** The student's last count mark per item, and when (service and local time). */
+  readonly markIntent = new Map<number, { counted: boolean; at: number; localAt: number }>();
+  /** When another device changed each item's count mark (service time). */
+  readonly otherMarkedAt = new Map<number, number[]>();
+  /** Items whose mark here was not yet saved when another device handed the test in. */
+  readonly marksHandedInWithout = new Set<number>();
+  /** Offsets of the service's clock to the computer's, one per view this device received. */
+  private readonly clockOffsets: number[] = [];
+  /** The computer's clock, as the session reads it. */
+  clientNow: () => number = () => Date.now();
   /** Another device's accepted writes, per item, oldest first. */
   readonly otherWrites = new Map<number, OtherWrite[]>();
   /** Groups (by item) whose marks another device changed. */
   readonly otherMarked = new Set<number>();
+  /** Another device's count marks this device has neither shown nor decided about yet. */
+  readonly otherMarksUnseen = new Map<number, boolean>();
+  /** Items whose group a selection conflict listed. */
+  readonly listedMarks = new Set<number>();
+  /** Items whose mark here was not yet on the service when another device changed their group. */
+  readonly marksUnsentWhenChanged = new Set<number>();
   /** Another device's answers this device has neither shown nor decided about yet. */
   readonly otherUnseen = new Map<number, Answer>();
   /** Items a conflict panel listed. */
@@ -60,6 +83,8 @@ export class RoadOracle {
   pendingCopyWrites = 0;
   /** The device copy on the store now, as item → answer; null when there is none. */
   copyNow: Map<number, Answer> | null = null;
+  /** The revision the service's last change of the paper left. */
+  paperRevision = 0;
   /** Writer epochs this device obtained: the start's and its own takeovers'. */
   readonly ownEpochs = new Set<number>();
   readonly sent: SentSave[] = [];
@@ -70,6 +95,7 @@ export class RoadOracle {
   sessionNo = 0;
   /** Sends the copy restored at the last opening listed as unconfirmed: all the device knew. */
   private restoredUnconfirmed: { itemIndex: number; answer: Answer }[] = [];
+  private restoredUnconfirmedMarks: { itemIndex: number; counted: boolean }[] = [];
   handedInElsewhere = false;
   /** Since when (service time) the player was told its attempt is closed, or held no lease. */
   private watchfulSince: number | null = null;
@@ -80,10 +106,13 @@ export class RoadOracle {
     fenced: boolean;
     epoch: number | undefined;
     unconfirmed: { itemIndex: number; answer: Answer }[];
+    unconfirmedMarks: { itemIndex: number; counted: boolean }[];
   } | null = null;
   /** The same, for the copy the watched session restored when it opened. */
   private restored: { fenced: boolean; epoch: number | undefined } | null = null;
   session: AttemptSession | null = null;
+  /** The service's answers as the last read of the attempt found them. */
+  private lastReadAnswers: Answer[] = [];
   leaseGivenUp = false;
   private logSeen = 0;
   private lastRevision = 0;
@@ -118,6 +147,99 @@ export class RoadOracle {
     return this.world.service.inspect(this.attemptId)!.record;
   }
 
+  // The oracle keeps everything by position in the service's paper as it is now. The paper can
+  // change under the open test; a session, a copy or a save may still speak of the one before.
+
+  /** From positions in `items` to positions in the service's paper now (null: gone from it). */
+  private toPaperFrom(items: readonly ItemIdentity[]): (i: number) => number | null {
+    const map = mapItems(items, this.record().items);
+    return (i) => (map ? (map[i] ?? null) : i);
+  }
+
+  /** Where the session's item `i` now is in the service's paper. */
+  toPaper(session: AttemptSession, i: number): number | null {
+    return this.toPaperFrom(session.view.attempt.items)(i);
+  }
+
+  /** Where the service's item `j` is in the paper the session shows (null: it has no such item). */
+  private toSession(session: AttemptSession, j: number): number | null {
+    const map = mapItems(this.record().items, session.view.attempt.items);
+    return map ? (map[j] ?? null) : j;
+  }
+
+  /** The session shows an answer for the service's item `j`, as far as it has that question. */
+  private shownBy(answers: readonly Answer[], session: AttemptSession, j: number): Answer {
+    const k = this.toSession(session, j);
+    return k === null ? null : (answers[k] ?? null);
+  }
+
+  /** The session has not yet learned of a change of the paper. */
+  private behindPaper(session: AttemptSession): boolean {
+    return mapItems(session.view.attempt.items, this.record().items) !== null;
+  }
+
+  /**
+   * The service changed the paper: everything known per item moves with its question; what
+   * belonged to a question now gone (or replaced by a new version) no longer counts.
+   */
+  paperChanged(before: readonly ItemIdentity[]): void {
+    this.readLog();
+    const map = mapItems(before, this.record().items);
+    this.lastRevision = this.record().revision;
+    this.paperRevision = this.record().revision;
+    if (!map) return;
+    this.note(`the paper changed: ${JSON.stringify(map)}`);
+    const at = (i: number) => map[i] ?? null;
+    const move = <T>(values: Map<number, T>) => {
+      const entries = [...values];
+      values.clear();
+      for (const [i, v] of entries) {
+        const j = at(i);
+        if (j !== null) values.set(j, v);
+      }
+    };
+    const moveSet = (values: Set<number>) => {
+      const entries = [...values];
+      values.clear();
+      for (const i of entries) if (at(i) !== null) values.add(at(i)!);
+    };
+    const moveList = <T extends { itemIndex: number }>(list: readonly T[]): T[] =>
+      list.flatMap((e) =>
+        at(e.itemIndex) === null ? [] : [{ ...e, itemIndex: at(e.itemIndex)! }],
+      );
+    move(this.intent);
+    move(this.drafts);
+    move(this.given);
+    move(this.markIntent);
+    move(this.otherMarkedAt);
+    move(this.otherWrites);
+    move(this.otherUnseen);
+    move(this.durable);
+    move(this.blindSends);
+    move(this.lastWriter);
+    if (this.copyNow) move(this.copyNow);
+    moveSet(this.marksHandedInWithout);
+    moveSet(this.otherMarked);
+    move(this.otherMarksUnseen);
+    moveSet(this.listedMarks);
+    moveSet(this.marksUnsentWhenChanged);
+    moveSet(this.listed);
+    moveSet(this.handedInWithout);
+    for (const e of this.sent)
+      e.request = {
+        ...e.request,
+        responses: moveList(e.request.responses),
+        ...(e.request.selections && { selections: moveList(e.request.selections) }),
+      };
+    this.restoredUnconfirmed = moveList(this.restoredUnconfirmed);
+    this.restoredUnconfirmedMarks = moveList(this.restoredUnconfirmedMarks);
+    const read: Answer[] = this.record().items.map(() => null);
+    this.lastReadAnswers.forEach((a, i) => {
+      if (at(i) !== null) read[at(i)!] = a;
+    });
+    this.lastReadAnswers = read;
+  }
+
   private observeStore(): void {
     const store = this.world.store;
     const key = copyKeyOf(this.attemptId);
@@ -145,11 +267,17 @@ export class RoadOracle {
         ? get(k)
         : get(k).then((text) => {
             const copy = text === null ? null : parseDeviceCopy(text);
+            const at = copy ? this.copyPositions(copy) : null;
             this.lastRead = copy
               ? {
                   fenced: copy.fenced === true,
                   epoch: copy.writerEpoch,
-                  unconfirmed: copy.unconfirmed ?? [],
+                  unconfirmed: (copy.unconfirmed ?? []).flatMap((u) =>
+                    at!(u.itemIndex) === null ? [] : [{ ...u, itemIndex: at!(u.itemIndex)! }],
+                  ),
+                  unconfirmedMarks: (copy.unconfirmedMarks ?? []).flatMap((u) =>
+                    at!(u.itemIndex) === null ? [] : [{ ...u, itemIndex: at!(u.itemIndex)! }],
+                  ),
                 }
               : null;
             return text;
@@ -158,10 +286,21 @@ export class RoadOracle {
     store.remove = (k) => (k === key ? observe(remove(k), null) : remove(k));
   }
 
+  // A copy's positions are those of the paper it was written under.
+  private copyPositions(copy: { versionIds?: string[] }): (i: number) => number | null {
+    return copy.versionIds
+      ? this.toPaperFrom(copy.versionIds.map((versionId) => ({ versionId })))
+      : (i) => i;
+  }
+
   private copyWritten(value: string | null): void {
-    const copy = value === null ? null : parseDeviceCopy(value);
-    this.copyNow = copy === null ? null : new Map(copy.answers.map((a) => [a.itemIndex, a.answer]));
-    for (const a of copy?.answers ?? []) {
+    const parsed = value === null ? null : parseDeviceCopy(value);
+    const at = parsed ? this.copyPositions(parsed) : (i: number) => i;
+    const answers = (parsed?.answers ?? []).flatMap((a) =>
+      at(a.itemIndex) === null ? [] : [{ ...a, itemIndex: at(a.itemIndex)! }],
+    );
+    this.copyNow = parsed === null ? null : new Map(answers.map((a) => [a.itemIndex, a.answer]));
+    for (const a of answers) {
       this.durable.set(
         a.itemIndex,
         [...(this.durable.get(a.itemIndex) ?? []), a.answer].slice(-30),
@@ -178,7 +317,14 @@ export class RoadOracle {
   watchGateway(gateway: AttemptGateway): AttemptGateway {
     return {
       ...gateway,
-      get: (s, a) => gateway.get(s, a),
+      get: async (s, a) => {
+        const res = await gateway.get(s, a);
+        const answers = (res.ok ? (res.value as { attempt?: { answers?: unknown } }) : null)
+          ?.attempt?.answers;
+        if (Array.isArray(answers)) this.lastReadAnswers = answers as Answer[];
+        if (res.ok) this.clockFrom(res.value);
+        return res;
+      },
       submit: (s, a) => gateway.submit(s, a),
       receipt: (s, a) => gateway.receipt(s, a),
       takeOver: async (s, a) => {
@@ -186,11 +332,29 @@ export class RoadOracle {
         const epoch = (res.ok ? (res.value as { attempt?: { writerEpoch?: unknown } }) : null)
           ?.attempt?.writerEpoch;
         if (typeof epoch === "number") this.ownEpochs.add(epoch);
+        if (res.ok) this.clockFrom(res.value);
         return res;
       },
       save: async (s, a, request) => {
-        this.saveLeaving(request);
-        const entry: SentSave = { session: this.sessionNo, request, answered: false };
+        const session = this.session;
+        const inPaper =
+          session && this.behindPaper(session)
+            ? {
+                ...request,
+                responses: request.responses.flatMap((r) => {
+                  const j = this.toPaper(session, r.itemIndex);
+                  return j === null ? [] : [{ ...r, itemIndex: j }];
+                }),
+                ...(request.selections && {
+                  selections: request.selections.flatMap((m) => {
+                    const j = this.toPaper(session, m.itemIndex);
+                    return j === null ? [] : [{ ...m, itemIndex: j }];
+                  }),
+                }),
+              }
+            : request;
+        this.saveLeaving(inPaper);
+        const entry: SentSave = { session: this.sessionNo, request: inPaper, answered: false };
         this.sent.push(entry);
         const res = await gateway.save(s, a, request);
         entry.answered = res.ok || res.error.code !== null;
@@ -201,7 +365,7 @@ export class RoadOracle {
 
   // Durable before sent: practice never sends what no written copy held; a class test may,
   // only while the copy could not be written (the storage warning shows then).
-  private saveLeaving(request: SaveRequest): void {
+  private saveLeaving(request: SaveResponsesRequest): void {
     const storeFailing =
       this.pendingCopyWrites > 0 || this.copyFailures.some((at) => at >= Date.now() - 2500);
     for (const r of request.responses) {
@@ -245,6 +409,23 @@ export class RoadOracle {
     );
   }
 
+  private sentMarkUnconfirmed(index: number, counted: boolean): boolean {
+    if (this.restoredUnconfirmedMarks.some((u) => u.itemIndex === index && u.counted === counted))
+      return true;
+    return this.sent.some(
+      (s) =>
+        !s.answered &&
+        (s.request.selections ?? []).some((m) => m.itemIndex === index && m.counted === counted),
+    );
+  }
+
+  /** A view reached this device: the session may take the service's clock from it. */
+  clockFrom(view: unknown): void {
+    const serverTime = (view as { serverTime?: unknown } | null)?.serverTime;
+    const at = typeof serverTime === "string" ? Date.parse(serverTime) : NaN;
+    if (Number.isFinite(at)) this.clockOffsets.push(at - this.clientNow());
+  }
+
   /** Another device's save, made through the service's test control. */
   otherSaved(index: number, answer: Answer, revision: number, before: Answer): void {
     this.readLog();
@@ -258,20 +439,59 @@ export class RoadOracle {
     this.otherWrites.set(index, list);
     this.lastWriter.set(index, { other: true, revision });
     this.lastRevision = revision;
-    const mine = this.session?.snapshot().answers[index] ?? null;
+    const s = this.session;
+    const mine = s ? this.shownBy(s.snapshot().answers, s, index) : null;
     if (!answersEqual(mine, answer)) this.otherUnseen.set(index, answer);
     else this.otherUnseen.delete(index);
   }
 
-  otherMarkedItem(index: number, revision: number): void {
+  otherMarkedItem(
+    index: number,
+    revision: number,
+    counted: boolean,
+    markedBefore: readonly number[],
+  ): void {
     this.readLog();
     this.otherMarked.add(index);
+    // A mark of this device's in the same group that the service did not hold yet: from here
+    // on, only a selection conflict may set it aside.
+    const group = this.record().choiceGroups.find((g) => g.itemIndexes.includes(index));
+    for (const [k, want] of this.markIntent) {
+      if (group?.itemIndexes.includes(k) && markedBefore.includes(k) !== want.counted)
+        this.marksUnsentWhenChanged.add(k);
+    }
+    const s = this.session;
+    const k = s ? this.toSession(s, index) : null;
+    if (s && k !== null && s.marked.has(k) === counted) this.otherMarksUnseen.delete(index);
+    else this.otherMarksUnseen.set(index, counted);
+    this.otherMarkedAt.set(index, [
+      ...(this.otherMarkedAt.get(index) ?? []),
+      this.world.service.serverNow(),
+    ]);
     this.marksWriter = { other: true, revision };
     this.lastRevision = revision;
   }
 
+  /** A count mark the session took: the student's new intent for that item. */
+  marked(index: number, counted: boolean, at: number, localAt: number): void {
+    this.marksUnsentWhenChanged.delete(index);
+    this.markIntent.set(index, { counted, at, localAt });
+  }
+
+  /**
+   * A keystroke: on screen, not yet committed. The first since a commit starts from what the
+   * screen showed, which stays this device's answer while the text is a draft.
+   */
+  typed(index: number, answer: Answer, shownBefore: Answer): void {
+    if (!this.drafts.has(index))
+      this.given.set(index, [...(this.given.get(index) ?? []), shownBefore].slice(-50));
+    this.drafts.set(index, [...(this.drafts.get(index) ?? []), answer]);
+  }
+
   /** A commit the session acted on (it queued the answer): the student's new intent. */
   committed(index: number, answer: Answer): void {
+    this.drafts.delete(index);
+    this.given.set(index, [...(this.given.get(index) ?? []), answer].slice(-50));
     this.intent.set(index, {
       answer,
       at: this.world.service.serverNow(),
@@ -287,15 +507,36 @@ export class RoadOracle {
     for (const [i, want] of this.intent) {
       if (!answersEqual(held[i] ?? null, want.answer)) this.handedInWithout.add(i);
     }
+    const marked = this.record().countMarked;
+    for (const [i, want] of this.markIntent) {
+      if (marked.includes(i) !== want.counted) this.marksHandedInWithout.add(i);
+    }
   }
 
   /** The student chose in the conflict panel; what they chose is what they mean now. */
-  resolved(choice: "device" | "server", conflicts: SessionSnapshot["conflicts"]): void {
+  resolved(
+    choice: "device" | "server",
+    conflicts: SessionSnapshot["conflicts"],
+    items: readonly ItemIdentity[],
+  ): void {
+    const now = this.world.service.serverNow();
+    const at = this.toPaperFrom(items);
+    for (const c of conflicts?.selections ?? []) {
+      const chosen = choice === "server" ? c.serverMarked : c.deviceMarked;
+      for (const i of c.itemIndexes) {
+        const j = at(i);
+        if (j === null) continue;
+        this.otherMarksUnseen.delete(j);
+        this.markIntent.set(j, { counted: chosen.includes(i), at: now, localAt: Date.now() });
+      }
+    }
     for (const c of conflicts?.answers ?? []) {
-      this.otherUnseen.delete(c.itemIndex);
+      const j = at(c.itemIndex);
+      if (j === null) continue;
+      this.otherUnseen.delete(j);
       if (choice === "server") {
-        const now = this.intent.get(c.itemIndex);
-        this.intent.set(c.itemIndex, {
+        const now = this.intent.get(j);
+        this.intent.set(j, {
           answer: c.serverAnswer,
           at: now?.at ?? this.world.service.serverNow(),
           localAt: Date.now(),
@@ -312,6 +553,7 @@ export class RoadOracle {
     this.watchfulSince = null;
     this.restored = this.lastRead;
     this.restoredUnconfirmed = this.lastRead?.unconfirmed ?? [];
+    this.restoredUnconfirmedMarks = this.lastRead?.unconfirmedMarks ?? [];
     session.subscribe((snap) => this.checkSnapshot(session, snap));
   }
 
@@ -319,7 +561,27 @@ export class RoadOracle {
   tick(): void {
     this.readLog();
     const s = this.session;
-    if (s && s.active) this.checkSnapshot(s, s.snapshot());
+    if (s && s.active) {
+      this.checkSnapshot(s, s.snapshot());
+      this.checkCountdown(s);
+    }
+  }
+
+  // Invariant 7, the deadline judged on the service's clock: the time left is the deadline less
+  // the service's time, as one of the views this device received told it (read on the
+  // computer's clock since), to the millisecond. Until a clock jump has been taken again, the
+  // countdown is known to be off.
+  private checkCountdown(s: AttemptSession): void {
+    const expiresAt = s.view.attempt.expiresAt;
+    if (!s.inProgress || expiresAt === null || s.clockStale) return;
+    const end = Date.parse(expiresAt);
+    const now = this.clientNow();
+    const left = s.remaining();
+    this.check(
+      left !== null &&
+        this.clockOffsets.some((offset) => Math.abs(Math.max(0, end - (now + offset)) - left) <= 1),
+      `the countdown says ${left} ms left, which no reading of the service's clock gives`,
+    );
   }
 
   private readLog(): void {
@@ -328,7 +590,7 @@ export class RoadOracle {
     for (; this.logSeen < log.length; this.logSeen++) {
       const l = log[this.logSeen]!;
       if (l.method !== "PATCH" || l.status !== 200) continue;
-      const body = l.body as SaveRequest;
+      const body = l.body as SaveResponsesRequest;
       const revision = l.revisionAfter ?? -1;
       this.check(
         revision === (l.revisionBefore ?? -2) + 1,
@@ -362,6 +624,21 @@ export class RoadOracle {
         this.otherUnseen.delete(r.itemIndex);
         this.lastWriter.set(r.itemIndex, { other: false, revision });
       }
+      for (const m of body.selections ?? []) {
+        const theirs = this.otherMarksUnseen.get(m.itemIndex);
+        if (
+          theirs !== undefined &&
+          theirs !== m.counted &&
+          !this.listedMarks.has(m.itemIndex) &&
+          !this.sentMarkUnconfirmed(m.itemIndex, theirs)
+        ) {
+          this.check(
+            false,
+            `this device overwrote another device's count mark of ${m.itemIndex} without showing the conflict`,
+          );
+        }
+        this.otherMarksUnseen.delete(m.itemIndex);
+      }
       if ((body.selections ?? []).length > 0) this.marksWriter = { other: false, revision };
     }
   }
@@ -372,7 +649,11 @@ export class RoadOracle {
       !snap.closed && (snap.closing || (this.purpose === "assignment" && !session.writerGranted));
     if (!watchful) this.watchfulSince = null;
     else this.watchfulSince ??= this.world.service.serverNow();
-    for (const c of snap.conflicts?.answers ?? []) {
+    for (const conflict of snap.conflicts?.answers ?? []) {
+      // In the service's paper's positions; a question gone from it asks nothing more.
+      const j = this.toPaper(session, conflict.itemIndex);
+      if (j === null) continue;
+      const c = { ...conflict, itemIndex: j };
       const theirs = (this.otherWrites.get(c.itemIndex) ?? []).some((w) =>
         answersEqual(w.answer, c.serverAnswer),
       );
@@ -394,20 +675,34 @@ export class RoadOracle {
       if (ownBlind)
         this.note(`a conflict on ${c.itemIndex} from this device's own save sent without a copy`);
       this.check(theirs || ownBlind, `a conflict on ${c.itemIndex} that no other device caused`);
+      // This device's side is an answer the student gave, never a draft typed since.
+      this.check(
+        (this.given.get(c.itemIndex) ?? []).some((a) => answersEqual(a, c.deviceAnswer)),
+        `the conflict on ${c.itemIndex} offers as this device's an answer the student never gave: ${JSON.stringify(c.deviceAnswer)}`,
+      );
       this.listed.add(c.itemIndex);
     }
     for (const c of snap.conflicts?.selections ?? []) {
+      const items = c.itemIndexes.map((i) => this.toPaper(session, i));
+      if (items.includes(null)) continue;
+      for (const i of items) this.listedMarks.add(i!);
       this.check(
-        c.itemIndexes.some((i) => this.otherMarked.has(i)),
+        items.some((i) => this.otherMarked.has(i!)),
         `a selection conflict in ${c.sectionId} that no other device caused`,
       );
     }
     // Once the screen shows the other device's answer (or the student gave the same), whatever
     // the student gives next is given knowingly.
     for (const [i, theirs] of this.otherUnseen) {
-      if (answersEqual(snap.answers[i] ?? null, theirs)) this.otherUnseen.delete(i);
+      if (answersEqual(this.shownBy(snap.answers, session, i), theirs)) this.otherUnseen.delete(i);
     }
-    if (snap.status !== "saved" || snap.closed) return;
+    for (const [i, theirs] of this.otherMarksUnseen) {
+      const k = this.toSession(session, i);
+      if (k !== null && snap.marked.includes(k) === theirs) this.otherMarksUnseen.delete(i);
+    }
+    // A paper changed since the session last heard from the service is news to it, like another
+    // device's write.
+    if (snap.status !== "saved" || snap.closed || this.behindPaper(session)) return;
     this.check(snap.rejected.length === 0, "saved shown while an answer is refused");
     this.check(snap.conflicts === null, "saved shown while a conflict is open");
     const record = this.record();
@@ -455,22 +750,46 @@ export class RoadOracle {
   reopened(session: AttemptSession): void {
     if (!session.inProgress) return;
     const record = this.record();
+    const here = (i: number) => this.toSession(session, i);
+    for (const [i, want] of this.markIntent) {
+      if (here(i) === null) continue;
+      const shown = session.marked.has(here(i)!);
+      if (shown === want.counted) continue;
+      const group = record.choiceGroups.find((g) => g.itemIndexes.includes(i));
+      const changedElsewhere = !!group?.itemIndexes.some((k) =>
+        (this.otherMarkedAt.get(k) ?? []).some((at) => at >= want.at),
+      );
+      const allowed = changedElsewhere || this.storeFailedSince(want.localAt);
+      this.check(
+        allowed,
+        `restart lost the count mark of ${i}: shows ${shown}, the student marked ${want.counted}`,
+      );
+      if (allowed) this.markIntent.set(i, { ...want, counted: shown });
+    }
     for (const [i, want] of this.intent) {
-      const shown = session.answers[i] ?? null;
+      if (here(i) === null) continue;
+      const shown = session.answers[here(i)!] ?? null;
       if (answersEqual(shown, want.answer)) continue;
+      // Typing after the last commit that reached the device copy comes back as it was typed;
+      // it is what the reopened screen gives from here on.
+      if ((this.drafts.get(i) ?? []).some((d) => answersEqual(d, shown))) {
+        this.note(`answer ${i} reopened as typed after its last commit`);
+        this.showsInstead(i, want, shown);
+        continue;
+      }
       if (want.also.some((a) => answersEqual(shown, a))) {
         // An earlier value sent before a restart. Shown instead of a later answer the store
         // failed to keep, it is all this device now has: the student means it from here on.
-        if (this.storeFailedSince(want.localAt))
-          this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+        if (this.storeFailedSince(want.localAt)) this.showsInstead(i, want, shown);
         continue;
       }
       // Another device changed it after the student's answer was saved here.
       const theirs = (this.otherWrites.get(i) ?? []).some(
         (w) => w.at >= want.at && answersEqual(w.answer, shown),
       );
-      if (theirs && !localAnswers(session.queue).has(i)) continue;
-      const fallback = [record.answers[i] ?? null];
+      if (theirs && !localAnswers(session.queue).has(here(i)!)) continue;
+      // The service's answer now, or as the read the reopened session opened with found it.
+      const fallback = [record.answers[i] ?? null, this.lastReadAnswers[i] ?? null];
       const copied = this.copyNow?.get(i);
       if (copied !== undefined) fallback.push(copied);
       const allowed =
@@ -483,9 +802,16 @@ export class RoadOracle {
         this.note(
           `answer ${i} was not durable when the store failed; the device shows the last copy's`,
         );
-        this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+        this.showsInstead(i, want, shown);
       }
     }
+  }
+
+  // After a restart the screen shows another value than the student's last: from here on it is
+  // what the student has given there.
+  private showsInstead(i: number, want: Intent, shown: Answer): void {
+    this.intent.set(i, { ...want, answer: shown, also: [want.answer, ...want.also] });
+    this.given.set(i, [...(this.given.get(i) ?? []), shown]);
   }
 
   /** Invariant 9: an involuntary end removed none of the records that hold unsent answers. */
@@ -547,6 +873,9 @@ export class RoadOracle {
     const copyText = store.get(copyKeyOf(this.attemptId)) ?? null;
     const copy = copyText === null ? null : parseDeviceCopy(copyText);
     const end = record.expiresAt === null ? Infinity : Date.parse(record.expiresAt);
+    const inCopy = copy ? this.copyPositions(copy) : (i: number) => i;
+    // The service's item `i` where the session shows it (-1: the session has no such item).
+    const here = (i: number) => (s ? (this.toSession(s, i) ?? -1) : -1);
     this.note(
       `end: state=${record.state} status=${snap?.status} failure=${snap?.failure} granted=${snap?.writerGranted} givenUp=${this.leaseGivenUp} copy=${copy ? copy.answers.map((a) => a.itemIndex).join(",") : "none"} conflicts=${JSON.stringify(snap?.conflicts?.answers.map((c) => c.itemIndex))}`,
     );
@@ -558,34 +887,64 @@ export class RoadOracle {
       if (want.at > end - 60000 || want.at >= closedAt || this.handedInWithout.has(i)) continue;
       const held = record.answers[i] ?? null;
       if (answersEqual(held, want.answer)) continue;
+      // Another device changed it after the student's answer was saved: theirs stands. Had this
+      // device still held the answer unsent, the conflict (or the lost lease) would keep it.
+      // Checked first: what another device wrote later may equal a value sent before a restart.
+      const changedElsewhere = (this.otherWrites.get(i) ?? []).some((w) => w.at >= want.at);
+      const stillHere = !!s && localAnswers(s.queue).has(here(i));
+      if (changedElsewhere && !stillHere) continue;
       if (want.also.some((a) => answersEqual(held, a))) {
         const follows =
           !snap ||
           snap.closed ||
           !s!.writerGranted ||
           !!snap.conflicts ||
-          answersEqual(snap.answers[i] ?? null, held);
+          answersEqual(snap.answers[here(i)] ?? null, held);
         this.check(
           follows,
-          `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(snap?.answers[i])}`,
+          `answer ${i} from before a restart landed but the screen shows ${JSON.stringify(snap?.answers[here(i)])}`,
         );
         continue;
       }
-      // Another device changed it after the student's answer was saved: theirs stands. Had this
-      // device still held the answer unsent, the conflict (or the lost lease) would keep it.
-      const changedElsewhere = (this.otherWrites.get(i) ?? []).some((w) => w.at >= want.at);
-      const stillHere = !!s && localAnswers(s.queue).has(i);
-      if (changedElsewhere && !stillHere) continue;
       const refused =
-        !!snap?.rejected.includes(i) && answersEqual(snap.answers[i] ?? null, want.answer);
+        !!snap?.rejected.includes(here(i)) &&
+        answersEqual(snap.answers[here(i)] ?? null, want.answer);
       const keptForLease =
         this.leaseGivenUp &&
         (record.state !== "in_progress" ||
-          !!copy?.answers.some((a) => a.itemIndex === i && answersEqual(a.answer, want.answer)));
-      const conflictOpen = !!snap?.conflicts?.answers.some((c) => c.itemIndex === i);
+          !!copy?.answers.some(
+            (a) => inCopy(a.itemIndex) === i && answersEqual(a.answer, want.answer),
+          ));
+      const conflictOpen = !!snap?.conflicts?.answers.some((c) => c.itemIndex === here(i));
       this.check(
         refused || keptForLease || conflictOpen,
         `lost answer ${i}: service holds ${JSON.stringify(held)}, the student gave ${JSON.stringify(want.answer)}`,
+      );
+    }
+
+    // 1. Nothing lost, for count marks too.
+    for (const [i, want] of this.markIntent) {
+      if (want.at > end - 60000 || want.at >= closedAt || this.marksHandedInWithout.has(i))
+        continue;
+      if (record.countMarked.includes(i) === want.counted) continue;
+      const group = record.choiceGroups.find((g) => g.itemIndexes.includes(i));
+      const changedElsewhere = !!group?.itemIndexes.some((k) =>
+        (this.otherMarkedAt.get(k) ?? []).some((at) => at >= want.at),
+      );
+      const stillHere = !!s && localMarks(s.queue).has(here(i));
+      // Set aside unseen: the service never had it, and no conflict asked the student.
+      const unseen = this.marksUnsentWhenChanged.has(i) && !this.listedMarks.has(i);
+      if (changedElsewhere && !stillHere && !unseen) continue;
+      const conflictOpen = !!snap?.conflicts?.selections.some((c) =>
+        c.itemIndexes.includes(here(i)),
+      );
+      const keptForLease =
+        this.leaseGivenUp &&
+        (record.state !== "in_progress" ||
+          !!copy?.marks.some((m) => inCopy(m.itemIndex) === i && m.counted === want.counted));
+      this.check(
+        conflictOpen || keptForLease,
+        `lost the count mark of ${i}: the service has it ${!want.counted}, the student marked it ${want.counted}`,
       );
     }
 
@@ -626,7 +985,13 @@ export class RoadOracle {
         const unseen = [...this.lastWriter.values()].some(
           (w) => w.other && w.revision > s!.queue.revision,
         );
-        if (!unseen && !(this.marksWriter.other && this.marksWriter.revision > s!.queue.revision)) {
+        // A paper changed since this device last heard from the service is news to it too.
+        const paperUnseen = this.paperRevision > s!.queue.revision;
+        if (
+          !unseen &&
+          !paperUnseen &&
+          !(this.marksWriter.other && this.marksWriter.revision > s!.queue.revision)
+        ) {
           this.check(s!.queue.revision === record.revision, "the revisions differ at the end");
         }
       } else if (!snap.localPersistenceError) {
@@ -650,8 +1015,8 @@ export class RoadOracle {
           "the device copy names the wrong owner",
         );
         this.check(
-          copy.versionIds?.join() === record.items.map((x) => x.versionId).join(),
-          "the device copy names other question versions",
+          copy.versionIds?.join() === s!.view.attempt.items.map((x) => x.versionId).join(),
+          "the device copy names other question versions than the paper the device shows",
         );
         if (!snap.localPersistenceError)
           this.check(

@@ -2,13 +2,15 @@ import { runSignOutProcedure } from "../../../core/gates/signOut";
 import { ok } from "../../../core/result";
 import { answersEqual } from "../../../shared/model/answers";
 import type { Answer, QuestionBody } from "../../../shared/model/types";
+import { studentDeviceRecords } from "../../deviceRecords";
 import { LabMonitor } from "../../integrity/monitor";
 import { clearClosedAttempt } from "../../player/localRecords";
+import { commitDelayMs } from "../../player/useDrafts";
 import { createLabEventOutbox, maxBackoffMs, type LabEventOutbox } from "../../integrity/outbox";
 import { OUTBOX_INTERVAL_MS } from "../../../core/boot/sessionController";
 import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
 import type { FaultAction } from "../../../demo/attempts/handler";
-import type { AttemptGateway } from "../../sync/wire";
+import type { ItemChange } from "../../../demo/attempts/service";
 import {
   activeAttemptFor,
   activeAttemptKey,
@@ -19,6 +21,7 @@ import {
 import { AttemptSession } from "../session";
 import { makeWorld, seededRandom, type World } from "./harness";
 import { RoadOracle, type Purpose } from "./oracle";
+import type { AttemptGateway } from "../../sync/gateway";
 
 // A seeded student sitting one attempt while the road fails around them: requests dropped before
 // or after the service applied them, hung, delayed past a restart or duplicated, refused (busy,
@@ -43,6 +46,8 @@ export interface RoadScenario {
    * than the outbox needs to fail eight times in a row; the outage outlasts the general heal.
    */
   outage?: boolean;
+  /** The service removes, moves or gives a new version to questions of the open test. */
+  paper?: boolean;
 }
 
 const schoolId = "sch_demo";
@@ -88,6 +93,9 @@ export class RoadRun {
   private recheckIn = 0;
   private tickTimer: ReturnType<typeof setInterval> | null = null;
   private stopDelivery: () => void = () => {};
+  // Text inputs waiting for the pause after their last keystroke.
+  // Keyed by question version: the input belongs to its question wherever the paper moves it.
+  private readonly typing = new Map<string, ReturnType<typeof setTimeout>>();
   private unauthenticatedSeen = 0;
   private clientSkew = 0;
   private otherEpoch = -1;
@@ -128,6 +136,7 @@ export class RoadRun {
     });
     this.attemptId = this.createAttempt();
     this.oracle = new RoadOracle(this.world, this.attemptId, sc.purpose, membershipId, schoolId);
+    this.oracle.clientNow = this.now;
     this.gateway = this.oracle.watchGateway(this.world.gateway);
   }
 
@@ -163,11 +172,10 @@ export class RoadRun {
       (this.startView as { attempt: { expiresAt: string } }).attempt.expiresAt = iso;
   }
 
-  private body(index: number): QuestionBody {
-    const record = this.oracle.record();
-    return this.world.service.seed.questions.find(
-      (q) => q.questionId === record.items[index]!.questionId,
-    )!.body;
+  // The question at `index` of a paper: the service's now, or the one a session shows.
+  private body(index: number, items = this.oracle.record().items): QuestionBody {
+    return this.world.service.seed.questions.find((q) => q.questionId === items[index]!.questionId)!
+      .body;
   }
 
   // --- the app ---------------------------------------------------------------------------------
@@ -175,7 +183,8 @@ export class RoadRun {
   async open(fromStart = false): Promise<void> {
     for (let tries = 0; tries < 30; tries++) {
       let view: unknown = this.startView;
-      if (!fromStart) {
+      if (fromStart) this.oracle.clockFrom(view);
+      else {
         const read = await this.gateway.get(schoolId, this.attemptId);
         view = read.ok ? read.value : null;
       }
@@ -274,6 +283,7 @@ export class RoadRun {
   }
 
   private teardown(): void {
+    this.leavePlayer(this.rng() < 0.5);
     this.oracle.leaving();
     this.session?.dispose();
     this.session = null;
@@ -320,6 +330,78 @@ export class RoadRun {
     await this.open();
   }
 
+  // The student signs out: the app closes the test, sends what the device still holds, and
+  // counts again. With nothing left (and no integrity event waiting) the sign-out goes ahead and
+  // the student signs in again; otherwise the student, asked, stays. Either way the test reopens.
+  async signOutSending(): Promise<void> {
+    this.oracle.note("sign-out requested: sending what waits first");
+    const store = this.world.store;
+    this.teardown();
+    const deps = { api: this.world.api, store, now: this.now };
+    try {
+      await studentDeviceRecords.sendUnsent(deps, membershipId);
+    } catch {
+      this.oracle.note("sending at sign-out failed");
+    }
+    const unsent = await studentDeviceRecords.countUnsent(store, membershipId).catch(() => null);
+    const events = await this.outbox.pending().catch(() => null);
+    this.oracle.note(`after sending: ${unsent} unsent, ${events} events waiting`);
+    if (unsent === 0 && events === 0) {
+      try {
+        await runSignOutProcedure(
+          {
+            api: { session: { signOut: async () => ok(undefined) } } as never,
+            store: store as never,
+            identity: { signOut: async () => undefined, tokens: { getToken: async () => "token" } },
+            webStorage: { local: null, session: null },
+            keepOthers: () => othersRecords(store, membershipId),
+            keptOnInvoluntaryEnd,
+          },
+          { keepPublic: false, reason: "user" },
+        );
+        this.oracle.note("signed out, and in again");
+      } catch {
+        this.oracle.note("sign-out incomplete (store failing)");
+      }
+    }
+    this.startApp();
+    await this.open();
+  }
+
+  // The student hands the test in and the service refuses it, fails, or its answer is lost. A
+  // refusal leaves the test open; a lost answer may hide a submit that landed.
+  async refusedSubmit(): Promise<void> {
+    const s = this.session;
+    if (!this.canAnswer(s) || s.closing) return;
+    const action = pick<FaultAction>(this.rng, [
+      { kind: "respond", status: 503, code: "SERVICE_UNAVAILABLE" },
+      { kind: "respond", status: 409, code: "REVISION_CONFLICT" },
+      { kind: "respond", status: 422, code: "VALIDATION_FAILED", fields: ["countMarked"] },
+      { kind: "drop_before" },
+      { kind: "drop_after" },
+    ]);
+    const fault = { match: { method: "POST", path: "/submit" }, action };
+    const faults = this.world.handler.faults;
+    faults.unshift(fault);
+    const receipt = await s.submit();
+    // A submit that never went out (answers still unsent) leaves no fault for a later one.
+    if (faults.includes(fault)) faults.splice(faults.indexOf(fault), 1);
+    this.oracle.note(`submit meeting ${JSON.stringify(action)} -> ${receipt?.code ?? "none"}`);
+    const record = this.oracle.record();
+    if (receipt) {
+      this.oracle.check(
+        record.state !== "in_progress" && receipt.state === record.state,
+        "a receipt while the service's attempt is not closed as the receipt says",
+      );
+      return;
+    }
+    if (action.kind !== "respond" || record.state !== "in_progress") return;
+    this.oracle.check(
+      s.active && s.inProgress && !s.snapshot().closed,
+      "a refused submit closed the player while the test is open",
+    );
+  }
+
   // --- the student -------------------------------------------------------------------------------
 
   // The player keeps the inputs closed while the student must choose in the conflict panel.
@@ -331,27 +413,82 @@ export class RoadRun {
     const s = this.session;
     if (!this.canAnswer(s)) return;
     const record = this.oracle.record();
-    const i = Math.floor(this.rng() * record.items.length);
-    const answer = randomAnswer(this.rng, this.body(i));
+    // The student answers the paper on screen, which may not yet know of a change.
+    const items = s.view.attempt.items;
+    const i = Math.floor(this.rng() * items.length);
+    const answer = randomAnswer(this.rng, this.body(i, items));
     if (
       record.expiresAt !== null &&
       Date.parse(record.expiresAt) - this.world.service.serverNow() < 60000
     )
       return;
-    if (answer?.kind === "text" && this.rng() < 0.5) {
-      s.stageAnswer(i, { kind: "text", text: answer.text.slice(0, 3) });
-      await wait(600);
+    if (answer?.kind !== "text" || this.rng() < 0.3) return this.give(s, i, answer);
+    // Typed a few characters at a time; a pause longer than the commit delay commits what is
+    // there so far, as the player does.
+    const text = answer.text;
+    const version = items[i]!.versionId;
+    for (const end of [3, 6, text.length]) {
       if (this.session !== s || !this.canAnswer(s)) return;
+      // The session may learn of a changed paper while the student types: the input moves with
+      // its question, or goes with it.
+      const k = this.indexOf(s, version);
+      if (k === null) return;
+      this.keystroke(s, k, { kind: "text", text: text.slice(0, end) });
+      await wait(end === text.length ? commitDelayMs + 100 : 100 + Math.floor(this.rng() * 800));
     }
-    this.give(s, i, answer);
+  }
+
+  // The player's text input: each keystroke is staged at once and committed after a pause.
+  private keystroke(s: AttemptSession, i: number, answer: Answer): void {
+    const j = this.oracle.toPaper(s, i);
+    if (j !== null) this.oracle.typed(j, answer, s.answers[i] ?? null);
+    s.stageAnswer(i, answer);
+    const version = s.view.attempt.items[i]!.versionId;
+    const timer = this.typing.get(version);
+    if (timer !== undefined) clearTimeout(timer);
+    this.typing.set(
+      version,
+      setTimeout(() => {
+        this.typing.delete(version);
+        const k = this.indexOf(s, version);
+        if (this.session === s && k !== null) this.give(s, k, answer);
+      }, commitDelayMs),
+    );
+  }
+
+  private indexOf(s: AttemptSession, version: string): number | null {
+    const k = s.view.attempt.items.findIndex((item) => item.versionId === version);
+    return k < 0 ? null : k;
+  }
+
+  // Leaving the player commits what waits for its pause; a crash leaves it as it is.
+  private leavePlayer(graceful: boolean): void {
+    const s = this.session;
+    for (const timer of this.typing.values()) clearTimeout(timer);
+    const waiting = [...this.typing.keys()];
+    this.typing.clear();
+    if (!graceful || !s) return;
+    for (const version of waiting) {
+      const i = this.indexOf(s, version);
+      const answer = i === null ? null : (s.answers[i] ?? null);
+      if (i !== null && answer?.kind === "text") this.give(s, i, answer);
+    }
   }
 
   private give(s: AttemptSession, i: number, answer: Answer): void {
     this.oracle.note(`commit ${i} ${JSON.stringify(answer)}`);
+    const editable = s.canEdit(i) && !s.conflicts?.answers.some((c) => c.itemIndex === i);
+    // Where the question is in the service's paper: the session moves the answer there itself.
+    const j = this.oracle.toPaper(s, i);
     const done = s.answer(i, answer);
-    // A commit of the answer the device already had from the service queues nothing: no new intent.
-    if (answersEqual(s.answers[i] ?? null, answer) && s.snapshot().unsaved.includes(i))
-      this.oracle.committed(i, answer);
+    // A commit the session holds back as a draft (a conflict on the question) is no new intent;
+    // nor is one that queues nothing because the device had that answer from the service, unless
+    // the service still holds it (its own keystrokes may have taken it there already).
+    const queued = s.snapshot().unsaved.includes(i);
+    const held = j !== null && answersEqual(this.oracle.record().answers[j] ?? null, answer);
+    if (j === null) this.oracle.note(`commit ${i} answers a question gone from the paper`);
+    else if (editable && answersEqual(s.answers[i] ?? null, answer) && (queued || held))
+      this.oracle.committed(j, answer);
     else this.oracle.note(`commit ${i} queued nothing`);
     void done.then((written) => {
       this.oracle.note(`copy for ${i} written=${written}`);
@@ -362,9 +499,17 @@ export class RoadRun {
   async mark(): Promise<void> {
     const s = this.session;
     if (!this.canAnswer(s)) return;
-    const i = pick(this.rng, [5, 6]);
-    const problem = await s.markCounted(i, !s.marked.has(i));
-    this.oracle.note(`mark ${i} -> ${problem ?? "ok"}`);
+    const items = s.view.attempt.choiceGroups.flatMap((g) => g.itemIndexes);
+    if (items.length === 0) return;
+    const i = pick(this.rng, items);
+    const counted = !s.marked.has(i);
+    const editable = s.canEdit(i);
+    const j = this.oracle.toPaper(s, i);
+    const at = this.world.service.serverNow();
+    const localAt = Date.now();
+    const problem = await s.markCounted(i, counted);
+    this.oracle.note(`mark ${i} ${counted} -> ${problem ?? "ok"}`);
+    if (editable && problem === null && j !== null) this.oracle.marked(j, counted, at, localAt);
     void s.flush();
   }
 
@@ -372,12 +517,20 @@ export class RoadRun {
     const s = this.session;
     if (!s || !s.active || !s.conflicts || !s.writerGranted) return;
     const conflicts = s.conflicts;
+    const items = s.view.attempt.items;
     const done = await s.resolveConflicts(choice);
     this.oracle.note(`resolve ${choice} -> ${done}`);
     // The choice stands once the panel has gone, even when saving it then met a lost lease.
-    if (s.conflicts !== conflicts) this.oracle.resolved(choice, conflicts);
-    if (!done) return;
+    if (s.conflicts !== conflicts) this.oracle.resolved(choice, conflicts, items);
+    // A paper that changed meanwhile moved the questions the panel named.
+    const paper = (list: readonly { versionId: string }[]) => list.map((x) => x.versionId).join();
     const record = this.oracle.record();
+    if (
+      !done ||
+      paper(s.view.attempt.items) !== paper(items) ||
+      paper(record.items) !== paper(items)
+    )
+      return;
     for (const c of conflicts.answers) {
       if (choice === "server") {
         // The saved answer chosen, or a newer one the service has had since.
@@ -422,6 +575,22 @@ export class RoadRun {
       );
   }
 
+  // The service changes the paper under the open test: a question removed, moved, or replaced by
+  // a new version of it. Not while a text waits for its pause: the player's timer names a position.
+  paperChanges(): void {
+    if (this.typing.size > 0) return;
+    const record = this.oracle.record();
+    const n = record.items.length;
+    const before = record.items;
+    const kind = pick(this.rng, ["remove", "move", "newVersion"] as const);
+    const index = Math.floor(this.rng() * n);
+    const change: ItemChange =
+      kind === "move" ? { kind, from: index, to: Math.floor(this.rng() * n) } : { kind, index };
+    const changed = this.world.service.changeItems(this.attemptId, change);
+    this.oracle.note(`the service changes the paper: ${JSON.stringify(change)} -> ${changed}`);
+    if (changed) this.oracle.paperChanged(before);
+  }
+
   otherDeviceSaves(): void {
     const service = this.world.service;
     const record = this.oracle.record();
@@ -434,13 +603,16 @@ export class RoadRun {
     }
     if (this.rng() < 0.2) {
       const i = pick(this.rng, [5, 6]);
-      const reply = service.otherDeviceSave(
-        this.attemptId,
-        [],
-        [{ itemIndex: i, counted: !record.countMarked.includes(i) }],
-      );
+      const counted = !record.countMarked.includes(i);
+      const before = [...record.countMarked];
+      const reply = service.otherDeviceSave(this.attemptId, [], [{ itemIndex: i, counted }]);
       if (reply.status === 200)
-        this.oracle.otherMarkedItem(i, (reply.body as { revision: number }).revision);
+        this.oracle.otherMarkedItem(
+          i,
+          (reply.body as { revision: number }).revision,
+          counted,
+          before,
+        );
       this.oracle.note(`other device marked ${i}: ${reply.status}`);
       return;
     }
@@ -477,6 +649,102 @@ export class RoadRun {
     // The player finds out by itself, with nothing else happening meanwhile.
     await wait(65000);
     for (let k = 0; k < 3 && !this.oracle.checkNotStuck(); k++) await wait(45000);
+  }
+
+  // The student ticks "Count this answer" while the connection is down, and another device
+  // changes the marks of the same group before this one can send: a selection conflict.
+  async marksMeet(): Promise<void> {
+    const s = this.session;
+    if (!this.canAnswer(s) || this.sc.purpose === "assignment") return;
+    const groups = s.view.attempt.choiceGroups.filter((g) => g.itemIndexes.length > g.counted);
+    if (groups.length === 0) return;
+    const group = pick(this.rng, groups);
+    // Room for one more mark first, saved as usual.
+    const marked = group.itemIndexes.filter((k) => s.marked.has(k));
+    if (marked.length >= group.counted) {
+      const k = pick(this.rng, marked);
+      const j = this.oracle.toPaper(s, k);
+      const at = this.world.service.serverNow();
+      const problem = await s.markCounted(k, false);
+      this.oracle.note(`mark ${k} false -> ${problem ?? "ok"}`);
+      if (problem === null && j !== null) this.oracle.marked(j, false, at, Date.now());
+      await s.flush();
+      await wait(500);
+    }
+    if (this.session !== s || !this.canAnswer(s)) return;
+    for (let k = 0; k < 3; k++)
+      this.world.handler.faults.unshift({
+        match: { method: "PATCH" },
+        action: { kind: "drop_before" },
+      });
+    this.oracle.note("the connection drops while the student ticks a count mark");
+    const free = group.itemIndexes.filter((k) => !s.marked.has(k));
+    if (free.length === 0) return;
+    const i = pick(this.rng, free);
+    const j = this.oracle.toPaper(s, i);
+    const at = this.world.service.serverNow();
+    const localAt = Date.now();
+    const problem = await s.markCounted(i, true);
+    this.oracle.note(`mark ${i} true -> ${problem ?? "ok"}`);
+    if (problem === null && j !== null) this.oracle.marked(j, true, at, localAt);
+    await wait(300);
+    // Another device ticks a different question of the group, where the service has room.
+    const record = this.oracle.record();
+    const inGroup = group.itemIndexes
+      .map((k) => this.oracle.toPaper(s, k))
+      .filter((k): k is number => k !== null);
+    const others = inGroup.filter((k) => k !== j && !record.countMarked.includes(k));
+    const counted = inGroup.filter((k) => record.countMarked.includes(k)).length;
+    if (others.length === 0 || counted >= group.counted || record.state !== "in_progress") return;
+    const other = pick(this.rng, others);
+    const before = [...record.countMarked];
+    const reply = this.world.service.otherDeviceSave(
+      this.attemptId,
+      [],
+      [{ itemIndex: other, counted: true }],
+    );
+    if (reply.status === 200)
+      this.oracle.otherMarkedItem(
+        other,
+        (reply.body as { revision: number }).revision,
+        true,
+        before,
+      );
+    this.oracle.note(`other device marked ${other} true: ${reply.status}`);
+  }
+
+  // This device holds an unsent answer when another device takes the test over and answers the
+  // same question; this device finds out (reopened, or as its player asks now and then) and
+  // takes the test back: the student must be shown both answers.
+  async takenOverWhileUnsent(): Promise<void> {
+    const s = this.session;
+    if (this.sc.purpose !== "assignment" || !this.canAnswer(s)) return;
+    for (let k = 0; k < 3; k++)
+      this.world.handler.faults.unshift({
+        match: { method: "PATCH" },
+        action: { kind: "drop_before" },
+      });
+    const items = s.view.attempt.items;
+    const i = Math.floor(this.rng() * items.length);
+    this.give(s, i, randomAnswer(this.rng, this.body(i, items)));
+    await wait(200);
+    const j = this.oracle.toPaper(s, i);
+    this.otherDeviceTakesOver();
+    if (this.rng() < 0.5) await this.restart();
+    const record = this.oracle.record();
+    if (j === null || record.state !== "in_progress") return;
+    const theirs = randomAnswer(this.rng, this.body(j));
+    const before = record.answers[j] ?? null;
+    const reply = this.world.service.otherDeviceSave(this.attemptId, [
+      { itemIndex: j, answer: theirs },
+    ]);
+    if (reply.status === 200)
+      this.oracle.otherSaved(j, theirs, (reply.body as { revision: number }).revision, before);
+    this.oracle.note(`other device saved ${j} ${JSON.stringify(theirs)}: ${reply.status}`);
+    await wait(30000 + Math.floor(this.rng() * 60000));
+    const now = this.session;
+    if (now?.active && now.inProgress && !now.writerGranted && !this.oracle.leaseGivenUp)
+      this.oracle.note(`take over -> ${await now.takeOver()}`);
   }
 
   otherDeviceTakesOver(): void {
@@ -574,11 +842,12 @@ export class RoadRun {
   async copyFallsBehind(): Promise<void> {
     const s = this.session;
     if (!this.canAnswer(s)) return;
-    const i = Math.floor(this.rng() * this.oracle.record().items.length);
-    const first = randomAnswer(this.rng, this.body(i));
-    let second = randomAnswer(this.rng, this.body(i));
+    const items = s.view.attempt.items;
+    const i = Math.floor(this.rng() * items.length);
+    const first = randomAnswer(this.rng, this.body(i, items));
+    let second = randomAnswer(this.rng, this.body(i, items));
     for (let k = 0; k < 5 && answersEqual(first, second); k++)
-      second = randomAnswer(this.rng, this.body(i));
+      second = randomAnswer(this.rng, this.body(i, items));
     if (answersEqual(first, second)) return;
     this.oracle.note("the device copy falls behind this device's saves");
     const faults = this.world.store.faults;
@@ -629,7 +898,7 @@ export class RoadRun {
       if (s.conflicts && s.writerGranted) await this.resolve(this.sc.resolve);
       // A refused answer is changed: the student picks again.
       for (const i of s.snapshot().rejected) {
-        let answer = randomAnswer(this.rng, this.body(i));
+        let answer = randomAnswer(this.rng, this.body(i, s.view.attempt.items));
         if (answersEqual(answer, s.answers[i] ?? null)) answer = null;
         this.give(s, i, answer);
       }
@@ -675,7 +944,12 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     else if (r < 0.835 && sc.others && sc.deadline) {
       world.service.extend(run.attemptId, 5);
       oracle.note("teacher extended by 5 minutes");
-    } else if (s && s.active && s.inProgress && s.conflicts && s.writerGranted && rng() < 0.5) {
+    } else if (r >= 0.835 && r < 0.85) await run.refusedSubmit();
+    else if (r >= 0.835 && r < 0.86) await run.signOutSending();
+    else if (r >= 0.835 && r < 0.875 && sc.paper) run.paperChanges();
+    else if (r >= 0.875 && r < 0.89 && sc.others) await run.marksMeet();
+    else if (r >= 0.89 && r < 0.9 && sc.others) await run.takenOverWhileUnsent();
+    else if (s && s.active && s.inProgress && s.conflicts && s.writerGranted && rng() < 0.5) {
       await run.resolve(rng() < 0.5 ? "device" : "server");
     } else if (s && s.active && s.inProgress && s.snapshot().status === "blocked" && !s.conflicts) {
       if (sc.others && rng() < 0.3) oracle.leaseGivenUp = true;

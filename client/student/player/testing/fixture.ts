@@ -5,8 +5,8 @@ import { FaultyStore } from "../../../demo/attempts/faultyStore";
 import { defaultAttemptSeed } from "../../../demo/attempts/seed";
 import { DemoAttemptService } from "../../../demo/attempts/service";
 import type { DemoReply, NewAttempt } from "../../../demo/attempts/service";
-import type { AttemptGateway } from "../../sync/wire";
 import type { PlayerDeps } from "../deps";
+import type { AttemptGateway } from "../../sync/gateway";
 
 export const schoolId = "sch_demo";
 export const membershipId = "mem_stu_1";

@@ -1,10 +1,10 @@
 import type { Id } from "../../core/service/catalogue/records";
 import { reviewKeyOf } from "../../shared/model/marking";
 import type { ResultCriterion, ResultItem } from "../../shared/model/types";
-import type { AttemptRecord } from "../../student/sync/wire";
 import type { DemoAttemptService } from "../attempts/service";
 import { refusal, type DemoReply } from "../http";
 import { feedbackOf, type KeyLookup } from "../practice/grading";
+import type { AttemptRecord } from "../../core/service";
 
 /** A teacher's marks for one item, with the feedback and rubric marks that go with them. */
 export interface ItemMark {
@@ -16,6 +16,9 @@ export interface ItemMark {
 /** What a teacher recorded for one student in one class test. */
 export interface ResultRow {
   marks: Map<number, ItemMark>;
+  // The attempt these marks belong to: marks of an attempt a retake replaced are not carried
+  // over to the new one.
+  markedAttemptId: Id | null;
   // Marks entered from a paper copy instead of an attempt.
   offline: { awarded: number; max: number } | null;
   released: boolean;
@@ -44,6 +47,13 @@ export type Standing = "sat" | "absent" | "void" | "offline";
 
 const num = (v: number | null | undefined) => v ?? 0;
 
+/** The one rule for a mark: a whole number from 0 to the most it may be; null when it holds. */
+export function markRefusal(awarded: number, max: number): DemoReply | null {
+  if (!Number.isInteger(awarded)) return refusal(400, "MARKS_NOT_WHOLE");
+  if (awarded < 0 || awarded > max) return refusal(400, "MARKS_OUT_OF_RANGE");
+  return null;
+}
+
 /**
  * Class-test results: for every class test, each student's standing and the marks and release a
  * teacher recorded. What a student reads (`listFor`, `readFor`) is computed from the attempt's
@@ -56,7 +66,9 @@ const num = (v: number | null | undefined) => v ?? 0;
  * - `release(assignmentId, membershipIds)`: those students see their result from now on.
  * - `correct(assignmentId, membershipId, reason)`: marks changed after release, with the reason
  *   the student sees.
- * `standingOf` and `readyToRelease` tell the marking side where a student stands.
+ * - `startMarking(assignmentId, membershipId, attemptId)`: marking turns to this attempt; marks
+ *   recorded for another one are dropped.
+ * `standingOf`, `readyToRelease` and `marksFor` tell the marking side where a student stands.
  */
 export class DemoResults {
   readonly rows = new Map<Id, Map<Id, ResultRow>>();
@@ -86,6 +98,7 @@ export class DemoResults {
     if (!row) {
       row = {
         marks: new Map(),
+        markedAttemptId: null,
         offline: null,
         released: false,
         releasedAt: null,
@@ -151,19 +164,34 @@ export class DemoResults {
     const s = this.standingOf(assignmentId, membershipId);
     const item = s?.attempt?.items[itemIndex];
     if (!item) return refusal(404, "NOT_FOUND");
-    if (!Number.isInteger(mark.awarded)) return refusal(400, "MARKS_NOT_WHOLE");
-    if (mark.awarded < 0 || mark.awarded > item.marks) return refusal(400, "MARKS_OUT_OF_RANGE");
-    this.row(assignmentId, membershipId).marks.set(itemIndex, structuredClone(mark));
+    const refused = markRefusal(mark.awarded, item.marks);
+    if (refused) return refused;
+    const row = this.row(assignmentId, membershipId);
+    row.marks.set(itemIndex, structuredClone(mark));
+    row.markedAttemptId = s!.attempt!.id;
     return null;
+  }
+
+  startMarking(assignmentId: Id, membershipId: Id, attemptId: Id): void {
+    const row = this.storedRow(assignmentId, membershipId);
+    if (!row || row.markedAttemptId === attemptId) return;
+    row.marks.clear();
+    row.markedAttemptId = attemptId;
+  }
+
+  /** The marks a teacher recorded for this attempt; none once a later attempt replaced it. */
+  marksFor(assignmentId: Id, membershipId: Id, attemptId: Id): ReadonlyMap<number, ItemMark> {
+    const row = this.storedRow(assignmentId, membershipId);
+    return row?.markedAttemptId === attemptId ? row.marks : new Map();
   }
 
   setOffline(assignmentId: Id, membershipId: Id, awarded: number, max: number): DemoReply | null {
     if (!this.info(assignmentId, membershipId)) return refusal(404, "NOT_FOUND");
     if (this.closedAttempts(assignmentId, membershipId).length > 0)
       return refusal(409, "ONLINE_ATTEMPT_EXISTS");
-    if (!Number.isInteger(awarded) || !Number.isInteger(max))
-      return refusal(400, "MARKS_NOT_WHOLE");
-    if (max < 0 || awarded < 0 || awarded > max) return refusal(400, "MARKS_OUT_OF_RANGE");
+    if (!Number.isInteger(max)) return refusal(400, "MARKS_NOT_WHOLE");
+    const refused = markRefusal(awarded, max);
+    if (refused) return refused;
     this.row(assignmentId, membershipId).offline = { awarded, max };
     return null;
   }

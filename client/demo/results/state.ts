@@ -4,8 +4,7 @@ import { bankOf } from "../bank";
 import { papersOf } from "../papers/state";
 import type { KeyLookup } from "../practice/grading";
 import type { DemoWorld } from "../world/world";
-import { DemoResults, type ClassTests } from "./record";
-import { seedResults } from "./seed";
+import { DemoResults, type ClassTests } from "./operations";
 
 // Class tests come from the school's assignments: what was published (or later cancelled) to a
 // student; cancelled ones never have a result.
@@ -49,13 +48,7 @@ export function keysOf(world: DemoWorld): KeyLookup {
   };
 }
 
-function createResults(world: DemoWorld): DemoResults {
-  const results = new DemoResults(world.attempts, keysOf(world), classTestsOf(world));
-  seedResults(world, results);
-  return results;
-}
-
-/** The school's class-test results (made on first use, with the sample student's earlier tests). */
+/** The school's class-test results; the world seeds them (the sample student's earlier tests). */
 export function resultsOf(world: DemoWorld): DemoResults {
-  return world.area("results", createResults);
+  return world.area("results", (w) => new DemoResults(w.attempts, keysOf(w), classTestsOf(w)));
 }

@@ -1,7 +1,7 @@
 import { DemoAttemptService } from "../attempts/service";
 import { defaultAttemptSeed } from "../attempts/seed";
 import type { KeyLookup } from "../practice/grading";
-import { DemoResults } from "./record";
+import { DemoResults } from "./operations";
 
 const SCHOOL = "sch_demo";
 const STUDENT = "mem_stu_1";
@@ -64,6 +64,20 @@ describe("class-test results", () => {
       body: { error: { code: "RESULTS_NOT_RELEASED" } },
     });
     expect(results.readFor(STUDENT, "asg_ct2").status).toBe(404);
+  });
+
+  it("keeps marks with the attempt they were given for", () => {
+    const { results, attemptId } = setUp();
+    const mark = { awarded: 2, feedback: null, criteria: [] };
+    expect(results.setItemMarks("asg_ct1", STUDENT, 5, mark)).toBeNull();
+    expect([...results.marksFor("asg_ct1", STUDENT, attemptId).keys()]).toEqual([5]);
+    expect(results.marksFor("asg_ct1", STUDENT, "att_other").size).toBe(0);
+    // Marking the same attempt again keeps what was given; turning to another drops it.
+    results.startMarking("asg_ct1", STUDENT, attemptId);
+    expect(results.marksFor("asg_ct1", STUDENT, attemptId).size).toBe(1);
+    results.startMarking("asg_ct1", STUDENT, "att_other");
+    expect(results.marksFor("asg_ct1", STUDENT, attemptId).size).toBe(0);
+    expect(results.marksFor("asg_ct1", STUDENT, "att_other").size).toBe(0);
   });
 
   it("adds auto-checked and teacher marks over the items that count", () => {

@@ -1,0 +1,105 @@
+import { backoffDelay } from "../sync/backoff";
+import { conflictScope } from "../sync/conflicts";
+import * as Q from "../sync/queue";
+import { closedReload } from "./closing";
+import type { SessionCore } from "./core";
+import { due } from "./core";
+import { persistSafely, rememberOpen, storeGrant } from "./persistence";
+import { realign } from "./realign";
+import { discardDrafts, holdDrafts } from "./staging";
+import { readAttemptView } from "../../core/service";
+
+// The writer lease of a class test: taking it over, learning it was lost, and watching, without
+// it, for the device that holds it to hand the test in.
+
+// How often a player without the lease asks whether the device holding it has handed the test in.
+const readOnlyCheckMs = 30000;
+
+export async function takeOver(s: SessionCore): Promise<boolean> {
+  if (!s.active || !s.inProgress) return false;
+  const res = await s.deps.gateway.takeOver(s.deps.schoolId, s.attemptId);
+  if (!s.active) return false;
+  const view = res.ok ? readAttemptView(res.value) : res;
+  if (!view.ok) {
+    const kind = Q.failureKindOf(view.error.code);
+    if (kind === "attempt_closed") await closedReload(s);
+    else if (kind === "lease_lost") {
+      s.queue = Q.fail(s.queue, "lease_lost");
+      s.grantToPersist = null;
+      await leaseHolderRefresh(s);
+    }
+    if (s.active) s.notify();
+    return false;
+  }
+  s.generation += 1;
+  // Whatever was typed and not committed belongs to the lease this takeover ends.
+  discardDrafts(s);
+  realign(s, view.value);
+  s.conflicts = s.detect({
+    server: view.value.attempt,
+    baseAnswers: s.view.attempt.answers,
+    baseMarked: s.view.attempt.countMarked,
+    scope: conflictScope(s.conflicts),
+    own: s.sent.view(),
+  });
+  s.adopt(view.value);
+  s.writerGranted = true;
+  s.earlierSavesFenced = true;
+  s.takeClock(view.value);
+  s.queue = Q.rebase(s.queue, view.value.attempt.revision);
+  if (!(await storeGrant(s, view.value, "takeover")))
+    s.grantToPersist = { view: view.value, source: "takeover" };
+  if (!s.active) return false;
+  await rememberOpen(s);
+  await persistSafely(s);
+  if (!s.active) return false;
+  s.notify();
+  await s.flush();
+  return s.active;
+}
+
+export async function leaseHolderRefresh(s: SessionCore): Promise<void> {
+  s.dropGrant();
+  const dropped = holdDrafts(s);
+  const read = await s.reread();
+  if (!s.active) return;
+  if (!read.ok) {
+    if (dropped) await persistSafely(s);
+    return;
+  }
+  if (read.value.attempt.state !== "in_progress") {
+    await closedReload(s);
+    return;
+  }
+  s.takeReread(read.value);
+  s.queue = { ...s.queue, revision: read.value.attempt.revision };
+  await persistSafely(s);
+}
+
+// Without the lease nothing is sent, so nothing would tell this player that the device holding
+// the test handed it in: it asks now and then, and a closed attempt leads to the receipt.
+export async function closedWhileReadOnly(s: SessionCore, now: number): Promise<boolean> {
+  if (!s.isClassTest || !s.inProgress || s.writerGranted || s.closing) {
+    s.readOnlyCheckAt = null;
+    return false;
+  }
+  if (s.readOnlyCheckAt === null) s.readOnlyCheckAt = now + readOnlyCheckMs;
+  if (!due(now, s.readOnlyCheckAt, readOnlyCheckMs)) return false;
+  s.readOnlyCheckAt = now + readOnlyCheckMs;
+  const read = await s.reread();
+  if (!s.active) return false;
+  if (read.ok && read.value.attempt.state === "in_progress") {
+    s.readOnlyMisses = 0;
+    return false;
+  }
+  if (read.ok) await closedReload(s);
+  if (!s.active) return false;
+  // A read that failed, or a closed attempt not yet reloaded, is asked again soon.
+  if (s.inProgress) {
+    s.readOnlyMisses += 1;
+    s.readOnlyCheckAt = s.deps.now() + backoffDelay(s.readOnlyMisses, s.deps.random);
+    return false;
+  }
+  s.notify();
+  return true;
+}
