@@ -3,6 +3,7 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import { ok } from "../../core/result";
 import type { Assignment } from "../../core/service/catalogue/records";
 import type {
@@ -233,32 +234,31 @@ function LedgerCard({
     labelKey: "reason" | "voidWhy",
     testId: string,
   ) => (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={`${ids}-reason`}>
-        {t(
-          labelKey === "reason"
-            ? "desktop.teacher.ledger.reason"
-            : "desktop.teacher.ledger.voidWhy",
-        )}
-      </label>
-      <select
-        id={`${ids}-reason`}
-        className="vx-field-control"
-        data-testid={testId}
-        value={reason}
-        disabled={runner.busy}
-        onChange={(e) => setReason(e.target.value)}
-      >
-        <option value="">{t("desktop.teacher.ledger.chooseReason")}</option>
-        {reasons.map((r) => (
-          <option key={r} value={r}>
-            {labelKey === "reason"
-              ? t(`desktop.teacher.ledger.reason.${r as AdjustmentReason}`)
-              : t(`desktop.teacher.ledger.voidReason.${r as VoidReason}`)}
-          </option>
-        ))}
-      </select>
-    </div>
+    <Field
+      label={t(
+        labelKey === "reason" ? "desktop.teacher.ledger.reason" : "desktop.teacher.ledger.voidWhy",
+      )}
+      id={`${ids}-reason`}
+    >
+      {(control) => (
+        <select
+          {...control}
+          data-testid={testId}
+          value={reason}
+          disabled={runner.busy}
+          onChange={(e) => setReason(e.target.value)}
+        >
+          <option value="">{t("desktop.teacher.ledger.chooseReason")}</option>
+          {reasons.map((r) => (
+            <option key={r} value={r}>
+              {labelKey === "reason"
+                ? t(`desktop.teacher.ledger.reason.${r as AdjustmentReason}`)
+                : t(`desktop.teacher.ledger.voidReason.${r as VoidReason}`)}
+            </option>
+          ))}
+        </select>
+      )}
+    </Field>
   );
 
   const attemptLine = (a: LedgerAttempt) => (
@@ -334,25 +334,23 @@ function LedgerCard({
       {panel.kind === "extend" || panel.kind === "retake" ? (
         <div className="vx-panel vx-stack-tight">
           {panel.kind === "extend" ? (
-            <div className="vx-field">
-              <label className="vx-field-label" htmlFor={`${ids}-minutes`}>
-                {t("desktop.teacher.ledger.minutes")}
-              </label>
-              <input
-                id={`${ids}-minutes`}
-                className="vx-field-control"
-                inputMode="numeric"
-                data-testid={`extend-minutes-${id}`}
-                aria-invalid={!minutesValid || undefined}
-                aria-describedby={`${ids}-note`}
-                value={minutes}
-                disabled={runner.busy}
-                onChange={(e) => setMinutes(e.target.value)}
-              />
-              <p id={`${ids}-note`} className="vx-field-hint">
-                {t("mobile.teacher.ledger.extendNote")}
-              </p>
-            </div>
+            <Field
+              label={t("desktop.teacher.ledger.minutes")}
+              id={`${ids}-minutes`}
+              invalid={!minutesValid}
+              hint={t("mobile.teacher.ledger.extendNote")}
+            >
+              {(control) => (
+                <input
+                  {...control}
+                  inputMode="numeric"
+                  data-testid={`extend-minutes-${id}`}
+                  value={minutes}
+                  disabled={runner.busy}
+                  onChange={(e) => setMinutes(e.target.value)}
+                />
+              )}
+            </Field>
           ) : null}
           {reasonSelect(ADJUSTMENT_REASONS, "reason", `reason-${id}`)}
           <ActionErrorNotice error={runner.error} />

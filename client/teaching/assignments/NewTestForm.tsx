@@ -3,6 +3,7 @@ import type { FormEvent } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import { ok } from "../../core/result";
 import type { Classroom, PaperSummary } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -166,88 +167,80 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
 
       {step === "paper" ? (
         <>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${ids}-paper`}>
-              {t("desktop.teacher.tests.paper")}
-            </label>
-            {published.length === 0 ? (
-              <p className="vx-notice vx-notice--warning" role="note">
-                {t("desktop.teacher.tests.noPaper")}
-              </p>
-            ) : (
-              <select
-                id={`${ids}-paper`}
-                className="vx-field-control"
-                data-testid="pick-paper"
-                value={form.paperId}
+          <Field label={t("desktop.teacher.tests.paper")} id={`${ids}-paper`}>
+            {(control) =>
+              published.length === 0 ? (
+                <p className="vx-notice vx-notice--warning" role="note">
+                  {t("desktop.teacher.tests.noPaper")}
+                </p>
+              ) : (
+                <select
+                  {...control}
+                  data-testid="pick-paper"
+                  value={form.paperId}
+                  disabled={frozen}
+                  onChange={(e) => choosePaper(e.target.value)}
+                >
+                  <option value="">{t("desktop.teacher.tests.choose")}</option>
+                  {published.map((p) => (
+                    <option key={p.id} value={p.id}>
+                      {t("desktop.teacher.tests.paperOption", {
+                        title: p.title,
+                        level: levelLabel(p.classLevel),
+                      })}
+                    </option>
+                  ))}
+                </select>
+              )
+            }
+          </Field>
+          <Field label={t("desktop.teacher.tests.testTitle")} id={`${ids}-name`}>
+            {(control) => (
+              <input
+                {...control}
+                data-testid="test-title"
+                maxLength={TITLE_MAX}
+                value={form.title}
                 disabled={frozen}
-                onChange={(e) => choosePaper(e.target.value)}
-              >
-                <option value="">{t("desktop.teacher.tests.choose")}</option>
-                {published.map((p) => (
-                  <option key={p.id} value={p.id}>
-                    {t("desktop.teacher.tests.paperOption", {
-                      title: p.title,
-                      level: levelLabel(p.classLevel),
-                    })}
-                  </option>
-                ))}
-              </select>
+                onChange={(e) => edit({ title: e.target.value })}
+              />
             )}
-          </div>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${ids}-name`}>
-              {t("desktop.teacher.tests.testTitle")}
-            </label>
-            <input
-              id={`${ids}-name`}
-              className="vx-field-control"
-              data-testid="test-title"
-              maxLength={TITLE_MAX}
-              value={form.title}
-              disabled={frozen}
-              onChange={(e) => edit({ title: e.target.value })}
-            />
-          </div>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${ids}-instructions`}>
-              {t("desktop.teacher.tests.instructions")}
-            </label>
-            <textarea
-              id={`${ids}-instructions`}
-              className="vx-field-control"
-              data-testid="test-instructions"
-              maxLength={INSTRUCTIONS_MAX}
-              value={form.instructions}
-              disabled={frozen}
-              onChange={(e) => edit({ instructions: e.target.value })}
-            />
-          </div>
+          </Field>
+          <Field label={t("desktop.teacher.tests.instructions")} id={`${ids}-instructions`}>
+            {(control) => (
+              <textarea
+                {...control}
+                data-testid="test-instructions"
+                maxLength={INSTRUCTIONS_MAX}
+                value={form.instructions}
+                disabled={frozen}
+                onChange={(e) => edit({ instructions: e.target.value })}
+              />
+            )}
+          </Field>
         </>
       ) : null}
 
       {step === "who" ? (
         <>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${ids}-class`}>
-              {t("desktop.teacher.tests.class")}
-            </label>
-            <select
-              id={`${ids}-class`}
-              className="vx-field-control"
-              data-testid="pick-class"
-              value={form.classroomId}
-              disabled={frozen}
-              onChange={(e) => edit({ classroomId: e.target.value, excluded: new Set() })}
-            >
-              <option value="">{t("desktop.teacher.tests.choose")}</option>
-              {mine.map((c) => (
-                <option key={c.id} value={c.id}>
-                  {c.name}
-                </option>
-              ))}
-            </select>
-          </div>
+          <Field label={t("desktop.teacher.tests.class")} id={`${ids}-class`}>
+            {(control) => (
+              <select
+                {...control}
+                data-testid="pick-class"
+                value={form.classroomId}
+                disabled={frozen}
+                onChange={(e) => edit({ classroomId: e.target.value, excluded: new Set() })}
+              >
+                <option value="">{t("desktop.teacher.tests.choose")}</option>
+                {mine.map((c) => (
+                  <option key={c.id} value={c.id}>
+                    {c.name}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
           {paper && classroom && paper.classLevel !== classroom.standard ? (
             <p
               className="vx-notice vx-notice--warning"
@@ -340,26 +333,24 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
               </label>
             ))}
             {form.opening.preset === "custom" ? (
-              <div className="vx-field">
-                <label className="vx-field-label" htmlFor={`${ids}-custom`}>
-                  {t("desktop.teacher.tests.customAt")}
-                </label>
-                <input
-                  id={`${ids}-custom`}
-                  type="datetime-local"
-                  className="vx-field-control"
-                  data-testid="opens-custom-at"
-                  min={indiaWallTime(now)}
-                  aria-describedby={`${ids}-custom-hint`}
-                  value={form.opening.customText}
-                  onChange={(e) =>
-                    edit({ opening: { ...form.opening, customText: e.target.value } })
-                  }
-                />
-                <p id={`${ids}-custom-hint`} className="vx-field-hint">
-                  {t("desktop.teacher.tests.customHint")}
-                </p>
-              </div>
+              <Field
+                label={t("desktop.teacher.tests.customAt")}
+                id={`${ids}-custom`}
+                hint={t("desktop.teacher.tests.customHint")}
+              >
+                {(control) => (
+                  <input
+                    {...control}
+                    type="datetime-local"
+                    data-testid="opens-custom-at"
+                    min={indiaWallTime(now)}
+                    value={form.opening.customText}
+                    onChange={(e) =>
+                      edit({ opening: { ...form.opening, customText: e.target.value } })
+                    }
+                  />
+                )}
+              </Field>
             ) : null}
           </fieldset>
           <p data-testid="schedule-summary" role="status">
@@ -371,53 +362,47 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
               : t("desktop.teacher.schedule.invalid")}
           </p>
           <div className="vx-cluster">
-            <div className="vx-field">
-              <label className="vx-field-label" htmlFor={`${ids}-hours`}>
-                {t("desktop.teacher.tests.openFor")}
-              </label>
-              <input
-                id={`${ids}-hours`}
-                className="vx-field-control"
-                inputMode="numeric"
-                data-testid="open-for"
-                value={form.openFor}
-                disabled={frozen}
-                onChange={(e) => edit({ openFor: e.target.value })}
-              />
-            </div>
-            <div className="vx-field">
-              <label className="vx-field-label" htmlFor={`${ids}-minutes`}>
-                {t("desktop.teacher.tests.duration")}
-              </label>
-              <input
-                id={`${ids}-minutes`}
-                className="vx-field-control"
-                inputMode="numeric"
-                data-testid="duration"
-                value={form.duration}
-                disabled={frozen}
-                onChange={(e) => edit({ duration: e.target.value })}
-              />
-            </div>
-            <div className="vx-field">
-              <label className="vx-field-label" htmlFor={`${ids}-attempts`}>
-                {t("desktop.teacher.tests.attempts")}
-              </label>
-              <select
-                id={`${ids}-attempts`}
-                className="vx-field-control"
-                data-testid="test-attempts"
-                value={form.attempts}
-                disabled={frozen}
-                onChange={(e) => edit({ attempts: Number(e.target.value) })}
-              >
-                {ATTEMPT_CHOICES.map((n) => (
-                  <option key={n} value={n}>
-                    {n}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <Field label={t("desktop.teacher.tests.openFor")} id={`${ids}-hours`}>
+              {(control) => (
+                <input
+                  {...control}
+                  inputMode="numeric"
+                  data-testid="open-for"
+                  value={form.openFor}
+                  disabled={frozen}
+                  onChange={(e) => edit({ openFor: e.target.value })}
+                />
+              )}
+            </Field>
+            <Field label={t("desktop.teacher.tests.duration")} id={`${ids}-minutes`}>
+              {(control) => (
+                <input
+                  {...control}
+                  inputMode="numeric"
+                  data-testid="duration"
+                  value={form.duration}
+                  disabled={frozen}
+                  onChange={(e) => edit({ duration: e.target.value })}
+                />
+              )}
+            </Field>
+            <Field label={t("desktop.teacher.tests.attempts")} id={`${ids}-attempts`}>
+              {(control) => (
+                <select
+                  {...control}
+                  data-testid="test-attempts"
+                  value={form.attempts}
+                  disabled={frozen}
+                  onChange={(e) => edit({ attempts: Number(e.target.value) })}
+                >
+                  {ATTEMPT_CHOICES.map((n) => (
+                    <option key={n} value={n}>
+                      {n}
+                    </option>
+                  ))}
+                </select>
+              )}
+            </Field>
           </div>
           {windowTooShort(form) ? (
             <p

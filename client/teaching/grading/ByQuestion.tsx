@@ -4,6 +4,7 @@ import { FIRST_CARDS, useGrowingList } from "../../core/ui/useGrowingList";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import type { Failure } from "../../core/result";
 import type { GradingQueue } from "../../core/service/catalogue/teacher";
+import { Field } from "../../core/ui/Field";
 import { answersFor, markedCount, questionChoices, type AnswerToMark } from "./byQuestion";
 import { fieldsOf, totalOf, type MarkFields } from "./marks";
 import type { QueueEditor, QueueEditorState } from "./queueEditor";
@@ -48,25 +49,23 @@ export function ByQuestion({
         </p>
       ) : (
         <>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={pickId}>
-              {t("desktop.teacher.grading.byQuestion.pick")}
-            </label>
-            <select
-              id={pickId}
-              className="vx-field-control"
-              data-testid="by-question-pick"
-              value={index}
-              disabled={state.saving.size > 0}
-              onChange={(e) => setPicked(Number(e.target.value))}
-            >
-              {choices.map((c) => (
-                <option key={c.index} value={c.index}>
-                  {t("admin.grading.byQuestion.option", { no: c.index + 1, max: c.max })}
-                </option>
-              ))}
-            </select>
-          </div>
+          <Field label={t("desktop.teacher.grading.byQuestion.pick")} id={pickId}>
+            {(control) => (
+              <select
+                {...control}
+                data-testid="by-question-pick"
+                value={index}
+                disabled={state.saving.size > 0}
+                onChange={(e) => setPicked(Number(e.target.value))}
+              >
+                {choices.map((c) => (
+                  <option key={c.index} value={c.index}>
+                    {t("admin.grading.byQuestion.option", { no: c.index + 1, max: c.max })}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
           <p role="status" data-testid="by-question-progress">
             {t("desktop.teacher.grading.byQuestion.progress", {
               done: markedCount(answers),
@@ -154,29 +153,30 @@ function AnswerEntry({
     set: (v: string) => void,
     testId: string,
   ) => (
-    <div className="vx-field" key={id}>
-      <label className="vx-field-label" htmlFor={`${ids}-${id}`}>
-        {label}
-      </label>
-      <input
-        id={`${ids}-${id}`}
-        className="vx-field-control vx-mark-field"
-        type="number"
-        min={0}
-        max={max}
-        step={1}
-        inputMode="numeric"
-        data-testid={testId}
-        data-first={first ? "" : undefined}
-        value={value}
-        disabled={locked}
-        aria-invalid={
-          value.trim() !== "" && parseWholeNumber(value, 0, max) === null ? true : undefined
-        }
-        onChange={(e) => set(e.target.value)}
-        onKeyDown={onKey}
-      />
-    </div>
+    <Field
+      key={id}
+      label={label}
+      id={`${ids}-${id}`}
+      controlClassName="vx-mark-field"
+      invalid={value.trim() !== "" && parseWholeNumber(value, 0, max) === null}
+    >
+      {(control) => (
+        <input
+          {...control}
+          type="number"
+          min={0}
+          max={max}
+          step={1}
+          inputMode="numeric"
+          data-testid={testId}
+          data-first={first ? "" : undefined}
+          value={value}
+          disabled={locked}
+          onChange={(e) => set(e.target.value)}
+          onKeyDown={onKey}
+        />
+      )}
+    </Field>
   );
 
   return (

@@ -2,6 +2,7 @@ import { useId, useRef, useState, type FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure } from "../../core/result";
 import type { GradingItem, GradingRow } from "../../core/service/catalogue/teacher";
+import { Field } from "../../core/ui/Field";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import { FEEDBACK_MAX, fieldsOf, totalOf, type MarkFields } from "./marks";
 import type { QueueEditor, QueueEditorState } from "./queueEditor";
@@ -172,21 +173,24 @@ function MarkForm({
   ) => {
     const invalid = value.trim() !== "" && parseWholeNumber(value, 0, max) === null;
     return (
-      <div className="vx-field" key={key}>
-        <label className="vx-field-label" htmlFor={`${ids}-${key}`}>
-          {label}
-        </label>
-        <input
-          id={`${ids}-${key}`}
-          className="vx-field-control vx-mark-field"
-          inputMode="numeric"
-          data-testid={testId}
-          value={value}
-          disabled={locked}
-          aria-invalid={invalid || undefined}
-          onChange={(e) => set(e.target.value)}
-        />
-      </div>
+      <Field
+        key={key}
+        label={label}
+        id={`${ids}-${key}`}
+        controlClassName="vx-mark-field"
+        invalid={invalid}
+      >
+        {(control) => (
+          <input
+            {...control}
+            inputMode="numeric"
+            data-testid={testId}
+            value={value}
+            disabled={locked}
+            onChange={(e) => set(e.target.value)}
+          />
+        )}
+      </Field>
     );
   };
 
@@ -214,34 +218,33 @@ function MarkForm({
               `awarded-${item.index}`,
             )}
       </div>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={`${ids}-feedback`}>
-          {t("desktop.teacher.grading.feedback")}
-        </label>
-        <textarea
-          id={`${ids}-feedback`}
-          className="vx-field-control"
-          rows={3}
-          maxLength={FEEDBACK_MAX}
-          data-testid={`feedback-${item.index}`}
-          value={feedback}
-          readOnly={released}
-          disabled={saving}
-          aria-describedby={`${ids}-count`}
-          onChange={(e) => change({ feedback: e.target.value })}
-        />
-        <p
-          id={`${ids}-count`}
-          className="vx-field-hint"
-          data-testid={`feedback-count-${item.index}`}
-        >
-          {released
-            ? t("desktop.teacher.grading.feedbackLocked")
-            : t("desktop.teacher.grading.feedbackHint")}
-          {" · "}
-          {t("common.charCount", { used: feedback.length, max: FEEDBACK_MAX })}
-        </p>
-      </div>
+      <Field
+        label={t("desktop.teacher.grading.feedback")}
+        id={`${ids}-feedback`}
+        messageTestId={`feedback-count-${item.index}`}
+        hint={
+          <>
+            {released
+              ? t("desktop.teacher.grading.feedbackLocked")
+              : t("desktop.teacher.grading.feedbackHint")}
+            {" · "}
+            {t("common.charCount", { used: feedback.length, max: FEEDBACK_MAX })}
+          </>
+        }
+      >
+        {(control) => (
+          <textarea
+            {...control}
+            rows={3}
+            maxLength={FEEDBACK_MAX}
+            data-testid={`feedback-${item.index}`}
+            value={feedback}
+            readOnly={released}
+            disabled={saving}
+            onChange={(e) => change({ feedback: e.target.value })}
+          />
+        )}
+      </Field>
       {error ? (
         <div className="vx-notice vx-notice--danger" role="alert">
           <p className="vx-notice__text">

@@ -6,6 +6,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { GradingQueue, GradingRow } from "../../core/service/catalogue/teacher";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
+import { Field } from "../../core/ui/Field";
 import { matchesSearch } from "../../core/ui/search";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { ToneChip } from "../ui/ToneChip";
@@ -303,36 +304,32 @@ function ByStudent({ queue, onOpen }: { queue: GradingQueue; onOpen(row: Grading
   return (
     <div className="vx-stack-tight">
       <div className="vx-cluster">
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${ids}-search`}>
-            {t("desktop.teacher.searchStudents")}
-          </label>
-          <input
-            id={`${ids}-search`}
-            className="vx-field-control"
-            type="search"
-            value={query}
-            onChange={(e) => setQuery(e.target.value)}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${ids}-show`}>
-            {t("desktop.teacher.grading.show")}
-          </label>
-          <select
-            id={`${ids}-show`}
-            className="vx-field-control"
-            value={onlyPending ? "pending" : "all"}
-            onChange={(e) => setOnlyPending(e.target.value === "pending")}
-          >
-            <option value="all">
-              {t("desktop.teacher.grading.show.all", { count: queue.rows.length })}
-            </option>
-            <option value="pending">
-              {t("desktop.teacher.grading.show.pending", { count: pending })}
-            </option>
-          </select>
-        </div>
+        <Field label={t("desktop.teacher.searchStudents")} id={`${ids}-search`}>
+          {(control) => (
+            <input
+              {...control}
+              type="search"
+              value={query}
+              onChange={(e) => setQuery(e.target.value)}
+            />
+          )}
+        </Field>
+        <Field label={t("desktop.teacher.grading.show")} id={`${ids}-show`}>
+          {(control) => (
+            <select
+              {...control}
+              value={onlyPending ? "pending" : "all"}
+              onChange={(e) => setOnlyPending(e.target.value === "pending")}
+            >
+              <option value="all">
+                {t("desktop.teacher.grading.show.all", { count: queue.rows.length })}
+              </option>
+              <option value="pending">
+                {t("desktop.teacher.grading.show.pending", { count: pending })}
+              </option>
+            </select>
+          )}
+        </Field>
       </div>
       {rows.length === 0 ? (
         <p className="vx-muted">{t("desktop.teacher.grading.empty")}</p>

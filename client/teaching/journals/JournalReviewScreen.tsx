@@ -8,6 +8,7 @@ import type { JournalEntry } from "../../core/service/catalogue/student";
 import type { JournalDecision, MemberJournal } from "../../core/service/catalogue/teacher";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
+import { Field } from "../../core/ui/Field";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -115,25 +116,23 @@ function EntryCard({
       </pre>
       {entry.status === "pending" ? (
         <>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${ids}-reason`}>
-              {t("mobile.teacher.journal.reason")}
-            </label>
-            <textarea
-              id={`${ids}-reason`}
-              className="vx-field-control"
-              rows={2}
-              maxLength={REASON_MAX}
-              data-testid={`entry-reason-${entry.id}`}
-              aria-describedby={`${ids}-hint`}
-              value={reason}
-              disabled={runner.busy}
-              onChange={(e) => setReason(e.target.value)}
-            />
-            <p id={`${ids}-hint`} className="vx-field-hint">
-              {t("desktop.teacher.journal.reasonHint")}
-            </p>
-          </div>
+          <Field
+            label={t("mobile.teacher.journal.reason")}
+            id={`${ids}-reason`}
+            hint={t("desktop.teacher.journal.reasonHint")}
+          >
+            {(control) => (
+              <textarea
+                {...control}
+                rows={2}
+                maxLength={REASON_MAX}
+                data-testid={`entry-reason-${entry.id}`}
+                value={reason}
+                disabled={runner.busy}
+                onChange={(e) => setReason(e.target.value)}
+              />
+            )}
+          </Field>
           <div className="vx-cluster">
             <button
               type="button"
@@ -213,25 +212,23 @@ function SignoffCard({
       {signed ? (
         <>
           <p>{t("mobile.teacher.journal.signedAt", { when: formatDateTime(signoff.signedAt) })}</p>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${ids}-reopen`}>
-              {t("desktop.teacher.journal.reopenReason")}
-            </label>
-            <textarea
-              id={`${ids}-reopen`}
-              className="vx-field-control"
-              rows={2}
-              maxLength={REASON_MAX}
-              data-testid="reopen-reason"
-              aria-describedby={`${ids}-reopen-hint`}
-              value={reason}
-              disabled={runner.busy}
-              onChange={(e) => setReason(e.target.value)}
-            />
-            <p id={`${ids}-reopen-hint`} className="vx-field-hint">
-              {t("desktop.teacher.journal.reopenHint")}
-            </p>
-          </div>
+          <Field
+            label={t("desktop.teacher.journal.reopenReason")}
+            id={`${ids}-reopen`}
+            hint={t("desktop.teacher.journal.reopenHint")}
+          >
+            {(control) => (
+              <textarea
+                {...control}
+                rows={2}
+                maxLength={REASON_MAX}
+                data-testid="reopen-reason"
+                value={reason}
+                disabled={runner.busy}
+                onChange={(e) => setReason(e.target.value)}
+              />
+            )}
+          </Field>
           <div>
             <button
               type="button"

@@ -5,6 +5,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticalQueue, PracticalQueueRow } from "../../core/service/catalogue/teacher";
 import type { EvidenceFiles } from "../../core/service/catalogue/teacherRecords";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { Field } from "../../core/ui/Field";
 import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunner";
 import type { LoadState } from "../../core/ui/useScreenRead";
 import { useWebPage, WebPageNotice } from "../../core/ui/webPage";
@@ -169,21 +170,19 @@ export function PracticalRowCard({
       ) : null}
       {!released ? (
         <div className="vx-stack-tight">
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${ids}-observe`}>
-              {t("mobile.teacher.practicals.observe")}
-            </label>
-            <textarea
-              id={`${ids}-observe`}
-              className="vx-field-control"
-              rows={2}
-              maxLength={OBSERVATION_MAX}
-              data-testid={`observe-${id}`}
-              value={note}
-              disabled={blocked || busy}
-              onChange={(e) => setNote(e.target.value)}
-            />
-          </div>
+          <Field label={t("mobile.teacher.practicals.observe")} id={`${ids}-observe`}>
+            {(control) => (
+              <textarea
+                {...control}
+                rows={2}
+                maxLength={OBSERVATION_MAX}
+                data-testid={`observe-${id}`}
+                value={note}
+                disabled={blocked || busy}
+                onChange={(e) => setNote(e.target.value)}
+              />
+            )}
+          </Field>
           <ActionErrorNotice error={observer.error} />
           <div>
             <button
@@ -315,47 +314,47 @@ function MarksForm({
           const value = typed[c.key] ?? "";
           const invalid = value.trim() !== "" && parseWholeNumber(value, 0, c.max) === null;
           return (
-            <div className="vx-field" key={c.key}>
-              <label className="vx-field-label" htmlFor={`${ids}-${c.key}`}>
-                {t("mobile.teacher.grading.criterion", { description: c.label, max: c.max })}
-              </label>
-              <input
-                id={`${ids}-${c.key}`}
-                className="vx-field-control vx-mark-field"
-                inputMode="numeric"
-                data-testid={`practical-mark-${row.membershipId}-${c.key}`}
-                value={value}
-                disabled={locked}
-                aria-invalid={invalid || undefined}
-                aria-describedby={stored ? `${ids}-${c.key}-stored` : undefined}
-                onChange={(e) => setTyped({ ...typed, [c.key]: e.target.value })}
-              />
-              {stored ? (
-                <p id={`${ids}-${c.key}-stored`} className="vx-field-hint">
-                  {t("desktop.teacher.practicals.stored", {
-                    value: stored[c.key] || t("desktop.teacher.practicals.blank"),
-                  })}
-                </p>
-              ) : null}
-            </div>
+            <Field
+              key={c.key}
+              label={t("mobile.teacher.grading.criterion", { description: c.label, max: c.max })}
+              id={`${ids}-${c.key}`}
+              controlClassName="vx-mark-field"
+              invalid={invalid}
+              hint={
+                stored
+                  ? t("desktop.teacher.practicals.stored", {
+                      value: stored[c.key] || t("desktop.teacher.practicals.blank"),
+                    })
+                  : null
+              }
+            >
+              {(control) => (
+                <input
+                  {...control}
+                  inputMode="numeric"
+                  data-testid={`practical-mark-${row.membershipId}-${c.key}`}
+                  value={value}
+                  disabled={locked}
+                  onChange={(e) => setTyped({ ...typed, [c.key]: e.target.value })}
+                />
+              )}
+            </Field>
           );
         })}
       </div>
       {released ? (
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${ids}-reason`}>
-            {t("mobile.teacher.practicals.correctReason")}
-          </label>
-          <input
-            id={`${ids}-reason`}
-            className="vx-field-control"
-            maxLength={REASON_MAX}
-            data-testid={`correct-reason-${row.membershipId}`}
-            value={reason}
-            disabled={locked}
-            onChange={(e) => setReason(e.target.value)}
-          />
-        </div>
+        <Field label={t("mobile.teacher.practicals.correctReason")} id={`${ids}-reason`}>
+          {(control) => (
+            <input
+              {...control}
+              maxLength={REASON_MAX}
+              data-testid={`correct-reason-${row.membershipId}`}
+              value={reason}
+              disabled={locked}
+              onChange={(e) => setReason(e.target.value)}
+            />
+          )}
+        </Field>
       ) : null}
       <ActionErrorNotice error={runner.error} />
       <div>
