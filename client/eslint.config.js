@@ -92,10 +92,12 @@ export default tseslint.config(
     ["demo/**/*.{ts,tsx}"],
     [
       forbid(["app"], "The demo workspace stands in for the service; it knows no screen."),
-      // The demo answers in the service's shapes; it may borrow a role's types, never its code.
-      forbid(ROLES, "The demo workspace may import only types from a role.", {
-        allowTypeImports: true,
-      }),
+      // The demo answers in the service's shapes, which the catalogue declares; a role is a
+      // client of it like any other.
+      forbid(
+        ROLES,
+        "The demo workspace imports nothing from a role; its types are in core/service.",
+      ),
     ],
   ),
   ...layer(["app/**/*.{ts,tsx}"], [forbid(["demo"], NO_DEMO)]),
