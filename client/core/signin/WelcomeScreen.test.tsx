@@ -28,6 +28,17 @@ describe("welcome screen", () => {
     expect(deps.shell.openWeb).toHaveBeenCalledWith("/apply");
   });
 
+  it("says in the demo that registration is not part of it", async () => {
+    const { deps } = fakeWelcomeDeps({
+      demo: true,
+      shell: { openWeb: vi.fn(() => Promise.reject("demo mode")) },
+    });
+    render(<WelcomeScreen deps={deps} onSignedIn={() => undefined} />);
+    expect(screen.queryByTestId("web-not-in-demo")).toBeNull();
+    await userEvent.click(screen.getByTestId("welcome-register"));
+    expect(await screen.findByTestId("web-not-in-demo")).toHaveTextContent("not part of the demo");
+  });
+
   it("warns while offline", () => {
     const { deps, setOnline } = fakeWelcomeDeps();
     render(<WelcomeScreen deps={deps} onSignedIn={() => undefined} />);

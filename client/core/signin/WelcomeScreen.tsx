@@ -5,6 +5,7 @@ import type { Locale } from "../i18n/locale";
 import { DemoMark } from "../ui/DemoMark";
 import { ProductMark } from "../ui/ProductMark";
 import { useOnline } from "../ui/useOnline";
+import { useWebPage, WebPageNotice } from "../ui/webPage";
 import type { LaunchLinkGate } from "./launchLinks";
 import { SignInScreen, type SignInDeps } from "./SignInScreen";
 import "./signin.css";
@@ -72,6 +73,7 @@ export function WelcomeScreen({
   const [invite, setInvite] = useState(false);
   const inviteButton = useRef<HTMLButtonElement>(null);
   const returning = useRef(false);
+  const web = useWebPage(deps.shell.openWeb);
 
   useEffect(() => {
     if (!invite && returning.current) {
@@ -79,11 +81,6 @@ export function WelcomeScreen({
       inviteButton.current?.focus();
     }
   }, [invite]);
-
-  function register() {
-    // The demo shell and a host without a browser refuse; there is nothing to tell the user then.
-    deps.shell.openWeb(APPLY_PATH).catch(() => undefined);
-  }
 
   return (
     <div className="vx-welcome" data-testid="welcome">
@@ -158,11 +155,12 @@ export function WelcomeScreen({
                 type="button"
                 className="vx-button vx-button--ghost"
                 data-testid="welcome-register"
-                onClick={register}
+                onClick={() => void web.open(APPLY_PATH)}
               >
                 {t("onboarding.welcome.register")}
               </button>
             </p>
+            <WebPageNotice state={web.state} />
           </>
         )}
       </div>

@@ -1,4 +1,4 @@
-import { useEffect, useId, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useId, useState, type ReactNode } from "react";
 import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
@@ -16,7 +16,7 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
-import { useScreenRead } from "../../core/ui/useScreenRead";
+import { useScreenRead, type LoadState } from "../../core/ui/useScreenRead";
 import type { LibraryApi } from "../library/deps";
 import { levelName } from "../library/labels";
 import { ToneChip } from "../ui/ToneChip";
@@ -28,6 +28,8 @@ import { detailStateKey, fieldName, importSourceKey, statusTone } from "./labels
 export const CHECK_POLLS = 8;
 export const CHECK_INTERVAL_MS = 1500;
 const ROWS_PER_PAGE = 200;
+
+const itself = (view: ImportView) => view;
 
 type Notice = { key: MessageKey; values?: Record<string, number> };
 
@@ -57,11 +59,19 @@ export function ImportDetailScreen({
   const [notice, setNotice] = useState<Notice | null>(null);
   const [preview, setPreview] = useState<RollbackPreviewItem[] | null>(null);
   const [polls, setPolls] = useState(0);
-  const view = read.state.kind === "ready" ? read.state.value : null;
+  // The import as the last action answered it; reading it again would send thousands of rows twice.
+  const [answered, setAnswered] = useState<ImportView | null>(null);
+  const state: LoadState<ImportView> =
+    answered?.import.id === importId ? { kind: "ready", value: answered } : read.state;
+  const view = state.kind === "ready" ? state.value : null;
   const waiting =
     checking && polls < CHECK_POLLS && (view === null || view.import.state === "awaiting_upload");
 
-  const { reload } = read;
+  const { reload: readAgain } = read;
+  const reload = useCallback(() => {
+    setAnswered(null);
+    readAgain();
+  }, [readAgain]);
   useEffect(() => {
     if (!waiting || view === null) return;
     const timer = setTimeout(() => {
@@ -71,13 +81,18 @@ export function ImportDetailScreen({
     return () => clearTimeout(timer);
   }, [waiting, view, reload]);
 
-  const act = async <T,>(run: () => Promise<Result<T>>, done?: (value: T) => Notice | null) => {
+  const act = async <T,>(
+    run: () => Promise<Result<T>>,
+    done?: (value: T) => Notice | null,
+    viewOf?: (value: T) => ImportView,
+  ) => {
     setNotice(null);
     const result = await runner.run(run);
     if (result?.ok) {
       setNotice(done ? done(result.value) : null);
       setPreview(null);
-      reload();
+      if (viewOf) setAnswered(viewOf(result.value));
+      else reload();
     }
     return result;
   };
@@ -111,7 +126,7 @@ export function ImportDetailScreen({
           {t("desktop.teacher.imports.checking")}
         </p>
       ) : null}
-      <ScreenReadView state={read.state} reload={reload}>
+      <ScreenReadView state={state} reload={reload}>
         {(v) => (
           <ImportBody
             key={`${v.import.id}:${v.import.revision}`}
@@ -130,19 +145,25 @@ export function ImportDetailScreen({
                     v.import.revision,
                   ),
                 () => ({ key: "desktop.teacher.imports.mapped" }),
+                itself,
               )
             }
             dryRun={() =>
-              void act(() =>
-                api.teacherImports.dryRun(member.schoolId, importId, v.import.revision),
+              void act(
+                () => api.teacherImports.dryRun(member.schoolId, importId, v.import.revision),
+                undefined,
+                itself,
               )
             }
             resolve={(row, resolution) =>
-              void act(() =>
-                api.teacherImports.resolveRow(member.schoolId, importId, row.id, {
-                  resolution,
-                  expectedRevision: v.import.revision,
-                }),
+              void act(
+                () =>
+                  api.teacherImports.resolveRow(member.schoolId, importId, row.id, {
+                    resolution,
+                    expectedRevision: v.import.revision,
+                  }),
+                undefined,
+                itself,
               )
             }
             commit={() =>

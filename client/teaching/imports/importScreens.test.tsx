@@ -210,6 +210,26 @@ describe("import detail screen", () => {
     expect(await screen.findByTestId("commit-import")).toBeInTheDocument();
   }, 20000);
 
+  it("shows what the matching and the dry run answer without reading the import again", async () => {
+    const w = libraryWorld();
+    const record = await seeded(w, "dry_run");
+    const api = w.as("meera");
+    const reads = vi.spyOn(api.teacherImports, "importView");
+    w.render(
+      <ImportDetailScreen api={api} member={MEERA} navigate={w.navigate} importId={record.id} />,
+    );
+    fireEvent.click(await screen.findByTestId("save-mapping"));
+    expect(
+      await screen.findByRole("heading", { name: "Import: Ready for dry run" }),
+    ).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId("dry-run"));
+    expect(
+      await screen.findByRole("heading", { name: "Import: Dry run ready" }),
+    ).toBeInTheDocument();
+    expect(screen.getByTestId("commit-import")).toBeInTheDocument();
+    expect(reads).toHaveBeenCalledTimes(1);
+  }, 20000);
+
   it("labels the column matching and the rows' problems with the field names a teacher reads", async () => {
     const w = libraryWorld();
     const record = await seeded(w, "dry_run");

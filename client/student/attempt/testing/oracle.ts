@@ -630,7 +630,10 @@ export class RoadOracle {
           theirs !== undefined &&
           theirs !== m.counted &&
           !this.listedMarks.has(m.itemIndex) &&
-          !this.sentMarkUnconfirmed(m.itemIndex, theirs)
+          !this.sentMarkUnconfirmed(m.itemIndex, theirs) &&
+          // The same tick sent before without learning the outcome: had it landed and the other
+          // device then set the mark back to what this device last knew, nothing here can tell.
+          !this.sentMarkUnconfirmed(m.itemIndex, m.counted)
         ) {
           this.check(
             false,
@@ -880,6 +883,11 @@ export class RoadOracle {
       `end: state=${record.state} status=${snap?.status} failure=${snap?.failure} granted=${snap?.writerGranted} givenUp=${this.leaseGivenUp} copy=${copy ? copy.answers.map((a) => a.itemIndex).join(",") : "none"} conflicts=${JSON.stringify(snap?.conflicts?.answers.map((c) => c.itemIndex))}`,
     );
 
+    // Closed while another device held the lease: nothing here could be sent since it was taken.
+    const leftWithTheLease =
+      this.purpose === "assignment" &&
+      record.state !== "in_progress" &&
+      !this.ownEpochs.has(record.writerEpoch);
     // 1. Nothing lost.
     const closedAt = record.closedAt ? Date.parse(record.closedAt) : Infinity;
     for (const [i, want] of this.intent) {
@@ -910,7 +918,7 @@ export class RoadOracle {
         !!snap?.rejected.includes(here(i)) &&
         answersEqual(snap.answers[here(i)] ?? null, want.answer);
       const keptForLease =
-        this.leaseGivenUp &&
+        (this.leaseGivenUp || leftWithTheLease) &&
         (record.state !== "in_progress" ||
           !!copy?.answers.some(
             (a) => inCopy(a.itemIndex) === i && answersEqual(a.answer, want.answer),
@@ -939,7 +947,7 @@ export class RoadOracle {
         c.itemIndexes.includes(here(i)),
       );
       const keptForLease =
-        this.leaseGivenUp &&
+        (this.leaseGivenUp || leftWithTheLease) &&
         (record.state !== "in_progress" ||
           !!copy?.marks.some((m) => inCopy(m.itemIndex) === i && m.counted === want.counted));
       this.check(
