@@ -2,7 +2,7 @@
 // checked there before anything is sent. Loaded only when a file is chosen, so the spreadsheet
 // libraries never weigh on the app's start.
 import Papa from "papaparse";
-import readXlsxFile from "read-excel-file/universal";
+import { readWorkbook } from "../../shared/workbook";
 
 export const MAX_ROSTER_BYTES = 10 * 1024 * 1024;
 
@@ -47,7 +47,7 @@ function cellText(value: unknown): string {
 async function workbookText(bytes: ArrayBuffer): Promise<string | null> {
   let sheets: { data: unknown[][] }[];
   try {
-    sheets = await readXlsxFile(bytes);
+    sheets = await readWorkbook(new Uint8Array(bytes));
   } catch {
     return null;
   }

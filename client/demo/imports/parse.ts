@@ -1,8 +1,7 @@
 // Reads an uploaded question file into sheets of text cells. Loaded only when a file is read,
 // so the parsing libraries never weigh on the app's start.
-import { unzipSync, zipSync } from "fflate";
 import Papa from "papaparse";
-import readXlsxFile from "read-excel-file/universal";
+import { readWorkbook } from "../../shared/workbook";
 import { isFieldName } from "./fields";
 
 export type FileKind = "xlsx" | "csv" | "json";
@@ -174,18 +173,10 @@ function parseJson(text: string): ParseOutcome {
   return collect([{ name: CSV_SHEET, table: numbered(table) }], false);
 }
 
-// The reader inflates a large part of a workbook (over 512 KB) in a Web Worker it makes from a
-// blob: address. The app's content policy allows no such worker, so the read never ended and
-// the request timed out. Inflated here and handed over stored, every part is read in the page.
-function storedCopy(bytes: Uint8Array): ArrayBuffer {
-  const parts = unzipSync(bytes, { filter: (file) => /\.(xml|rels)$/.test(file.name) });
-  return zipSync(parts, { level: 0 }).slice().buffer;
-}
-
 async function parseXlsx(bytes: Uint8Array): Promise<ParseOutcome> {
   let sheets: { sheet: string; data: unknown[][] }[];
   try {
-    sheets = await readXlsxFile(storedCopy(bytes));
+    sheets = await readWorkbook(bytes);
   } catch {
     // Not a ZIP, or a ZIP that is not a workbook.
     return { ok: false, code: "FILE_TYPE_UNSUPPORTED" };
