@@ -2,9 +2,9 @@ import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
 import { I18nProvider } from "../i18n/I18nProvider";
 import type { Locale } from "../i18n/locale";
-import { loadedCatalog } from "../i18n/catalog";
+import { loadCatalog, loadedCatalog } from "../i18n/catalog";
 import { readLanguageHint, storeLanguageHint } from "../i18n/languageHint";
-import { isLocale } from "../i18n/locale";
+import { isLocale, LOCALES } from "../i18n/locale";
 import {
   createLocaleController,
   LOCALE_STORE_KEY,
@@ -81,6 +81,20 @@ export function LocaleLayer({
     void layer.controller.hydrateDevice();
     return () => layer.controller.deactivate();
   }, [layer]);
+
+  useEffect(() => {
+    // The other language arrives once the start is over, so a later switch shows at once and
+    // needs no connection.
+    const fetchRest = () => {
+      for (const locale of LOCALES) void loadCatalog(locale).catch(() => undefined);
+    };
+    if (typeof window.requestIdleCallback === "function") {
+      const handle = window.requestIdleCallback(fetchRest, { timeout: 2000 });
+      return () => window.cancelIdleCallback(handle);
+    }
+    const handle = window.setTimeout(fetchRest, 500);
+    return () => window.clearTimeout(handle);
+  }, []);
 
   return <I18nProvider source={source}>{children(layer)}</I18nProvider>;
 }
