@@ -3,6 +3,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure } from "../../core/result";
 import { ReadingControls, useReadingPreferences } from "../../core/settings/ReadingControls";
 import { applyReading } from "../../core/theme/reading";
+import { useOnline } from "../../core/ui/useOnline";
 import { countdownText, deadlineWarning } from "../attempt/clock";
 import { removeActiveAttempt, writeActiveAttempt } from "../attempt/records";
 import type { AttemptSession } from "../attempt/session";
@@ -71,23 +72,6 @@ function useSnapshot(
     [session],
   );
   return snap;
-}
-
-function useOnline(connectivity: PlayerDeps["connectivity"], onOnline: () => void): boolean {
-  const [online, setOnline] = useState(() => connectivity.isOnline());
-  const callback = useRef(onOnline);
-  useEffect(() => {
-    callback.current = onOnline;
-  });
-  useEffect(
-    () =>
-      connectivity.subscribe((next) => {
-        setOnline(next);
-        if (next) callback.current();
-      }),
-    [connectivity],
-  );
-  return online;
 }
 
 export function TestPlayer(props: TestPlayerProps) {
