@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/byte_source.h"
-#include "core/command_spec.h"
+#include "core/command_entry.h"
 #include "core/result.h"
 #include "platform/opener.h"
 #include "startup/host_state.h"

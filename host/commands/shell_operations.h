@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "core/command_spec.h"
+#include "core/command_entry.h"
 #include "core/result.h"
 #include "platform/window_shell.h"
 

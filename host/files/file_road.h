@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/byte_source.h"
-#include "core/command_spec.h"
+#include "core/command_entry.h"
 #include "core/result.h"
 #include "files/media_fetch.h"
 #include "files/uploads.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/command_spec.h"
+#include "core/command_entry.h"
 #include "core/result.h"
 #include "platform/keychain.h"
 

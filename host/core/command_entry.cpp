@@ -1,4 +1,4 @@
-#include "core/command_spec.h"
+#include "core/command_entry.h"
 
 namespace veridex {
 namespace {
