@@ -1,17 +1,15 @@
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   accessibleInBoth,
+  appPerFile,
   assertAccessible,
   byTestId,
   choosePersona,
   go,
-  launchBrowser,
-  openApp,
   setLanguage,
   shows,
   signOut,
-  startStaticServer,
 } from "./harness.mjs";
 
 // The teacher's gallery in one demo world: a YouTube link and an uploaded file with its thumbnail
@@ -36,23 +34,7 @@ const WEBM = Buffer.from([
   ...Array.from({ length: 2048 }, (_, i) => i % 251),
 ]);
 
-let site;
-let browser;
-let app;
-
-before(async () => {
-  site = await startStaticServer();
-  browser = await launchBrowser();
-  app = await openApp(browser.context, site.url);
-  await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
-});
-
-after(async () => {
-  const errors = app?.errors ?? [];
-  await browser?.close();
-  await site?.close();
-  assert.deepEqual(errors, [], "the page reported errors");
-});
+const app = appPerFile();
 
 async function cardId(page, title) {
   const card = page

@@ -1,18 +1,16 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   accessibleInBoth,
+  appPerFile,
   assertAccessible,
   byTestId,
   choosePersona,
   go,
-  launchBrowser,
-  openApp,
   setLanguage,
   shows,
   signOut,
-  startStaticServer,
 } from "./harness.mjs";
 
 // The whole loop in one demo world: the teacher sets a class test with a written question, the
@@ -27,23 +25,7 @@ const FEEDBACK = "Good. Also say where the session id is kept: in a cookie.";
 const JOURNAL_NOTE =
   "Add the caption of your table and the colspan you used for lunch.";
 
-let site;
-let browser;
-let app;
-
-before(async () => {
-  site = await startStaticServer();
-  browser = await launchBrowser();
-  app = await openApp(browser.context, site.url);
-  await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
-});
-
-after(async () => {
-  const errors = app?.errors ?? [];
-  await browser?.close();
-  await site?.close();
-  assert.deepEqual(errors, [], "the page reported errors");
-});
+const app = appPerFile();
 
 async function switchTo(page, persona) {
   await signOut(page);

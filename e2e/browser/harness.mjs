@@ -7,6 +7,7 @@ import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve, sep } from "node:path";
+import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -162,6 +163,28 @@ export async function openApp(context, url) {
   });
   await page.goto(url);
   return { page, errors };
+}
+
+/**
+ * The app for one test file at its welcome screen: a static server and a browser started before
+ * the file's tests and closed after them, when the page must have reported no error.
+ */
+export function appPerFile() {
+  const app = { page: undefined, errors: [] };
+  let site;
+  let browser;
+  before(async () => {
+    site = await startStaticServer();
+    browser = await launchBrowser();
+    Object.assign(app, await openApp(browser.context, site.url));
+    await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
+  });
+  after(async () => {
+    await browser?.close();
+    await site?.close();
+    deepEqual(app.errors, [], "the page reported errors");
+  });
+  return app;
 }
 
 export const byTestId = (page, id) => page.locator(`[data-testid="${id}"]`);

@@ -1,32 +1,14 @@
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   accessibleInBoth,
+  appPerFile,
   byTestId,
   choosePersona,
   go,
-  launchBrowser,
-  openApp,
-  startStaticServer,
 } from "./harness.mjs";
 
-let site;
-let browser;
-let app;
-
-before(async () => {
-  site = await startStaticServer();
-  browser = await launchBrowser();
-  app = await openApp(browser.context, site.url);
-  await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
-});
-
-after(async () => {
-  const errors = app?.errors ?? [];
-  await browser?.close();
-  await site?.close();
-  assert.deepEqual(errors, [], "the page reported errors");
-});
+const app = appPerFile();
 
 // Where a table's region is, and where its first column is, after scrolling to the far end.
 const scrolledToEnd = (page, testId) =>

@@ -1,36 +1,18 @@
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   accessibleInBoth,
+  appPerFile,
   byTestId,
   choosePersona,
   go,
-  launchBrowser,
-  openApp,
-  startStaticServer,
 } from "./harness.mjs";
 
 // The XII board format asks for three Advanced JavaScript programs; the sample bank has two.
 const BOARD_XII = "fmt_board_12_unit";
 const STEM = "Write a JavaScript program that prints the squares of 1 to 5.";
 
-let site;
-let browser;
-let app;
-
-before(async () => {
-  site = await startStaticServer();
-  browser = await launchBrowser();
-  app = await openApp(browser.context, site.url);
-  await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
-});
-
-after(async () => {
-  const errors = app?.errors ?? [];
-  await browser?.close();
-  await site?.close();
-  assert.deepEqual(errors, [], "the page reported errors");
-});
+const app = appPerFile();
 
 const notice = (page, id, text) =>
   page.waitForFunction(

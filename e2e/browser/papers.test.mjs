@@ -1,16 +1,14 @@
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   accessibleInBoth,
+  appPerFile,
   assertAccessible,
   byTestId,
   choosePersona,
   go,
-  launchBrowser,
-  openApp,
   setLanguage,
   signOut,
-  startStaticServer,
 } from "./harness.mjs";
 
 // One demo world from the teacher's format to the student's attempt and back to the ledger.
@@ -19,23 +17,7 @@ const COPY_NAME = "XI Unit test (25 marks) (school copy)";
 const PAPER_TITLE = "XI Unit test: DBMS weighted";
 const TEST_TITLE = "Surprise test: DBMS and web";
 
-let site;
-let browser;
-let app;
-
-before(async () => {
-  site = await startStaticServer();
-  browser = await launchBrowser();
-  app = await openApp(browser.context, site.url);
-  await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
-});
-
-after(async () => {
-  const errors = app?.errors ?? [];
-  await browser?.close();
-  await site?.close();
-  assert.deepEqual(errors, [], "the page reported errors");
-});
+const app = appPerFile();
 
 const notice = (page, id, text) =>
   page.waitForFunction(
