@@ -15,6 +15,32 @@ export function refusal(status: number, code: string, fields?: string[]): DemoRe
   return { status, body: { error } };
 }
 
+/** What an operation answers when it may refuse: its value, or the refusal the service sends. */
+export type Outcome<T> = { ok: true; value: T } | Refused;
+export interface Refused {
+  ok: false;
+  refusal: DemoReply;
+}
+
+export function done<T>(value: T): Outcome<T> {
+  return { ok: true, value };
+}
+
+export function refused(status: number, code: string, fields?: string[]): Refused {
+  return { ok: false, refusal: refusal(status, code, fields) };
+}
+
+/** The reply to an outcome: the value's answer, or the refusal. */
+export function replyTo<T>(outcome: Outcome<T>, answer: (value: T) => DemoReply): DemoReply {
+  return outcome.ok ? answer(outcome.value) : outcome.refusal;
+}
+
+/** For seeds, where a refusal means the seed itself is wrong. */
+export function valueOf<T>(outcome: Outcome<T>): T {
+  if (!outcome.ok) throw new Error(`seed refused: ${JSON.stringify(outcome.refusal.body)}`);
+  return outcome.value;
+}
+
 export function json(status: number, body: unknown): DemoReply {
   return { status, body };
 }
