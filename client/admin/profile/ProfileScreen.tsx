@@ -9,6 +9,7 @@ import type { Result } from "../../core/result";
 import type { ProfileFacade, Uploader } from "../../core/service";
 import type { SchoolProfile } from "../../core/service/catalogue/profile";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { Field } from "../../core/ui/Field";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -228,32 +229,21 @@ function ProfileInput({
   onChange(value: string): void;
 }) {
   const { t } = useI18n();
-  const id = useId();
-  const errorId = useId();
   return (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={id}>
-        {label}
-      </label>
-      <input
-        id={id}
-        type={INPUT_TYPES[field] ?? "text"}
-        className="vx-field-control"
-        data-testid={`profile-${field}`}
-        autoComplete="off"
-        maxLength={LIMITS[field].max}
-        value={value}
-        readOnly={readOnly}
-        aria-invalid={flagged || undefined}
-        aria-describedby={flagged ? errorId : undefined}
-        onChange={(event) => onChange(event.target.value)}
-      />
-      {flagged ? (
-        <span className="vx-field-error" id={errorId}>
-          {t("desktop.profile.fieldInvalid")}
-        </span>
-      ) : null}
-    </div>
+    <Field label={label} error={flagged ? t("desktop.profile.fieldInvalid") : undefined}>
+      {(control) => (
+        <input
+          {...control}
+          type={INPUT_TYPES[field] ?? "text"}
+          data-testid={`profile-${field}`}
+          autoComplete="off"
+          maxLength={LIMITS[field].max}
+          value={value}
+          readOnly={readOnly}
+          onChange={(event) => onChange(event.target.value)}
+        />
+      )}
+    </Field>
   );
 }
 

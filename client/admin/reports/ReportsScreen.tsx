@@ -1,9 +1,10 @@
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { Assignment, ClassMarksReport } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
@@ -140,7 +141,6 @@ function ChosenReport({ assignmentId }: { assignmentId: string }) {
 
 function Picker({ assignments, preset }: { assignments: Assignment[]; preset: string | null }) {
   const { t } = useI18n();
-  const selectId = useId();
   // Only tests that reached students have marks; a draft or cancelled one named by the route is
   // not offered, so nothing is chosen.
   const published = assignments.filter((a) => a.state === "published");
@@ -149,25 +149,23 @@ function Picker({ assignments, preset }: { assignments: Assignment[]; preset: st
   );
   return (
     <div className="vx-stack">
-      <div className="vx-field vx-report-pick">
-        <label className="vx-field-label" htmlFor={selectId}>
-          {t("desktop.admin.reports.pick")}
-        </label>
-        <select
-          id={selectId}
-          className="vx-field-control"
-          data-testid="report-pick"
-          value={chosen ?? ""}
-          onChange={(e) => setChosen(e.target.value === "" ? null : e.target.value)}
-        >
-          <option value="">{t("desktop.admin.reports.choose")}</option>
-          {published.map((a) => (
-            <option key={a.id} value={a.id}>
-              {a.title}
-            </option>
-          ))}
-        </select>
-      </div>
+      <Field label={t("desktop.admin.reports.pick")} className="vx-report-pick">
+        {(control) => (
+          <select
+            {...control}
+            data-testid="report-pick"
+            value={chosen ?? ""}
+            onChange={(e) => setChosen(e.target.value === "" ? null : e.target.value)}
+          >
+            <option value="">{t("desktop.admin.reports.choose")}</option>
+            {published.map((a) => (
+              <option key={a.id} value={a.id}>
+                {a.title}
+              </option>
+            ))}
+          </select>
+        )}
+      </Field>
       {chosen === null ? (
         <p className="vx-muted">{t("desktop.admin.reports.none")}</p>
       ) : (
