@@ -3,6 +3,7 @@ import type { FormEvent } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom, NewClassroom, RosterStudent } from "../../core/service";
@@ -228,16 +229,13 @@ function ClassForm({
             </select>
           )}
         </Field>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="class-create"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-          aria-describedby={year === null ? hintId : undefined}
-        >
-          {t("desktop.admin.classes.create")}
-        </button>
+        <FormActions
+          submit={t("desktop.admin.classes.create")}
+          testId="class-create"
+          ready={valid}
+          busy={runner.busy}
+          describedBy={year === null ? hintId : undefined}
+        />
       </div>
       {year === null ? (
         <p className="vx-field-hint" id={hintId}>

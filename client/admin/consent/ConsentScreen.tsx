@@ -2,6 +2,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import type { FormEvent, Ref } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { Result } from "../../core/result";
 import type {
   ConsentAttestation,
@@ -380,11 +381,12 @@ function RecordForm({
           )}
         </Field>
       </div>
-      <FormFoot
+      <ActionErrorNotice error={runner.error} />
+      <FormActions
+        submit={t("admin.consent.record")}
         testId="consent-record-save"
-        label={t("admin.consent.record")}
         ready={valid}
-        runner={runner}
+        busy={runner.busy}
         onCancel={onDone}
       />
     </form>
@@ -468,57 +470,15 @@ function WithdrawForm({
           />
         )}
       </Field>
-      <FormFoot
+      <ActionErrorNotice error={runner.error} />
+      <FormActions
+        submit={t("admin.consent.withdraw")}
         testId="consent-withdraw-save"
-        label={t("admin.consent.withdraw")}
         danger
         ready={valid}
-        runner={runner}
+        busy={runner.busy}
         onCancel={onDone}
       />
     </form>
-  );
-}
-
-/** A form's refusal, its submit button and Cancel. */
-function FormFoot({
-  testId,
-  label,
-  danger,
-  ready,
-  runner,
-  onCancel,
-}: {
-  testId: string;
-  label: string;
-  danger?: boolean;
-  ready: boolean;
-  runner: ReturnType<typeof useActionRunner>;
-  onCancel(): void;
-}) {
-  const { t } = useI18n();
-  return (
-    <>
-      <ActionErrorNotice error={runner.error} />
-      <div className="vx-cluster">
-        <button
-          type="submit"
-          className={`vx-button ${danger ? "vx-button--danger" : "vx-button--primary"}`}
-          data-testid={testId}
-          disabled={!ready || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {label}
-        </button>
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          disabled={runner.busy}
-          onClick={onCancel}
-        >
-          {t("desktop.common.cancel")}
-        </button>
-      </div>
-    </>
   );
 }

@@ -2,6 +2,7 @@ import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { Result } from "../../core/result";
 import type { Invitation, NewInvitation } from "../../core/service/catalogue/schoolAdmin";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -86,15 +87,12 @@ export function InviteForm({ issue, onSent }: InviteFormProps) {
             </select>
           )}
         </Field>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="invite-send"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("desktop.admin.invites.send")}
-        </button>
+        <FormActions
+          submit={t("desktop.admin.invites.send")}
+          testId="invite-send"
+          ready={valid}
+          busy={runner.busy}
+        />
       </div>
       <ActionErrorNotice error={runner.error} />
     </form>

@@ -2,6 +2,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok, type Failure, type Result } from "../../core/result";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import type { DataRequest, DataRequestDecision } from "../../core/service/catalogue/workspace";
@@ -235,29 +236,14 @@ function DecisionForm({
         )}
       </Field>
       <ActionErrorNotice error={decisionError(runner.error)} />
-      <div className="vx-cluster">
-        <button
-          type="submit"
-          className={
-            decision === "refuse" || asks
-              ? "vx-button vx-button--danger"
-              : "vx-button vx-button--primary"
-          }
-          data-testid="privacy-save"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {label}
-        </button>
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          disabled={runner.busy}
-          onClick={onCancel}
-        >
-          {t("desktop.common.cancel")}
-        </button>
-      </div>
+      <FormActions
+        submit={label}
+        testId="privacy-save"
+        danger={decision === "refuse" || asks}
+        ready={valid}
+        busy={runner.busy}
+        onCancel={onCancel}
+      />
       {confirming ? (
         <ConfirmDialog
           testId="privacy-delete"

@@ -10,6 +10,7 @@ import type { ProfileFacade, Uploader } from "../../core/service";
 import type { SchoolProfile } from "../../core/service/catalogue/profile";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -197,17 +198,12 @@ function ProfileEditor({
             </p>
           ) : null}
         </div>
-        <div className="vx-cluster">
-          <button
-            type="submit"
-            className="vx-button vx-button--primary"
-            data-testid="profile-save"
-            disabled={invalid.length > 0 || runner.busy}
-            aria-busy={runner.busy || undefined}
-          >
-            {t("desktop.profile.save")}
-          </button>
-        </div>
+        <FormActions
+          submit={t("desktop.profile.save")}
+          testId="profile-save"
+          ready={invalid.length === 0}
+          busy={runner.busy}
+        />
       </form>
     </>
   );

@@ -2,6 +2,7 @@ import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
 import type {
@@ -185,15 +186,12 @@ function YearForm({
             />
           )}
         </Field>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="year-save"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("admin.years.create")}
-        </button>
+        <FormActions
+          submit={t("admin.years.create")}
+          testId="year-save"
+          ready={valid}
+          busy={runner.busy}
+        />
       </div>
       <ActionErrorNotice error={runner.error} />
     </form>

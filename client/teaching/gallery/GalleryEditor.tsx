@@ -2,6 +2,7 @@ import { useEffect, useId, useMemo, useRef, useState } from "react";
 import type { ChangeEvent, FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { GalleryItem } from "../../core/service/catalogue/gallery";
 import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -317,30 +318,20 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
       </fieldset>
 
       <ActionErrorNotice error={runner.error} />
-      <div className="vx-cluster">
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="gallery-save"
-          disabled={problems.length > 0 || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {percent !== null
+      <FormActions
+        submit={
+          percent !== null
             ? t("desktop.gallery.uploading", { percent })
             : item
               ? t("desktop.gallery.saveChanges")
-              : t("desktop.gallery.saveDraft")}
-        </button>
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          data-testid="gallery-cancel"
-          disabled={runner.busy}
-          onClick={onCancel}
-        >
-          {t("desktop.common.cancel")}
-        </button>
-      </div>
+              : t("desktop.gallery.saveDraft")
+        }
+        testId="gallery-save"
+        ready={problems.length === 0}
+        busy={runner.busy}
+        onCancel={onCancel}
+        cancelTestId="gallery-cancel"
+      />
       <p className="vx-muted">{t("desktop.gallery.draftNote")}</p>
     </form>
   );

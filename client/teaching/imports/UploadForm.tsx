@@ -3,6 +3,7 @@ import type { Member } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok, type Result } from "../../core/result";
 import type { RightsBasis } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -149,17 +150,12 @@ export function UploadForm({
         )}
       </Field>
       <ActionErrorNotice error={runner.error} />
-      <div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="upload-submit"
-          disabled={!canUpload}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("desktop.teacher.imports.upload")}
-        </button>
-      </div>
+      <FormActions
+        submit={t("desktop.teacher.imports.upload")}
+        testId="upload-submit"
+        ready={canUpload}
+        busy={runner.busy}
+      />
     </form>
   );
 }

@@ -3,6 +3,7 @@ import type { Member } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok } from "../../core/result";
 import type { CurriculumDetail, CurriculumEntry, QuestionContent } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -372,24 +373,13 @@ function QuestionForm({
           </div>
         ) : null}
         <ActionErrorNotice error={runner.error} />
-        <div className="vx-cluster">
-          <button
-            type="submit"
-            className="vx-button vx-button--primary"
-            data-testid="save-question"
-            disabled={!canSave}
-            aria-busy={runner.busy || undefined}
-          >
-            {t("desktop.teacher.questions.save")}
-          </button>
-          <button
-            type="button"
-            className="vx-button vx-button--secondary"
-            onClick={() => navigate({ name: "questions" })}
-          >
-            {t("desktop.common.cancel")}
-          </button>
-        </div>
+        <FormActions
+          submit={t("desktop.teacher.questions.save")}
+          testId="save-question"
+          ready={canSave}
+          busy={runner.busy}
+          onCancel={() => navigate({ name: "questions" })}
+        />
       </fieldset>
     </form>
   );

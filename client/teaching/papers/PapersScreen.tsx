@@ -4,6 +4,7 @@ import { hasCapability, useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok } from "../../core/result";
 import type { FormatVersion, PaperSummary } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -251,17 +252,12 @@ function NewPaperForm({
         </Field>
       )}
       <ActionErrorNotice error={runner.error} />
-      <div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="create-paper"
-          disabled={runner.busy || formatId === "" || title.trim() === ""}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("desktop.teacher.papers.build")}
-        </button>
-      </div>
+      <FormActions
+        submit={t("desktop.teacher.papers.build")}
+        testId="create-paper"
+        ready={formatId !== "" && title.trim() !== ""}
+        busy={runner.busy}
+      />
     </form>
   );
 }
