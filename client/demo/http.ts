@@ -1,3 +1,5 @@
+import { isRecord } from "../core/json";
+
 // What a demo operation answers: a status and a JSON body, or raw bytes with their media type.
 export interface DemoReply {
   status: number;
@@ -11,6 +13,32 @@ export function refusal(status: number, code: string, fields?: string[]): DemoRe
   const error: Record<string, unknown> = { code, message: code.toLowerCase().replace(/_/g, " ") };
   if (fields && fields.length > 0) error.details = { fields };
   return { status, body: { error } };
+}
+
+/** What an operation answers when it may refuse: its value, or the refusal the service sends. */
+export type Outcome<T> = { ok: true; value: T } | Refused;
+export interface Refused {
+  ok: false;
+  refusal: DemoReply;
+}
+
+export function done<T>(value: T): Outcome<T> {
+  return { ok: true, value };
+}
+
+export function refused(status: number, code: string, fields?: string[]): Refused {
+  return { ok: false, refusal: refusal(status, code, fields) };
+}
+
+/** The reply to an outcome: the value's answer, or the refusal. */
+export function replyTo<T>(outcome: Outcome<T>, answer: (value: T) => DemoReply): DemoReply {
+  return outcome.ok ? answer(outcome.value) : outcome.refusal;
+}
+
+/** For seeds, where a refusal means the seed itself is wrong. */
+export function valueOf<T>(outcome: Outcome<T>): T {
+  if (!outcome.ok) throw new Error(`seed refused: ${JSON.stringify(outcome.refusal.body)}`);
+  return outcome.value;
 }
 
 export function json(status: number, body: unknown): DemoReply {
@@ -50,7 +78,7 @@ export function failedToFetch(): TypeError {
   return new TypeError("Failed to fetch");
 }
 
-export { isRecord } from "../core/json";
+export { isRecord };
 
 export function isIsoTime(value: unknown): value is string {
   return (
@@ -58,6 +86,36 @@ export function isIsoTime(value: unknown): value is string {
     /^\d{4}-\d{2}-\d{2}T/.test(value) &&
     !Number.isNaN(Date.parse(value))
   );
+}
+
+/** A real calendar date written `YYYY-MM-DD`. */
+export function isIsoDate(value: unknown): value is string {
+  if (typeof value !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(value)) return false;
+  const parsed = new Date(`${value}T00:00:00Z`);
+  return !Number.isNaN(parsed.getTime()) && parsed.toISOString().startsWith(value);
+}
+
+/** Today's date in India, as `YYYY-MM-DD`. */
+export function indiaDate(ms: number): string {
+  return new Date(ms + 19800000).toISOString().slice(0, 10);
+}
+
+// Code points, as the service counts lengths.
+export function lengthOf(text: string): number {
+  return Array.from(text).length;
+}
+
+// eslint-disable-next-line no-control-regex
+const CONTROL = /[\u0000-\u001f\u007f]/;
+
+export function hasControl(text: string): boolean {
+  return CONTROL.test(text);
+}
+
+/** The revision a write was made against: a whole number from 0, else null. */
+export function expectedRevisionOf(body: unknown): number | null {
+  const value = isRecord(body) ? body.expectedRevision : undefined;
+  return Number.isInteger(value) && (value as number) >= 0 ? (value as number) : null;
 }
 
 // A version is three dot-separated groups of one to four digits; anything else is invalid.

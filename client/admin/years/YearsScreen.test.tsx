@@ -108,9 +108,7 @@ describe("rollover panel", () => {
     await screen.findByTestId("rollover-map-cls_12a");
     type("rollover-map-cls_12a", "cls_2027_11a");
     fireEvent.click(screen.getByTestId("rollover-preview-btn"));
-    expect(
-      await screen.findByText("Conflicts: XII XII-A cannot go down to XI XI-A"),
-    ).toBeInTheDocument();
+    expect(await screen.findByText("Conflicts: XII-A cannot go down to XI-A")).toBeInTheDocument();
     expect(screen.getByTestId("rollover-commit")).toBeDisabled();
   });
 

@@ -18,7 +18,7 @@ describe("failure messages", () => {
       import: "default",
       eager: true,
     }) as Record<string, string>;
-    const refusal = /\b(?:refusal|refuse|BankRefusal)\(\s*\d{3},\s*"([A-Z][A-Z0-9_]+)"/g;
+    const refusal = /\b(?:refusal|refused?)\(\s*\d{3},\s*"([A-Z][A-Z0-9_]+)"/g;
     const codes = new Set(
       Object.values(sources).flatMap((text) => [...text.matchAll(refusal)].map((m) => m[1]!)),
     );

@@ -3,7 +3,7 @@ import type { Question, QuestionBody, QuestionType } from "../../shared/model/ty
 import type { DemoQuestion } from "../attempts/seed";
 import { studentBody } from "../attempts/service";
 import type { DemoWorld } from "../world/world";
-import type { DemoBank } from "./bank";
+import type { DemoBank } from "./operations";
 import { bankArea } from "./state";
 import type { BankVersion, Curriculum, QuestionContent, VersionState } from "./types";
 

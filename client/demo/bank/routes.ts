@@ -1,7 +1,7 @@
-import { isRecord, json, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, replyTo, type DemoReply, type Outcome } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
-import { BankRefusal } from "./bank";
+import type { DemoBank } from "./operations";
 import { starterEntry } from "./starters";
 import { bankArea } from "./state";
 import type { QuestionContent } from "./types";
@@ -15,21 +15,20 @@ export function passes(member: DemoMembership, gate: Gate): boolean {
   return staff && member.capabilities.includes(gate);
 }
 
-// A route behind a capability; the operation's own refusals become the service's envelope.
+// A route behind a capability.
 export function gated(
   gate: Gate,
   run: (ctx: RouteContext, member: DemoMembership) => DemoReply,
 ): (ctx: RouteContext) => DemoReply {
   return (ctx) => {
     const member = memberOf(ctx);
-    if (!passes(member, gate)) return refusal(403, "PERMISSION_DENIED");
-    try {
-      return run(ctx, member);
-    } catch (error) {
-      if (error instanceof BankRefusal) return refusal(error.status, error.code, error.fields);
-      throw error;
-    }
+    return passes(member, gate) ? run(ctx, member) : refusal(403, "PERMISSION_DENIED");
   };
+}
+
+// What the member sees of the version a step left, or the step's refusal.
+function viewAfter(bank: DemoBank, step: Outcome<{ id: string }>, member: DemoMembership) {
+  return replyTo(step, (version) => json(200, bank.view(version.id, member.membershipId)));
 }
 
 const revision = (body: unknown): number | null =>
@@ -82,12 +81,12 @@ function createQuestion({ world, body }: RouteContext, member: DemoMembership): 
     const fields = issues.filter((i) => i.code === first.code).map((i) => i.field);
     return refusal(status, first.code, fields);
   }
-  const version = bank.create(
+  const created = bank.create(
     curriculum.version.id,
     normalContent(body.content as QuestionContent),
     member.membershipId,
   );
-  return json(201, bank.view(version.id, member.membershipId));
+  return replyTo(created, (version) => json(201, bank.view(version.id, member.membershipId)));
 }
 
 function reviewQuestion({ world, params, body }: RouteContext, member: DemoMembership): DemoReply {
@@ -101,14 +100,14 @@ function reviewQuestion({ world, params, body }: RouteContext, member: DemoMembe
     return refusal(400, "VALIDATION_FAILED", ["decision"]);
   if (typeof body.comment === "string" && body.comment.length > 2000)
     return refusal(400, "VALIDATION_FAILED", ["comment"]);
-  const version = bank.review(
+  const reviewed = bank.review(
     params.versionId!,
     member.membershipId,
     body.contentHash,
     body.decision,
     (body.comment as string | undefined) ?? null,
   );
-  return json(200, bank.view(version.id, member.membershipId));
+  return viewAfter(bank, reviewed, member);
 }
 
 function curricula({ world }: RouteContext): DemoReply {
@@ -122,15 +121,15 @@ function curricula({ world }: RouteContext): DemoReply {
 export const bankOperations: DemoOperations = {
   "teacherAuthoring.questions": gated("staff", (ctx) => listQuestions(ctx)),
   "teacherAuthoring.createQuestion": gated("content.author", createQuestion),
-  "teacherAuthoring.question": gated("staff", ({ world, params }, m) =>
-    json(200, bankArea(world).bank.view(params.versionId!, m.membershipId)),
-  ),
+  "teacherAuthoring.question": gated("staff", ({ world, params }, m) => {
+    const { bank } = bankArea(world);
+    return viewAfter(bank, bank.find(params.versionId!), m);
+  }),
   "teacherAuthoring.submitQuestion": gated("content.author", ({ world, params, body }, m) => {
     const expected = revision(body);
     if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
     const { bank } = bankArea(world);
-    const version = bank.submit(params.versionId!, expected);
-    return json(200, bank.view(version.id, m.membershipId));
+    return viewAfter(bank, bank.submit(params.versionId!, expected), m);
   }),
   "teacherAuthoring.reviewQuestion": gated("content.review", reviewQuestion),
   "teacherAuthoring.publishQuestion": gated("content.publish", ({ world, params, body }, m) => {
@@ -138,8 +137,7 @@ export const bankOperations: DemoOperations = {
     if (expected === null || !isRecord(body) || typeof body.contentHash !== "string")
       return refusal(400, "VALIDATION_FAILED", ["expectedRevision", "contentHash"]);
     const { bank } = bankArea(world);
-    const version = bank.publish(params.versionId!, expected, body.contentHash);
-    return json(200, bank.view(version.id, m.membershipId));
+    return viewAfter(bank, bank.publish(params.versionId!, expected, body.contentHash), m);
   }),
   "teacherAuthoring.curricula": curricula,
   "workspace.curriculumLevels": curricula,

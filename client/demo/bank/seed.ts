@@ -3,7 +3,8 @@ import type { SeedQuestion } from "./content/build";
 import { formulaStem, htmlInStem, inProgress, longStem, marathiStem } from "./content/special";
 import { questionsXI } from "./content/xi";
 import { questionsXII } from "./content/xii";
-import { DemoBank } from "./bank";
+import { valueOf } from "../http";
+import { DemoBank } from "./operations";
 import { contentHashOf } from "./hash";
 import { CURRICULUM_IDS } from "./curricula";
 import type { StarterQuestion } from "./starters";
@@ -106,17 +107,23 @@ export function seedBank(
           origin,
           `${questionId}_v${existing.versionIds.length + 1}`,
         )
-      : bank.create(curriculumOf(content.chapterKey).version.id, content, author, origin, {
-          questionId,
-          versionId: `${questionId}_v1`,
-        });
+      : valueOf(
+          bank.create(curriculumOf(content.chapterKey).version.id, content, author, origin, {
+            questionId,
+            versionId: `${questionId}_v1`,
+          }),
+        );
     for (const step of steps) {
       setClock(step.at);
-      if (step.action === "submit") bank.submit(version.id, version.revision);
+      if (step.action === "submit") valueOf(bank.submit(version.id, version.revision));
       else if (step.action === "approve")
-        bank.review(version.id, step.by, version.contentHash, "approved", step.comment ?? null);
+        valueOf(
+          bank.review(version.id, step.by, version.contentHash, "approved", step.comment ?? null),
+        );
       else if (step.action === "changes")
-        bank.review(version.id, step.by, version.contentHash, "changes_requested", step.comment!);
+        valueOf(
+          bank.review(version.id, step.by, version.contentHash, "changes_requested", step.comment!),
+        );
       else bank.publishNow(bank.questions.get(version.questionId)!, version);
     }
     return version;
@@ -161,9 +168,11 @@ export function seedBank(
 
   add(SEEDED.retired, w.retired, MEERA, ago(400), published(MEERA, ROHAN, ago(400)));
   setClock(ago(30));
-  bank.retire(
-    SEEDED.retired,
-    "Section 66A was struck down by the Supreme Court in 2015; it is no longer taught.",
+  valueOf(
+    bank.retire(
+      SEEDED.retired,
+      "Section 66A was struck down by the Supreme Court in 2015; it is no longer taught.",
+    ),
   );
 
   add(SEEDED.draftOwn, w.draftOwn, MEERA, ago(1, 4), []);

@@ -1,5 +1,5 @@
 import type { DemoWorld } from "../world/world";
-import { DemoBank } from "./bank";
+import { DemoBank } from "./operations";
 import { createCurricula } from "./curricula";
 import { seedBank } from "./seed";
 import { createStarters, type StarterQuestion } from "./starters";

@@ -1,12 +1,11 @@
 import type { RightsBasis } from "../../core/service/catalogue/records";
-import { BankRefusal } from "../bank/bank";
 import { passes, type Gate } from "../bank/routes";
 import { bankArea } from "../bank/state";
-import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
+import { isRecord, json, noContent, refusal, replyTo, type DemoReply, type Outcome } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
-import type { DemoImports } from "./service";
+import type { DemoImport, DemoImports } from "./operations";
 import { importsOf } from "./state";
 
 const kinds: Record<string, string> = {
@@ -26,24 +25,24 @@ function gated(gate: Gate, run: Run): (ctx: RouteContext) => Promise<DemoReply> 
   return async (ctx) => {
     const member = memberOf(ctx);
     if (!passes(member, gate)) return refusal(403, "PERMISSION_DENIED");
-    try {
-      return await run(ctx, member, await importsOf(ctx.world));
-    } catch (error) {
-      if (error instanceof BankRefusal) return refusal(error.status, error.code, error.fields);
-      throw error;
-    }
+    return run(ctx, member, await importsOf(ctx.world));
   };
 }
 
-function revisionOf(body: unknown): number {
+// The revision a write read, or the refusal of a request without one.
+function withRevision(body: unknown, run: (revision: number) => DemoReply): DemoReply {
   if (
     isRecord(body) &&
     Number.isInteger(body.expectedRevision) &&
     (body.expectedRevision as number) >= 0
   )
-    return body.expectedRevision as number;
-  throw new BankRefusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+    return run(body.expectedRevision as number);
+  return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
 }
+
+// The import's view after a step, or the step's refusal.
+const viewAfter = (imports: DemoImports, outcome: Outcome<DemoImport>): DemoReply =>
+  replyTo(outcome, (imp) => json(200, imports.view(imp)));
 
 function createFileImport(
   { world, body, origin }: RouteContext,
@@ -63,13 +62,15 @@ function createFileImport(
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
   const curriculum = bankArea(world).bank.curriculum(body.curriculumId as string);
   if (!curriculum) return refusal(404, "NOT_FOUND");
-  const imp = imports.createFileImport(
+  const created = imports.createFileImport(
     member.membershipId,
     curriculum,
     kind as "csv",
     body.byteSize as number,
     rights as RightsBasis | null,
   );
+  if (!created.ok) return created.refusal;
+  const imp = created.value;
   const grant = demoStorage(world).grant(origin, {
     folder: `imports/${imp.record.id}`,
     contentType: kinds[kind]!,
@@ -98,12 +99,12 @@ function copyStarters(
     chosen.some((s) => s === undefined || s.classLevel !== curriculum.version.classLevel)
   )
     return refusal(400, "VALIDATION_FAILED", ["starterVersionIds"]);
-  const imp = imports.copyStarters(
+  const copied = imports.copyStarters(
     member.membershipId,
     curriculum,
     chosen as NonNullable<(typeof chosen)[number]>[],
   );
-  return json(201, imports.view(imp));
+  return replyTo(copied, (imp) => json(201, imports.view(imp)));
 }
 
 export const importOperations: DemoOperations = {
@@ -112,27 +113,31 @@ export const importOperations: DemoOperations = {
   ),
   "teacherImports.createFileImport": gated("content.author", createFileImport),
   "teacherImports.importView": gated("staff", ({ params }, _m, imports) =>
-    json(200, imports.view(imports.get(params.importId!))),
+    viewAfter(imports, imports.find(params.importId!)),
   ),
   "teacherImports.confirmUpload": gated("content.author", async ({ params }, _m, imports) =>
-    json(200, imports.view(await imports.confirmUpload(params.importId!))),
+    viewAfter(imports, await imports.confirmUpload(params.importId!)),
   ),
-  "teacherImports.setMapping": gated("content.author", ({ params, body }, _m, imports) => {
-    const revision = revisionOf(body);
-    const mapping = isRecord(body) ? body.mapping : null;
-    return json(200, imports.view(imports.setMapping(params.importId!, mapping, revision)));
-  }),
+  "teacherImports.setMapping": gated("content.author", ({ params, body }, _m, imports) =>
+    withRevision(body, (revision) => {
+      const mapping = isRecord(body) ? body.mapping : null;
+      return viewAfter(imports, imports.setMapping(params.importId!, mapping, revision));
+    }),
+  ),
   "teacherImports.dryRun": gated("content.author", ({ params, body }, _m, imports) =>
-    json(200, imports.view(imports.dryRun(params.importId!, revisionOf(body)))),
+    withRevision(body, (revision) =>
+      viewAfter(imports, imports.dryRun(params.importId!, revision)),
+    ),
   ),
-  "teacherImports.resolveRow": gated("content.author", ({ params, body }, _m, imports) => {
-    const revision = revisionOf(body);
-    const resolution = isRecord(body) ? body.resolution : null;
-    return json(
-      200,
-      imports.view(imports.resolveRow(params.importId!, params.rowId!, resolution, revision)),
-    );
-  }),
+  "teacherImports.resolveRow": gated("content.author", ({ params, body }, _m, imports) =>
+    withRevision(body, (revision) => {
+      const resolution = isRecord(body) ? body.resolution : null;
+      return viewAfter(
+        imports,
+        imports.resolveRow(params.importId!, params.rowId!, resolution, revision),
+      );
+    }),
+  ),
   "teacherImports.commit": gated("content.author", ({ params, body }, member, imports) => {
     if (
       !isRecord(body) ||
@@ -140,18 +145,23 @@ export const importOperations: DemoOperations = {
       !/^[A-Za-z0-9_-]{1,64}$/.test(body.idempotencyKey)
     )
       return refusal(400, "VALIDATION_FAILED", ["idempotencyKey"]);
-    const { imp, report } = imports.commit(params.importId!, body.dryRunHash, member.membershipId);
-    return json(200, { view: imports.view(imp), report });
+    return replyTo(
+      imports.commit(params.importId!, body.dryRunHash, member.membershipId),
+      ({ imp, report }) => json(200, { view: imports.view(imp), report }),
+    );
   }),
   "teacherImports.cancel": gated("content.author", ({ params, body }, _m, imports) =>
-    json(200, imports.view(imports.cancel(params.importId!, revisionOf(body)))),
+    withRevision(body, (revision) =>
+      viewAfter(imports, imports.cancel(params.importId!, revision)),
+    ),
   ),
   "teacherImports.rollbackPreview": gated("content.author", ({ params }, _m, imports) =>
-    json(200, { items: imports.rollbackPreview(params.importId!) }),
+    replyTo(imports.rollbackPreview(params.importId!), (items) => json(200, { items })),
   ),
-  "teacherImports.rollback": gated("content.author", ({ params, body }, _m, imports) => {
-    imports.rollback(params.importId!, revisionOf(body));
-    return noContent();
-  }),
+  "teacherImports.rollback": gated("content.author", ({ params, body }, _m, imports) =>
+    withRevision(body, (revision) =>
+      replyTo(imports.rollback(params.importId!, revision), () => noContent()),
+    ),
+  ),
   "teacherLibrary.copyStarter": gated("content.author", copyStarters),
 };

@@ -1,5 +1,5 @@
 import type { ImportRecord, ImportRow } from "../../core/service/catalogue/records";
-import type { DemoBank } from "../bank/bank";
+import type { DemoBank } from "../bank/operations";
 import { CURRICULUM_IDS } from "../bank/curricula";
 import {
   MEERA,
@@ -8,7 +8,8 @@ import {
   SEED_STARTER_IMPORT,
   SEEDED,
 } from "../bank/seed";
-import type { DemoImports } from "./service";
+import { valueOf } from "../http";
+import type { DemoImports } from "./operations";
 
 const DAY = 24 * 3600000;
 
@@ -225,33 +226,30 @@ export async function seedImports(
   const upload = async (days: number, curriculumId: string, kind: "csv", text: string) => {
     setClock(ago(days));
     const bytes = encode(text);
-    const imp = service.createFileImport(
-      MEERA,
-      bank.curriculum(curriculumId)!,
-      kind,
-      bytes.length,
-      null,
+    const imp = valueOf(
+      service.createFileImport(MEERA, bank.curriculum(curriculumId)!, kind, bytes.length, null),
     );
-    service.attachFile(imp.record.id, bytes);
+    // Seeds keep their files on the import instead of sending them through storage.
+    imp.bytes = bytes.slice();
     setClock(ago(days) + 60000);
-    return service.confirmUpload(imp.record.id);
+    return valueOf(await service.confirmUpload(imp.record.id));
   };
 
   setClock(ago(0, 3));
-  service.createFileImport(MEERA, xi, "xlsx", 18432, "school_original");
+  valueOf(service.createFileImport(MEERA, xi, "xlsx", 18432, "school_original"));
 
   await upload(6, xi.version.id, "csv", brokenCsv);
 
   const dry = await upload(2, xi.version.id, "csv", unitTestCsv);
-  service.setMapping(dry.record.id, dry.record.mapping, dry.record.revision);
-  service.dryRun(dry.record.id, dry.record.revision);
+  valueOf(service.setMapping(dry.record.id, dry.record.mapping, dry.record.revision));
+  valueOf(service.dryRun(dry.record.id, dry.record.revision));
 
   const mapped = await upload(1, xii.version.id, "csv", sharedXiiCsv);
-  service.setMapping(mapped.record.id, mapped.record.mapping, mapped.record.revision);
+  valueOf(service.setMapping(mapped.record.id, mapped.record.mapping, mapped.record.revision));
 
   await upload(0, xii.version.id, "csv", sharedXiiCsv.split("\n").slice(0, 3).join("\n"));
 
   const dropped = await upload(9, xii.version.id, "csv", sharedXiiCsv);
   setClock(ago(9) + 3600000);
-  service.cancel(dropped.record.id, dropped.record.revision);
+  valueOf(service.cancel(dropped.record.id, dropped.record.revision));
 }

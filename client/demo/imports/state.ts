@@ -2,7 +2,7 @@ import { bankArea } from "../bank/state";
 import { demoStorage } from "../storage/storage";
 import type { DemoWorld } from "../world/world";
 import { seedImports } from "./seed";
-import { DemoImports } from "./service";
+import { DemoImports } from "./operations";
 
 export interface ImportsArea {
   service: DemoImports;

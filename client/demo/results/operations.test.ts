@@ -11,8 +11,9 @@ const held = new Set<string>();
 
 function setUp() {
   held.clear();
-  const now = Date.parse("2026-07-08T06:00:00.000Z");
+  let now = Date.parse("2026-07-08T06:00:00.000Z");
   const attempts = new DemoAttemptService({ ...defaultAttemptSeed(now), practice: [] }, () => now);
+  const later = (ms: number) => (now += ms);
   const keys: KeyLookup = (item) => {
     const q = attempts.seed.questions.find((x) => x.versionId === item.versionId);
     return q ? { body: q.body, explanation: `About ${q.questionId}.` } : null;
@@ -48,7 +49,7 @@ function setUp() {
     ],
   });
   attempts.submit(SCHOOL, id, STUDENT);
-  return { attempts, results, attemptId: id, voids };
+  return { attempts, results, attemptId: id, voids, later };
 }
 
 describe("class-test results", () => {
@@ -78,6 +79,22 @@ describe("class-test results", () => {
     results.startMarking("asg_ct1", STUDENT, "att_other");
     expect(results.marksFor("asg_ct1", STUDENT, attemptId).size).toBe(0);
     expect(results.marksFor("asg_ct1", STUDENT, "att_other").size).toBe(0);
+  });
+
+  it("shows none of a replaced attempt's marks on the retake that followed", () => {
+    const { attempts, results, later } = setUp();
+    const mark = { awarded: 2, feedback: "Name where the state lives.", criteria: [] };
+    expect(results.setItemMarks("asg_ct1", STUDENT, 5, mark)).toBeNull();
+    // A second attempt, sat before the next grade run turned marking to it.
+    later(60000);
+    const started = attempts.start(SCHOOL, "asg_ct1", STUDENT).body as { attempt: { id: string } };
+    later(60000);
+    attempts.submit(SCHOOL, started.attempt.id, STUDENT);
+    expect(results.standingOf("asg_ct1", STUDENT)?.attempt?.id).toBe(started.attempt.id);
+    expect(results.readyToRelease("asg_ct1", STUDENT)).toBe(false);
+    results.release("asg_ct1", [STUDENT]);
+    const items = (results.readFor(STUDENT, "asg_ct1").body as Body).items as Body[];
+    expect(items[5]).toMatchObject({ awarded: 0, feedback: null, criteria: [] });
   });
 
   it("adds auto-checked and teacher marks over the items that count", () => {

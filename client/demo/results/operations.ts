@@ -149,9 +149,9 @@ export class DemoResults {
     const s = this.standingOf(assignmentId, membershipId);
     if (!s) return false;
     if (s.standing !== "sat" || !s.attempt) return true;
-    const row = this.storedRow(assignmentId, membershipId);
+    const marks = this.marksFor(assignmentId, membershipId, s.attempt.id);
     return feedbackOf(s.attempt, this.keys).every(
-      (f, i) => !f.counted || f.correct !== null || row?.marks.has(i) === true,
+      (f, i) => !f.counted || f.correct !== null || marks.has(i),
     );
   }
 
@@ -218,13 +218,13 @@ export class DemoResults {
   private items(
     info: ClassTestInfo,
     attempt: AttemptRecord,
-    row: ResultRow | undefined,
+    marks: ReadonlyMap<number, ItemMark>,
   ): ResultItem[] {
     const stored = this.attempts.attempts.get(attempt.id)!;
     const withheld = info.heldSolutions && this.attempts.serverNow() < Date.parse(info.closesAt);
     const feedback = feedbackOf(attempt, this.keys);
     return attempt.items.map((item, i) => {
-      const teacher = row?.marks.get(i);
+      const teacher = marks.get(i);
       const key = this.keys(item);
       return {
         awarded: teacher ? teacher.awarded : num(feedback[i]!.awarded),
@@ -257,7 +257,10 @@ export class DemoResults {
     const s = this.standingOf(assignmentId, membershipId);
     if (!info || !s) return null;
     const row = this.storedRow(assignmentId, membershipId);
-    const items = s.attempt ? this.items(info, s.attempt, row) : [];
+    // A retake given after marking shows none of the marks the replaced attempt received.
+    const items = s.attempt
+      ? this.items(info, s.attempt, this.marksFor(assignmentId, membershipId, s.attempt.id))
+      : [];
     const totals =
       s.standing === "offline"
         ? { awarded: row!.offline!.awarded, max: row!.offline!.max }

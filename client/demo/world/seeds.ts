@@ -1,6 +1,7 @@
 import { seedAssignments } from "../assignments/seed";
 import { seedGrading } from "../grading/seed";
 import { seedJournals } from "../journals/seed";
+import { seedInvitations } from "../people/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
 import { seedResults } from "../results/seed";
@@ -14,6 +15,7 @@ export const AREA_SEEDS: AreaSeeds = {
   assignments: seedAssignments,
   grading: seedGrading,
   journals: seedJournals,
+  people: seedInvitations,
   practice: seedPracticeArea,
   practicals: seedPracticals,
   results: seedResults,

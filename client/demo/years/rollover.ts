@@ -39,6 +39,14 @@ function classroom(world: DemoWorld, id: unknown): Classroom | undefined {
   return world.data.classrooms.find((c) => c.id === id);
 }
 
+// A section's name usually starts with its level ("XII-A"); one that does not ("Science") gets it.
+function classLabel(room: Classroom): string {
+  const level = LEVEL[room.standard];
+  return new RegExp(`^${level}(?![A-Z])`, "i").test(room.name)
+    ? room.name
+    : `${level} ${room.name}`;
+}
+
 /** The plan as sent, checked against the school; a refusal when it cannot be read. */
 export function checkPlan(world: DemoWorld, body: unknown): Checked | DemoReply {
   if (!isRecord(body)) return refusal(400, "VALIDATION_FAILED", ["fromYearId", "toYearId"]);
@@ -151,7 +159,7 @@ function renumber(world: DemoWorld, checked: Checked, planned: Move[]): string[]
   }
   return [...full].map((id) => {
     const room = classroom(world, id)!;
-    return `${LEVEL[room.standard]} ${room.name} has no free roll number left (1 to ${ROLL_MAX})`;
+    return `${classLabel(room)} has no free roll number left (1 to ${ROLL_MAX})`;
   });
 }
 
@@ -160,9 +168,7 @@ function conflictsOf(world: DemoWorld, checked: Checked, planned: Move[]): strin
   for (const [sourceId, target] of checked.targets) {
     const source = classroom(world, sourceId)!;
     if (target.standard < source.standard)
-      conflicts.push(
-        `${LEVEL[source.standard]} ${source.name} cannot go down to ${LEVEL[target.standard]} ${target.name}`,
-      );
+      conflicts.push(`${classLabel(source)} cannot go down to ${classLabel(target)}`);
   }
   for (const move of planned) {
     const elsewhere = move.membership.classroomIds
@@ -170,7 +176,7 @@ function conflictsOf(world: DemoWorld, checked: Checked, planned: Move[]): strin
       .find((c) => c?.academicYearId === checked.to.id && c.id !== move.toClassroomId);
     if (elsewhere)
       conflicts.push(
-        `${world.accountOf(move.membership).displayName} is already in ${elsewhere.name} (${checked.to.label})`,
+        `${world.accountOf(move.membership).displayName} is already in ${classLabel(elsewhere)} (${checked.to.label})`,
       );
   }
   return conflicts;

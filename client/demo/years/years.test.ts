@@ -82,7 +82,7 @@ describe("year rollover", () => {
     holder.classroomIds = ["cls_2027_12a"];
     holder.rollNumber = 999;
     const { preview } = await previewed(school);
-    expect(preview.conflicts).toEqual(["XII XII-A has no free roll number left (1 to 999)"]);
+    expect(preview.conflicts).toEqual(["XII-A has no free roll number left (1 to 999)"]);
   });
 
   it("ends the membership of those who graduate, so they leave the active students", async () => {
@@ -107,18 +107,34 @@ describe("year rollover", () => {
     );
   });
 
-  it("lists a class mapped to a lower level as a conflict and refuses to commit it", async () => {
-    const plan = {
-      ...PLAN,
-      mappings: [{ fromClassroomId: "cls_12a", toClassroomId: "cls_2027_11a" }],
-    };
-    const { school, preview } = await previewed(demoFacades(), plan);
-    expect(preview.conflicts).toEqual(["XII XII-A cannot go down to XI XI-A"]);
-    const commit = { ...plan, operationKey: "op-2", planHash: preview.planHash };
-    const refused = await school.admin.workspace.commitRollover(SCHOOL, commit);
-    expect(!refused.ok && refused.error.code).toBe("ROLLOVER_CONFLICTS");
-    expect(classesOf(school, "mem_stu_9")).toEqual(["cls_12a"]);
-  });
+  it.each([
+    ["cls_12a", "XII-A cannot go down to XI-A"],
+    // A section whose name does not carry its level is named with it.
+    ["cls_12_science", "XII Science cannot go down to XI-A"],
+  ])(
+    "lists %s mapped to a lower level as a conflict and refuses to commit it",
+    async (from, text) => {
+      const school = demoFacades();
+      school.world.data.classrooms.push({
+        id: "cls_12_science",
+        academicYearId: "ay_2026",
+        name: "Science",
+        standard: 12,
+        medium: "en",
+        teacherMembershipIds: [],
+      });
+      const plan = {
+        ...PLAN,
+        mappings: [{ fromClassroomId: from, toClassroomId: "cls_2027_11a" }],
+      };
+      const { preview } = await previewed(school, plan);
+      expect(preview.conflicts).toEqual([text]);
+      const commit = { ...plan, operationKey: "op-2", planHash: preview.planHash };
+      const refused = await school.admin.workspace.commitRollover(SCHOOL, commit);
+      expect(!refused.ok && refused.error.code).toBe("ROLLOVER_CONFLICTS");
+      expect(classesOf(school, "mem_stu_9")).toEqual(["cls_12a"]);
+    },
+  );
 
   it("refuses a preview the school has moved past, and unfinished work in the year", async () => {
     const { school, preview } = await previewed();

@@ -92,7 +92,7 @@ describe("library screen", () => {
     await waitFor(() => expect(w.routes).toHaveLength(1), { timeout: 5000 });
     const importId = w.routes[0]!.params!.importId as string;
     expect(w.routes[0]).toEqual({ name: "importDetail", params: { importId, checking: true } });
-    const created = (await importsOf(w.world)).get(importId).record;
+    const created = (await importsOf(w.world)).imports.get(importId)!.record;
     expect(created).toMatchObject({
       state: "uploaded",
       byteSize: csv.length,
@@ -273,7 +273,7 @@ describe("import detail screen", () => {
       "The CSV file is malformed. Check quotes and column counts.",
     );
     view.unmount();
-    const copied = (await importsOf(w.world)).get("imp_seed_starter").record;
+    const copied = (await importsOf(w.world)).imports.get("imp_seed_starter")!.record;
     detail(w, copied.id);
     expect(await screen.findByTestId("import-summary")).toHaveTextContent("Starter library · XI");
     expect(screen.queryByTestId("mapping-questions")).toBeNull();

@@ -3,6 +3,7 @@ import type {
   QuestionListEntry,
   QuestionView,
 } from "../../core/service/catalogue/teacherAuthoring";
+import { done, refused, type Outcome } from "../http";
 import { secondReviewerRequired } from "../school/reviewPolicy";
 import { contentHashOf } from "./hash";
 import type {
@@ -26,25 +27,10 @@ export interface BankEnvironment {
   reviewPolicy(): string;
 }
 
-// A refusal the routes turn into the service's error envelope.
-export class BankRefusal extends Error {
-  constructor(
-    readonly status: number,
-    readonly code: string,
-    readonly fields: string[] = [],
-  ) {
-    super(code);
-  }
-}
-
-function refuse(status: number, code: string, fields?: string[]): never {
-  throw new BankRefusal(status, code, fields);
-}
-
 /**
  * The school's question bank: questions, their versions and reviews, and the curricula they
- * belong to. Operations check state and revisions the way the service does and throw
- * `BankRefusal` when they refuse; capabilities are checked by the routes.
+ * belong to. Operations check state and revisions the way the service does and answer their
+ * refusal instead of a value; capabilities are checked by the routes.
  */
 export class DemoBank {
   readonly questions = new Map<Id, BankQuestion>();
@@ -132,8 +118,9 @@ export class DemoBank {
       .map((q) => this.entry(q));
   }
 
+  // Of a version the bank holds (`find` answers whether it does).
   view(versionId: Id, viewerMembershipId: Id): QuestionView {
-    const version = this.versionOrFail(versionId);
+    const version = this.versions.get(versionId)!;
     const question = this.questions.get(version.questionId)!;
     return structuredClone({
       question: {
@@ -171,8 +158,9 @@ export class DemoBank {
     });
   }
 
-  versionOrFail(versionId: Id): BankVersion {
-    return this.versions.get(versionId) ?? refuse(404, "NOT_FOUND");
+  find(versionId: Id): Outcome<BankVersion> {
+    const version = this.versions.get(versionId);
+    return version ? done(version) : refused(404, "NOT_FOUND");
   }
 
   private nextId(prefix: string): string {
@@ -186,8 +174,9 @@ export class DemoBank {
     authorMembershipId: Id,
     origin: VersionOrigin = { kind: "authored" },
     ids?: { questionId: Id; versionId: Id },
-  ): BankVersion {
-    const curriculum = this.curriculum(curriculumId) ?? refuse(404, "NOT_FOUND");
+  ): Outcome<BankVersion> {
+    const curriculum = this.curriculum(curriculumId);
+    if (!curriculum) return refused(404, "NOT_FOUND");
     const now = this.clock();
     const question: BankQuestion = {
       id: ids?.questionId ?? this.nextId("q"),
@@ -202,7 +191,7 @@ export class DemoBank {
       versionIds: [],
     };
     this.questions.set(question.id, question);
-    return this.addVersion(question, content, authorMembershipId, origin, ids?.versionId);
+    return done(this.addVersion(question, content, authorMembershipId, origin, ids?.versionId));
   }
 
   /** A new draft version of an existing question (an edit or an import's new version). */
@@ -235,21 +224,25 @@ export class DemoBank {
     return version;
   }
 
-  private liveQuestion(version: BankVersion): BankQuestion {
+  // A version whose question is still in use: one that is retired takes no more steps.
+  private live(versionId: Id): Outcome<{ version: BankVersion; question: BankQuestion }> {
+    const version = this.versions.get(versionId);
+    if (!version) return refused(404, "NOT_FOUND");
     const question = this.questions.get(version.questionId)!;
-    if (question.retiredAt !== null) refuse(409, "QUESTION_RETIRED");
-    return question;
+    if (question.retiredAt !== null) return refused(409, "QUESTION_RETIRED");
+    return done({ version, question });
   }
 
-  submit(versionId: Id, expectedRevision: number): BankVersion {
-    const version = this.versionOrFail(versionId);
-    this.liveQuestion(version);
-    if (version.state !== "draft") refuse(409, "CONFLICT");
-    if (expectedRevision !== version.revision) refuse(409, "REVISION_CONFLICT");
-    if (this.findings(version).length > 0) refuse(422, "QUESTION_INVALID");
+  submit(versionId: Id, expectedRevision: number): Outcome<BankVersion> {
+    const found = this.live(versionId);
+    if (!found.ok) return found;
+    const { version } = found.value;
+    if (version.state !== "draft") return refused(409, "CONFLICT");
+    if (expectedRevision !== version.revision) return refused(409, "REVISION_CONFLICT");
+    if (this.findings(version).length > 0) return refused(422, "QUESTION_INVALID");
     version.state = "in_review";
     version.revision += 1;
-    return version;
+    return done(version);
   }
 
   review(
@@ -258,16 +251,18 @@ export class DemoBank {
     contentHash: string,
     decision: BankReview["decision"],
     comment: string | null,
-  ): BankVersion {
-    const version = this.versionOrFail(versionId);
-    this.liveQuestion(version);
-    if (version.state !== "in_review") refuse(409, "QUESTION_NOT_IN_REVIEW");
-    if (version.authorMembershipId === reviewerMembershipId) refuse(403, "REVIEWER_IS_AUTHOR");
-    if (contentHash !== version.contentHash) refuse(409, "QUESTION_STALE");
+  ): Outcome<BankVersion> {
+    const found = this.live(versionId);
+    if (!found.ok) return found;
+    const { version } = found.value;
+    if (version.state !== "in_review") return refused(409, "QUESTION_NOT_IN_REVIEW");
+    if (version.authorMembershipId === reviewerMembershipId)
+      return refused(403, "REVIEWER_IS_AUTHOR");
+    if (contentHash !== version.contentHash) return refused(409, "QUESTION_STALE");
     if (decision === "changes_requested" && (comment ?? "").trim().length < 3)
-      refuse(400, "VALIDATION_FAILED", ["comment"]);
+      return refused(400, "VALIDATION_FAILED", ["comment"]);
     if (decision === "approved" && this.findings(version).length > 0)
-      refuse(422, "QUESTION_INVALID");
+      return refused(422, "QUESTION_INVALID");
     version.reviews.push({
       decision,
       contentHash,
@@ -277,19 +272,20 @@ export class DemoBank {
     });
     if (decision === "changes_requested") version.state = "draft";
     version.revision += 1;
-    return version;
+    return done(version);
   }
 
-  publish(versionId: Id, expectedRevision: number, contentHash: string): BankVersion {
-    const version = this.versionOrFail(versionId);
-    const question = this.liveQuestion(version);
-    if (version.state !== "in_review") refuse(409, "QUESTION_NOT_IN_REVIEW");
-    if (expectedRevision !== version.revision) refuse(409, "REVISION_CONFLICT");
-    if (contentHash !== version.contentHash) refuse(409, "QUESTION_STALE");
-    if (this.findings(version).length > 0) refuse(422, "QUESTION_INVALID");
-    if (this.publishNeedsReview(version)) refuse(409, "REVIEW_REQUIRED");
+  publish(versionId: Id, expectedRevision: number, contentHash: string): Outcome<BankVersion> {
+    const found = this.live(versionId);
+    if (!found.ok) return found;
+    const { version, question } = found.value;
+    if (version.state !== "in_review") return refused(409, "QUESTION_NOT_IN_REVIEW");
+    if (expectedRevision !== version.revision) return refused(409, "REVISION_CONFLICT");
+    if (contentHash !== version.contentHash) return refused(409, "QUESTION_STALE");
+    if (this.findings(version).length > 0) return refused(422, "QUESTION_INVALID");
+    if (this.publishNeedsReview(version)) return refused(409, "REVIEW_REQUIRED");
     this.publishNow(question, version);
-    return version;
+    return done(version);
   }
 
   // Makes a version the question's current one; the one it replaces is superseded.
@@ -309,32 +305,41 @@ export class DemoBank {
   }
 
   /** Puts new content into an open draft (an import's accepted update); its reviews no longer apply. */
-  replaceDraft(versionId: Id, content: QuestionContent, authorMembershipId: Id): BankVersion {
-    const version = this.versionOrFail(versionId);
-    if (version.state !== "draft") refuse(409, "QUESTION_NOT_DRAFT");
+  replaceDraft(
+    versionId: Id,
+    content: QuestionContent,
+    authorMembershipId: Id,
+  ): Outcome<BankVersion> {
+    const version = this.versions.get(versionId);
+    if (!version) return refused(404, "NOT_FOUND");
+    if (version.state !== "draft") return refused(409, "QUESTION_NOT_DRAFT");
     version.content = structuredClone(content);
     version.contentHash = contentHashOf(content);
     version.authorMembershipId = authorMembershipId;
     version.revision += 1;
-    return version;
+    return done(version);
   }
 
-  retire(questionId: Id, reason: string): void {
-    const question = this.questions.get(questionId) ?? refuse(404, "NOT_FOUND");
-    if (question.retiredAt !== null) return;
+  retire(questionId: Id, reason: string): Outcome<void> {
+    const question = this.questions.get(questionId);
+    if (!question) return refused(404, "NOT_FOUND");
+    if (question.retiredAt !== null) return done(undefined);
     question.retiredAt = this.clock();
     question.retiredReason = reason;
     question.revision += 1;
+    return done(undefined);
   }
 
   /** Takes back a draft version nobody has used; the question goes with its only version. */
-  removeDraft(versionId: Id): void {
-    const version = this.versionOrFail(versionId);
-    if (version.state !== "draft") refuse(409, "QUESTION_NOT_DRAFT");
+  removeDraft(versionId: Id): Outcome<void> {
+    const version = this.versions.get(versionId);
+    if (!version) return refused(404, "NOT_FOUND");
+    if (version.state !== "draft") return refused(409, "QUESTION_NOT_DRAFT");
     const question = this.questions.get(version.questionId)!;
     this.versions.delete(versionId);
     question.versionIds = question.versionIds.filter((id) => id !== versionId);
     if (question.versionIds.length === 0) this.questions.delete(question.id);
     else question.revision += 1;
+    return done(undefined);
   }
 }

@@ -12,18 +12,15 @@ import type {
   CommitReport,
   RollbackPreviewItem,
 } from "../../core/service/catalogue/teacherImports";
-import { BankRefusal, type DemoBank } from "../bank/bank";
+import type { DemoBank } from "../bank/operations";
 import { digest, digestBytes, stableJson } from "../bank/hash";
 import type { StarterQuestion } from "../bank/starters";
 import type { BankQuestion, Curriculum, QuestionContent } from "../bank/types";
 import { contentOf } from "../bank/seed";
 import { fieldKeys, suggestMapping, type FieldKey } from "./fields";
 import type { FileKind, ParsedSheet, ParseOutcome } from "./parse";
+import { done, refused, type Outcome } from "../http";
 import { readRow, type RowReading } from "./rows";
-
-function refuse(status: number, code: string, fields?: string[]): never {
-  throw new BankRefusal(status, code, fields);
-}
 
 export interface DemoImport {
   record: ImportRecord;
@@ -72,8 +69,9 @@ export class DemoImports {
     private readonly env: ImportEnvironment,
   ) {}
 
-  get(importId: Id): DemoImport {
-    return this.imports.get(importId) ?? refuse(404, "NOT_FOUND");
+  find(importId: Id): Outcome<DemoImport> {
+    const imp = this.imports.get(importId);
+    return imp ? done(imp) : refused(404, "NOT_FOUND");
   }
 
   view(imp: DemoImport): ImportView {
@@ -91,9 +89,13 @@ export class DemoImports {
     imp.record.revision += 1;
   }
 
-  private expect(imp: DemoImport, revision: number, states: string[]): void {
-    if (!states.includes(imp.record.state)) refuse(409, "IMPORT_STATE_INVALID");
-    if (revision !== imp.record.revision) refuse(409, "REVISION_CONFLICT");
+  // The import a step names, in one of the states the step starts from, at the revision it read.
+  private expect(importId: Id, revision: number, states: string[]): Outcome<DemoImport> {
+    const imp = this.imports.get(importId);
+    if (!imp) return refused(404, "NOT_FOUND");
+    if (!states.includes(imp.record.state)) return refused(409, "IMPORT_STATE_INVALID");
+    if (revision !== imp.record.revision) return refused(409, "REVISION_CONFLICT");
+    return done(imp);
   }
 
   private newRecord(
@@ -134,8 +136,8 @@ export class DemoImports {
     fileKind: FileKind,
     byteSize: number,
     rights: RightsBasis | null,
-  ): DemoImport {
-    if (byteSize > IMPORT_MAX_BYTES) refuse(413, "FILE_TOO_LARGE");
+  ): Outcome<DemoImport> {
+    if (byteSize > IMPORT_MAX_BYTES) return refused(413, "FILE_TOO_LARGE");
     const record = this.newRecord(curriculum, "file", fileKind, byteSize, rights);
     const imp: DemoImport = {
       record,
@@ -148,22 +150,18 @@ export class DemoImports {
       starterRows: null,
     };
     this.imports.set(record.id, imp);
-    return imp;
-  }
-
-  /** Seeds keep their files here instead of sending them through storage. */
-  attachFile(importId: Id, bytes: Uint8Array): void {
-    this.get(importId).bytes = bytes.slice();
+    return done(imp);
   }
 
   /** Upload complete: the file is scanned and read, and a column matching suggested. */
-  async confirmUpload(importId: Id): Promise<DemoImport> {
-    const imp = this.get(importId);
+  async confirmUpload(importId: Id): Promise<Outcome<DemoImport>> {
+    const imp = this.imports.get(importId);
+    if (!imp) return refused(404, "NOT_FOUND");
     if (imp.record.source !== "file" || imp.record.state !== "awaiting_upload")
-      refuse(409, "IMPORT_STATE_INVALID");
+      return refused(409, "IMPORT_STATE_INVALID");
     if (imp.bytes === null && imp.uploadKey !== null) imp.bytes = this.env.received(imp.uploadKey);
     // Nothing has arrived yet: the scan waits and the import stays as it is.
-    if (imp.bytes === null) return imp;
+    if (imp.bytes === null) return done(imp);
     const bytes = imp.bytes;
     const record = imp.record;
     record.sourceHash = `fnv32:${digestBytes(bytes)}:${bytes.length}`;
@@ -188,27 +186,27 @@ export class DemoImports {
       };
     }
     this.touch(imp);
-    return imp;
+    return done(imp);
   }
 
-  setMapping(importId: Id, mapping: unknown, revision: number): DemoImport {
-    const imp = this.get(importId);
-    if (imp.record.source !== "file") refuse(409, "IMPORT_STATE_INVALID");
-    this.expect(imp, revision, ["uploaded", "mapped", "dry_run"]);
+  setMapping(importId: Id, mapping: unknown, revision: number): Outcome<DemoImport> {
+    const source = this.imports.get(importId)?.record.source;
+    if (source !== undefined && source !== "file") return refused(409, "IMPORT_STATE_INVALID");
+    const found = this.expect(importId, revision, ["uploaded", "mapped", "dry_run"]);
+    if (!found.ok) return found;
+    const imp = found.value;
     const sheets = (mapping as ImportMapping | null)?.sheets;
-    if (typeof sheets !== "object" || sheets === null || Array.isArray(sheets))
-      refuse(400, "VALIDATION_FAILED", ["mapping"]);
+    const bad = refused(400, "VALIDATION_FAILED", ["mapping"]);
+    if (typeof sheets !== "object" || sheets === null || Array.isArray(sheets)) return bad;
     const clean: ImportMapping["sheets"] = {};
     for (const [name, fields] of Object.entries(sheets)) {
       const sheet = imp.record.sheets.find((s) => s.sheet === name);
-      if (!sheet || typeof fields !== "object" || fields === null)
-        refuse(400, "VALIDATION_FAILED", ["mapping"]);
+      if (!sheet || typeof fields !== "object" || fields === null) return bad;
       clean[name] = {};
       for (const [field, header] of Object.entries(fields)) {
         if (!(fieldKeys as readonly string[]).includes(field) || typeof header !== "string")
-          refuse(400, "VALIDATION_FAILED", ["mapping"]);
-        if (header !== "" && !sheet.headers.includes(header))
-          refuse(400, "VALIDATION_FAILED", ["mapping"]);
+          return bad;
+        if (header !== "" && !sheet.headers.includes(header)) return bad;
         clean[name][field] = header;
       }
     }
@@ -220,7 +218,7 @@ export class DemoImports {
     imp.rows = [];
     imp.contents.clear();
     this.touch(imp);
-    return imp;
+    return done(imp);
   }
 
   private rowsOfFile(imp: DemoImport): { ref: string; reading: RowReading }[] {
@@ -343,25 +341,28 @@ export class DemoImports {
     };
   }
 
-  dryRun(importId: Id, revision: number): DemoImport {
-    const imp = this.get(importId);
-    this.expect(imp, revision, ["mapped", "dry_run"]);
+  dryRun(importId: Id, revision: number): Outcome<DemoImport> {
+    const found = this.expect(importId, revision, ["mapped", "dry_run"]);
+    if (!found.ok) return found;
+    const imp = found.value;
     if (imp.record.source === "file") this.classify(imp, this.rowsOfFile(imp));
     else this.classify(imp, imp.starterRows ?? []);
     this.touch(imp);
-    return imp;
+    return done(imp);
   }
 
-  resolveRow(importId: Id, rowId: Id, resolution: unknown, revision: number): DemoImport {
-    const imp = this.get(importId);
-    this.expect(imp, revision, ["dry_run"]);
-    const row = imp.rows.find((r) => r.id === rowId) ?? refuse(404, "NOT_FOUND");
+  resolveRow(importId: Id, rowId: Id, resolution: unknown, revision: number): Outcome<DemoImport> {
+    const found = this.expect(importId, revision, ["dry_run"]);
+    if (!found.ok) return found;
+    const imp = found.value;
+    const row = imp.rows.find((r) => r.id === rowId);
+    if (!row) return refused(404, "NOT_FOUND");
     if (!row.allowed.includes(resolution as RowResolution))
-      refuse(400, "VALIDATION_FAILED", ["resolution"]);
+      return refused(400, "VALIDATION_FAILED", ["resolution"]);
     row.resolution = resolution as RowResolution;
     this.recount(imp);
     this.touch(imp);
-    return imp;
+    return done(imp);
   }
 
   /** Creates the drafts; all or nothing. Callers answer repeats of the same key themselves. */
@@ -369,12 +370,14 @@ export class DemoImports {
     importId: Id,
     dryRunHash: unknown,
     authorId: Id,
-  ): { imp: DemoImport; report: CommitReport } {
-    const imp = this.get(importId);
-    if (imp.record.state === "committed") refuse(409, "IMPORT_ALREADY_COMMITTED");
-    if (imp.record.state !== "dry_run") refuse(409, "IMPORT_STATE_INVALID");
-    if (dryRunHash !== imp.record.dryRunHash) refuse(409, "DRY_RUN_STALE");
-    if (imp.rows.some((r) => r.resolution === "pending")) refuse(409, "IMPORT_ROWS_PENDING");
+  ): Outcome<{ imp: DemoImport; report: CommitReport }> {
+    const imp = this.imports.get(importId);
+    if (!imp) return refused(404, "NOT_FOUND");
+    if (imp.record.state === "committed") return refused(409, "IMPORT_ALREADY_COMMITTED");
+    if (imp.record.state !== "dry_run") return refused(409, "IMPORT_STATE_INVALID");
+    if (dryRunHash !== imp.record.dryRunHash) return refused(409, "DRY_RUN_STALE");
+    if (imp.rows.some((r) => r.resolution === "pending"))
+      return refused(409, "IMPORT_ROWS_PENDING");
 
     // Decide every row before touching the bank, so a refusal leaves nothing half done.
     const plan = imp.rows.map((row) => {
@@ -408,12 +411,15 @@ export class DemoImports {
         row.starterVersionId !== null
           ? { kind: "starter" as const, importId, starterVersionId: row.starterVersionId }
           : { kind: "import" as const, importId, rowId: row.id };
-      const version =
+      const made =
         step.act === "create"
           ? this.bank.create(imp.record.curriculumId, step.content, authorId, origin)
           : step.act === "version"
-            ? this.bank.addVersion(step.match, step.content, authorId, origin)
+            ? done(this.bank.addVersion(step.match, step.content, authorId, origin))
             : this.bank.replaceDraft(step.versionId, step.content, authorId);
+      // The plan above already ruled out every refusal these steps know.
+      if (!made.ok) return made;
+      const version = made.value;
       row.questionId = version.questionId;
       row.versionId = version.id;
       row.outcome = step.act === "create" ? "created" : "versioned";
@@ -424,22 +430,29 @@ export class DemoImports {
     imp.record.committedAt = this.env.now();
     imp.bytes = null;
     this.touch(imp);
-    return { imp, report };
+    return done({ imp, report });
   }
 
-  cancel(importId: Id, revision: number): DemoImport {
-    const imp = this.get(importId);
-    this.expect(imp, revision, [...cancellable]);
+  cancel(importId: Id, revision: number): Outcome<DemoImport> {
+    const found = this.expect(importId, revision, [...cancellable]);
+    if (!found.ok) return found;
+    const imp = found.value;
     imp.record.state = "cancelled";
     imp.bytes = null;
     imp.uploadKey = null;
     this.touch(imp);
-    return imp;
+    return done(imp);
   }
 
-  rollbackPreview(importId: Id): RollbackPreviewItem[] {
-    const imp = this.get(importId);
-    if (imp.record.state !== "committed") refuse(409, "IMPORT_STATE_INVALID");
+  rollbackPreview(importId: Id): Outcome<RollbackPreviewItem[]> {
+    const imp = this.imports.get(importId);
+    if (!imp) return refused(404, "NOT_FOUND");
+    if (imp.record.state !== "committed") return refused(409, "IMPORT_STATE_INVALID");
+    return done(this.undoPlan(imp));
+  }
+
+  // What undoing a committed import does to each question it brought.
+  private undoPlan(imp: DemoImport): RollbackPreviewItem[] {
     return imp.rows.flatMap((row): RollbackPreviewItem[] => {
       if (row.outcome === "skipped" || !row.versionId || !row.questionId) return [];
       const version = this.bank.versions.get(row.versionId);
@@ -454,21 +467,32 @@ export class DemoImports {
     });
   }
 
-  rollback(importId: Id, revision: number): void {
-    const imp = this.get(importId);
-    this.expect(imp, revision, ["committed"]);
-    for (const item of this.rollbackPreview(importId)) {
-      if (item.action === "remove") this.bank.removeDraft(item.versionId);
-      else if (item.action === "retire")
-        this.bank.retire(item.questionId, "Its import was undone.");
+  rollback(importId: Id, revision: number): Outcome<void> {
+    const found = this.expect(importId, revision, ["committed"]);
+    if (!found.ok) return found;
+    const imp = found.value;
+    for (const item of this.undoPlan(imp)) {
+      const undone: Outcome<void> | null =
+        item.action === "remove"
+          ? this.bank.removeDraft(item.versionId)
+          : item.action === "retire"
+            ? this.bank.retire(item.questionId, "Its import was undone.")
+            : null;
+      // The plan names only drafts it found and questions it holds.
+      if (undone && !undone.ok) return undone;
     }
     imp.record.state = "rolled_back";
     imp.record.rolledBackAt = this.env.now();
     this.touch(imp);
+    return done(undefined);
   }
 
   /** Copies starter questions as an import; it commits at once unless a row needs a decision. */
-  copyStarters(createdBy: Id, curriculum: Curriculum, starters: StarterQuestion[]): DemoImport {
+  copyStarters(
+    createdBy: Id,
+    curriculum: Curriculum,
+    starters: StarterQuestion[],
+  ): Outcome<DemoImport> {
     const record = this.newRecord(curriculum, "starter_library", null, null, "licensed");
     record.state = "mapped";
     const imp: DemoImport = {
@@ -503,9 +527,11 @@ export class DemoImports {
     });
     this.imports.set(record.id, imp);
     this.classify(imp, imp.starterRows);
-    if (imp.rows.every((r) => r.resolution !== "pending"))
-      this.commit(record.id, record.dryRunHash, createdBy);
-    else this.touch(imp);
-    return imp;
+    if (imp.rows.some((r) => r.resolution === "pending")) {
+      this.touch(imp);
+      return done(imp);
+    }
+    const committed = this.commit(record.id, record.dryRunHash, createdBy);
+    return committed.ok ? done(imp) : committed;
   }
 }
