@@ -62,11 +62,12 @@ describe("session root", () => {
     );
   });
 
-  it("asks before signing out over unsent answers, naming how many", async () => {
+  it("asks before signing out over unsent answers and lab mode notes, naming how many", async () => {
     const fake = fakeSession();
     fake.me.mockResolvedValue(ok(account({ memberships: [] })));
     const deps = {
       ...fake.deps,
+      labOutbox: { ...fake.deps.labOutbox, pending: async () => 3 },
       shell: { config: vi.fn(), openWeb: vi.fn(async () => undefined) },
     } as unknown as AppDeps;
     const layer = { ...fake.locale, choose: vi.fn() } as unknown as LocaleLayerValue;
@@ -85,6 +86,7 @@ describe("session root", () => {
     fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
     const dialog = await screen.findByRole("alertdialog");
     expect(dialog).toHaveTextContent("2 answers have not reached your school yet.");
+    expect(dialog).toHaveTextContent("3 lab mode notes (such as leaving full screen) have not");
     fireEvent.click(screen.getByTestId("sign-out-unsent-cancel"));
     expect(screen.queryByRole("alertdialog")).toBeNull();
     expect(fake.signOutProcedure).not.toHaveBeenCalled();

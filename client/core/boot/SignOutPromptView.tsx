@@ -23,14 +23,27 @@ export function SignOutPromptView({ prompt, onConfirm, onCancel }: SignOutPrompt
       </Dialog>
     );
   }
+  const answers =
+    prompt.unsent === 0
+      ? null
+      : prompt.unsent === null
+        ? t("desktop.signOut.unsent.unknown")
+        : t("desktop.signOut.unsent.body", { count: prompt.unsent });
+  const notes =
+    prompt.events === 0
+      ? null
+      : prompt.events === null
+        ? t("desktop.signOut.events.unknown")
+        : t("desktop.signOut.events.body", { count: prompt.events });
   return (
     <ConfirmDialog
       testId="sign-out-unsent"
-      title={t("desktop.signOut.unsent.title")}
+      title={t(answers === null ? "desktop.signOut.events.title" : "desktop.signOut.unsent.title")}
       body={
-        prompt.unsent === null
-          ? t("desktop.signOut.unsent.unknown")
-          : t("desktop.signOut.unsent.body", { count: prompt.unsent })
+        <>
+          {answers !== null && <p>{answers}</p>}
+          {notes !== null && <p>{notes}</p>}
+        </>
       }
       confirmLabel={t("desktop.signOut.unsent.confirm")}
       destructive

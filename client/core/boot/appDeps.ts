@@ -55,9 +55,10 @@ export interface LabOutboxEntry {
 
 export interface LabOutbox {
   add(entries: readonly LabOutboxEntry[]): Promise<void>;
-  pending(): Promise<number>;
-  /** Starts a delivery pass unless one runs; answers the running pass. */
-  flush(): Promise<void>;
+  /** Given a membership, only the entries that would go out under it. */
+  pending(membershipId?: string | null): Promise<number>;
+  /** Starts a delivery pass unless one runs; answers the running pass. `now`: no backoff wait. */
+  flush(options?: { now?: boolean }): Promise<void>;
   /** Who is signed in now; entries of another membership wait for their own. */
   setMember(membershipId: string | null): void;
 }

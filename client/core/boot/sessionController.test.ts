@@ -341,7 +341,7 @@ describe("sign-out", () => {
 
     await controller.requestSignOut();
     expect(send).toHaveBeenCalledTimes(1);
-    expect(controller.getView().prompt).toEqual({ phase: "confirm", unsent: 2 });
+    expect(controller.getView().prompt).toEqual({ phase: "confirm", unsent: 2, events: 0 });
     expect(fake.signOutProcedure).not.toHaveBeenCalled();
 
     controller.cancelSignOut();
@@ -354,6 +354,39 @@ describe("sign-out", () => {
     expect(fake.signOutProcedure).toHaveBeenCalledWith({ keepPublic: false, reason: "user" });
     expect(controller.getView().state.kind).toBe("signed_out");
   });
+
+  it.each<[string, (number | Error)[], { unsent: number; events: number | null } | null]>([
+    ["all delivered: signs out", [2, 0], null],
+    ["some left: asks, naming them", [2, 1], { unsent: 0, events: 1 }],
+    ["the outbox unreadable: asks", [2, new Error("store")], { unsent: 0, events: null }],
+  ])(
+    "the user's sign-out sends waiting lab mode notes first: %s",
+    async (_name, pendings, prompt) => {
+      const fake = fakeSession();
+      const pending = vi.fn(async (member?: string | null) => {
+        expect(member).toBe("m1");
+        const next = pendings.shift() ?? 0;
+        if (next instanceof Error) throw next;
+        return next;
+      });
+      const flush = vi.fn(async () => undefined);
+      const controller = controllerFor(fake, {
+        deps: { ...fake.deps, labOutbox: { ...fake.deps.labOutbox, pending, flush } },
+      });
+      controller.start();
+      await settled(controller, "ready");
+      flush.mockClear();
+
+      await controller.requestSignOut();
+      expect(flush).toHaveBeenCalledWith({ now: true });
+      if (prompt === null) {
+        expect(controller.getView().state.kind).toBe("signed_out");
+      } else {
+        expect(controller.getView().prompt).toEqual({ phase: "confirm", ...prompt });
+        expect(fake.signOutProcedure).not.toHaveBeenCalled();
+      }
+    },
+  );
 
   it("a user's sign-out that failed runs again without asking twice", async () => {
     const fake = fakeSession();

@@ -34,7 +34,13 @@ export type SessionState =
   | { kind: "ready"; member: AccountMembership; usable: number };
 
 /** A user's own sign-out with answers still on the device: first sending, then asking. */
-export type SignOutPrompt = { phase: "sending" } | { phase: "confirm"; unsent: number | null };
+/** What is still on this device and not at the school: answers and lab mode notes (null: unknown). */
+export interface LeftUnsent {
+  unsent: number | null;
+  events: number | null;
+}
+
+export type SignOutPrompt = { phase: "sending" } | ({ phase: "confirm" } & LeftUnsent);
 
 export interface SessionView {
   readonly state: SessionState;
@@ -319,8 +325,8 @@ export class SessionController {
   }
 
   /**
-   * The sign-out of the person at the keyboard. Answers still on the device are sent first; if
-   * some remain, the user is asked before they are wiped.
+   * The sign-out of the person at the keyboard. Answers and lab mode notes still on the device
+   * are sent first; if some remain, the user is asked before they are wiped.
    */
   async requestSignOut(): Promise<void> {
     // The user already answered for a sign-out of theirs that failed; it is simply run again.
@@ -329,24 +335,29 @@ export class SessionController {
     }
     const ticket = ++this.promptTicket;
     const asking = () => this.live && ticket === this.promptTicket && !this.signOutTask;
-    let unsent = await this.countUnsent();
+    let left = await this.countLeft();
     if (!asking()) return;
-    if (unsent === 0) return this.signOut(USER_SIGN_OUT);
+    if (left.unsent === 0 && left.events === 0) return this.signOut(USER_SIGN_OUT);
 
     this.publish({ prompt: { phase: "sending" } });
+    const { labOutbox } = this.options.deps;
+    const sending = [
+      left.unsent === 0 ? null : this.sendUnsent(),
+      left.events === 0 ? null : Promise.resolve().then(() => labOutbox.flush({ now: true })),
+    ];
     try {
-      await this.bounded(() => this.sendUnsent(), this.longMs);
+      await this.bounded(() => Promise.allSettled(sending), this.longMs);
     } catch {
       // Whatever could not be sent is counted again below.
     }
     if (!asking()) return;
-    unsent = await this.countUnsent();
+    left = await this.countLeft();
     if (!asking()) return;
-    if (unsent === 0) {
+    if (left.unsent === 0 && left.events === 0) {
       this.publish({ prompt: null });
       return this.signOut(USER_SIGN_OUT);
     }
-    this.publish({ prompt: { phase: "confirm", unsent } });
+    this.publish({ prompt: { phase: "confirm", ...left } });
   }
 
   confirmSignOut(): Promise<void> {
@@ -417,6 +428,22 @@ export class SessionController {
   private get currentMember(): string | null {
     const state = this.view.state;
     return state.kind === "ready" ? state.member.membershipId : null;
+  }
+
+  private async countLeft(): Promise<LeftUnsent> {
+    const [unsent, events] = await Promise.all([this.countUnsent(), this.countEvents()]);
+    return { unsent, events };
+  }
+
+  // Lab mode notes that would go out under the member signing out; another member's wait for them.
+  private async countEvents(): Promise<number | null> {
+    const { labOutbox } = this.options.deps;
+    const member = this.currentMember;
+    try {
+      return await this.bounded(() => labOutbox.pending(member), this.longMs);
+    } catch {
+      return null;
+    }
   }
 
   private async countUnsent(): Promise<number | null> {

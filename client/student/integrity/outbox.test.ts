@@ -304,6 +304,28 @@ describe("lab-event outbox", () => {
     expect(service.received().map((e) => e.clientEventId)).toEqual(ids(2, 1));
   });
 
+  it("counts what would go out under one member, and tries at once when someone signs out", async () => {
+    const { outbox, service } = outboxOver();
+    outbox.setMember("mem_a");
+    await outbox.add([
+      entry(1, "att_1", { membershipId: "mem_a" }),
+      entry(2, "att_2", { membershipId: "mem_b" }),
+      entry(3),
+    ]);
+    expect(await outbox.pending()).toBe(3);
+    expect(await outbox.pending("mem_a")).toBe(2);
+    expect(await outbox.pending("mem_b")).toBe(2);
+
+    service.failNext({ status: 503, code: "SERVICE_UNAVAILABLE" });
+    await outbox.deliver();
+    // Backing off, an ordinary pass waits; one asked for now goes.
+    await outbox.flush();
+    expect(service.requests()).toBe(1);
+    await outbox.flush({ now: true });
+    expect(await outbox.pending("mem_a")).toBe(0);
+    expect(await outbox.pending()).toBe(1);
+  });
+
   it("after a 401 sends nothing recorded under a membership until told who signed in", async () => {
     const { outbox, service } = outboxOver();
     outbox.setMember("mem_a");

@@ -45,12 +45,18 @@ export interface LabFlushReport {
 export interface LabEventOutbox {
   /** Appends after the stored entries, keeping the last 500; rejects when they could not be stored. */
   add(entries: readonly LabEntryInput[]): Promise<void>;
-  /** How many entries wait on this device; rejects when the store cannot tell. */
-  pending(): Promise<number>;
-  /** Starts a delivery pass unless one runs and answers the running one; never rejects. */
-  flush(): Promise<void>;
+  /**
+   * How many entries wait on this device (given a membership, those that would go out under it);
+   * rejects when the store cannot tell.
+   */
+  pending(membershipId?: string | null): Promise<number>;
+  /**
+   * Starts a delivery pass unless one runs and answers the running one; never rejects. `now`
+   * does not wait out the backoff (someone is signing out and asked for it).
+   */
+  flush(options?: { now?: boolean }): Promise<void>;
   /** The same pass as `flush`, answering what it did. */
-  deliver(): Promise<LabFlushReport>;
+  deliver(options?: { now?: boolean }): Promise<LabFlushReport>;
   /**
    * Who is signed in now. Entries recorded under another membership stay on the device until
    * their own membership signs in again; entries recorded without one go with any.
@@ -214,7 +220,7 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     return now < record.nextAt && record.nextAt - now <= maxBackoffMs;
   }
 
-  function nextBatch(): Promise<LabEntry[] | null | "store_failed"> {
+  function nextBatch(now: boolean): Promise<LabEntry[] | null | "store_failed"> {
     return lock.run(async () => {
       const loaded = await load();
       if (!loaded) return "store_failed";
@@ -223,7 +229,7 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
       if (loaded.changed && !(await save(loaded, loaded.record))) return "store_failed";
       const { record } = loaded;
       const first = record.items.find(deliverable);
-      if (!first || backingOff(record)) return null;
+      if (!first || (!now && backingOff(record))) return null;
       return record.items.filter(sameBatch(first)).slice(0, batchLimit);
     });
   }
@@ -266,10 +272,10 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     });
   }
 
-  async function pass(): Promise<LabFlushReport> {
+  async function pass(now: boolean): Promise<LabFlushReport> {
     const report: LabFlushReport = { delivered: 0, dropped: 0, storeFailed: false };
     for (;;) {
-      const batch = await nextBatch();
+      const batch = await nextBatch(now);
       if (batch === "store_failed") return { ...report, storeFailed: true };
       if (batch === null || batch.length === 0) return report;
       const outcome = await send(batch);
@@ -286,9 +292,9 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     }
   }
 
-  function deliver(): Promise<LabFlushReport> {
+  function deliver(options: { now?: boolean } = {}): Promise<LabFlushReport> {
     if (running) return running;
-    const current = pass()
+    const current = pass(options.now ?? false)
       .catch((): LabFlushReport => ({ delivered: 0, dropped: 0, storeFailed: true }))
       .finally(() => {
         if (running === current) running = null;
@@ -315,15 +321,18 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
         if (!(await save({ ...loaded, aside }, record))) throw new Error(LAB_OUTBOX_STORE_FAILED);
       });
     },
-    pending() {
+    pending(membershipId) {
       return lock.run(async () => {
         const loaded = await load();
         if (!loaded) throw new Error(LAB_OUTBOX_STORE_FAILED);
-        return loaded.record.items.length;
+        const { items } = loaded.record;
+        if (membershipId === undefined) return items.length;
+        return items.filter((e) => e.membershipId === undefined || e.membershipId === membershipId)
+          .length;
       });
     },
-    async flush() {
-      await deliver();
+    async flush(options) {
+      await deliver(options);
     },
     deliver,
     setMember(membershipId) {

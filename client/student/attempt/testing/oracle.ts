@@ -75,6 +75,10 @@ export class RoadOracle {
   readonly otherUnseen = new Map<number, Answer>();
   /** Items a conflict panel listed. */
   readonly listed = new Set<number>();
+  /** Items (and count-mark items) asked about because an unanswered save may have been written
+   * over; the question stays open across restarts until the student chooses. */
+  readonly askedUnknowable = new Set<number>();
+  readonly askedUnknowableMarks = new Set<number>();
   /** Every answer that reached a successfully written device copy, by item. */
   readonly durable = new Map<number, Answer[]>();
   /** Local times at which a write or removal of the device copy failed or stalled. */
@@ -105,11 +109,16 @@ export class RoadOracle {
   private lastRead: {
     fenced: boolean;
     epoch: number | undefined;
+    baseRevision: number | undefined;
     unconfirmed: { itemIndex: number; answer: Answer }[];
     unconfirmedMarks: { itemIndex: number; counted: boolean }[];
   } | null = null;
   /** The same, for the copy the watched session restored when it opened. */
-  private restored: { fenced: boolean; epoch: number | undefined } | null = null;
+  private restored: {
+    fenced: boolean;
+    epoch: number | undefined;
+    baseRevision: number | undefined;
+  } | null = null;
   session: AttemptSession | null = null;
   /** The service's answers as the last read of the attempt found them. */
   private lastReadAnswers: Answer[] = [];
@@ -224,6 +233,8 @@ export class RoadOracle {
     moveSet(this.listedMarks);
     moveSet(this.marksUnsentWhenChanged);
     moveSet(this.listed);
+    moveSet(this.askedUnknowable);
+    moveSet(this.askedUnknowableMarks);
     moveSet(this.handedInWithout);
     for (const e of this.sent)
       e.request = {
@@ -272,6 +283,7 @@ export class RoadOracle {
               ? {
                   fenced: copy.fenced === true,
                   epoch: copy.writerEpoch,
+                  baseRevision: copy.baseRevision,
                   unconfirmed: (copy.unconfirmed ?? []).flatMap((u) =>
                     at!(u.itemIndex) === null ? [] : [{ ...u, itemIndex: at!(u.itemIndex)! }],
                   ),
@@ -411,14 +423,29 @@ export class RoadOracle {
 
   // A save that got no reply, then another device's lease and two writes since: the save may
   // have landed and been written over, and nothing on the device can tell. Asking is right.
+  // The same holds for what the restored copy listed as unconfirmed (its reply may have come
+  // when the copy could not record it), judged from the copy's epoch and base revision.
   private mayBeOverwritten(holds: (request: SaveResponsesRequest) => boolean): boolean {
     const record = this.record();
+    const overwritable = (epoch: number | undefined, revision: number | undefined) =>
+      epoch !== undefined &&
+      epoch !== record.writerEpoch &&
+      (revision === undefined || record.revision >= revision + 2);
+    const restored = this.restored;
+    if (
+      restored &&
+      overwritable(restored.epoch, restored.baseRevision) &&
+      holds({
+        expectedRevision: restored.baseRevision ?? 0,
+        responses: this.restoredUnconfirmed,
+        selections: this.restoredUnconfirmedMarks,
+      })
+    )
+      return true;
     return this.sent.some(
       (s) =>
         !s.answered &&
-        s.request.writerEpoch !== undefined &&
-        s.request.writerEpoch !== record.writerEpoch &&
-        record.revision >= s.request.expectedRevision + 2 &&
+        overwritable(s.request.writerEpoch, s.request.expectedRevision) &&
         holds(s.request),
     );
   }
@@ -547,6 +574,7 @@ export class RoadOracle {
         const j = at(i);
         if (j === null) continue;
         this.otherMarksUnseen.delete(j);
+        this.askedUnknowableMarks.delete(j);
         this.markIntent.set(j, { counted: chosen.includes(i), at: since, localAt: Date.now() });
       }
     }
@@ -554,6 +582,7 @@ export class RoadOracle {
       const j = at(c.itemIndex);
       if (j === null) continue;
       this.otherUnseen.delete(j);
+      this.askedUnknowable.delete(j);
       if (choice === "server") {
         const now = this.intent.get(j);
         this.intent.set(j, {
@@ -699,11 +728,14 @@ export class RoadOracle {
         this.note(`a conflict on ${c.itemIndex} from this device's own save sent without a copy`);
       // A save that got no reply, then another device's lease and two writes since: the save may
       // have landed and been written over, and nothing on the device can tell. Asking is right.
-      const ownUnanswered = this.mayBeOverwritten((r) =>
-        r.responses.some(
-          (x) => x.itemIndex === c.itemIndex && !answersEqual(x.answer, c.serverAnswer),
-        ),
-      );
+      const ownUnanswered =
+        this.askedUnknowable.has(c.itemIndex) ||
+        this.mayBeOverwritten((r) =>
+          r.responses.some(
+            (x) => x.itemIndex === c.itemIndex && !answersEqual(x.answer, c.serverAnswer),
+          ),
+        );
+      if (ownUnanswered) this.askedUnknowable.add(c.itemIndex);
       this.check(
         theirs || ownBlind || ownUnanswered,
         `a conflict on ${c.itemIndex} that no other device caused`,
@@ -720,11 +752,14 @@ export class RoadOracle {
       if (items.includes(null)) continue;
       for (const i of items) this.listedMarks.add(i!);
       const serverMarked = c.serverMarked.map((i) => this.toPaper(session, i));
-      const ownUnanswered = this.mayBeOverwritten((r) =>
-        (r.selections ?? []).some(
-          (m) => items.includes(m.itemIndex) && m.counted !== serverMarked.includes(m.itemIndex),
-        ),
-      );
+      const ownUnanswered =
+        items.some((i) => this.askedUnknowableMarks.has(i!)) ||
+        this.mayBeOverwritten((r) =>
+          (r.selections ?? []).some(
+            (m) => items.includes(m.itemIndex) && m.counted !== serverMarked.includes(m.itemIndex),
+          ),
+        );
+      if (ownUnanswered) for (const i of items) this.askedUnknowableMarks.add(i!);
       this.check(
         ownUnanswered || items.some((i) => this.otherMarked.has(i!)),
         `a selection conflict in ${c.sectionId} that no other device caused`,

@@ -331,9 +331,10 @@ export class RoadRun {
     await this.open();
   }
 
-  // The student signs out: the app closes the test, sends what the device still holds, and
-  // counts again. With nothing left (and no integrity event waiting) the sign-out goes ahead and
-  // the student signs in again; otherwise the student, asked, stays. Either way the test reopens.
+  // The student signs out: the app closes the test, sends what the device still holds (answers,
+  // and lab mode notes without waiting out the outbox's backoff), and counts again. With nothing
+  // left the sign-out goes ahead and the student signs in again; otherwise the student, asked,
+  // stays. Either way the test reopens.
   async signOutSending(): Promise<void> {
     this.oracle.note("sign-out requested: sending what waits first");
     const store = this.world.store;
@@ -346,8 +347,11 @@ export class RoadRun {
     } catch {
       this.oracle.note("sending at sign-out failed");
     }
+    const eventsBefore = await this.outbox.pending(membershipId).catch(() => null);
+    await this.outbox.flush({ now: true });
     const unsent = await studentDeviceRecords.countUnsent(store, membershipId).catch(() => null);
-    const events = await this.outbox.pending().catch(() => null);
+    const events = await this.outbox.pending(membershipId).catch(() => null);
+    if (eventsBefore !== 0) this.oracle.note(`lab mode notes waiting at sign-out: ${eventsBefore}`);
     this.oracle.note(`after sending: ${unsent} unsent, ${events} events waiting`);
     if (unsent === 0 && events === 0) {
       try {
