@@ -754,6 +754,35 @@ export class RoadRun {
       this.oracle.note(`take over -> ${await now.takeOver()}`);
   }
 
+  // This device, still believing it holds the lease, has an unsent answer when another device
+  // takes over and answers the same question; the save here is then refused as closed (a
+  // mistaken answer), and the re-read that follows finds the test open under the other
+  // device's epoch: it must not take that device's answer for one of its own.
+  async wronglyClosedAfterTakeover(): Promise<void> {
+    const s = this.session;
+    if (this.sc.purpose !== "assignment" || !this.canAnswer(s)) return;
+    const items = s.view.attempt.items;
+    const i = Math.floor(this.rng() * items.length);
+    const j = this.oracle.toPaper(s, i);
+    if (j === null) return;
+    this.world.handler.faults.unshift({
+      match: { method: "PATCH" },
+      action: { kind: "respond", status: 409, code: "ATTEMPT_CLOSED" },
+    });
+    this.otherDeviceTakesOver();
+    const theirs = randomAnswer(this.rng, this.body(j));
+    const before = this.oracle.record().answers[j] ?? null;
+    const reply = this.world.service.otherDeviceSave(this.attemptId, [
+      { itemIndex: j, answer: theirs },
+    ]);
+    if (reply.status === 200)
+      this.oracle.otherSaved(j, theirs, (reply.body as { revision: number }).revision, before);
+    this.oracle.note(`other device saved ${j} ${JSON.stringify(theirs)}: ${reply.status}`);
+    this.oracle.note("the next save is refused as closed");
+    this.give(s, i, randomAnswer(this.rng, this.body(i, items)));
+    await wait(3000);
+  }
+
   otherDeviceTakesOver(): void {
     if (this.sc.purpose !== "assignment") return;
     if (this.world.service.otherDeviceTakeOver(this.attemptId))
@@ -956,6 +985,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
     else if (r >= 0.835 && r < 0.875 && sc.paper) run.paperChanges();
     else if (r >= 0.875 && r < 0.89 && sc.others) await run.marksMeet();
     else if (r >= 0.89 && r < 0.9 && sc.others) await run.takenOverWhileUnsent();
+    else if (r >= 0.9 && r < 0.91 && sc.others) await run.wronglyClosedAfterTakeover();
     else if (s && s.active && s.inProgress && s.conflicts && s.writerGranted && rng() < 0.5) {
       await run.resolve(rng() < 0.5 ? "device" : "server");
     } else if (s && s.active && s.inProgress && s.snapshot().status === "blocked" && !s.conflicts) {
