@@ -1,3 +1,4 @@
+import type { MessageKey } from "../i18n/catalog";
 import { useI18n } from "../i18n/I18nProvider";
 import { ConfirmDialog } from "../ui/ConfirmDialog";
 import { Dialog } from "../ui/Dialog";
@@ -23,18 +24,19 @@ export function SignOutPromptView({ prompt, onConfirm, onCancel }: SignOutPrompt
       </Dialog>
     );
   }
-  const answers =
-    prompt.unsent === 0
-      ? null
-      : prompt.unsent === null
-        ? t("desktop.signOut.unsent.unknown")
-        : t("desktop.signOut.unsent.body", { count: prompt.unsent });
-  const notes =
-    prompt.events === 0
-      ? null
-      : prompt.events === null
-        ? t("desktop.signOut.events.unknown")
-        : t("desktop.signOut.events.body", { count: prompt.events });
+  // One sentence per kind of record still here: none, a count, or "some" when unknown.
+  const left = (count: number | null, known: MessageKey, unknown: MessageKey) =>
+    count === 0 ? null : count === null ? t(unknown) : t(known, { count });
+  const answers = left(
+    prompt.unsent,
+    "desktop.signOut.unsent.body",
+    "desktop.signOut.unsent.unknown",
+  );
+  const notes = left(
+    prompt.events,
+    "desktop.signOut.events.body",
+    "desktop.signOut.events.unknown",
+  );
   return (
     <ConfirmDialog
       testId="sign-out-unsent"
