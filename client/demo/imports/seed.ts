@@ -1,5 +1,6 @@
 import type { ImportRecord, ImportRow } from "../../core/service/catalogue/records";
 import type { DemoBank } from "../bank/operations";
+import { bankArea } from "../bank/state";
 import { CURRICULUM_IDS } from "../bank/curricula";
 import {
   MEERA,
@@ -9,7 +10,9 @@ import {
   SEEDED,
 } from "../bank/seed";
 import { valueOf } from "../http";
+import type { DemoWorld } from "../world/world";
 import type { DemoImports } from "./operations";
+import { importsArea } from "./state";
 
 const DAY = 24 * 3600000;
 
@@ -92,7 +95,14 @@ function doneRow(
 }
 
 /** Imports in every state, made by running the pipeline on real bytes where it can. */
-export async function seedImports(
+export function seedImports(world: DemoWorld): void {
+  const area = importsArea(world);
+  area.ready = fill(area.service, bankArea(world).bank, world.now(), area.pinClock).finally(() =>
+    area.pinClock(null),
+  );
+}
+
+async function fill(
   service: DemoImports,
   bank: DemoBank,
   seedTime: number,

@@ -1,5 +1,7 @@
 import { seedAssignments } from "../assignments/seed";
+import { seedBank } from "../bank/seed";
 import { seedGrading } from "../grading/seed";
+import { seedImports } from "../imports/seed";
 import { seedJournals } from "../journals/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
@@ -12,7 +14,9 @@ import type { AreaSeeds } from "./world";
 // exists, the first time anything uses the area.
 export const AREA_SEEDS: AreaSeeds = {
   assignments: seedAssignments,
+  bank: seedBank,
   grading: seedGrading,
+  imports: seedImports,
   journals: seedJournals,
   practice: seedPracticeArea,
   practicals: seedPracticals,
