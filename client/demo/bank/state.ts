@@ -6,7 +6,7 @@ import { createStarters, type StarterQuestion } from "./starters";
 export interface BankArea {
   bank: DemoBank;
   starters: StarterQuestion[];
-  // Stands the bank's clock at a moment (the seed walks through past weeks); null gives the world's.
+  // Stands the clock at a moment while the seed walks through past weeks; null: the world's.
   pinClock(ms: number | null): void;
 }
 

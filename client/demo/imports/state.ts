@@ -5,7 +5,7 @@ import { DemoImports } from "./operations";
 
 export interface ImportsArea {
   service: DemoImports;
-  // Stands the pipeline's clock at a moment (the seed walks through past days); null gives the world's.
+  // Stands the clock at a moment while the seed walks through past days; null: the world's.
   pinClock(ms: number | null): void;
   // Seeding reads real files through the parsers, which load on first use.
   ready: Promise<void>;

@@ -1,5 +1,5 @@
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { isStaff, secondReviewerRequired } from "../formats/routes";
+import { isStaff, secondReviewerRequired } from "../formats/operations";
 import { formatOf, formatsOf } from "../formats/state";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { totalMarksOf } from "./assemble";

@@ -6,7 +6,7 @@ import type {
 } from "../../core/service/catalogue/records";
 import type { DemoQuestion } from "../attempts/seed";
 import { itemsOf } from "../attempts/seed";
-import { secondReviewerRequired } from "../formats/routes";
+import { secondReviewerRequired } from "../formats/operations";
 import { formatOf, formatsOf } from "../formats/state";
 import type { DemoWorld } from "../world/world";
 import { assemble, type PaperIssue } from "./assemble";

@@ -1,5 +1,6 @@
 import { seedAssignments } from "../assignments/seed";
 import { seedBank } from "../bank/seed";
+import { seedFormats } from "../formats/seed";
 import { seedGrading } from "../grading/seed";
 import { seedImports } from "../imports/seed";
 import { seedJournals } from "../journals/seed";
@@ -15,6 +16,7 @@ import type { AreaSeeds } from "./world";
 export const AREA_SEEDS: AreaSeeds = {
   assignments: seedAssignments,
   bank: seedBank,
+  formats: seedFormats,
   grading: seedGrading,
   imports: seedImports,
   journals: seedJournals,
