@@ -4,6 +4,7 @@ import { seedFormats } from "../formats/seed";
 import { seedGrading } from "../grading/seed";
 import { seedImports } from "../imports/seed";
 import { seedJournals } from "../journals/seed";
+import { seedPapers } from "../papers/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
 import { seedResults } from "../results/seed";
@@ -20,6 +21,7 @@ export const AREA_SEEDS: AreaSeeds = {
   grading: seedGrading,
   imports: seedImports,
   journals: seedJournals,
+  papers: seedPapers,
   practice: seedPracticeArea,
   practicals: seedPracticals,
   results: seedResults,
