@@ -76,7 +76,15 @@ export function failedToFetch(): TypeError {
   return new TypeError("Failed to fetch");
 }
 
-export { isRecord } from "../core/json";
+import { isRecord } from "../core/json";
+
+export { isRecord };
+
+/** The revision a write says it read: a whole number from 0, or null when it is missing or bad. */
+export function expectedRevisionOf(body: unknown): number | null {
+  const r = isRecord(body) ? body.expectedRevision : undefined;
+  return Number.isInteger(r) && (r as number) >= 0 ? (r as number) : null;
+}
 
 export function isIsoTime(value: unknown): value is string {
   return (

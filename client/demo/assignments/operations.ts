@@ -1,7 +1,7 @@
 import type { StudentAssignment } from "../../core/service/catalogue/student";
 import type { AttemptLedger } from "../../core/service/catalogue/teacherResults";
 import type { ClassTestSource } from "../attempts/service";
-import { isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
+import { expectedRevisionOf, isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
 import { paperOf, papersOf } from "../papers/state";
 import { memberOf, studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
@@ -15,7 +15,6 @@ import {
   closesAtFor,
   copy,
   entryOf,
-  expectedRevisionOf,
   isStaff,
   ledgerAttempts,
   MAX_EXTENSION_MINUTES,

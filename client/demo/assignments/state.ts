@@ -5,7 +5,6 @@ import type {
   VoidReason,
 } from "../../core/service/catalogue/teacherResults";
 import type { AttemptRecord } from "../../core/service";
-import { isRecord } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 
@@ -90,11 +89,6 @@ const MINUTE = 60000;
 export function closesAtFor(entry: AssignmentEntry, membershipId: string): number {
   const recipient = entry.record.recipients.find((r) => r.membershipId === membershipId);
   return Date.parse(entry.record.closesAt) + (recipient?.extensionMinutes ?? 0) * MINUTE;
-}
-
-export function expectedRevisionOf(body: unknown): number | null {
-  const r = isRecord(body) ? body.expectedRevision : undefined;
-  return Number.isInteger(r) && (r as number) >= 0 ? (r as number) : null;
 }
 
 export function isStaff(m: DemoMembership): boolean {

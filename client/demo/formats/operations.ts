@@ -1,5 +1,5 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
-import { isRecord, json, refusal, type DemoReply } from "../http";
+import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
 import { memberOf, type RouteContext } from "../routes/route";
 import { secondReviewerRequired as policyRequiresSecond } from "../school/reviewPolicy";
 import type { DemoMembership } from "../world/types";
@@ -45,11 +45,6 @@ export function compileInPlace(format: DemoFormat): void {
   v.plan = compilePlan(v.definition);
   v.compiledRevision = v.revision;
   v.compiledHash = compiledHashOf(v);
-}
-
-function revisionOf(body: unknown): number | null {
-  const r = isRecord(body) ? body.expectedRevision : undefined;
-  return Number.isInteger(r) && (r as number) >= 0 ? (r as number) : null;
 }
 
 type Found = { format: DemoFormat; member: DemoMembership } | DemoReply;
@@ -98,7 +93,7 @@ export function updateDraft(ctx: RouteContext): DemoReply {
   const { format, member } = found;
   const v = format.version;
   if (v.state !== "draft") return refusal(409, "FORMAT_NOT_DRAFT");
-  const expected = revisionOf(ctx.body);
+  const expected = expectedRevisionOf(ctx.body);
   if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
   if (expected !== v.revision) return refusal(409, "REVISION_CONFLICT");
   const sections = readSections(
@@ -121,7 +116,7 @@ export function compile(ctx: RouteContext): DemoReply {
   if (failed(found)) return found;
   const { format, member } = found;
   if (format.version.state !== "draft") return refusal(409, "FORMAT_NOT_DRAFT");
-  const expected = revisionOf(ctx.body);
+  const expected = expectedRevisionOf(ctx.body);
   if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
   if (expected !== format.version.revision) return refusal(409, "REVISION_CONFLICT");
   compileInPlace(format);
@@ -166,7 +161,7 @@ export function publish(ctx: RouteContext): DemoReply {
   const { format } = found;
   const v = format.version;
   if (v.state !== "draft") return refusal(409, "FORMAT_NOT_DRAFT");
-  const expected = revisionOf(ctx.body);
+  const expected = expectedRevisionOf(ctx.body);
   if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
   if (expected !== v.revision) return refusal(409, "REVISION_CONFLICT");
   const stale = currentCompile(format, ctx.body);
@@ -230,7 +225,7 @@ export function setDefault(ctx: RouteContext): DemoReply {
     return refusal(403, "PERMISSION_DENIED");
   const area = formatsOf(ctx.world);
   const body = isRecord(ctx.body) ? ctx.body : {};
-  const expected = revisionOf(body);
+  const expected = expectedRevisionOf(body);
   if (typeof body.versionId !== "string" || expected === null)
     return refusal(400, "VALIDATION_FAILED", ["versionId", "expectedRevision"]);
   const format = formatOf(area, body.versionId);
