@@ -1,3 +1,5 @@
+import { isRecord } from "../core/json";
+
 // What a demo operation answers: a status and a JSON body, or raw bytes with their media type.
 export interface DemoReply {
   status: number;
@@ -76,15 +78,7 @@ export function failedToFetch(): TypeError {
   return new TypeError("Failed to fetch");
 }
 
-import { isRecord } from "../core/json";
-
 export { isRecord };
-
-/** The revision a write says it read: a whole number from 0, or null when it is missing or bad. */
-export function expectedRevisionOf(body: unknown): number | null {
-  const r = isRecord(body) ? body.expectedRevision : undefined;
-  return Number.isInteger(r) && (r as number) >= 0 ? (r as number) : null;
-}
 
 export function isIsoTime(value: unknown): value is string {
   return (
@@ -92,6 +86,36 @@ export function isIsoTime(value: unknown): value is string {
     /^\d{4}-\d{2}-\d{2}T/.test(value) &&
     !Number.isNaN(Date.parse(value))
   );
+}
+
+/** A real calendar date written `YYYY-MM-DD`. */
+export function isIsoDate(value: unknown): value is string {
+  if (typeof value !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(value)) return false;
+  const parsed = new Date(`${value}T00:00:00Z`);
+  return !Number.isNaN(parsed.getTime()) && parsed.toISOString().startsWith(value);
+}
+
+/** Today's date in India, as `YYYY-MM-DD`. */
+export function indiaDate(ms: number): string {
+  return new Date(ms + 19800000).toISOString().slice(0, 10);
+}
+
+// Code points, as the service counts lengths.
+export function lengthOf(text: string): number {
+  return Array.from(text).length;
+}
+
+// eslint-disable-next-line no-control-regex
+const CONTROL = /[\u0000-\u001f\u007f]/;
+
+export function hasControl(text: string): boolean {
+  return CONTROL.test(text);
+}
+
+/** The revision a write was made against: a whole number from 0, else null. */
+export function expectedRevisionOf(body: unknown): number | null {
+  const value = isRecord(body) ? body.expectedRevision : undefined;
+  return Number.isInteger(value) && (value as number) >= 0 ? (value as number) : null;
 }
 
 // A version is three dot-separated groups of one to four digits; anything else is invalid.

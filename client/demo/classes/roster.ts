@@ -1,9 +1,8 @@
 import type { RosterBatch, RosterRow } from "../../core/service/catalogue/workspace";
-import { isRecord, json, refusal, type DemoReply } from "../http";
+import { expectedRevisionOf, isIsoDate, isRecord, json, refusal, type DemoReply } from "../http";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { expectedRevisionOf } from "../people/access";
 import { classesOf, type StoredBatch } from "./state";
 import { freeUsername, usernameBase } from "./usernames";
 
@@ -30,9 +29,7 @@ function readRow(value: unknown): RosterRow | null {
 
 // A real calendar day written YYYY-MM-DD, not in the future.
 function isBirthDate(text: string | null, now: number): boolean {
-  if (text === null || !/^\d{4}-\d{2}-\d{2}$/.test(text)) return false;
-  const ms = Date.parse(`${text}T00:00:00Z`);
-  return !Number.isNaN(ms) && new Date(ms).toISOString().startsWith(text) && ms <= now;
+  return isIsoDate(text) && Date.parse(`${text}T00:00:00Z`) <= now;
 }
 
 function ageOn(dateOfBirth: string, now: number): number {
@@ -78,7 +75,7 @@ function answer(entry: StoredBatch, status = 200): DemoReply {
   return json(status, structuredClone(entry.batch));
 }
 
-export function stageRoster({ world, body }: RouteContext): DemoReply {
+export function stage({ world, body }: RouteContext): DemoReply {
   if (!isRecord(body)) return refusal(400, "VALIDATION_FAILED", ["classroomId", "rows"]);
   const room = world.data.classrooms.find((c) => c.id === body.classroomId);
   if (!room) return refusal(400, "VALIDATION_FAILED", ["classroomId"]);
@@ -112,10 +109,10 @@ export function stageRoster({ world, body }: RouteContext): DemoReply {
   return answer(entry, 201);
 }
 
-export function checkRoster({ world, params, body }: RouteContext): DemoReply {
+export function check({ world, params, body }: RouteContext): DemoReply {
   const entry = stored(world, params.importId);
   if (!entry) return refusal(404, "NOT_FOUND");
-  const expected = isRecord(body) ? expectedRevisionOf(body) : null;
+  const expected = expectedRevisionOf(body);
   if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
   const { batch, sent } = entry;
   if (expected !== batch.revision) return refusal(409, "REVISION_CONFLICT");
@@ -176,7 +173,7 @@ function enrol(
 
 // Committing twice is safe: rows that already have an account are left as they are, so a retry
 // after a lost answer, or after a partial commit, only creates what is missing.
-export function commitRoster({ world, params }: RouteContext): DemoReply {
+export function commit({ world, params }: RouteContext): DemoReply {
   const entry = stored(world, params.importId);
   if (!entry) return refusal(404, "NOT_FOUND");
   const { batch } = entry;
@@ -225,7 +222,7 @@ function temporaryPassword(): string {
   return [chars.slice(0, 4), chars.slice(4, 8), chars.slice(8)].map((g) => g.join("")).join("-");
 }
 
-export function credentialSlips({ world, params, body }: RouteContext): DemoReply {
+export function slips({ world, params, body }: RouteContext): DemoReply {
   const entry = stored(world, params.importId);
   if (!entry) return refusal(404, "NOT_FOUND");
   const { batch } = entry;

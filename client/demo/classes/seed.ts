@@ -1,5 +1,5 @@
-import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
-import type { DemoSchoolData } from "../world/types";
+import type { Classroom } from "../../core/service/catalogue/records";
+import type { DemoWorld } from "../world/world";
 
 function section(
   id: string,
@@ -12,19 +12,11 @@ function section(
 }
 
 /**
- * The school's other years and sections: last year's classes (closed), next year's (planned,
+ * The school's other sections: last year's classes (its year closed), next year's (planned,
  * no teachers yet) and a Marathi-medium XII section this year that still has no teacher.
  */
-export function seedClasses(data: DemoSchoolData): void {
-  const planned: AcademicYear = {
-    id: "ay_2027",
-    label: "2027-28",
-    startsOn: "2027-06-14",
-    endsOn: "2028-04-29",
-    status: "planned",
-  };
-  if (!data.academicYears.some((year) => year.id === planned.id)) data.academicYears.push(planned);
-  data.classrooms.push(
+export function seedClasses(world: DemoWorld): void {
+  world.data.classrooms.push(
     section("cls_12b", "ay_2026", "XII-B", 12, "mr"),
     section("cls_2025_11a", "ay_2025", "XI-A", 11, "en"),
     section("cls_2025_12a", "ay_2025", "XII-A", 12, "en"),

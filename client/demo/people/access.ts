@@ -1,5 +1,5 @@
-import { refusal, type DemoReply } from "../http";
-import { memberOf, type RouteContext } from "../routes/route";
+import { refusal } from "../http";
+import { memberOf, type DemoOperation, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 
 export type AdminCapability = "school.admin" | "members.manage" | "students.manage";
@@ -17,17 +17,12 @@ export function holds(member: DemoMembership, capability: AdminCapability): bool
 /** Runs the operation for a school administrator holding every capability named. */
 export function asAdmin(
   capabilities: readonly AdminCapability[],
-  run: (ctx: RouteContext, caller: DemoMembership) => DemoReply,
-): (ctx: RouteContext) => DemoReply {
+  run: (ctx: RouteContext, caller: DemoMembership) => ReturnType<DemoOperation>,
+): DemoOperation {
   return (ctx) => {
     const caller = memberOf(ctx);
     if (!isAdmin(caller) || !capabilities.every((name) => holds(caller, name)))
       return refusal(403, "PERMISSION_DENIED");
     return run(ctx, caller);
   };
-}
-
-export function expectedRevisionOf(body: Record<string, unknown>): number | null {
-  const value = body.expectedRevision;
-  return Number.isInteger(value) && (value as number) >= 0 ? (value as number) : null;
 }

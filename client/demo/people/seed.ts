@@ -1,6 +1,8 @@
 import type { Invitation } from "../../core/service/catalogue/schoolAdmin";
 import { DEMO_SCHOOL_ID } from "../world/seed";
-import type { DemoAccount, DemoMembership, DemoSchoolData } from "../world/types";
+import type { DemoAccount, DemoMembership } from "../world/types";
+import type { DemoWorld } from "../world/world";
+import { peopleOf } from "./state";
 
 const DAY = 24 * 3600000;
 
@@ -43,7 +45,8 @@ function member(
  * new teacher who writes her name in Devanagari, an adult student who must accept the notice
  * herself and a student whose account a completed privacy deletion closed.
  */
-export function seedPeople(data: DemoSchoolData): void {
+export function seedPeople(world: DemoWorld): void {
+  const data = world.data;
   data.accounts.push(
     staffAccount("usr_tch_3", "Prakash Waghmare", "prakash.waghmare"),
     staffAccount("usr_tch_4", "स्वाती साळुंखे", "swati.salunkhe"),
@@ -95,10 +98,11 @@ export function seedPeople(data: DemoSchoolData): void {
   );
 }
 
-/** The invitations the school has sent, seen at `seedTime`. */
-export function seedInvitations(seedTime: number): Invitation[] {
-  const at = (days: number) => new Date(seedTime + days * DAY).toISOString();
-  return [
+/** The invitations the school has sent, seen when they are first read. */
+export function seedInvitations(world: DemoWorld): void {
+  const now = world.now();
+  const at = (days: number) => new Date(now + days * DAY).toISOString();
+  const invitations: Invitation[] = [
     {
       id: "inv_1",
       recipientEmail: "snehal.deshpande@sahyadri-jc.example",
@@ -150,4 +154,5 @@ export function seedInvitations(seedTime: number): Invitation[] {
       expiresAt: at(1),
     },
   ];
+  peopleOf(world).invitations.push(...invitations);
 }

@@ -1,7 +1,6 @@
 import type { Invitation, Member } from "../../core/service/catalogue/schoolAdmin";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { seedInvitations } from "./seed";
 
 export interface AuditEntry {
   at: string;
@@ -17,8 +16,9 @@ export interface PeopleState {
   audit: AuditEntry[];
 }
 
+/** The school's invitations and the record of changes to its people; seeded on first use. */
 export function peopleOf(world: DemoWorld): PeopleState {
-  return world.area("people", (w) => ({ invitations: seedInvitations(w.now()), audit: [] }));
+  return world.area("people", () => ({ invitations: [], audit: [] }));
 }
 
 export const CAPABILITY_NAMES: readonly string[] = [

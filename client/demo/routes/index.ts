@@ -7,7 +7,6 @@ import { importOperations } from "../imports/routes";
 import { journalOperations } from "../journals/routes";
 import { practicalOperations } from "../practicals/routes";
 import { videoOperations } from "../videos/routes";
-import { galleryOperations } from "../videos/gallery";
 import { classOperations } from "../classes/routes";
 import { peopleOperations } from "../people/routes";
 import { notificationOperations } from "./notifications";
@@ -49,7 +48,6 @@ export const areaOperations: DemoOperations = register([
   journalOperations,
   practicalOperations,
   videoOperations,
-  galleryOperations,
   gradingOperations,
   reportOperations,
 ]);

@@ -4,11 +4,19 @@ import type {
   ConsentRecord,
   ConsentState,
 } from "../../core/service/catalogue/workspace";
-import { isRecord, json, refusal, type DemoReply } from "../http";
+import {
+  hasControl,
+  indiaDate,
+  isIsoDate,
+  isRecord,
+  json,
+  lengthOf,
+  refusal,
+  type DemoReply,
+} from "../http";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { hasControl, indiaDate, isIsoDate, lengthOf } from "./access";
 import {
   CONSENT_METHODS,
   maskMobile,

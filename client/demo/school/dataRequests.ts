@@ -1,10 +1,9 @@
 import type { DataRequest } from "../../core/service/catalogue/workspace";
-import { isRecord, json, refusal, type DemoReply } from "../http";
+import { hasControl, isRecord, json, lengthOf, refusal, type DemoReply } from "../http";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { classesOf } from "../classes/state";
-import { hasControl, lengthOf } from "./access";
 import { schoolOf } from "./state";
 
 const REASON_MAX = 500;

@@ -3,12 +3,19 @@ import {
   LOGO_TYPES,
   type SchoolProfile,
 } from "../../core/service/catalogue/profile";
-import { isRecord, json, refusal, type DemoReply } from "../http";
+import {
+  expectedRevisionOf,
+  hasControl,
+  isRecord,
+  json,
+  lengthOf,
+  refusal,
+  type DemoReply,
+} from "../http";
 import type { RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { expectedRevisionOf, hasControl, lengthOf } from "./access";
 import { imageSize } from "./imageSize";
 import { schoolOf } from "./state";
 

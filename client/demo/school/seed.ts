@@ -1,4 +1,5 @@
 import type { DataRequest } from "../../core/service/catalogue/workspace";
+import { indiaDate } from "../http";
 import type { DemoWorld } from "../world/world";
 import { schoolOf, type Relationship, type StoredConsent } from "./state";
 
@@ -60,7 +61,7 @@ export function seedConsents(world: DemoWorld): StoredConsent[] {
       noticeVersionId: notice.id,
       noticeVersion: notice.version,
       method: n % 3 === 0 ? "in_person" : "signed_form",
-      attestedOn: new Date(given + 19800000).toISOString().slice(0, 10),
+      attestedOn: indiaDate(given),
       withdrawsConsentId: null,
       recordedAt: new Date(given).toISOString(),
       guardianName: guardian[0],
@@ -78,7 +79,7 @@ export function seedConsents(world: DemoWorld): StoredConsent[] {
         id: "cns_seed_withdrawal",
         kind: "withdrawal",
         method: "signed_form",
-        attestedOn: new Date(withdrawn + 19800000).toISOString().slice(0, 10),
+        attestedOn: indiaDate(withdrawn),
         withdrawsConsentId: grant.id,
         recordedAt: new Date(withdrawn).toISOString(),
         evidenceRef: null,

@@ -8,10 +8,9 @@ import {
 import { recogniseVideoLink } from "../../shared/videoLinks";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import { demoStorage, type StoredFile } from "../storage/storage";
-import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
+import { memberOf, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
-import type { DemoWorld } from "../world/world";
-import { view } from "./routes";
+import { view } from "./operations";
 import { videosArea, type DemoGalleryItem } from "./state";
 
 type Purpose = GalleryUploadPurpose;
@@ -20,26 +19,11 @@ type Purpose = GalleryUploadPurpose;
 const CHECK_BYTES_PER_SECOND = 4 * 1024 * 1024;
 const DURATION_MAX = 21600;
 
-interface GalleryUpload {
-  uploadKey: string;
-  purpose: Purpose;
-  membershipId: string;
-  schoolId: string;
-}
-
-interface GalleryUploads {
-  grants: Map<string, GalleryUpload>;
-}
-
-function uploadsArea(world: DemoWorld): GalleryUploads {
-  return world.area("galleryUploads", () => ({ grants: new Map<string, GalleryUpload>() }));
-}
-
 function isStaff(member: DemoMembership): boolean {
   return member.role === "teacher" || member.role === "school_admin";
 }
 
-function grantUpload(ctx: RouteContext): DemoReply {
+export function grantUpload(ctx: RouteContext): DemoReply {
   const member = memberOf(ctx);
   if (!isStaff(member)) return refusal(403, "PERMISSION_DENIED");
   const body = isRecord(ctx.body) ? ctx.body : {};
@@ -60,7 +44,7 @@ function grantUpload(ctx: RouteContext): DemoReply {
     contentType: type,
     contentLength: length as number,
   });
-  uploadsArea(ctx.world).grants.set(grant.uploadKey, {
+  videosArea(ctx.world).uploads.set(grant.uploadKey, {
     uploadKey: grant.uploadKey,
     purpose,
     membershipId: member.membershipId,
@@ -75,7 +59,7 @@ type Received = { ok: true; file: StoredFile } | { ok: false; reply: DemoReply }
 // video is usable once its check is over.
 function receivedFile(ctx: RouteContext, key: unknown, purpose: Purpose, field: string): Received {
   const member = memberOf(ctx);
-  const grant = typeof key === "string" ? uploadsArea(ctx.world).grants.get(key) : undefined;
+  const grant = typeof key === "string" ? videosArea(ctx.world).uploads.get(key) : undefined;
   const file = grant ? demoStorage(ctx.world).received(grant.uploadKey) : null;
   if (!grant || grant.purpose !== purpose || grant.schoolId !== member.schoolId || !file)
     return { ok: false, reply: refusal(400, "VALIDATION_FAILED", [field]) };
@@ -194,7 +178,7 @@ function staffItem(ctx: RouteContext): DemoGalleryItem | DemoReply {
   return item ?? refusal(404, "NOT_FOUND");
 }
 
-function create(ctx: RouteContext): DemoReply {
+export function create(ctx: RouteContext): DemoReply {
   const member = memberOf(ctx);
   if (!isStaff(member)) return refusal(403, "PERMISSION_DENIED");
   const body = isRecord(ctx.body) ? ctx.body : {};
@@ -244,7 +228,7 @@ function touch(ctx: RouteContext, item: DemoGalleryItem): void {
   item.updatedAt = ctx.world.iso();
 }
 
-function update(ctx: RouteContext): DemoReply {
+export function update(ctx: RouteContext): DemoReply {
   const item = staffItem(ctx);
   if (isReply(item)) return item;
   const body = isRecord(ctx.body) ? ctx.body : {};
@@ -266,7 +250,7 @@ function update(ctx: RouteContext): DemoReply {
   return json(200, view(ctx, memberOf(ctx), item, null));
 }
 
-function setVisibility(ctx: RouteContext): DemoReply {
+export function setVisibility(ctx: RouteContext): DemoReply {
   const item = staffItem(ctx);
   if (isReply(item)) return item;
   const body = isRecord(ctx.body) ? ctx.body : {};
@@ -283,7 +267,7 @@ function setVisibility(ctx: RouteContext): DemoReply {
   return json(200, view(ctx, memberOf(ctx), item, null));
 }
 
-function remove(ctx: RouteContext): DemoReply {
+export function remove(ctx: RouteContext): DemoReply {
   const item = staffItem(ctx);
   if (isReply(item)) return item;
   const conflict = stale(item, ctx.query.get("expectedRevision"));
@@ -294,11 +278,3 @@ function remove(ctx: RouteContext): DemoReply {
   area.viewings = area.viewings.filter((v) => v.itemId !== item.id);
   return noContent();
 }
-
-export const galleryOperations: DemoOperations = {
-  "gallery.grantUpload": grantUpload,
-  "gallery.create": create,
-  "gallery.update": update,
-  "gallery.remove": remove,
-  "gallery.setVisibility": setVisibility,
-};

@@ -1,8 +1,16 @@
 import type { DemoWorld } from "../world/world";
 import { videosArea, type DemoGalleryItem, type DemoViewing } from "./state";
-import { THUMBNAILS } from "./thumbnails";
 
 const DAY = 86400000;
+
+// Small drawn covers for the sample videos, inline so that nothing is fetched for them.
+const THUMBNAILS = {
+  table:
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAbCAIAAAC1C5slAAAAQUlEQVR42mMQsjIZVIhh1EHD0kH/s23ppmbUQaMOooGDgNroiUajbNRBow4addBowThaMI46aBA4aLSRP+ogPAgAgwsYOf0X7mUAAAAASUVORK5CYII=",
+  dbms: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAbCAIAAAC1C5slAAAAPElEQVR42mOQc6gYVIhh1EGjDhp10KiDsKBvn9+gIdqpGXXQqINGHTTqoFEHjTpoRDhotPkx6qBRB1GAAOFZDtHS85HhAAAAAElFTkSuQmCC",
+  law: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAbCAIAAAC1C5slAAAAO0lEQVR42u3UoQ0AIBAEwS+HctBfMRWh8e9JTkyyBYza6rWjKiAgICCgAbqnowICAvoOMkYgICCgcNADhj/TTCUjp/IAAAAASUVORK5CYII=",
+  lab: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAbCAIAAAC1C5slAAAAUElEQVR42mMQiXIbVIhh1EGjDhp1ECo68eEOJhoYB2F1CuXOYqCRa8h207BwEJGuIc9Now4addCogwajg0YLxqFYlw3G2n60gTbqoFEHEYcAMoP5XWjrtnIAAAAASUVORK5CYII=",
+} as const;
 
 type Seed = Omit<
   DemoGalleryItem,

@@ -1,3 +1,4 @@
+import type { GalleryUploadPurpose } from "../../core/service/catalogue/gallery";
 import type { ClassLevel } from "../../core/service/catalogue/records";
 import type { DemoWorld } from "../world/world";
 
@@ -49,15 +50,30 @@ export interface DemoViewing {
   updatedAt: string;
 }
 
+// An upload a teacher was granted for the gallery: only its own school may use it, for its purpose.
+export interface GalleryUpload {
+  uploadKey: string;
+  purpose: GalleryUploadPurpose;
+  membershipId: string;
+  schoolId: string;
+}
+
 export interface DemoVideos {
   items: DemoGalleryItem[];
   viewings: DemoViewing[];
   // How many file addresses each viewer was handed per item, for the short first address.
   addressesHanded: Record<string, number>;
+  uploads: Map<string, GalleryUpload>;
 }
 
+/** The school's gallery and its students' viewings; the world seeds them on first use. */
 export function videosArea(world: DemoWorld): DemoVideos {
-  return world.area("videos", () => ({ items: [], viewings: [], addressesHanded: {} }));
+  return world.area("videos", () => ({
+    items: [],
+    viewings: [],
+    addressesHanded: {},
+    uploads: new Map(),
+  }));
 }
 
 export function viewingOf(

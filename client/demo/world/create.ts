@@ -3,6 +3,7 @@ import { DemoAttemptService } from "../attempts/service";
 import { defaultAttemptSeed } from "../attempts/seed";
 import { seedClasses } from "../classes/seed";
 import { seedPeople } from "../people/seed";
+import { seedYears } from "../years/seed";
 import { AREA_SEEDS } from "./seeds";
 import { DemoWorld, type WorldOptions } from "./world";
 
@@ -15,9 +16,10 @@ export function createDemoWorld(options: WorldOptions = {}): DemoWorld {
     seedTime,
     seeds: AREA_SEEDS,
   });
-  // The rest of the school's people and classes, beside the sample school itself.
-  seedPeople(world.data);
-  seedClasses(world.data);
+  // The rest of the school's people, years and classes, beside the sample school itself.
+  seedPeople(world);
+  seedYears(world);
+  seedClasses(world);
   // Students start the class tests their teachers published to them.
   connectClassTests(world);
   return world;

@@ -5,6 +5,7 @@ import { seedGrading } from "../grading/seed";
 import { seedImports } from "../imports/seed";
 import { seedJournals } from "../journals/seed";
 import { seedPapers } from "../papers/seed";
+import { seedInvitations } from "../people/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
 import { seedResults } from "../results/seed";
@@ -22,6 +23,7 @@ export const AREA_SEEDS: AreaSeeds = {
   imports: seedImports,
   journals: seedJournals,
   papers: seedPapers,
+  people: seedInvitations,
   practice: seedPracticeArea,
   practicals: seedPracticals,
   results: seedResults,
