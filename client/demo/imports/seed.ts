@@ -11,7 +11,7 @@ import {
 } from "../bank/seed";
 import { valueOf } from "../http";
 import type { DemoWorld } from "../world/world";
-import type { DemoImports } from "./operations";
+import { importOf, recordOf, type DemoImports } from "./operations";
 import { importsArea } from "./state";
 
 const DAY = 24 * 3600000;
@@ -51,26 +51,12 @@ function record(
   base: Partial<ImportRecord> & Pick<ImportRecord, "id" | "state" | "source" | "createdAt">,
 ): ImportRecord {
   const curriculumId = base.curriculumId ?? CURRICULUM_IDS[11];
-  return {
+  return recordOf({
     curriculumId,
     classLevel: bank.curriculum(curriculumId)!.version.classLevel,
-    fileKind: null,
-    aiPages: null,
-    byteSize: null,
-    sourceHash: null,
-    sheets: [],
-    mapping: { sheets: {} },
-    mappingRevision: 0,
-    defaultRightsBasis: null,
-    parserVersion: "demo-1",
-    dryRunHash: null,
-    totals: null,
-    failureCode: null,
-    committedAt: null,
-    rolledBackAt: null,
     revision: 5,
     ...base,
-  };
+  });
 }
 
 function doneRow(
@@ -113,16 +99,7 @@ async function fill(
   const xi = bank.curriculum(CURRICULUM_IDS[11])!;
   const xii = bank.curriculum(CURRICULUM_IDS[12])!;
   const put = (r: ImportRecord, rows: ImportRow[] = []) =>
-    service.imports.set(r.id, {
-      record: r,
-      rows,
-      contents: new Map(),
-      createdBy: MEERA,
-      uploadKey: null,
-      bytes: null,
-      sheets: null,
-      starterRows: null,
-    });
+    service.imports.set(r.id, { ...importOf(r, MEERA), rows });
 
   // Done earlier in the term: the drafts they brought are in the bank's seed.
   const formula = bank.latest(bank.questions.get(SEEDED.formulaStem)!);
