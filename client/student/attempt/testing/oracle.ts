@@ -110,6 +110,8 @@ export class RoadOracle {
     fenced: boolean;
     epoch: number | undefined;
     baseRevision: number | undefined;
+    /** The copy kept an open question (a run since restarted asked it). */
+    asking: boolean;
     unconfirmed: { itemIndex: number; answer: Answer }[];
     unconfirmedMarks: { itemIndex: number; counted: boolean }[];
   } | null = null;
@@ -118,6 +120,7 @@ export class RoadOracle {
     fenced: boolean;
     epoch: number | undefined;
     baseRevision: number | undefined;
+    asking: boolean;
   } | null = null;
   session: AttemptSession | null = null;
   /** The service's answers as the last read of the attempt found them. */
@@ -284,6 +287,7 @@ export class RoadOracle {
                   fenced: copy.fenced === true,
                   epoch: copy.writerEpoch,
                   baseRevision: copy.baseRevision,
+                  asking: !!copy.unresolved,
                   unconfirmed: (copy.unconfirmed ?? []).flatMap((u) =>
                     at!(u.itemIndex) === null ? [] : [{ ...u, itemIndex: at!(u.itemIndex)! }],
                   ),
@@ -434,7 +438,8 @@ export class RoadOracle {
     const restored = this.restored;
     if (
       restored &&
-      overwritable(restored.epoch, restored.baseRevision) &&
+      // A run since restarted (one at sign-out, say) may have asked already, its base since moved.
+      overwritable(restored.epoch, restored.asking ? undefined : restored.baseRevision) &&
       holds({
         expectedRevision: restored.baseRevision ?? 0,
         responses: this.restoredUnconfirmed,
