@@ -6,12 +6,11 @@ import { paperOf, papersOf } from "../papers/state";
 import { memberOf, studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
+import { activeStudentsOf, classroomOf, teaches } from "../classes/state";
 import {
-  activeStudentsOf,
   ADJUSTMENT_REASONS,
   assignmentsOf,
   attemptsLeft,
-  classroomOf,
   closesAtFor,
   copy,
   entryOf,
@@ -21,7 +20,6 @@ import {
   MAX_RETAKES,
   mayPrepare,
   mayRead,
-  teaches,
   VOID_REASONS,
   type AssignmentEntry,
 } from "./state";

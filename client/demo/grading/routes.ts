@@ -3,9 +3,9 @@ import {
   entryOf,
   isStaff,
   mayRead,
-  teaches,
   type AssignmentEntry,
 } from "../assignments/state";
+import { teaches } from "../classes/state";
 import { json, refusal, type DemoReply } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";

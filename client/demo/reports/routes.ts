@@ -1,11 +1,5 @@
-import {
-  assignmentsOf,
-  classroomOf,
-  entryOf,
-  isSchoolAdmin,
-  isStaff,
-  teaches,
-} from "../assignments/state";
+import { assignmentsOf, entryOf, isSchoolAdmin, isStaff } from "../assignments/state";
+import { classroomOf, teaches } from "../classes/state";
 import { bankOf } from "../bank/read";
 import { json, refusal, type DemoReply } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
