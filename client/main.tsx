@@ -1,8 +1,6 @@
-// First: the catalogue in force and, outside the host, the demo are fetched while the rest of
-// the entry evaluates.
-import "./core/boot/earlyDemo";
+// First: the catalogue in force is fetched while the rest of the entry evaluates.
+import "./core/boot/earlyFetch";
 import "./styles/index.css";
-import { appParts } from "./app/parts";
 import { bootstrap } from "./core/boot/bootstrap";
 
-bootstrap(appParts);
+bootstrap(() => import("./app/parts").then((module) => module.appParts));

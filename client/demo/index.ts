@@ -53,6 +53,8 @@ export interface DemoWorkspaceOptions {
   now?: () => number;
   latency?: () => number;
   isOnline?: () => boolean;
+  // The store the client already holds when its welcome came before this workspace.
+  store?: KeyValueStore;
   // Publish a read-only view (persona, store keys, lab events received) on `window.__veridexDemo`
   // for browser tests.
   inspector?: boolean;
@@ -69,7 +71,7 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
     ...(options.latency ? { latency: options.latency } : {}),
   });
   const fetch = createDemoFetch(handler, options.isOnline ? { isOnline: options.isOnline } : {});
-  const store = createDemoStore();
+  const store = options.store ?? createDemoStore();
   const workspace: DemoWorkspace = {
     demo: true,
     baseUrl: DEMO_BASE_URL,

@@ -1,8 +1,9 @@
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import { ok } from "../../core/result";
 import type { Assignment } from "../../core/service/catalogue/records";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
@@ -26,7 +27,6 @@ export function AssessmentsScreen({ navigate }: ScreenProps) {
   const { api } = useAppDeps();
   const member = useMember();
   const [query, setQuery] = useState("");
-  const searchId = useId();
   const read = useScreenRead(async () => {
     const [assignments, classrooms] = await Promise.all([
       api.schoolAdmin.assignments(member.schoolId),
@@ -43,19 +43,17 @@ export function AssessmentsScreen({ navigate }: ScreenProps) {
     <section className="vx-page vx-stack" data-testid="admin-assessments">
       <h1>{t("desktop.admin.assessments.title")}</h1>
       <p className="vx-muted">{t("desktop.admin.assessments.lead")}</p>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={searchId}>
-          {t("desktop.admin.assessments.search")}
-        </label>
-        <input
-          id={searchId}
-          type="search"
-          className="vx-field-control"
-          data-testid="assessments-search"
-          value={query}
-          onChange={(e) => setQuery(e.target.value)}
-        />
-      </div>
+      <Field label={t("desktop.admin.assessments.search")}>
+        {(control) => (
+          <input
+            {...control}
+            type="search"
+            data-testid="assessments-search"
+            value={query}
+            onChange={(e) => setQuery(e.target.value)}
+          />
+        )}
+      </Field>
       <ScreenReadView state={read.state} reload={read.reload}>
         {({ assignments, names }) => {
           const className = (id: string) => names.get(id) ?? id;

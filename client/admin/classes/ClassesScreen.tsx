@@ -2,6 +2,8 @@ import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom, NewClassroom, RosterStudent } from "../../core/service";
@@ -159,9 +161,6 @@ function ClassForm({
   const [medium, setMedium] = useState<Classroom["medium"]>("en");
   const [created, setCreated] = useState<string | null>(null);
   const titleId = useId();
-  const nameId = useId();
-  const standardId = useId();
-  const mediumId = useId();
   const hintId = useId();
   const valid = name.trim() !== "" && year !== null;
 
@@ -187,63 +186,56 @@ function ClassForm({
     >
       <h2 id={titleId}>{t("desktop.admin.classes.new")}</h2>
       <div className="vx-admin-form">
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={nameId}>
-            {t("desktop.admin.classes.name")}
-          </label>
-          <input
-            id={nameId}
-            className="vx-field-control"
-            data-testid="class-name"
-            autoComplete="off"
-            maxLength={40}
-            value={name}
-            onChange={(event) => !runner.busy && setName(event.target.value)}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={standardId}>
-            {t("desktop.admin.classes.standard")}
-          </label>
-          <select
-            id={standardId}
-            className="vx-field-control"
-            data-testid="class-standard"
-            value={standard}
-            onChange={(event) => !runner.busy && setStandard(event.target.value === "12" ? 12 : 11)}
-          >
-            <option value={11}>{LEVEL_LABEL[11]}</option>
-            <option value={12}>{LEVEL_LABEL[12]}</option>
-          </select>
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={mediumId}>
-            {t("desktop.admin.classes.mediumLabel")}
-          </label>
-          <select
-            id={mediumId}
-            className="vx-field-control"
-            data-testid="class-medium"
-            value={medium}
-            onChange={(event) =>
-              !runner.busy && setMedium(event.target.value as Classroom["medium"])
-            }
-          >
-            <option value="en">{t("desktop.admin.classes.medium.en")}</option>
-            <option value="mr">{t("desktop.admin.classes.medium.mr")}</option>
-            <option value="semi">{t("desktop.admin.classes.medium.semi")}</option>
-          </select>
-        </div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="class-create"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-          aria-describedby={year === null ? hintId : undefined}
-        >
-          {t("desktop.admin.classes.create")}
-        </button>
+        <Field label={t("desktop.admin.classes.name")}>
+          {(control) => (
+            <input
+              {...control}
+              data-testid="class-name"
+              autoComplete="off"
+              maxLength={40}
+              value={name}
+              onChange={(event) => !runner.busy && setName(event.target.value)}
+            />
+          )}
+        </Field>
+        <Field label={t("desktop.admin.classes.standard")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="class-standard"
+              value={standard}
+              onChange={(event) =>
+                !runner.busy && setStandard(event.target.value === "12" ? 12 : 11)
+              }
+            >
+              <option value={11}>{LEVEL_LABEL[11]}</option>
+              <option value={12}>{LEVEL_LABEL[12]}</option>
+            </select>
+          )}
+        </Field>
+        <Field label={t("desktop.admin.classes.mediumLabel")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="class-medium"
+              value={medium}
+              onChange={(event) =>
+                !runner.busy && setMedium(event.target.value as Classroom["medium"])
+              }
+            >
+              <option value="en">{t("desktop.admin.classes.medium.en")}</option>
+              <option value="mr">{t("desktop.admin.classes.medium.mr")}</option>
+              <option value="semi">{t("desktop.admin.classes.medium.semi")}</option>
+            </select>
+          )}
+        </Field>
+        <FormActions
+          submit={t("desktop.admin.classes.create")}
+          testId="class-create"
+          ready={valid}
+          busy={runner.busy}
+          describedBy={year === null ? hintId : undefined}
+        />
       </div>
       {year === null ? (
         <p className="vx-field-hint" id={hintId}>

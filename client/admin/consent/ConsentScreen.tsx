@@ -1,6 +1,8 @@
 import { useEffect, useId, useRef, useState } from "react";
 import type { FormEvent, Ref } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { Result } from "../../core/result";
 import type {
   ConsentAttestation,
@@ -189,28 +191,25 @@ function MethodSelect({
   inputRef?: Ref<HTMLSelectElement>;
 }) {
   const { t, text } = useI18n();
-  const id = useId();
   return (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={id}>
-        {t("admin.consent.method")}
-      </label>
-      <select
-        id={id}
-        ref={inputRef}
-        className="vx-field-control"
-        data-testid={testId}
-        value={value}
-        disabled={disabled}
-        onChange={(event) => onChange(event.target.value)}
-      >
-        {METHODS.map((method) => (
-          <option key={method} value={method}>
-            {text(`admin.consent.method.${method}`)}
-          </option>
-        ))}
-      </select>
-    </div>
+    <Field label={t("admin.consent.method")}>
+      {(control) => (
+        <select
+          {...control}
+          ref={inputRef}
+          data-testid={testId}
+          value={value}
+          disabled={disabled}
+          onChange={(event) => onChange(event.target.value)}
+        >
+          {METHODS.map((method) => (
+            <option key={method} value={method}>
+              {text(`admin.consent.method.${method}`)}
+            </option>
+          ))}
+        </select>
+      )}
+    </Field>
   );
 }
 
@@ -226,32 +225,24 @@ function DateGiven({
   disabled: boolean;
 }) {
   const { t } = useI18n();
-  const id = useId();
-  const hintId = useId();
   const future = value !== "" && value > max;
   return (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={id}>
-        {t("admin.consent.date")}
-      </label>
-      <input
-        id={id}
-        type="date"
-        className="vx-field-control"
-        data-testid="consent-date"
-        value={value}
-        max={max}
-        readOnly={disabled}
-        aria-invalid={future || undefined}
-        aria-describedby={future ? hintId : undefined}
-        onChange={(event) => onChange(event.target.value)}
-      />
-      {future ? (
-        <span className="vx-field-error" id={hintId}>
-          {t("admin.consent.futureDate")}
-        </span>
-      ) : null}
-    </div>
+    <Field
+      label={t("admin.consent.date")}
+      error={future ? t("admin.consent.futureDate") : undefined}
+    >
+      {(control) => (
+        <input
+          {...control}
+          type="date"
+          data-testid="consent-date"
+          value={value}
+          max={max}
+          readOnly={disabled}
+          onChange={(event) => onChange(event.target.value)}
+        />
+      )}
+    </Field>
   );
 }
 
@@ -281,7 +272,6 @@ function RecordForm({
   });
   const first = useFocusOnOpen<HTMLInputElement>();
   const titleId = useId();
-  const ids = { name: useId(), mobile: useId(), relation: useId(), evidence: useId() };
   const valid = consentDraftValid(draft, today);
   const change = (next: Partial<ConsentDraft>) =>
     !runner.busy && setDraft((current) => ({ ...current, ...next }));
@@ -317,60 +307,54 @@ function RecordForm({
     >
       <h2 id={titleId}>{t("admin.consent.recordFor", { name: student.displayName })}</h2>
       <div className="vx-admin-form">
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.name}>
-            {t("admin.consent.guardianName")}
-          </label>
-          <input
-            id={ids.name}
-            ref={first}
-            className="vx-field-control"
-            data-testid="consent-guardian"
-            autoComplete="off"
-            maxLength={120}
-            value={draft.guardianName}
-            readOnly={runner.busy}
-            onChange={(event) => change({ guardianName: event.target.value })}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.mobile}>
-            {t("admin.consent.mobile")}
-          </label>
-          <input
-            id={ids.mobile}
-            type="tel"
-            inputMode="tel"
-            className="vx-field-control"
-            data-testid="consent-mobile"
-            autoComplete="off"
-            maxLength={20}
-            value={draft.mobile}
-            readOnly={runner.busy}
-            onChange={(event) => change({ mobile: event.target.value })}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.relation}>
-            {t("admin.consent.relationship")}
-          </label>
-          <select
-            id={ids.relation}
-            className="vx-field-control"
-            data-testid="consent-relationship"
-            value={draft.relationship}
-            disabled={runner.busy}
-            onChange={(event) =>
-              change({ relationship: event.target.value as ConsentDraft["relationship"] })
-            }
-          >
-            {RELATIONSHIPS.map((relation) => (
-              <option key={relation} value={relation}>
-                {text(`admin.consent.relationship.${relation}`)}
-              </option>
-            ))}
-          </select>
-        </div>
+        <Field label={t("admin.consent.guardianName")}>
+          {(control) => (
+            <input
+              {...control}
+              ref={first}
+              data-testid="consent-guardian"
+              autoComplete="off"
+              maxLength={120}
+              value={draft.guardianName}
+              readOnly={runner.busy}
+              onChange={(event) => change({ guardianName: event.target.value })}
+            />
+          )}
+        </Field>
+        <Field label={t("admin.consent.mobile")}>
+          {(control) => (
+            <input
+              {...control}
+              type="tel"
+              inputMode="tel"
+              data-testid="consent-mobile"
+              autoComplete="off"
+              maxLength={20}
+              value={draft.mobile}
+              readOnly={runner.busy}
+              onChange={(event) => change({ mobile: event.target.value })}
+            />
+          )}
+        </Field>
+        <Field label={t("admin.consent.relationship")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="consent-relationship"
+              value={draft.relationship}
+              disabled={runner.busy}
+              onChange={(event) =>
+                change({ relationship: event.target.value as ConsentDraft["relationship"] })
+              }
+            >
+              {RELATIONSHIPS.map((relation) => (
+                <option key={relation} value={relation}>
+                  {text(`admin.consent.relationship.${relation}`)}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
         <MethodSelect
           testId="consent-method"
           value={draft.method}
@@ -383,27 +367,26 @@ function RecordForm({
           disabled={runner.busy}
           onChange={(attestedOn) => change({ attestedOn })}
         />
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.evidence}>
-            {t("admin.consent.evidence")}
-          </label>
-          <input
-            id={ids.evidence}
-            className="vx-field-control"
-            data-testid="consent-evidence"
-            autoComplete="off"
-            maxLength={120}
-            value={draft.evidenceRef}
-            readOnly={runner.busy}
-            onChange={(event) => change({ evidenceRef: event.target.value })}
-          />
-        </div>
+        <Field label={t("admin.consent.evidence")}>
+          {(control) => (
+            <input
+              {...control}
+              data-testid="consent-evidence"
+              autoComplete="off"
+              maxLength={120}
+              value={draft.evidenceRef}
+              readOnly={runner.busy}
+              onChange={(event) => change({ evidenceRef: event.target.value })}
+            />
+          )}
+        </Field>
       </div>
-      <FormFoot
+      <ActionErrorNotice error={runner.error} />
+      <FormActions
+        submit={t("admin.consent.record")}
         testId="consent-record-save"
-        label={t("admin.consent.record")}
         ready={valid}
-        runner={runner}
+        busy={runner.busy}
         onCancel={onDone}
       />
     </form>
@@ -431,7 +414,6 @@ function WithdrawForm({
   });
   const first = useFocusOnOpen<HTMLSelectElement>();
   const titleId = useId();
-  const reasonId = useId();
   const consentId = student.detail?.latestConsentId ?? "";
   const valid = consentId !== "" && withdrawalDraftValid(draft, today);
   const change = (next: Partial<WithdrawalDraft>) =>
@@ -475,72 +457,28 @@ function WithdrawForm({
           onChange={(attestedOn) => change({ attestedOn })}
         />
       </div>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={reasonId}>
-          {t("admin.consent.reason")}
-        </label>
-        <textarea
-          id={reasonId}
-          className="vx-field-control"
-          data-testid="consent-reason"
-          rows={2}
-          maxLength={500}
-          value={draft.reason}
-          readOnly={runner.busy}
-          onChange={(event) => change({ reason: event.target.value })}
-        />
-      </div>
-      <FormFoot
+      <Field label={t("admin.consent.reason")}>
+        {(control) => (
+          <textarea
+            {...control}
+            data-testid="consent-reason"
+            rows={2}
+            maxLength={500}
+            value={draft.reason}
+            readOnly={runner.busy}
+            onChange={(event) => change({ reason: event.target.value })}
+          />
+        )}
+      </Field>
+      <ActionErrorNotice error={runner.error} />
+      <FormActions
+        submit={t("admin.consent.withdraw")}
         testId="consent-withdraw-save"
-        label={t("admin.consent.withdraw")}
         danger
         ready={valid}
-        runner={runner}
+        busy={runner.busy}
         onCancel={onDone}
       />
     </form>
-  );
-}
-
-/** A form's refusal, its submit button and Cancel. */
-function FormFoot({
-  testId,
-  label,
-  danger,
-  ready,
-  runner,
-  onCancel,
-}: {
-  testId: string;
-  label: string;
-  danger?: boolean;
-  ready: boolean;
-  runner: ReturnType<typeof useActionRunner>;
-  onCancel(): void;
-}) {
-  const { t } = useI18n();
-  return (
-    <>
-      <ActionErrorNotice error={runner.error} />
-      <div className="vx-cluster">
-        <button
-          type="submit"
-          className={`vx-button ${danger ? "vx-button--danger" : "vx-button--primary"}`}
-          data-testid={testId}
-          disabled={!ready || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {label}
-        </button>
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          disabled={runner.busy}
-          onClick={onCancel}
-        >
-          {t("desktop.common.cancel")}
-        </button>
-      </div>
-    </>
   );
 }

@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import { capabilityPreview, CAPABILITIES, toggleCapability } from "./rules";
 
@@ -17,7 +18,6 @@ export function CapabilityEditor({ member, busy, error, onSave, onCancel }: Capa
   const [edited, setEdited] = useState<string[]>(() => [...member.capabilities]);
   const [reason, setReason] = useState("");
   const headingId = useId();
-  const reasonId = useId();
   const heading = useRef<HTMLHeadingElement>(null);
   const name = member.displayName;
   const preview = capabilityPreview(member.capabilities, edited);
@@ -63,21 +63,19 @@ export function CapabilityEditor({ member, busy, error, onSave, onCancel }: Capa
           </div>
         ) : null}
       </div>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={reasonId}>
-          {t("admin.capabilities.reason")}
-        </label>
-        <textarea
-          id={reasonId}
-          className="vx-field-control"
-          data-testid="capability-reason"
-          rows={2}
-          maxLength={500}
-          value={reason}
-          readOnly={busy}
-          onChange={(event) => setReason(event.target.value)}
-        />
-      </div>
+      <Field label={t("admin.capabilities.reason")}>
+        {(control) => (
+          <textarea
+            {...control}
+            data-testid="capability-reason"
+            rows={2}
+            maxLength={500}
+            value={reason}
+            readOnly={busy}
+            onChange={(event) => setReason(event.target.value)}
+          />
+        )}
+      </Field>
       {error}
       <div className="vx-cluster">
         <button

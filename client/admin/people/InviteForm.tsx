@@ -1,6 +1,8 @@
 import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { Result } from "../../core/result";
 import type { Invitation, NewInvitation } from "../../core/service/catalogue/schoolAdmin";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -20,9 +22,6 @@ export function InviteForm({ issue, onSent }: InviteFormProps) {
   const [email, setEmail] = useState("");
   const [role, setRole] = useState<NewInvitation["role"]>("teacher");
   const headingId = useId();
-  const nameId = useId();
-  const emailId = useId();
-  const roleId = useId();
   const valid = name.trim() !== "" && isValidEmail(email);
 
   const send = async (event: FormEvent) => {
@@ -50,59 +49,50 @@ export function InviteForm({ issue, onSent }: InviteFormProps) {
     >
       <h2 id={headingId}>{t("desktop.admin.invites.new")}</h2>
       <div className="vx-admin-form">
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={nameId}>
-            {t("desktop.admin.invites.name")}
-          </label>
-          <input
-            id={nameId}
-            className="vx-field-control"
-            data-testid="invite-name"
-            autoComplete="off"
-            value={name}
-            onChange={(event) => edit(setName)(event.target.value)}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={emailId}>
-            {t("desktop.admin.invites.email")}
-          </label>
-          <input
-            id={emailId}
-            type="email"
-            className="vx-field-control"
-            data-testid="invite-email"
-            autoComplete="off"
-            value={email}
-            onChange={(event) => edit(setEmail)(event.target.value)}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={roleId}>
-            {t("desktop.admin.invites.role")}
-          </label>
-          <select
-            id={roleId}
-            className="vx-field-control"
-            data-testid="invite-role"
-            value={role}
-            onChange={(event) =>
-              !runner.busy && setRole(event.target.value as NewInvitation["role"])
-            }
-          >
-            <option value="teacher">{t("admin.role.teacher")}</option>
-            <option value="school_admin">{t("admin.role.school_admin")}</option>
-          </select>
-        </div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="invite-send"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("desktop.admin.invites.send")}
-        </button>
+        <Field label={t("desktop.admin.invites.name")}>
+          {(control) => (
+            <input
+              {...control}
+              data-testid="invite-name"
+              autoComplete="off"
+              value={name}
+              onChange={(event) => edit(setName)(event.target.value)}
+            />
+          )}
+        </Field>
+        <Field label={t("desktop.admin.invites.email")}>
+          {(control) => (
+            <input
+              {...control}
+              type="email"
+              data-testid="invite-email"
+              autoComplete="off"
+              value={email}
+              onChange={(event) => edit(setEmail)(event.target.value)}
+            />
+          )}
+        </Field>
+        <Field label={t("desktop.admin.invites.role")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="invite-role"
+              value={role}
+              onChange={(event) =>
+                !runner.busy && setRole(event.target.value as NewInvitation["role"])
+              }
+            >
+              <option value="teacher">{t("admin.role.teacher")}</option>
+              <option value="school_admin">{t("admin.role.school_admin")}</option>
+            </select>
+          )}
+        </Field>
+        <FormActions
+          submit={t("desktop.admin.invites.send")}
+          testId="invite-send"
+          ready={valid}
+          busy={runner.busy}
+        />
       </div>
       <ActionErrorNotice error={runner.error} />
     </form>

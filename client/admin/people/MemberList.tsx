@@ -1,5 +1,6 @@
 import { memo, useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import { matchesSearch } from "../../core/ui/search";
 import { useGrowingList } from "../../core/ui/useGrowingList";
@@ -20,8 +21,6 @@ export function MemberList(props: MemberListProps) {
   const { t, text, locale } = useI18n();
   const [query, setQuery] = useState("");
   const [filter, setFilter] = useState<RoleFilter>("all");
-  const searchId = useId();
-  const filterId = useId();
   const staffId = useId();
   const studentsId = useId();
   const counts = roleCounts(props.members);
@@ -51,38 +50,34 @@ export function MemberList(props: MemberListProps) {
   return (
     <>
       <div className="vx-card vx-admin-toolbar" data-testid="people-toolbar">
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={searchId}>
-            {t("desktop.admin.people.search")}
-          </label>
-          <input
-            id={searchId}
-            type="search"
-            className="vx-field-control"
-            value={query}
-            onChange={(event) => setQuery(event.target.value)}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={filterId}>
-            {t("desktop.admin.people.filter")}
-          </label>
-          <select
-            id={filterId}
-            className="vx-field-control"
-            value={filter}
-            onChange={(event) => setFilter(event.target.value as RoleFilter)}
-          >
-            {ROLE_FILTERS.map((role) => (
-              <option key={role} value={role}>
-                {t("desktop.admin.people.filterCount", {
-                  label: text(role === "all" ? "desktop.admin.people.all" : `admin.role.${role}`),
-                  count: counts[role],
-                })}
-              </option>
-            ))}
-          </select>
-        </div>
+        <Field label={t("desktop.admin.people.search")}>
+          {(control) => (
+            <input
+              {...control}
+              type="search"
+              value={query}
+              onChange={(event) => setQuery(event.target.value)}
+            />
+          )}
+        </Field>
+        <Field label={t("desktop.admin.people.filter")}>
+          {(control) => (
+            <select
+              {...control}
+              value={filter}
+              onChange={(event) => setFilter(event.target.value as RoleFilter)}
+            >
+              {ROLE_FILTERS.map((role) => (
+                <option key={role} value={role}>
+                  {t("desktop.admin.people.filterCount", {
+                    label: text(role === "all" ? "desktop.admin.people.all" : `admin.role.${role}`),
+                    count: counts[role],
+                  })}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
       </div>
       {kept.length === 0 ? (
         <p className="vx-muted" role="status">

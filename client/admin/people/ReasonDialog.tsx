@@ -1,6 +1,7 @@
 import { useId, useRef } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import { Dialog } from "../../core/ui/Dialog";
 
 export interface ReasonDialogProps {
@@ -27,7 +28,6 @@ export function ReasonDialog(props: ReasonDialogProps) {
   const { t } = useI18n();
   const titleId = useId();
   const bodyId = useId();
-  const fieldId = useId();
   const field = useRef<HTMLTextAreaElement>(null);
   const { onCancel } = props;
 
@@ -47,22 +47,20 @@ export function ReasonDialog(props: ReasonDialogProps) {
       <p id={bodyId} className="vx-dialog__body">
         {props.body}
       </p>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={fieldId}>
-          {props.reasonLabel}
-        </label>
-        <textarea
-          ref={field}
-          id={fieldId}
-          className="vx-field-control"
-          data-testid={props.reasonTestId}
-          rows={3}
-          maxLength={props.maxLength}
-          value={props.reason}
-          readOnly={props.busy}
-          onChange={(event) => props.onReason(event.target.value)}
-        />
-      </div>
+      <Field label={props.reasonLabel}>
+        {(control) => (
+          <textarea
+            {...control}
+            ref={field}
+            data-testid={props.reasonTestId}
+            rows={3}
+            maxLength={props.maxLength}
+            value={props.reason}
+            readOnly={props.busy}
+            onChange={(event) => props.onReason(event.target.value)}
+          />
+        )}
+      </Field>
       {props.error}
       <div className="vx-dialog__actions">
         <button

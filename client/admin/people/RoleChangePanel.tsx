@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 
 export interface RoleChangePanelProps {
@@ -25,7 +26,6 @@ export function RoleChangePanel({
   const [reason, setReason] = useState("");
   const [step, setStep] = useState<"reason" | "confirm">("reason");
   const headingId = useId();
-  const fieldId = useId();
   const heading = useRef<HTMLHeadingElement>(null);
   const name = member.displayName;
   const role = text(`admin.role.${target}`);
@@ -40,20 +40,18 @@ export function RoleChangePanel({
       <p>{text(`admin.roleChange.effects.${target}`, { name })}</p>
       {step === "reason" ? (
         <>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={fieldId}>
-              {t("admin.roleChange.reason")}
-            </label>
-            <textarea
-              id={fieldId}
-              className="vx-field-control"
-              data-testid="role-change-reason"
-              rows={2}
-              maxLength={500}
-              value={reason}
-              onChange={(event) => setReason(event.target.value)}
-            />
-          </div>
+          <Field label={t("admin.roleChange.reason")}>
+            {(control) => (
+              <textarea
+                {...control}
+                data-testid="role-change-reason"
+                rows={2}
+                maxLength={500}
+                value={reason}
+                onChange={(event) => setReason(event.target.value)}
+              />
+            )}
+          </Field>
           <div className="vx-cluster">
             <button
               type="button"

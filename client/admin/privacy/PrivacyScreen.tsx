@@ -1,6 +1,8 @@
 import { useEffect, useId, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok, type Failure, type Result } from "../../core/result";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import type { DataRequest, DataRequestDecision } from "../../core/service/catalogue/workspace";
@@ -186,7 +188,6 @@ function DecisionForm({
   const [reason, setReason] = useState("");
   const [confirming, setConfirming] = useState(false);
   const titleId = useId();
-  const reasonId = useId();
   const field = useRef<HTMLTextAreaElement>(null);
   const label = decision === "complete" ? t("admin.privacy.complete") : t("admin.privacy.refuse");
   const valid = reason.trim() !== "";
@@ -219,47 +220,30 @@ function DecisionForm({
       noValidate
     >
       <h2 id={titleId}>{`${t("admin.privacy.decision")}: ${label}`}</h2>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={reasonId}>
-          {t("admin.privacy.reason")}
-        </label>
-        <textarea
-          id={reasonId}
-          ref={field}
-          className="vx-field-control"
-          data-testid="privacy-reason"
-          rows={2}
-          maxLength={500}
-          required
-          value={reason}
-          readOnly={runner.busy}
-          onChange={(event) => !runner.busy && setReason(event.target.value)}
-        />
-      </div>
+      <Field label={t("admin.privacy.reason")}>
+        {(control) => (
+          <textarea
+            {...control}
+            ref={field}
+            data-testid="privacy-reason"
+            rows={2}
+            maxLength={500}
+            required
+            value={reason}
+            readOnly={runner.busy}
+            onChange={(event) => !runner.busy && setReason(event.target.value)}
+          />
+        )}
+      </Field>
       <ActionErrorNotice error={decisionError(runner.error)} />
-      <div className="vx-cluster">
-        <button
-          type="submit"
-          className={
-            decision === "refuse" || asks
-              ? "vx-button vx-button--danger"
-              : "vx-button vx-button--primary"
-          }
-          data-testid="privacy-save"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {label}
-        </button>
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          disabled={runner.busy}
-          onClick={onCancel}
-        >
-          {t("desktop.common.cancel")}
-        </button>
-      </div>
+      <FormActions
+        submit={label}
+        testId="privacy-save"
+        danger={decision === "refuse" || asks}
+        ready={valid}
+        busy={runner.busy}
+        onCancel={onCancel}
+      />
       {confirming ? (
         <ConfirmDialog
           testId="privacy-delete"

@@ -9,6 +9,8 @@ import type { Result } from "../../core/result";
 import type { ProfileFacade, Uploader } from "../../core/service";
 import type { SchoolProfile } from "../../core/service/catalogue/profile";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -196,17 +198,12 @@ function ProfileEditor({
             </p>
           ) : null}
         </div>
-        <div className="vx-cluster">
-          <button
-            type="submit"
-            className="vx-button vx-button--primary"
-            data-testid="profile-save"
-            disabled={invalid.length > 0 || runner.busy}
-            aria-busy={runner.busy || undefined}
-          >
-            {t("desktop.profile.save")}
-          </button>
-        </div>
+        <FormActions
+          submit={t("desktop.profile.save")}
+          testId="profile-save"
+          ready={invalid.length === 0}
+          busy={runner.busy}
+        />
       </form>
     </>
   );
@@ -228,32 +225,21 @@ function ProfileInput({
   onChange(value: string): void;
 }) {
   const { t } = useI18n();
-  const id = useId();
-  const errorId = useId();
   return (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={id}>
-        {label}
-      </label>
-      <input
-        id={id}
-        type={INPUT_TYPES[field] ?? "text"}
-        className="vx-field-control"
-        data-testid={`profile-${field}`}
-        autoComplete="off"
-        maxLength={LIMITS[field].max}
-        value={value}
-        readOnly={readOnly}
-        aria-invalid={flagged || undefined}
-        aria-describedby={flagged ? errorId : undefined}
-        onChange={(event) => onChange(event.target.value)}
-      />
-      {flagged ? (
-        <span className="vx-field-error" id={errorId}>
-          {t("desktop.profile.fieldInvalid")}
-        </span>
-      ) : null}
-    </div>
+    <Field label={label} error={flagged ? t("desktop.profile.fieldInvalid") : undefined}>
+      {(control) => (
+        <input
+          {...control}
+          type={INPUT_TYPES[field] ?? "text"}
+          data-testid={`profile-${field}`}
+          autoComplete="off"
+          maxLength={LIMITS[field].max}
+          value={value}
+          readOnly={readOnly}
+          onChange={(event) => onChange(event.target.value)}
+        />
+      )}
+    </Field>
   );
 }
 

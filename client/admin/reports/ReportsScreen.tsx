@@ -1,13 +1,13 @@
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { Assignment, ClassMarksReport } from "../../core/service/catalogue/records";
-import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { ExportBar } from "../../core/ui/ExportBar";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
-import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { classMarksFile } from "../../shared/classMarksCsv";
 import { adminFigureText, NO_FIGURE } from "../../shared/reportFigures";
@@ -62,36 +62,16 @@ function Summary({ report }: { report: ClassMarksReport }) {
 function Report({ report }: { report: ClassMarksReport }) {
   const { t, locale } = useI18n();
   const { files } = useAppDeps();
-  const runner = useActionRunner();
-  const [savedAs, setSavedAs] = useState<string | null>(null);
-
-  const download = async () => {
-    setSavedAs(null);
-    const result = await runner.run(() => files.saveText(classMarksFile(report)));
-    if (result?.ok && result.value.saved) setSavedAs(result.value.name);
-  };
 
   return (
     <div className="vx-stack">
       <Summary report={report} />
-      <div className="vx-cluster">
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          data-testid="report-export"
-          disabled={runner.busy}
-          aria-busy={runner.busy || undefined}
-          onClick={() => void download()}
-        >
-          {t("desktop.admin.reports.download")}
-        </button>
-        {savedAs ? (
-          <p role="status" className="vx-muted">
-            {t("desktop.admin.reports.savedAs", { name: savedAs })}
-          </p>
-        ) : null}
-      </div>
-      <ActionErrorNotice error={runner.error} />
+      <ExportBar
+        label={t("desktop.admin.reports.download")}
+        testId="report-export"
+        save={() => files.saveText(classMarksFile(report))}
+        savedText={(name) => t("desktop.admin.reports.savedAs", { name })}
+      />
       {report.summary.lowSample ? (
         <p className="vx-notice vx-notice--warning">{t("desktop.admin.reports.lowSample")}</p>
       ) : null}
@@ -140,7 +120,6 @@ function ChosenReport({ assignmentId }: { assignmentId: string }) {
 
 function Picker({ assignments, preset }: { assignments: Assignment[]; preset: string | null }) {
   const { t } = useI18n();
-  const selectId = useId();
   // Only tests that reached students have marks; a draft or cancelled one named by the route is
   // not offered, so nothing is chosen.
   const published = assignments.filter((a) => a.state === "published");
@@ -149,25 +128,23 @@ function Picker({ assignments, preset }: { assignments: Assignment[]; preset: st
   );
   return (
     <div className="vx-stack">
-      <div className="vx-field vx-report-pick">
-        <label className="vx-field-label" htmlFor={selectId}>
-          {t("desktop.admin.reports.pick")}
-        </label>
-        <select
-          id={selectId}
-          className="vx-field-control"
-          data-testid="report-pick"
-          value={chosen ?? ""}
-          onChange={(e) => setChosen(e.target.value === "" ? null : e.target.value)}
-        >
-          <option value="">{t("desktop.admin.reports.choose")}</option>
-          {published.map((a) => (
-            <option key={a.id} value={a.id}>
-              {a.title}
-            </option>
-          ))}
-        </select>
-      </div>
+      <Field label={t("desktop.admin.reports.pick")} className="vx-report-pick">
+        {(control) => (
+          <select
+            {...control}
+            data-testid="report-pick"
+            value={chosen ?? ""}
+            onChange={(e) => setChosen(e.target.value === "" ? null : e.target.value)}
+          >
+            <option value="">{t("desktop.admin.reports.choose")}</option>
+            {published.map((a) => (
+              <option key={a.id} value={a.id}>
+                {a.title}
+              </option>
+            ))}
+          </select>
+        )}
+      </Field>
       {chosen === null ? (
         <p className="vx-muted">{t("desktop.admin.reports.none")}</p>
       ) : (

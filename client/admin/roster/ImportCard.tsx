@@ -3,6 +3,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Classroom } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
+import { Field } from "../../core/ui/Field";
 import { useLeaveGuard } from "../../core/frame/leaveGuard";
 import { CredentialSlips } from "./CredentialSlips";
 import { PastedSummary } from "./PastedSummary";
@@ -35,10 +36,7 @@ export function ImportCard({
   const { state, readiness, can } = flow;
   const textArea = useRef<HTMLTextAreaElement>(null);
   const titleId = useId();
-  const classId = useId();
-  const rowsId = useId();
   const blockedId = useId();
-  const hintId = useId();
   const batch = state.batch;
   const invalid = readiness?.kind === "invalid" ? readiness.rows : [];
   const failed = batch === null ? [] : failedRows(batch);
@@ -86,47 +84,44 @@ export function ImportCard({
   return (
     <section className="vx-card vx-stack" aria-labelledby={titleId} data-testid="roster-import">
       <h2 id={titleId}>{t("admin.roster.stage")}</h2>
-      <div className="vx-field vx-admin-narrow">
-        <label className="vx-field-label" htmlFor={classId}>
-          {t("admin.roster.classroom")}
-        </label>
-        <select
-          id={classId}
-          className="vx-field-control"
-          data-testid="import-class"
-          value={state.classroomId}
-          disabled={flow.locked}
-          onChange={(event) => flow.setClassroom(event.target.value)}
-        >
-          {classrooms.map((entry) => (
-            <option key={entry.id} value={entry.id}>
-              {entry.name}
-            </option>
-          ))}
-        </select>
-      </div>
+      <Field label={t("admin.roster.classroom")} className="vx-admin-narrow">
+        {(control) => (
+          <select
+            {...control}
+            data-testid="import-class"
+            value={state.classroomId}
+            disabled={flow.locked}
+            onChange={(event) => flow.setClassroom(event.target.value)}
+          >
+            {classrooms.map((entry) => (
+              <option key={entry.id} value={entry.id}>
+                {entry.name}
+              </option>
+            ))}
+          </select>
+        )}
+      </Field>
       <RosterFileButton disabled={flow.locked} onText={flow.setText} />
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={rowsId}>
-          {t("admin.roster.paste")}
-        </label>
-        <p className="vx-field-hint" id={hintId}>
-          {t("admin.roster.pasteHint")}
-        </p>
-        <textarea
-          ref={textArea}
-          id={rowsId}
-          className="vx-field-control vx-roster-text"
-          data-testid="import-rows"
-          rows={5}
-          spellCheck={false}
-          value={state.text}
-          readOnly={flow.locked}
-          aria-invalid={invalid.length > 0 || undefined}
-          aria-describedby={invalid.length > 0 ? `${hintId} ${blockedId}` : hintId}
-          onChange={(event) => flow.setText(event.target.value)}
-        />
-      </div>
+      <Field
+        label={t("admin.roster.paste")}
+        hint={t("admin.roster.pasteHint")}
+        invalid={invalid.length > 0}
+        describedBy={invalid.length > 0 ? blockedId : undefined}
+        controlClassName="vx-roster-text"
+      >
+        {(control) => (
+          <textarea
+            {...control}
+            ref={textArea}
+            data-testid="import-rows"
+            rows={5}
+            spellCheck={false}
+            value={state.text}
+            readOnly={flow.locked}
+            onChange={(event) => flow.setText(event.target.value)}
+          />
+        )}
+      </Field>
       {batch === null ? <PastedSummary pasted={flow.pasted} /> : null}
       <ActionErrorNotice error={state.error} />
       {batch !== null ? (

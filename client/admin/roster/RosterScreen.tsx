@@ -1,5 +1,6 @@
 import { memo, useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom, RosterStudent } from "../../core/service";
@@ -74,8 +75,6 @@ function RosterBody({
   const [filter, setFilter] = useState<string | null>(preset);
   const [query, setQuery] = useState("");
   const [round, setRound] = useState(0);
-  const filterId = useId();
-  const searchId = useId();
   const listId = useId();
   const students = useScreenRead(
     () => deps.students(schoolId, filter),
@@ -87,25 +86,23 @@ function RosterBody({
 
   return (
     <>
-      <div className="vx-field vx-admin-narrow">
-        <label className="vx-field-label" htmlFor={filterId}>
-          {t("desktop.admin.roster.class")}
-        </label>
-        <select
-          id={filterId}
-          className="vx-field-control"
-          data-testid="roster-class"
-          value={filter ?? ""}
-          onChange={(event) => setFilter(event.target.value || null)}
-        >
-          <option value="">{t("desktop.admin.roster.allClasses")}</option>
-          {current.map((room) => (
-            <option key={room.id} value={room.id}>
-              {room.name}
-            </option>
-          ))}
-        </select>
-      </div>
+      <Field label={t("desktop.admin.roster.class")} className="vx-admin-narrow">
+        {(control) => (
+          <select
+            {...control}
+            data-testid="roster-class"
+            value={filter ?? ""}
+            onChange={(event) => setFilter(event.target.value || null)}
+          >
+            <option value="">{t("desktop.admin.roster.allClasses")}</option>
+            {current.map((room) => (
+              <option key={room.id} value={room.id}>
+                {room.name}
+              </option>
+            ))}
+          </select>
+        )}
+      </Field>
       {current.length > 0 ? (
         <ImportCard
           deps={deps}
@@ -117,18 +114,16 @@ function RosterBody({
       ) : null}
       <section className="vx-card vx-stack" aria-labelledby={listId}>
         <h2 id={listId}>{label}</h2>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={searchId}>
-            {t("desktop.admin.roster.search")}
-          </label>
-          <input
-            id={searchId}
-            type="search"
-            className="vx-field-control"
-            value={query}
-            onChange={(event) => setQuery(event.target.value)}
-          />
-        </div>
+        <Field label={t("desktop.admin.roster.search")}>
+          {(control) => (
+            <input
+              {...control}
+              type="search"
+              value={query}
+              onChange={(event) => setQuery(event.target.value)}
+            />
+          )}
+        </Field>
         <KeptReadView state={students.state} reload={students.reload}>
           {(list) => <RosterList list={list} query={query} label={label} names={names} />}
         </KeptReadView>

@@ -1,5 +1,6 @@
 import { useEffect, useId, useState, useSyncExternalStore } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
@@ -40,8 +41,6 @@ export function RolloverPanel({
   const headingId = useId();
   const mappingId = useId();
   const previewId = useId();
-  const fromId = useId();
-  const toId = useId();
 
   useEffect(() => controller.setYears(years), [controller, years]);
   useEffect(() => () => controller.close(), [controller]);
@@ -67,44 +66,40 @@ export function RolloverPanel({
     <section className="vx-card vx-stack" aria-labelledby={headingId} data-testid="rollover">
       <h2 id={headingId}>{t("admin.years.rollover")}</h2>
       <div className="vx-admin-form">
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={fromId}>
-            {t("admin.years.from")}
-          </label>
-          <select
-            id={fromId}
-            className="vx-field-control"
-            data-testid="rollover-from"
-            value={view.fromYearId}
-            disabled={frozen}
-            onChange={(event) => controller.setFrom(event.target.value)}
-          >
-            {years.map((year) => (
-              <option key={year.id} value={year.id}>
-                {year.label}
-              </option>
-            ))}
-          </select>
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={toId}>
-            {t("admin.years.to")}
-          </label>
-          <select
-            id={toId}
-            className="vx-field-control"
-            data-testid="rollover-to"
-            value={view.toYearId}
-            disabled={frozen}
-            onChange={(event) => controller.setTo(event.target.value)}
-          >
-            {years.map((year) => (
-              <option key={year.id} value={year.id}>
-                {year.label}
-              </option>
-            ))}
-          </select>
-        </div>
+        <Field label={t("admin.years.from")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="rollover-from"
+              value={view.fromYearId}
+              disabled={frozen}
+              onChange={(event) => controller.setFrom(event.target.value)}
+            >
+              {years.map((year) => (
+                <option key={year.id} value={year.id}>
+                  {year.label}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
+        <Field label={t("admin.years.to")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="rollover-to"
+              value={view.toYearId}
+              disabled={frozen}
+              onChange={(event) => controller.setTo(event.target.value)}
+            >
+              {years.map((year) => (
+                <option key={year.id} value={year.id}>
+                  {year.label}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
       </div>
       {!ordered ? <p className="vx-field-hint">{t("admin.years.order")}</p> : null}
 
@@ -252,27 +247,24 @@ function MappingSelect({
   onChange(target: string | null): void;
 }) {
   const { t } = useI18n();
-  const id = useId();
   return (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={id}>
-        {t("admin.years.target", { name: classLabel(room) })}
-      </label>
-      <select
-        id={id}
-        className="vx-field-control"
-        data-testid={`rollover-map-${room.id}`}
-        value={value}
-        disabled={disabled}
-        onChange={(event) => onChange(event.target.value === "" ? null : event.target.value)}
-      >
-        <option value="">{t("admin.years.notMapped")}</option>
-        {targets.map((target) => (
-          <option key={target.id} value={target.id}>
-            {classLabel(target)}
-          </option>
-        ))}
-      </select>
-    </div>
+    <Field label={t("admin.years.target", { name: classLabel(room) })}>
+      {(control) => (
+        <select
+          {...control}
+          data-testid={`rollover-map-${room.id}`}
+          value={value}
+          disabled={disabled}
+          onChange={(event) => onChange(event.target.value === "" ? null : event.target.value)}
+        >
+          <option value="">{t("admin.years.notMapped")}</option>
+          {targets.map((target) => (
+            <option key={target.id} value={target.id}>
+              {classLabel(target)}
+            </option>
+          ))}
+        </select>
+      )}
+    </Field>
   );
 }

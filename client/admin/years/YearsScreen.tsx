@@ -1,6 +1,8 @@
 import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
 import type {
@@ -118,8 +120,6 @@ function YearForm({
   const [endsOn, setEndsOn] = useState("");
   const titleId = useId();
   const hintId = useId();
-  const labelHintId = useId();
-  const ids = { label: useId(), start: useId(), end: useId() };
   const valid = yearFormValid(label, startsOn, endsOn);
 
   const submit = async (event: FormEvent) => {
@@ -148,63 +148,50 @@ function YearForm({
         {t("admin.years.createHint")}
       </p>
       <div className="vx-admin-form">
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.label}>
-            {t("admin.years.label")}
-          </label>
-          <input
-            id={ids.label}
-            className="vx-field-control"
-            data-testid="year-label"
-            autoComplete="off"
-            placeholder="2027-28"
-            aria-describedby={labelHintId}
-            value={label}
-            readOnly={runner.busy}
-            onChange={(event) => !runner.busy && setLabel(event.target.value)}
-          />
-          <span className="vx-field-hint" id={labelHintId}>
-            {t("admin.years.labelHint")}
-          </span>
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.start}>
-            {t("admin.years.startsOn")}
-          </label>
-          <input
-            id={ids.start}
-            type="date"
-            className="vx-field-control"
-            data-testid="year-start"
-            value={startsOn}
-            readOnly={runner.busy}
-            onChange={(event) => !runner.busy && setStartsOn(event.target.value)}
-          />
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.end}>
-            {t("admin.years.endsOn")}
-          </label>
-          <input
-            id={ids.end}
-            type="date"
-            className="vx-field-control"
-            data-testid="year-end"
-            value={endsOn}
-            min={startsOn || undefined}
-            readOnly={runner.busy}
-            onChange={(event) => !runner.busy && setEndsOn(event.target.value)}
-          />
-        </div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="year-save"
-          disabled={!valid || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("admin.years.create")}
-        </button>
+        <Field label={t("admin.years.label")} hint={t("admin.years.labelHint")}>
+          {(control) => (
+            <input
+              {...control}
+              data-testid="year-label"
+              autoComplete="off"
+              placeholder="2027-28"
+              value={label}
+              readOnly={runner.busy}
+              onChange={(event) => !runner.busy && setLabel(event.target.value)}
+            />
+          )}
+        </Field>
+        <Field label={t("admin.years.startsOn")}>
+          {(control) => (
+            <input
+              {...control}
+              type="date"
+              data-testid="year-start"
+              value={startsOn}
+              readOnly={runner.busy}
+              onChange={(event) => !runner.busy && setStartsOn(event.target.value)}
+            />
+          )}
+        </Field>
+        <Field label={t("admin.years.endsOn")}>
+          {(control) => (
+            <input
+              {...control}
+              type="date"
+              data-testid="year-end"
+              value={endsOn}
+              min={startsOn || undefined}
+              readOnly={runner.busy}
+              onChange={(event) => !runner.busy && setEndsOn(event.target.value)}
+            />
+          )}
+        </Field>
+        <FormActions
+          submit={t("admin.years.create")}
+          testId="year-save"
+          ready={valid}
+          busy={runner.busy}
+        />
       </div>
       <ActionErrorNotice error={runner.error} />
     </form>

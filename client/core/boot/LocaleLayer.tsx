@@ -13,9 +13,15 @@ import {
 } from "../i18n/localeController";
 import { createLocaleSource, type LocaleSource } from "../i18n/localeSource";
 import type { Result } from "../result";
+import type { Api } from "../service";
 import { setAppearance } from "../settings/appearance";
 import type { AppDeps } from "./appDeps";
 import type { SessionLocale } from "./sessionController";
+
+/** What the layer needs of the container: a demo's welcome hands it these before one exists. */
+export interface LocaleDeps extends Pick<AppDeps, "store" | "demo"> {
+  api: { session: Pick<Api["session"], "setLocale"> };
+}
 
 export interface LocaleLayerValue extends SessionLocale {
   controller: LocaleController;
@@ -27,7 +33,7 @@ export interface LocaleLayerValue extends SessionLocale {
  * fetch its catalogue first. The demo's store does not outlive the page, so its choices are not
  * noted: the next start would not find them.
  */
-function notingStore(deps: Pick<AppDeps, "store" | "demo">): LocaleStore {
+function notingStore(deps: Pick<LocaleDeps, "store" | "demo">): LocaleStore {
   return {
     get: (key) => deps.store.get(key),
     async set(key, value) {
@@ -38,7 +44,7 @@ function notingStore(deps: Pick<AppDeps, "store" | "demo">): LocaleStore {
 }
 
 export function createLocaleLayer(
-  deps: Pick<AppDeps, "store" | "api" | "demo">,
+  deps: LocaleDeps,
   source: LocaleSource,
   resetAppearance: () => void = () => {
     setAppearance("light");
@@ -65,7 +71,7 @@ export function LocaleLayer({
   deps,
   children,
 }: {
-  deps: Pick<AppDeps, "store" | "api" | "demo">;
+  deps: LocaleDeps;
   children: (layer: LocaleLayerValue) => ReactNode;
 }) {
   // The start fetched the catalogue of the device's language; it shows until the controller has

@@ -31,6 +31,12 @@ const UpdateScreen = lazyView(
   loader,
 );
 
+/** The frame and the school choice, fetched ahead of the sign-in that needs them. */
+export function preloadSignedInViews() {
+  AppFrame.preload();
+  MembershipChoice.preload();
+}
+
 function whenIdle(run: () => void): () => void {
   const timer = setTimeout(run, 0);
   return () => clearTimeout(timer);
@@ -74,10 +80,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
   const { kind } = view.state;
   useEffect(() => {
     if (kind === "signed_out" || (kind === "boot" && !deps.demo)) {
-      return whenIdle(() => {
-        AppFrame.preload();
-        MembershipChoice.preload();
-      });
+      return whenIdle(preloadSignedInViews);
     }
   }, [kind, deps.demo]);
 

@@ -1,32 +1,17 @@
 import { createRoot } from "react-dom/client";
 import { browserPlatform } from "../frame/platform";
 import { applyTitlebarRule } from "../frame/titlebar";
-import { runSignOutProcedure } from "../gates/signOut";
 import { loadCatalog } from "../i18n/catalog";
 import { readLanguageHint } from "../i18n/languageHint";
-import { isInsideHost } from "../host";
+import { isInsideHost } from "../host/bridge";
 import { applyStoredPreferences } from "../settings/boot";
+import type { KeyValueStore } from "../store/keyValueStore";
 import { ensureTokenStyle } from "../theme";
 import type { AppDeps } from "./appDeps";
-import { AppPartsProvider, EMPTY_PARTS } from "./appParts";
 import type { AppParts } from "./appParts";
-import { createCompositionRoot, type CompositionRoot } from "./compositionRoot";
-import { LocaleLayer } from "./LocaleLayer";
+import type { AppStart } from "./appRoot";
+import { DemoStart } from "./DemoStart";
 import { RenderRoot } from "./RenderRoot";
-import { ServicesProvider } from "./ServicesProvider";
-import { SessionRoot } from "./SessionRoot";
-
-export function renderApp(deps: AppDeps, parts: AppParts = EMPTY_PARTS) {
-  return (
-    <ServicesProvider deps={deps}>
-      <AppPartsProvider parts={parts}>
-        <LocaleLayer deps={deps}>
-          {(layer) => <SessionRoot deps={deps} layer={layer} />}
-        </LocaleLayer>
-      </AppPartsProvider>
-    </ServicesProvider>
-  );
-}
 
 /**
  * Starts the first create() at once, so the demo chunk or the host's answers are on their way
@@ -43,31 +28,40 @@ export function startedEarly(create: () => Promise<AppDeps>): () => Promise<AppD
   };
 }
 
-/** Runs once when the script loads. */
-export function bootstrap(
-  parts: AppParts,
-  doc: Document = document,
-  root: CompositionRoot = createCompositionRoot(undefined, parts.device),
-) {
+// Inside the host the checks decide the first screen; the container is started with the script.
+function hostRoot(load: () => Promise<AppStart>) {
+  let app: AppStart | null = null;
+  const create = startedEarly(async () => {
+    app = await load();
+    return app.create();
+  });
+  // The root renders the app only with a container, which comes after the module that made it.
+  return (
+    <RenderRoot
+      create={create}
+      renderApp={(deps) => app?.renderApp(deps)}
+      endSession={(deps) => app?.endSession(deps) ?? Promise.resolve()}
+    />
+  );
+}
+
+/**
+ * Runs once when the script loads. The script carries the welcome; the container, the session
+ * and the screens after it come in chunks, `loadParts` the roles' own.
+ */
+export function bootstrap(loadParts: () => Promise<AppParts>, doc: Document = document) {
   ensureTokenStyle(doc);
   applyStoredPreferences();
-  applyTitlebarRule(browserPlatform(), isInsideHost(), doc.documentElement);
+  const insideHost = isInsideHost();
+  applyTitlebarRule(browserPlatform(), insideHost, doc.documentElement);
   const element = doc.getElementById("root");
   if (!element) return;
-  const create = startedEarly(() => root.create());
-  const render = () =>
-    createRoot(element).render(
-      <RenderRoot
-        create={create}
-        renderApp={(deps) => renderApp(deps, parts)}
-        endSession={(deps) =>
-          runSignOutProcedure(
-            { ...deps, keptOnInvoluntaryEnd: parts.device.keptOnInvoluntaryEnd },
-            { keepPublic: false, reason: "session_ended" },
-          )
-        }
-      />,
+  const load = (demoStore?: KeyValueStore) =>
+    Promise.all([import("./appRoot"), loadParts()]).then(([module, parts]) =>
+      module.appStart(parts, demoStore),
     );
+  const view = insideHost ? hostRoot(load) : <DemoStart load={load} />;
+  const render = () => createRoot(element).render(view);
   // Every text waits for the catalogue of the language last in force (fetching since the entry
   // began); without it, English; without that, the screens still work and show their keys.
   const hint = readLanguageHint();

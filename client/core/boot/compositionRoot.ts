@@ -26,7 +26,7 @@ import type { AppInfo, ServiceConfig } from "../service/config";
 import { createSealedBoxFactory } from "../signin/sealedBox";
 import { cryptoRandom } from "../signin/randomState";
 import { createSignInFlow } from "../signin/signInFlow";
-import { createClientStore } from "../store";
+import { createClientStore, type KeyValueStore } from "../store";
 import type { AppDeps, AppWindow, Connectivity, DeepLinks, SchoolLocaleReader } from "./appDeps";
 import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import { createConnectivity } from "./connectivity";
@@ -36,6 +36,7 @@ import { createHostImageLoader, createImageLoader } from "./images";
 import { newLabEventId } from "./newId";
 import { createPageVideos, desktopVideos } from "./videos";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
+import { DEMO_APP } from "./demoApp";
 import { loadDemoModule } from "./demoModule";
 
 export interface CompositionRoot {
@@ -71,8 +72,7 @@ export function settingsLocale(api: Pick<Api, "schoolAdmin">): SchoolLocaleReade
   };
 }
 
-/** Outside the host the demo speaks as the defined default client. */
-export const DEMO_APP: AppInfo = { platform: "macos", version: "1.0.0" };
+export { DEMO_APP };
 
 function hasService(config: HostConfig): config is HostConfig & {
   apiBaseUrl: string;
@@ -84,17 +84,23 @@ function hasService(config: HostConfig): config is HostConfig & {
 /**
  * The container over the in-memory demo workspace. The demo is fetched only here, so a build
  * that runs against the service never loads it. host: the binding when the demo runs inside the
- * host, where a blob download has nowhere to go and exports go through its save dialog.
+ * host, where a blob download has nowhere to go and exports go through its save dialog. store:
+ * the store a welcome shown before the workspace existed already wrote to.
  */
 export async function createDemoContainer(
   env: CompositionEnvironment,
   app: AppInfo,
   device: DeviceRecords = NO_DEVICE_RECORDS,
   host?: HostBinding,
+  store?: KeyValueStore,
 ): Promise<AppDeps> {
   const { createDemoWorkspace } = await loadDemoModule();
   const connectivity = env.connectivity();
-  const demo = createDemoWorkspace({ now: env.now, isOnline: connectivity.isOnline });
+  const demo = createDemoWorkspace({
+    now: env.now,
+    isOnline: connectivity.isOnline,
+    ...(store ? { store } : {}),
+  });
   return demoContainerOver(demo, { ...env, connectivity: () => connectivity }, app, device, host);
 }
 
@@ -224,14 +230,20 @@ function createRealContainer(
   };
 }
 
-/** `device` is the roles' answer for what they keep on this device (the lab outbox among it). */
+/**
+ * `device` is the roles' answer for what they keep on this device (the lab outbox among it);
+ * `demoStore` the store of a demo whose welcome came before its workspace.
+ */
 export function createCompositionRoot(
   env: CompositionEnvironment = browserEnvironment,
   device: DeviceRecords = NO_DEVICE_RECORDS,
+  demoStore?: KeyValueStore,
 ): CompositionRoot {
   return {
     async create() {
-      if (!env.insideHost()) return createDemoContainer(env, DEMO_APP, device);
+      if (!env.insideHost()) {
+        return createDemoContainer(env, DEMO_APP, device, undefined, demoStore);
+      }
       const binding = env.binding();
       const shell = createShell(binding);
       const host = await shell.config();

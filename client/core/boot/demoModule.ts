@@ -1,5 +1,4 @@
 import type * as DemoModule from "../../demo";
-import { isInsideHost } from "../host/bridge";
 
 let loading: Promise<typeof DemoModule> | null = null;
 
@@ -10,13 +9,4 @@ export function loadDemoModule(): Promise<typeof DemoModule> {
     throw error;
   });
   return loading;
-}
-
-/**
- * Outside the host the app always runs the demo, so the entry asks for its chunk before the rest
- * of the entry script has even run. Inside the host only the host's configuration tells, and the
- * composition root asks then.
- */
-export function fetchDemoEarly(insideHost: () => boolean = isInsideHost) {
-  if (!insideHost()) loadDemoModule().catch(() => undefined);
 }

@@ -5,7 +5,7 @@ import { helpRoute, settingsRoute, whatsNewRoute } from "../settings/routes";
 import type { Api } from "../service";
 import type { SchoolLocaleReader } from "./appDeps";
 import { NO_DEVICE_RECORDS, type AppParts, type DeviceRecords } from "./appParts";
-import { renderApp } from "./bootstrap";
+import { renderApp } from "./appRoot";
 import {
   DEMO_APP,
   demoContainerOver,

@@ -84,6 +84,27 @@ function clearOwnWebKeys(storage: Storage | null) {
   }
 }
 
+function restorePreferences(local: Storage | null, kept: Map<string, string>) {
+  for (const [key, value] of kept) {
+    try {
+      local?.setItem(key, value);
+    } catch {
+      // A preference that cannot be restored falls back to its default.
+    }
+  }
+}
+
+/**
+ * What a session that ended without the user leaves in the page's storages: the device's
+ * preferences only. A demo that starts on its welcome, with nobody to sign out, clears them so.
+ */
+export function clearSessionWebKeys(web: WebStorages = pageStorages()) {
+  const kept = copyPublicPreferences(web.local);
+  clearOwnWebKeys(web.local);
+  clearOwnWebKeys(web.session);
+  restorePreferences(web.local, kept);
+}
+
 // A failed wipe is followed by removing every key one by one; only an empty store (apart from
 // what an involuntary end keeps, and what other members left) counts as signed out.
 async function clearStore(
@@ -180,13 +201,7 @@ export async function runSignOutProcedure(
       // The language then starts as English next time; nothing else depends on it.
     }
   }
-  for (const [key, value] of keptWeb) {
-    try {
-      web.local?.setItem(key, value);
-    } catch {
-      // A preference that cannot be restored falls back to its default.
-    }
-  }
+  restorePreferences(web.local, keptWeb);
 
   if (!cleared) throw new Error(SIGN_OUT_INCOMPLETE);
   return keptLocale;

@@ -64,4 +64,29 @@ describe("form field", () => {
     expect(screen.getByRole("group", { name: "Thumbnail" })).toHaveClass("vx-field");
     expect(screen.getByLabelText("Choose an image")).toHaveAccessibleDescription("PNG or JPEG");
   });
+
+  it.each([
+    ["below where the count starts", 79, null, false],
+    ["from where the count starts", 80, "vx-field-hint", false],
+    ["at the limit", 100, "vx-field-hint", false],
+    ["over the limit", 101, "vx-field-error", true],
+  ])("counts characters %s", (_case, used, countClass, invalid) => {
+    render(
+      <Field label="Evidence" hint="What you saw" count={{ used, max: 100, from: 80 }}>
+        {(control) => <textarea {...control} />}
+      </Field>,
+    );
+    const box = screen.getByLabelText("Evidence");
+    const count = `${used} of 100 characters`;
+    if (countClass === null) {
+      expect(box).toHaveAccessibleDescription("What you saw");
+      expect(screen.queryByText(count)).toBeNull();
+    } else {
+      expect(box).toHaveAccessibleDescription(`What you saw ${count}`);
+      expect(screen.getByText(count)).toHaveClass(countClass);
+      expect(screen.getByText(count)).toHaveAttribute("aria-live", "polite");
+    }
+    if (invalid) expect(box).toHaveAttribute("aria-invalid", "true");
+    else expect(box).not.toHaveAttribute("aria-invalid");
+  });
 });

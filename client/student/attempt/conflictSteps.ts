@@ -43,6 +43,7 @@ export async function selectionReread(s: SessionCore): Promise<boolean> {
     scope: conflictScope(s.conflicts),
     own: s.sent.view(),
     onlyWriter: s.soleWriterOf(read.value),
+    otherWriter: s.otherWriterIn(read.value),
   });
   s.adopt(read.value, localEpoch);
   s.queue = Q.rebase(s.queue, read.value.attempt.revision);
@@ -78,6 +79,7 @@ export async function revisionReread(s: SessionCore): Promise<"continue" | "stop
     scope,
     own: s.sent.view(),
     onlyWriter: s.soleWriterOf(read.value),
+    otherWriter: s.otherWriterIn(read.value),
   });
   s.adopt(read.value, localEpoch);
   if (read.value.attempt.state !== "in_progress") {

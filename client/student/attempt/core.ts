@@ -37,6 +37,16 @@ export type Listener = (snapshot: SessionSnapshot) => void;
 export const persistRetryMs = 1000;
 export const maxBackoffMs = 30000;
 
+export function otherWriterSince(
+  classTest: boolean,
+  base: { writerEpoch?: number; revision?: number },
+  server: AttemptRecord,
+): boolean {
+  if (!classTest || base.writerEpoch === undefined || base.writerEpoch === server.writerEpoch)
+    return false;
+  return base.revision === undefined || server.revision >= base.revision + 2;
+}
+
 // A retry time further ahead than its longest wait means the clock was set back: it is due now.
 export function due(now: number, at: number, longestWait: number): boolean {
   return now >= at || at - now > longestWait;
@@ -229,6 +239,7 @@ export abstract class SessionCore {
       scope: conflictScope(this.conflicts),
       own: this.sent.view(),
       onlyWriter: this.soleWriterOf(view),
+      otherWriter: this.otherWriterIn(view),
     });
     this.adopt(view, this.view.attempt.writerEpoch);
   }
@@ -242,6 +253,12 @@ export abstract class SessionCore {
       this.writerGranted &&
       view.attempt.writerEpoch === this.view.attempt.writerEpoch
     );
+  }
+
+  // A class test read under an epoch this device does not hold, another device having taken it
+  // over, with room since the base for a send of this device's to land and then be written over.
+  otherWriterIn(view: AttemptView): boolean {
+    return otherWriterSince(this.isClassTest, this.view.attempt, view.attempt);
   }
 
   canEdit(index: number): boolean {

@@ -4,6 +4,7 @@ import { alignCopy, copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/
 import type { DeviceCopy } from "../sync/deviceCopy";
 import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
+import { otherWriterSince } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
 import { grantMatches, writerGrantKey } from "./records";
 import { discardDrafts } from "./staging";
@@ -62,10 +63,20 @@ async function restore(s: SessionCore): Promise<boolean> {
       (mayLand(a) || !answersEqual(a.answer, held.answers[a.itemIndex] ?? null)) &&
       !overtaken.answers.has(a.itemIndex),
   );
-  const marks = copy.marks.filter(
+  const differs = copy.marks.filter(
     (m) =>
       (markMayLand(m) || held.countMarked.includes(m.itemIndex) !== m.counted) &&
       !overtaken.marks.has(m.itemIndex),
+  );
+  // A choice group is judged as a whole: next to a mark still to send, the group's other marks
+  // are the device's side too, even those the service happens to hold already.
+  const groupOf = (i: number) => held.choiceGroups.find((g) => g.itemIndexes.includes(i));
+  const sending = new Set(differs.map((m) => groupOf(m.itemIndex)));
+  sending.delete(undefined);
+  const marks = copy.marks.filter(
+    (m) =>
+      differs.includes(m) ||
+      (!overtaken.marks.has(m.itemIndex) && sending.has(groupOf(m.itemIndex))),
   );
   for (const a of answers) s.queue = Q.stageAnswer(s.queue, a.itemIndex, a.answer);
   for (const m of marks) s.queue = Q.stageMark(s.queue, m.itemIndex, m.counted);
@@ -88,6 +99,11 @@ async function restore(s: SessionCore): Promise<boolean> {
     baseMarked: copy.baseMarked ?? null,
     scope: copy.unresolved ?? null,
     own: s.sent.view(),
+    otherWriter: otherWriterSince(
+      s.isClassTest,
+      { writerEpoch: copy.writerEpoch, revision: copy.baseRevision },
+      s.view.attempt,
+    ),
   });
   s.adopt(s.view);
   if (leaseChanged && copy.writerEpoch !== undefined) {

@@ -10,15 +10,29 @@ import { runRoadScenario } from "./testing/scenario";
 const env = process.env;
 const scenarios = Number(env.VX_ROAD_SCENARIOS ?? 150);
 const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
-// Seeds that once failed, run with every default run: practice meeting another device and the
-// deadline (a draft under a conflict), and a value another device wrote after one this device
-// had sent before a restart.
-const regressionSeeds = env.VX_ROAD_SEED === undefined ? [80301, 90144, 91893, 90465] : [];
+// Seeds that once failed, run with every default run (some with another device forced in, as
+// they failed then): practice meeting another device and the deadline (a draft under a
+// conflict); a value another device wrote after one this device had sent before a restart; an
+// answer another device set back after this device's send whose reply was lost; a sign-out right
+// after a takeover; count marks of one group across a restart and a stale conflict panel.
+const regressionSeeds: { seed: number; others?: boolean }[] =
+  env.VX_ROAD_SEED === undefined
+    ? [
+        { seed: 80301 },
+        { seed: 90144 },
+        { seed: 91893 },
+        { seed: 90465 },
+        { seed: 2125 },
+        { seed: 11625, others: true },
+        { seed: 10351, others: true },
+        { seed: 11287, others: true },
+      ]
+    : [];
 
 // Every dimension is drawn on its own from a stream of the seed's (not the scenario's own, which
 // plays the student and the faults), so each combination occurs: practice with another device
 // and a final submit, clock skew with keeping the service's answers, and so on.
-function scenarioOf(seed: number): RoadScenario {
+function scenarioOf(seed: number, forceOthers?: boolean): RoadScenario {
   let a = Math.imul(seed, 2654435761) >>> 0;
   const draw = () => {
     a = (a + 0x6d2b79f5) >>> 0;
@@ -45,7 +59,9 @@ function scenarioOf(seed: number): RoadScenario {
     ...drawn,
     seed,
     purpose,
-    others: env.VX_ROAD_OTHERS === "1" ? true : env.VX_ROAD_OTHERS === "0" ? false : drawn.others,
+    others:
+      forceOthers ??
+      (env.VX_ROAD_OTHERS === "1" ? true : env.VX_ROAD_OTHERS === "0" ? false : drawn.others),
     outage: drawn.outage && purpose === "assignment",
   };
 }
@@ -66,11 +82,14 @@ describe("the road of one answer under faults", () => {
       const failures: string[] = [];
       let ran = 0;
       const seeds = [
-        ...Array.from({ length: scenarios }, (_, k) => firstSeed + k),
+        ...Array.from({ length: scenarios }, (_, k) => ({
+          seed: firstSeed + k,
+          others: undefined,
+        })),
         ...regressionSeeds,
       ];
-      for (const seed of seeds) {
-        const sc = scenarioOf(seed);
+      for (const { seed, others } of seeds) {
+        const sc = scenarioOf(seed, others);
         ran += 1;
         let done = false;
         let error: unknown = null;
@@ -110,8 +129,8 @@ describe("the road of one answer under faults", () => {
         submit: 0,
         paper: 0,
       };
-      for (const seed of seeds) {
-        const sc = scenarioOf(seed);
+      for (const { seed, others } of seeds) {
+        const sc = scenarioOf(seed, others);
         if (sc.others) counts.others += 1;
         if (sc.submit) counts.submit += 1;
         if (sc.purpose === "practice") counts.practice += 1;
@@ -121,7 +140,7 @@ describe("the road of one answer under faults", () => {
         if (sc.paper) counts.paper += 1;
       }
       console.info(
-        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${failures.length} failed`,
+        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.map((r) => r.seed).join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${failures.length} failed`,
       );
       if (failures.length > 0)
         console.error(

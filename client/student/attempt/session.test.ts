@@ -164,6 +164,35 @@ describe("save refusals", () => {
     expect(world.service.inspect(session.attemptId)!.record.answers[2]).toEqual(yes);
   });
 
+  // The save of "yes" lands but its reply is lost; another device then takes over and sets the
+  // question back. Nothing tells this device its "yes" ever stood, so it must ask, not resend.
+  it.each([
+    ["learning of the takeover from a refused save", false],
+    ["after a restart", true],
+  ])(
+    "asks about an answer another device set back after its save landed unanswered, %s",
+    async (_, restart) => {
+      const world = makeWorld();
+      let session = await startClassTest(world);
+      world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_after" } });
+      await session.answer(2, yes);
+      await session.flush();
+      expect(session.snapshot().status).toBe("offline");
+      world.service.otherDeviceTakeOver(session.attemptId);
+      world.service.otherDeviceSave(session.attemptId, [{ itemIndex: 2, answer: null }]);
+      if (restart) {
+        session.dispose();
+        session = await world.open(session.attemptId);
+      } else await session.flush();
+      expect(session.snapshot().failure).toBe("lease_lost");
+      expect(await session.takeOver()).toBe(true);
+      expect(session.snapshot().conflicts?.answers).toEqual([
+        { itemIndex: 2, deviceAnswer: yes, serverAnswer: null },
+      ]);
+      expect(world.service.inspect(session.attemptId)!.record.answers[2]).toBeNull();
+    },
+  );
+
   it("takes a revision conflict from a duplicated save as its own landing, not another's", async () => {
     const world = makeWorld();
     const session = await startClassTest(world);
@@ -634,6 +663,29 @@ describe("a restart after saves the device copy could not follow", () => {
     expect(reopened.snapshot().conflicts?.answers).toEqual([
       { itemIndex: 2, deviceAnswer: older, serverAnswer: newer },
     ]);
+  });
+});
+
+describe("count marks kept over a restart", () => {
+  it("keeps the student's tick that another device's tick happens to match, beside one still unsent", async () => {
+    const world = makeWorld();
+    const attemptId = classTest(world, { purpose: "practice", durationMs: null });
+    let session = await world.open(attemptId);
+    // Items 5 and 6 form a group where one answer counts. The tick of 6 goes out and no reply
+    // comes; another device ticks 5; here the student moves the tick from 6 to 5 offline.
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    expect(await session.markCounted(6, true)).toBeNull();
+    await session.flush();
+    world.service.otherDeviceSave(attemptId, [], [{ itemIndex: 5, counted: true }]);
+    expect(await session.markCounted(6, false)).toBeNull();
+    expect(await session.markCounted(5, true)).toBeNull();
+    session.dispose();
+    session = await world.open(attemptId);
+    expect(session.snapshot().conflicts).toBeNull();
+    expect(session.snapshot().marked).toEqual([5]);
+    await session.flush();
+    expect(session.snapshot().status).toBe("saved");
+    expect(world.service.inspect(attemptId)!.record.countMarked).toEqual([5]);
   });
 });
 

@@ -1,5 +1,6 @@
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { MessageKey } from "../../core/i18n/catalog";
 import type { JournalEntryStatus } from "../../core/service/catalogue/student";
 import { ok } from "../../core/result";
@@ -43,9 +44,6 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
   const runner = useActionRunner();
   const [doing, setDoing] = useState<"save" | "export" | null>(null);
   const [savedAs, setSavedAs] = useState<string | null>(null);
-  const selectId = useId();
-  const textId = useId();
-  const countId = useId();
 
   const sop = selectedSop(journal, memory.picked);
   const current = sop ? currentEntries(journal).get(sop.sopKey) : undefined;
@@ -157,58 +155,46 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
 
       {!journal.signedOff && sop && open.length > 0 ? (
         <div className="vx-stack-tight">
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={selectId}>
-              {t("mobile.journals.newEntry", { sop: sopLabel(sop.sopKey) })}
-            </label>
-            <select
-              id={selectId}
-              className="vx-field-control"
-              data-testid="journal-sop"
-              value={sop.sopKey}
-              disabled={busy}
-              onChange={(event) => {
-                const picked = event.target.value;
-                remember((m) => ({ ...m, picked }));
-              }}
-            >
-              {open.map((s) => (
-                <option key={s.sopKey} value={s.sopKey}>
-                  {sopLabel(s.sopKey)}
-                </option>
-              ))}
-            </select>
-          </div>
+          <Field label={t("mobile.journals.newEntry", { sop: sopLabel(sop.sopKey) })}>
+            {(control) => (
+              <select
+                {...control}
+                data-testid="journal-sop"
+                value={sop.sopKey}
+                disabled={busy}
+                onChange={(event) => {
+                  const picked = event.target.value;
+                  remember((m) => ({ ...m, picked }));
+                }}
+              >
+                {open.map((s) => (
+                  <option key={s.sopKey} value={s.sopKey}>
+                    {sopLabel(s.sopKey)}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
           {writable ? (
             <>
-              <div className="vx-field">
-                <label className="vx-field-label" htmlFor={textId}>
-                  {t("journal.evidence")}
-                </label>
-                <textarea
-                  id={textId}
-                  className="vx-field-control"
-                  data-testid="journal-evidence"
-                  rows={5}
-                  value={text}
-                  disabled={busy}
-                  aria-invalid={used > MAX_EVIDENCE || undefined}
-                  aria-describedby={used >= COUNT_FROM ? countId : undefined}
-                  onChange={(event) => {
-                    const value = event.target.value;
-                    remember((m) => ({ ...m, drafts: { ...m.drafts, [sop.sopKey]: value } }));
-                  }}
-                />
-                {used >= COUNT_FROM ? (
-                  <p
-                    id={countId}
-                    className={used > MAX_EVIDENCE ? "vx-field-error" : "vx-field-hint"}
-                    aria-live="polite"
-                  >
-                    {t("common.charCount", { used, max: MAX_EVIDENCE })}
-                  </p>
-                ) : null}
-              </div>
+              <Field
+                label={t("journal.evidence")}
+                count={{ used, max: MAX_EVIDENCE, from: COUNT_FROM }}
+              >
+                {(control) => (
+                  <textarea
+                    {...control}
+                    data-testid="journal-evidence"
+                    rows={5}
+                    value={text}
+                    disabled={busy}
+                    onChange={(event) => {
+                      const value = event.target.value;
+                      remember((m) => ({ ...m, drafts: { ...m.drafts, [sop.sopKey]: value } }));
+                    }}
+                  />
+                )}
+              </Field>
               <div>
                 <button
                   type="button"

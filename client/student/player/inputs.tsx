@@ -1,5 +1,6 @@
 import { useId } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import {
   booleanAnswer,
   matchOf,
@@ -32,12 +33,6 @@ function letterOf(position: number): string {
   return letters[position] ?? String(position + 1);
 }
 
-function CharCount({ used }: { used: number }) {
-  const { t } = useI18n();
-  if (used < countFrom) return null;
-  return <p className="vx-field-hint">{t("common.charCount", { used, max: maxTextLength })}</p>;
-}
-
 function TextInput({
   index,
   question,
@@ -48,7 +43,6 @@ function TextInput({
   onCommit,
 }: AnswerInputProps) {
   const { t } = useI18n();
-  const id = useId();
   const body = question.body;
   const stored = answer?.kind === "text" ? answer.text : null;
   const starter = body.type === "programming" ? body.starterCode : "";
@@ -56,50 +50,53 @@ function TextInput({
   const change = (text: string) => onType(text.slice(0, maxTextLength));
   if (body.type === "fill_blank") {
     return (
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={id}>
-          {t("desktop.exam.answerLabel")}
-        </label>
-        <input
-          id={id}
-          className="vx-field-control"
-          data-testid="answer-blank"
-          data-item={index}
-          type="text"
-          autoComplete="off"
+      <Field
+        label={t("desktop.exam.answerLabel")}
+        count={{ used: value.length, max: maxTextLength, from: countFrom }}
+      >
+        {(control) => (
+          <input
+            {...control}
+            data-testid="answer-blank"
+            data-item={index}
+            type="text"
+            autoComplete="off"
+            maxLength={maxTextLength}
+            value={value}
+            disabled={disabled}
+            onChange={(e) => change(e.target.value)}
+            onBlur={onCommit}
+          />
+        )}
+      </Field>
+    );
+  }
+  const program = body.type === "programming";
+  return (
+    <Field
+      label={
+        program
+          ? t("player.program.label", { language: body.language })
+          : t("desktop.exam.answerLabel")
+      }
+      hint={program ? t("desktop.exam.programmingNote") : undefined}
+      count={{ used: value.length, max: maxTextLength, from: countFrom }}
+      controlClassName={program ? "vx-player-code" : undefined}
+    >
+      {(control) => (
+        <textarea
+          {...control}
+          data-testid={program ? "answer-program" : "answer-written"}
+          rows={program ? 15 : 6}
+          spellCheck={!program}
           maxLength={maxTextLength}
           value={value}
           disabled={disabled}
           onChange={(e) => change(e.target.value)}
           onBlur={onCommit}
         />
-        <CharCount used={value.length} />
-      </div>
-    );
-  }
-  const program = body.type === "programming";
-  return (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={id}>
-        {program
-          ? t("player.program.label", { language: body.language })
-          : t("desktop.exam.answerLabel")}
-      </label>
-      {program ? <p className="vx-field-hint">{t("desktop.exam.programmingNote")}</p> : null}
-      <textarea
-        id={id}
-        className={program ? "vx-field-control vx-player-code" : "vx-field-control"}
-        data-testid={program ? "answer-program" : "answer-written"}
-        rows={program ? 15 : 6}
-        spellCheck={!program}
-        maxLength={maxTextLength}
-        value={value}
-        disabled={disabled}
-        onChange={(e) => change(e.target.value)}
-        onBlur={onCommit}
-      />
-      <CharCount used={value.length} />
-    </div>
+      )}
+    </Field>
   );
 }
 
@@ -182,25 +179,31 @@ function MatchingInput({ question, answer, disabled, onAnswer }: AnswerInputProp
         ))}
       </ol>
       {body.left.map((left, position) => (
-        <label key={left.id} className="vx-field">
-          <span className="vx-field-label" lang="en">
-            {letterOf(position)}. {left.text}
-          </span>
-          <select
-            className="vx-field-control"
-            data-testid={`match-${left.id}`}
-            value={matchOf(answer, left.id)}
-            disabled={disabled}
-            onChange={(e) => onAnswer(setMatch(answer, left.id, e.target.value))}
-          >
-            <option value="">{t("player.matching.none")}</option>
-            {body.right.map((r, n) => (
-              <option key={r.id} value={r.id} lang="en">
-                {`${n + 1}. ${r.text}`}
-              </option>
-            ))}
-          </select>
-        </label>
+        <Field
+          key={left.id}
+          label={
+            <span lang="en">
+              {letterOf(position)}. {left.text}
+            </span>
+          }
+        >
+          {(control) => (
+            <select
+              {...control}
+              data-testid={`match-${left.id}`}
+              value={matchOf(answer, left.id)}
+              disabled={disabled}
+              onChange={(e) => onAnswer(setMatch(answer, left.id, e.target.value))}
+            >
+              <option value="">{t("player.matching.none")}</option>
+              {body.right.map((r, n) => (
+                <option key={r.id} value={r.id} lang="en">
+                  {`${n + 1}. ${r.text}`}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
       ))}
     </div>
   );

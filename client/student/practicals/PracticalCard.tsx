@@ -1,5 +1,6 @@
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
 import { useActionRunner } from "../../core/ui/useActionRunner";
@@ -20,8 +21,6 @@ export function PracticalCard({ practical: p, draft, setDraft, deps }: Practical
   const runner = useActionRunner();
   const [confirming, setConfirming] = useState(false);
   const [notice, setNotice] = useState<{ late: boolean; already: boolean } | null>(null);
-  const fieldId = useId();
-  const countId = useId();
   const used = characters(draft);
 
   const send = async () => {
@@ -95,31 +94,21 @@ export function PracticalCard({ practical: p, draft, setDraft, deps }: Practical
         </p>
       ) : (
         <div className="vx-stack-tight">
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={fieldId}>
-              {t("mobile.practicals.evidence")}
-            </label>
-            <textarea
-              id={fieldId}
-              className="vx-field-control"
-              data-testid={`evidence-${p.id}`}
-              rows={6}
-              value={draft}
-              disabled={runner.busy}
-              aria-invalid={used > MAX_EVIDENCE || undefined}
-              aria-describedby={used >= COUNT_FROM ? countId : undefined}
-              onChange={(event) => setDraft(event.target.value)}
-            />
-            {used >= COUNT_FROM ? (
-              <p
-                id={countId}
-                className={used > MAX_EVIDENCE ? "vx-field-error" : "vx-field-hint"}
-                aria-live="polite"
-              >
-                {t("common.charCount", { used, max: MAX_EVIDENCE })}
-              </p>
-            ) : null}
-          </div>
+          <Field
+            label={t("mobile.practicals.evidence")}
+            count={{ used, max: MAX_EVIDENCE, from: COUNT_FROM }}
+          >
+            {(control) => (
+              <textarea
+                {...control}
+                data-testid={`evidence-${p.id}`}
+                rows={6}
+                value={draft}
+                disabled={runner.busy}
+                onChange={(event) => setDraft(event.target.value)}
+              />
+            )}
+          </Field>
           <div>
             <button
               type="button"

@@ -1,8 +1,9 @@
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticeResult } from "../../core/service/catalogue/attempts";
 import type { QuestionReportCategory } from "../../core/service/catalogue/student";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { Field } from "../../core/ui/Field";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { selfCheckView } from "../../shared/model/review";
 import { BookmarkButton } from "../practice/bookmarks/BookmarkButton";
@@ -35,7 +36,6 @@ function ReportForm({
   const [category, setCategory] = useState<QuestionReportCategory>("unclear");
   const [text, setText] = useState("");
   const [sent, setSent] = useState(false);
-  const ids = useId();
   if (sent) {
     return (
       <p
@@ -60,39 +60,39 @@ function ReportForm({
     <details className="vx-report" data-testid={`report-${index}`}>
       <summary>{t("practice.report.open", { n: index + 1 })}</summary>
       <div className="vx-stack-tight">
-        <label className="vx-field" htmlFor={`${ids}-category`}>
-          <span className="vx-field-label">{t("practice.report.category")}</span>
-          <select
-            id={`${ids}-category`}
-            className="vx-field-control"
-            data-testid={`report-category-${index}`}
-            value={category}
-            disabled={runner.busy}
-            onChange={(e) => setCategory(e.target.value as QuestionReportCategory)}
-          >
-            {CATEGORIES.map((c) => (
-              <option key={c} value={c}>
-                {t(`practice.report.category.${c}`)}
-              </option>
-            ))}
-          </select>
-        </label>
-        <label className="vx-field" htmlFor={`${ids}-text`}>
-          <span className="vx-field-label">{t("practice.report.explanation")}</span>
-          <textarea
-            id={`${ids}-text`}
-            className="vx-field-control"
-            rows={4}
-            data-testid={`report-explanation-${index}`}
-            value={text}
-            readOnly={runner.busy}
-            // Counted in characters as a person sees them, so a cut never halves one.
-            onChange={(e) => setText(cutToCodePoints(e.target.value, REPORT_MAX))}
-          />
-        </label>
-        {used >= REPORT_COUNT_FROM ? (
-          <p className="vx-field-hint">{t("common.charCount", { used, max: REPORT_MAX })}</p>
-        ) : null}
+        <Field label={t("practice.report.category")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid={`report-category-${index}`}
+              value={category}
+              disabled={runner.busy}
+              onChange={(e) => setCategory(e.target.value as QuestionReportCategory)}
+            >
+              {CATEGORIES.map((c) => (
+                <option key={c} value={c}>
+                  {t(`practice.report.category.${c}`)}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
+        <Field
+          label={t("practice.report.explanation")}
+          count={{ used, max: REPORT_MAX, from: REPORT_COUNT_FROM }}
+        >
+          {(control) => (
+            <textarea
+              {...control}
+              rows={4}
+              data-testid={`report-explanation-${index}`}
+              value={text}
+              readOnly={runner.busy}
+              // Counted in characters as a person sees them, so a cut never halves one.
+              onChange={(e) => setText(cutToCodePoints(e.target.value, REPORT_MAX))}
+            />
+          )}
+        </Field>
         <ActionErrorNotice error={runner.error} />
         <div>
           <button

@@ -68,6 +68,10 @@ export interface DetectInput {
   // The service's changes can only be this device's own: a class test read under the writer
   // epoch this device holds (nobody else can write under it). Only conflicts already open stay.
   onlyWriter?: boolean;
+  // Another device took the lease since the base was read and at least two writes landed since:
+  // a send of this device's that got no reply may have landed and been written over, so for
+  // items with such a send the base no longer shows the service left them alone.
+  otherWriter?: boolean;
 }
 
 export function detectConflicts({
@@ -78,15 +82,20 @@ export function detectConflicts({
   scope,
   own = noOwnSends,
   onlyWriter = false,
+  otherWriter = false,
 }: DetectInput): ConflictSet | null {
   const answers: AnswerConflict[] = [];
   const scoped = new Set(scope?.answerIndexes ?? []);
   for (const [i, device] of [...localAnswers(queue)].sort((a, b) => a[0] - b[0])) {
     const s = server.answers[i] ?? null;
-    const unchangedOnServer =
-      onlyWriter ||
-      (baseAnswers !== null && i < baseAnswers.length && answersEqual(baseAnswers[i], s)) ||
-      (own.answers.get(i) ?? []).some((a) => answersEqual(a, s));
+    const sent = own.answers.get(i) ?? [];
+    const ownLanded = sent.some((a) => answersEqual(a, s));
+    const baseHolds =
+      baseAnswers !== null &&
+      i < baseAnswers.length &&
+      answersEqual(baseAnswers[i], s) &&
+      !(otherWriter && sent.length > 0);
+    const unchangedOnServer = onlyWriter || baseHolds || ownLanded;
     if ((!scoped.has(i) && unchangedOnServer) || answersEqual(device, s)) continue;
     answers.push({ itemIndex: i, deviceAnswer: device, serverAnswer: s });
   }
@@ -105,11 +114,11 @@ export function detectConflicts({
     const unchangedOnServer =
       base !== null &&
       (onlyWriter ||
-        group.itemIndexes.every(
-          (i) =>
-            serverMarked.has(i) === base.has(i) ||
-            (own.marks.get(i) ?? []).includes(serverMarked.has(i)),
-        ));
+        group.itemIndexes.every((i) => {
+          const sent = own.marks.get(i) ?? [];
+          if (sent.includes(serverMarked.has(i))) return true;
+          return serverMarked.has(i) === base.has(i) && !(otherWriter && sent.length > 0);
+        }));
     if ((!inScope(scope, group) && unchangedOnServer) || sameList(deviceSide, serverSide)) continue;
     selections.push({
       sectionId: group.sectionId,

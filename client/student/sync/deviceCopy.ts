@@ -25,6 +25,8 @@ export interface DeviceCopy {
   versionIds?: string[];
   questionIds?: string[];
   baseAnswers?: Answer[];
+  // The revision the base was read at.
+  baseRevision?: number;
   baseMarked?: number[];
   unresolved?: ConflictScope | null;
   unconfirmed?: QueuedAnswer[];
@@ -69,6 +71,7 @@ export function buildDeviceCopy(
   copy.questionIds = view.items.map((i) => i.questionId);
   if (notKept.length > 0) copy.notKept = [...notKept];
   copy.baseAnswers = view.items.map((_, i) => view.answers[i] ?? null);
+  copy.baseRevision = view.revision;
   copy.baseMarked = markedWithConflicts(view.countMarked, conflicts);
   copy.unresolved = scope;
   // The batch out counts as sent: it may land whatever becomes of this copy's later writes.
@@ -190,6 +193,10 @@ export function parseDeviceCopy(text: string): DeviceCopy | null {
       base.push(read);
     }
     copy.baseAnswers = base;
+  }
+  if (v.baseRevision !== undefined && v.baseRevision !== null) {
+    if (!Number.isInteger(v.baseRevision)) return null;
+    copy.baseRevision = v.baseRevision as number;
   }
   if (v.baseMarked !== undefined && v.baseMarked !== null) {
     if (!Array.isArray(v.baseMarked) || !v.baseMarked.every(isIndex)) return null;

@@ -1,6 +1,8 @@
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import type { ChangeEvent, FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import type { GalleryItem } from "../../core/service/catalogue/gallery";
 import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -40,18 +42,7 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
   const { t } = useI18n();
   const runner = useActionRunner();
   const headingId = useId();
-  const ids = {
-    link: useId(),
-    linkCheck: useId(),
-    fileHint: useId(),
-    thumbHint: useId(),
-    title: useId(),
-    titleError: useId(),
-    description: useId(),
-    descriptionError: useId(),
-    chapter: useId(),
-    audienceError: useId(),
-  };
+  const audienceErrorId = useId();
   const [form, setForm] = useState<GalleryForm>(() =>
     item ? formFromItem(item) : newForm(classrooms),
   );
@@ -102,11 +93,9 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
   const videoCheck = form.videoFile ? checkFile(form.videoFile, "video") : null;
   const thumbCheck = form.thumbnailFile ? checkFile(form.thumbnailFile, "thumbnail") : null;
   const fileHint =
-    form.videoFile && videoCheck
-      ? t("desktop.gallery.fileBad")
-      : item?.source === "upload" && !form.videoFile
-        ? t("desktop.gallery.fileKeep")
-        : t("desktop.gallery.fileHint");
+    item?.source === "upload" && !form.videoFile
+      ? t("desktop.gallery.fileKeep")
+      : t("desktop.gallery.fileHint");
   const titleTooLong = problems.includes("title") && form.title.trim() !== "";
 
   return (
@@ -140,143 +129,129 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
       </fieldset>
 
       {form.source === "link" ? (
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.link}>
-            {t("desktop.gallery.link")}
-          </label>
-          <input
-            id={ids.link}
-            type="url"
-            className="vx-field-control"
-            data-testid="gallery-link"
-            placeholder={LINK_EXAMPLE}
-            autoComplete="off"
-            spellCheck={false}
-            value={form.url}
-            readOnly={runner.busy}
-            aria-invalid={check.kind === "problem" || undefined}
-            aria-describedby={ids.linkCheck}
-            onChange={(e) => edit({ url: e.target.value })}
-          />
-          <span
-            id={ids.linkCheck}
-            className={check.kind === "problem" ? "vx-field-error" : "vx-field-hint"}
-            data-testid="gallery-link-check"
-            aria-live="polite"
-          >
-            {check.kind === "ok"
+        <Field
+          label={t("desktop.gallery.link")}
+          messageTestId="gallery-link-check"
+          live
+          hint={
+            check.kind === "ok"
               ? t("desktop.gallery.linkOk", { provider: t(PROVIDER_KEYS[check.provider]) })
-              : check.kind === "problem"
-                ? t(`desktop.gallery.linkProblem.${check.problem}`)
-                : t("desktop.gallery.linkHint")}
-          </span>
-        </div>
+              : t("desktop.gallery.linkHint")
+          }
+          error={
+            check.kind === "problem" ? t(`desktop.gallery.linkProblem.${check.problem}`) : undefined
+          }
+        >
+          {(control) => (
+            <input
+              {...control}
+              type="url"
+              data-testid="gallery-link"
+              placeholder={LINK_EXAMPLE}
+              autoComplete="off"
+              spellCheck={false}
+              value={form.url}
+              readOnly={runner.busy}
+              onChange={(e) => edit({ url: e.target.value })}
+            />
+          )}
+        </Field>
       ) : (
-        <div className="vx-field">
-          <span className="vx-field-label">{t("desktop.gallery.file")}</span>
+        <Field
+          label={t("desktop.gallery.file")}
+          group
+          messageTestId="gallery-file-hint"
+          hint={fileHint}
+          error={videoCheck ? t("desktop.gallery.fileBad") : undefined}
+        >
+          {(control) => (
+            <div className="vx-cluster">
+              <label className="vx-button vx-button--secondary vx-file-button">
+                {t("desktop.gallery.chooseVideo")}
+                <input
+                  type="file"
+                  className="vx-visually-hidden"
+                  data-testid="gallery-file"
+                  accept={UPLOAD_LIMITS.video.types.join(",")}
+                  aria-describedby={control["aria-describedby"]}
+                  disabled={runner.busy}
+                  onChange={pick("videoFile")}
+                />
+              </label>
+              {form.videoFile ? (
+                <span className="vx-muted vx-gallery-editor__file">
+                  {t("desktop.gallery.chosenFile", { name: form.videoFile.name })}
+                </span>
+              ) : null}
+            </div>
+          )}
+        </Field>
+      )}
+
+      <Field
+        label={t("desktop.gallery.thumb")}
+        group
+        messageTestId="gallery-thumb-hint"
+        hint={t("desktop.gallery.thumbHint")}
+        error={thumbCheck ? t("desktop.gallery.thumbBad") : undefined}
+      >
+        {(control) => (
           <div className="vx-cluster">
             <label className="vx-button vx-button--secondary vx-file-button">
-              {t("desktop.gallery.chooseVideo")}
+              {t("desktop.gallery.chooseImage")}
               <input
                 type="file"
                 className="vx-visually-hidden"
-                data-testid="gallery-file"
-                accept={UPLOAD_LIMITS.video.types.join(",")}
-                aria-describedby={ids.fileHint}
+                data-testid="gallery-thumb"
+                accept={UPLOAD_LIMITS.thumbnail.types.join(",")}
+                aria-describedby={control["aria-describedby"]}
                 disabled={runner.busy}
-                onChange={pick("videoFile")}
+                onChange={pick("thumbnailFile")}
               />
             </label>
-            {form.videoFile ? (
+            {form.thumbnailFile ? (
               <span className="vx-muted vx-gallery-editor__file">
-                {t("desktop.gallery.chosenFile", { name: form.videoFile.name })}
+                {t("desktop.gallery.chosenFile", { name: form.thumbnailFile.name })}
               </span>
             ) : null}
           </div>
-          <span
-            id={ids.fileHint}
-            className={videoCheck ? "vx-field-error" : "vx-field-hint"}
-            data-testid="gallery-file-hint"
-          >
-            {fileHint}
-          </span>
-        </div>
-      )}
+        )}
+      </Field>
 
-      <div className="vx-field">
-        <span className="vx-field-label">{t("desktop.gallery.thumb")}</span>
-        <div className="vx-cluster">
-          <label className="vx-button vx-button--secondary vx-file-button">
-            {t("desktop.gallery.chooseImage")}
-            <input
-              type="file"
-              className="vx-visually-hidden"
-              data-testid="gallery-thumb"
-              accept={UPLOAD_LIMITS.thumbnail.types.join(",")}
-              aria-describedby={ids.thumbHint}
-              disabled={runner.busy}
-              onChange={pick("thumbnailFile")}
-            />
-          </label>
-          {form.thumbnailFile ? (
-            <span className="vx-muted vx-gallery-editor__file">
-              {t("desktop.gallery.chosenFile", { name: form.thumbnailFile.name })}
-            </span>
-          ) : null}
-        </div>
-        <span
-          id={ids.thumbHint}
-          className={thumbCheck ? "vx-field-error" : "vx-field-hint"}
-          data-testid="gallery-thumb-hint"
-        >
-          {thumbCheck ? t("desktop.gallery.thumbBad") : t("desktop.gallery.thumbHint")}
-        </span>
-      </div>
+      <Field
+        label={t("desktop.gallery.fieldTitle")}
+        error={titleTooLong ? t("desktop.gallery.titleTooLong") : undefined}
+      >
+        {(control) => (
+          <input
+            {...control}
+            data-testid="gallery-title"
+            autoComplete="off"
+            value={form.title}
+            readOnly={runner.busy}
+            onChange={(e) => edit({ title: e.target.value })}
+          />
+        )}
+      </Field>
 
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={ids.title}>
-          {t("desktop.gallery.fieldTitle")}
-        </label>
-        <input
-          id={ids.title}
-          className="vx-field-control"
-          data-testid="gallery-title"
-          autoComplete="off"
-          value={form.title}
-          readOnly={runner.busy}
-          aria-invalid={titleTooLong || undefined}
-          aria-describedby={titleTooLong ? ids.titleError : undefined}
-          onChange={(e) => edit({ title: e.target.value })}
-        />
-        {titleTooLong ? (
-          <span className="vx-field-error" id={ids.titleError}>
-            {t("desktop.gallery.titleTooLong")}
-          </span>
-        ) : null}
-      </div>
-
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={ids.description}>
-          {t("desktop.gallery.description")}
-        </label>
-        <textarea
-          id={ids.description}
-          className="vx-field-control"
-          data-testid="gallery-description"
-          rows={4}
-          maxLength={DESCRIPTION_MAX}
-          value={form.description}
-          readOnly={runner.busy}
-          aria-invalid={problems.includes("description") || undefined}
-          aria-describedby={problems.includes("description") ? ids.descriptionError : undefined}
-          onChange={(e) => edit({ description: e.target.value })}
-        />
-        {problems.includes("description") ? (
-          <span className="vx-field-error" id={ids.descriptionError}>
-            {t("desktop.gallery.descriptionTooLong")}
-          </span>
-        ) : null}
-      </div>
+      <Field
+        label={t("desktop.gallery.description")}
+        error={
+          problems.includes("description") ? t("desktop.gallery.descriptionTooLong") : undefined
+        }
+      >
+        {(control) => (
+          <textarea
+            {...control}
+            rows={4}
+            maxLength={DESCRIPTION_MAX}
+            value={form.description}
+            readOnly={runner.busy}
+            data-testid="gallery-description"
+            onChange={(e) => edit({ description: e.target.value })}
+          />
+        )}
+      </Field>
 
       <fieldset className="vx-fieldset vx-stack-tight">
         <legend className="vx-field-label">{t("desktop.gallery.audience")}</legend>
@@ -294,26 +269,24 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
             </button>
           ))}
         </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={ids.chapter}>
-            {t("desktop.gallery.chapter")}
-          </label>
-          <select
-            id={ids.chapter}
-            className="vx-field-control"
-            data-testid="gallery-chapter"
-            value={form.chapterKey ?? ""}
-            disabled={runner.busy}
-            onChange={(e) => edit({ chapterKey: e.target.value === "" ? null : e.target.value })}
-          >
-            <option value="">{t("desktop.gallery.noChapter")}</option>
-            {chapterKeysOf(form.classLevel).map((key) => (
-              <option key={key} value={key}>
-                {chapterLabel(key)}
-              </option>
-            ))}
-          </select>
-        </div>
+        <Field label={t("desktop.gallery.chapter")}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="gallery-chapter"
+              value={form.chapterKey ?? ""}
+              disabled={runner.busy}
+              onChange={(e) => edit({ chapterKey: e.target.value === "" ? null : e.target.value })}
+            >
+              <option value="">{t("desktop.gallery.noChapter")}</option>
+              {chapterKeysOf(form.classLevel).map((key) => (
+                <option key={key} value={key}>
+                  {chapterLabel(key)}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
         {levelRooms.length > 0 ? (
           <div className="vx-cluster" data-testid="gallery-classrooms">
             {levelRooms.map((room) => (
@@ -338,37 +311,27 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
         ) : null}
         <p className="vx-field-hint">{t("desktop.gallery.audienceHint")}</p>
         {problems.includes("audience") ? (
-          <p className="vx-field-error" id={ids.audienceError} role="alert">
+          <p className="vx-field-error" id={audienceErrorId} role="alert">
             {t("desktop.gallery.audienceTooMany")}
           </p>
         ) : null}
       </fieldset>
 
       <ActionErrorNotice error={runner.error} />
-      <div className="vx-cluster">
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="gallery-save"
-          disabled={problems.length > 0 || runner.busy}
-          aria-busy={runner.busy || undefined}
-        >
-          {percent !== null
+      <FormActions
+        submit={
+          percent !== null
             ? t("desktop.gallery.uploading", { percent })
             : item
               ? t("desktop.gallery.saveChanges")
-              : t("desktop.gallery.saveDraft")}
-        </button>
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          data-testid="gallery-cancel"
-          disabled={runner.busy}
-          onClick={onCancel}
-        >
-          {t("desktop.common.cancel")}
-        </button>
-      </div>
+              : t("desktop.gallery.saveDraft")
+        }
+        testId="gallery-save"
+        ready={problems.length === 0}
+        busy={runner.busy}
+        onCancel={onCancel}
+        cancelTestId="gallery-cancel"
+      />
       <p className="vx-muted">{t("desktop.gallery.draftNote")}</p>
     </form>
   );

@@ -1,4 +1,3 @@
-import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
@@ -6,9 +5,8 @@ import { BrandHeader } from "../../core/frame/schoolBrand";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { ClassMarksReport } from "../../core/service/catalogue/records";
 import type { GradingRow } from "../../core/service/catalogue/teacher";
-import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
+import { ExportBar } from "../../core/ui/ExportBar";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
-import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { classMarksFile } from "../../shared/classMarksCsv";
 import { oneDecimalText } from "../../shared/reportFigures";
@@ -51,15 +49,7 @@ export function ClassMarksScreen({ route, navigate }: ScreenProps) {
 function ReportBody({ report }: { report: ClassMarksReport }) {
   const { t, formatDateTime, locale } = useI18n();
   const { files } = useAppDeps();
-  const runner = useActionRunner();
-  const [savedAs, setSavedAs] = useState<string | null>(null);
   const s = report.summary;
-
-  const download = async () => {
-    setSavedAs(null);
-    const result = await runner.run(() => files.saveText(classMarksFile(report)));
-    if (result?.ok && result.value.saved) setSavedAs(result.value.name);
-  };
 
   if (report.rows.length === 0)
     return <p className="vx-muted">{t("mobile.teacher.report.empty")}</p>;
@@ -86,24 +76,12 @@ function ReportBody({ report }: { report: ClassMarksReport }) {
         </div>
       </dl>
       {s.lowSample ? <p className="vx-muted">{t("mobile.teacher.report.lowSample")}</p> : null}
-      <div className="vx-cluster">
-        <button
-          type="button"
-          className="vx-button vx-button--secondary"
-          data-testid="report-export"
-          disabled={runner.busy}
-          aria-busy={runner.busy || undefined}
-          onClick={() => void download()}
-        >
-          {t("desktop.teacher.report.download")}
-        </button>
-        {savedAs ? (
-          <p role="status" className="vx-muted">
-            {t("desktop.teacher.report.savedAs", { name: savedAs })}
-          </p>
-        ) : null}
-      </div>
-      <ActionErrorNotice error={runner.error} />
+      <ExportBar
+        label={t("desktop.teacher.report.download")}
+        testId="report-export"
+        save={() => files.saveText(classMarksFile(report))}
+        savedText={(name) => t("desktop.teacher.report.savedAs", { name })}
+      />
       <ul
         className="vx-list"
         aria-label={t("desktop.teacher.grading.students")}

@@ -3,6 +3,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure } from "../../core/result";
 import type { GradingItem, GradingRow } from "../../core/service/catalogue/teacher";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import { FEEDBACK_MAX, fieldsOf, totalOf, type MarkFields } from "./marks";
 import type { QueueEditor, QueueEditorState } from "./queueEditor";
@@ -282,17 +283,12 @@ function MarkForm({
           {t("desktop.teacher.grading.saved")}
         </p>
       ) : null}
-      <div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid={`save-item-${item.index}`}
-          disabled={editor.blocked || saving || total === null || released}
-          aria-busy={saving || undefined}
-        >
-          {t("mobile.common.save")}
-        </button>
-      </div>
+      <FormActions
+        submit={t("mobile.common.save")}
+        testId={`save-item-${item.index}`}
+        ready={!editor.blocked && total !== null && !released}
+        busy={saving}
+      />
     </form>
   );
 }

@@ -3,6 +3,7 @@ import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { ok, type Result } from "../../core/result";
 import type {
@@ -274,36 +275,34 @@ function ImportBody(props: BodyProps) {
                 {Object.keys(mapping.sheets[sheet.sheet] ?? {}).map((field) => {
                   const selectId = `${id}-${sheet.sheet}-${field}`;
                   return (
-                    <div key={field} className="vx-field">
-                      <label className="vx-field-label" htmlFor={selectId}>
-                        {fieldName(field, t)}
-                      </label>
-                      <select
-                        id={selectId}
-                        className="vx-field-control"
-                        data-testid={`map-${sheet.sheet}-${field}`}
-                        value={mapping.sheets[sheet.sheet]?.[field] ?? ""}
-                        disabled={busy}
-                        onChange={(event) => {
-                          const header = event.target.value;
-                          setMapping((m) => ({
-                            sheets: {
-                              ...m.sheets,
-                              [sheet.sheet]: { ...m.sheets[sheet.sheet], [field]: header },
-                            },
-                          }));
-                        }}
-                      >
-                        <option value="">{t("desktop.teacher.imports.noColumn")}</option>
-                        {sheet.headers
-                          .filter((h) => h !== "")
-                          .map((h) => (
-                            <option key={h} value={h}>
-                              {h}
-                            </option>
-                          ))}
-                      </select>
-                    </div>
+                    <Field key={field} label={fieldName(field, t)} id={selectId}>
+                      {(control) => (
+                        <select
+                          {...control}
+                          data-testid={`map-${sheet.sheet}-${field}`}
+                          value={mapping.sheets[sheet.sheet]?.[field] ?? ""}
+                          disabled={busy}
+                          onChange={(event) => {
+                            const header = event.target.value;
+                            setMapping((m) => ({
+                              sheets: {
+                                ...m.sheets,
+                                [sheet.sheet]: { ...m.sheets[sheet.sheet], [field]: header },
+                              },
+                            }));
+                          }}
+                        >
+                          <option value="">{t("desktop.teacher.imports.noColumn")}</option>
+                          {sheet.headers
+                            .filter((h) => h !== "")
+                            .map((h) => (
+                              <option key={h} value={h}>
+                                {h}
+                              </option>
+                            ))}
+                        </select>
+                      )}
+                    </Field>
                   );
                 })}
               </div>

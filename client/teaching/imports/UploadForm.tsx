@@ -2,6 +2,8 @@ import { useId, useRef, useState } from "react";
 import type { Member } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok, type Result } from "../../core/result";
 import type { RightsBasis } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -106,23 +108,21 @@ export function UploadForm({
     >
       <h2 id={`${id}-title`}>{t("admin.imports.new")}</h2>
       <p className="vx-muted">{t("desktop.teacher.imports.forLevel", { level })}</p>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={`${id}-file`}>
-          {t("admin.imports.file")}
-        </label>
-        <input
-          id={`${id}-file`}
-          type="file"
-          className="vx-field-control"
-          data-testid="import-file"
-          accept=".xlsx,.csv,.json"
-          disabled={runner.busy}
-          onChange={(event) => {
-            runner.clearError();
-            setFile(event.target.files?.[0] ?? null);
-          }}
-        />
-      </div>
+      <Field label={t("admin.imports.file")} id={`${id}-file`}>
+        {(control) => (
+          <input
+            {...control}
+            type="file"
+            data-testid="import-file"
+            accept=".xlsx,.csv,.json"
+            disabled={runner.busy}
+            onChange={(event) => {
+              runner.clearError();
+              setFile(event.target.files?.[0] ?? null);
+            }}
+          />
+        )}
+      </Field>
       {problem ? (
         <div
           className="vx-notice vx-notice--warning"
@@ -132,37 +132,30 @@ export function UploadForm({
           {t(`desktop.teacher.imports.file.${problem}`)}
         </div>
       ) : null}
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={`${id}-rights`}>
-          {t("desktop.teacher.imports.rights")}
-        </label>
-        <select
-          id={`${id}-rights`}
-          className="vx-field-control"
-          data-testid="import-rights"
-          value={rights}
-          disabled={runner.busy}
-          onChange={(event) => setRights(event.target.value as RightsBasis | "none")}
-        >
-          {rightsChoices.map((r) => (
-            <option key={r} value={r}>
-              {t(`desktop.teacher.imports.rights.${r}`)}
-            </option>
-          ))}
-        </select>
-      </div>
+      <Field label={t("desktop.teacher.imports.rights")} id={`${id}-rights`}>
+        {(control) => (
+          <select
+            {...control}
+            data-testid="import-rights"
+            value={rights}
+            disabled={runner.busy}
+            onChange={(event) => setRights(event.target.value as RightsBasis | "none")}
+          >
+            {rightsChoices.map((r) => (
+              <option key={r} value={r}>
+                {t(`desktop.teacher.imports.rights.${r}`)}
+              </option>
+            ))}
+          </select>
+        )}
+      </Field>
       <ActionErrorNotice error={runner.error} />
-      <div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="upload-submit"
-          disabled={!canUpload}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("desktop.teacher.imports.upload")}
-        </button>
-      </div>
+      <FormActions
+        submit={t("desktop.teacher.imports.upload")}
+        testId="upload-submit"
+        ready={canUpload}
+        busy={runner.busy}
+      />
     </form>
   );
 }

@@ -1,5 +1,6 @@
 import { useId } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { QuestionType } from "../../shared/model/types";
 import {
   fieldList,
@@ -35,35 +36,31 @@ function TextField({
   code?: boolean;
   onChange(value: string): void;
 }) {
-  const className = `vx-field-control${code ? " vx-code-input" : ""}`;
   return (
-    <div className="vx-field">
-      <label className="vx-field-label" htmlFor={id}>
-        {label}
-      </label>
-      {multiline ? (
-        <textarea
-          id={id}
-          className={className}
-          data-testid={testId}
-          value={value}
-          spellCheck={!code}
-          rows={code ? 8 : 4}
-          maxLength={20000}
-          onChange={(event) => onChange(event.target.value)}
-        />
-      ) : (
-        <input
-          id={id}
-          type="text"
-          className={className}
-          data-testid={testId}
-          value={value}
-          maxLength={1000}
-          onChange={(event) => onChange(event.target.value)}
-        />
-      )}
-    </div>
+    <Field label={label} id={id} controlClassName={code ? "vx-code-input" : undefined}>
+      {(control) =>
+        multiline ? (
+          <textarea
+            {...control}
+            data-testid={testId}
+            value={value}
+            spellCheck={!code}
+            rows={code ? 8 : 4}
+            maxLength={20000}
+            onChange={(event) => onChange(event.target.value)}
+          />
+        ) : (
+          <input
+            {...control}
+            type="text"
+            data-testid={testId}
+            value={value}
+            maxLength={1000}
+            onChange={(event) => onChange(event.target.value)}
+          />
+        )
+      }
+    </Field>
   );
 }
 
@@ -235,19 +232,20 @@ export function AnswerEditor({ type, fields, onChange }: AnswerEditorProps) {
                   value={text(`right-${p}`)}
                   onChange={(v) => onChange(`right-${p}`, v)}
                 />
-                <div className="vx-field">
-                  <label className="vx-field-label" htmlFor={`${id}-match-${p}`}>
-                    {t("desktop.teacher.questions.matches", { id: p })}
-                  </label>
-                  <input
-                    id={`${id}-match-${p}`}
-                    className="vx-field-control"
-                    inputMode="numeric"
-                    maxLength={2}
-                    value={text(`match-${p}`)}
-                    onChange={(event) => onChange(`match-${p}`, event.target.value)}
-                  />
-                </div>
+                <Field
+                  label={t("desktop.teacher.questions.matches", { id: p })}
+                  id={`${id}-match-${p}`}
+                >
+                  {(control) => (
+                    <input
+                      {...control}
+                      inputMode="numeric"
+                      maxLength={2}
+                      value={text(`match-${p}`)}
+                      onChange={(event) => onChange(`match-${p}`, event.target.value)}
+                    />
+                  )}
+                </Field>
               </div>
             </fieldset>
           ))}

@@ -2,6 +2,8 @@ import { useId, useMemo, useRef, useState } from "react";
 import type { Member } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok } from "../../core/result";
 import type { CurriculumDetail, CurriculumEntry, QuestionContent } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -164,176 +166,165 @@ function QuestionForm({
             {t("desktop.teacher.noSyllabus")}
           </div>
         ) : (
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${id}-curriculum`}>
-              {t("desktop.teacher.questions.class")}
-            </label>
-            <select
-              id={`${id}-curriculum`}
-              className="vx-field-control"
-              data-testid="curriculum"
-              value={curriculumId ?? ""}
-              onChange={(event) =>
-                edit((value: string) => {
-                  setPicked(value);
-                  setChapter("");
-                })(event.target.value)
-              }
-            >
-              {curricula.map((c) => (
-                <option key={c.version.id} value={c.version.id}>
-                  {levelName(c.version.classLevel)}
-                </option>
-              ))}
-            </select>
-          </div>
+          <Field label={t("desktop.teacher.questions.class")} id={`${id}-curriculum`}>
+            {(control) => (
+              <select
+                {...control}
+                data-testid="curriculum"
+                value={curriculumId ?? ""}
+                onChange={(event) =>
+                  edit((value: string) => {
+                    setPicked(value);
+                    setChapter("");
+                  })(event.target.value)
+                }
+              >
+                {curricula.map((c) => (
+                  <option key={c.version.id} value={c.version.id}>
+                    {levelName(c.version.classLevel)}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
         )}
         {curriculumId !== null ? (
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${id}-chapter`}>
-              {t("desktop.teacher.questions.chapter")}
-            </label>
-            <select
-              id={`${id}-chapter`}
-              className="vx-field-control"
-              data-testid="question-chapter"
-              value={chapterKey}
-              disabled={loaded === null}
-              onChange={(event) => edit(setChapter)(event.target.value)}
-            >
-              <option value="">{t("desktop.teacher.questions.choose")}</option>
-              {chapters.map((c) => (
-                <option key={c.sourceKey} value={c.sourceKey}>
-                  {c.title}
-                </option>
-              ))}
-            </select>
-            {detail.state.kind !== "ready" ? (
-              <ScreenReadView state={detail.state} reload={detail.reload}>
-                {() => null}
-              </ScreenReadView>
-            ) : null}
-          </div>
+          <Field label={t("desktop.teacher.questions.chapter")} id={`${id}-chapter`}>
+            {(control) => (
+              <>
+                <select
+                  {...control}
+                  data-testid="question-chapter"
+                  value={chapterKey}
+                  disabled={loaded === null}
+                  onChange={(event) => edit(setChapter)(event.target.value)}
+                >
+                  <option value="">{t("desktop.teacher.questions.choose")}</option>
+                  {chapters.map((c) => (
+                    <option key={c.sourceKey} value={c.sourceKey}>
+                      {c.title}
+                    </option>
+                  ))}
+                </select>
+                {detail.state.kind !== "ready" ? (
+                  <ScreenReadView state={detail.state} reload={detail.reload}>
+                    {() => null}
+                  </ScreenReadView>
+                ) : null}
+              </>
+            )}
+          </Field>
         ) : null}
       </fieldset>
 
       <fieldset className="vx-card vx-stack" data-testid="question-what" disabled={runner.busy}>
         <legend className="vx-card-title">{t("desktop.frame.route.question")}</legend>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${id}-instruction`}>
-            {t("desktop.teacher.questions.instruction")}
-          </label>
-          <input
-            id={`${id}-instruction`}
-            className="vx-field-control"
-            data-testid="printed-instruction"
-            aria-describedby={`${id}-instruction-hint`}
-            value={instruction}
-            maxLength={200}
-            onChange={(event) =>
-              edit((value: string) => {
-                setInstruction(value);
-                const hit = suggestType(value);
-                setSuggested(hit);
-                if (hit !== null && hit !== type) {
-                  setType(hit);
-                  setFields((current) => switchType(current));
-                }
-              })(event.target.value)
-            }
-          />
-          <p className="vx-field-hint" id={`${id}-instruction-hint`} aria-live="polite">
-            {suggested !== null
+        <Field
+          label={t("desktop.teacher.questions.instruction")}
+          id={`${id}-instruction`}
+          hint={
+            suggested !== null
               ? t("mobile.teacher.author.suggested", { kind: t(kindKey[suggested]) })
-              : t("desktop.teacher.questions.instructionHint")}
-          </p>
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${id}-kind`}>
-            {t("desktop.teacher.questions.kind")}
-          </label>
-          <select
-            id={`${id}-kind`}
-            className="vx-field-control"
-            data-testid="question-kind"
-            value={type}
-            onChange={(event) => chooseType(event.target.value as QuestionType)}
-          >
-            {questionTypes.map((k) => (
-              <option key={k} value={k}>
-                {t(kindKey[k])}
-              </option>
-            ))}
-          </select>
-        </div>
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${id}-stem`}>
-            {t("desktop.teacher.questions.stem")}
-          </label>
-          <textarea
-            id={`${id}-stem`}
-            className="vx-field-control"
-            data-testid="question-stem"
-            value={stem}
-            maxLength={MAX_TEXT}
-            onChange={(event) => edit(setStem)(event.target.value)}
-          />
-        </div>
-        <div className="vx-grid">
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${id}-marks`}>
-              {t("desktop.teacher.questions.marks")}
-            </label>
+              : t("desktop.teacher.questions.instructionHint")
+          }
+          live
+        >
+          {(control) => (
             <input
-              id={`${id}-marks`}
-              className="vx-field-control"
-              data-testid="question-marks"
-              inputMode="numeric"
-              value={marks}
-              maxLength={4}
-              onChange={(event) => edit(setMarks)(event.target.value)}
+              {...control}
+              data-testid="printed-instruction"
+              value={instruction}
+              maxLength={200}
+              onChange={(event) =>
+                edit((value: string) => {
+                  setInstruction(value);
+                  const hit = suggestType(value);
+                  setSuggested(hit);
+                  if (hit !== null && hit !== type) {
+                    setType(hit);
+                    setFields((current) => switchType(current));
+                  }
+                })(event.target.value)
+              }
             />
-          </div>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${id}-cognitive`}>
-              {t("desktop.teacher.questions.cognitive")}
-            </label>
+          )}
+        </Field>
+        <Field label={t("desktop.teacher.questions.kind")} id={`${id}-kind`}>
+          {(control) => (
             <select
-              id={`${id}-cognitive`}
-              className="vx-field-control"
-              data-testid="question-cognitive"
-              value={cognitive}
-              onChange={(event) =>
-                edit(setCognitive)(event.target.value as QuestionContent["cognitiveLevel"])
-              }
+              {...control}
+              data-testid="question-kind"
+              value={type}
+              onChange={(event) => chooseType(event.target.value as QuestionType)}
             >
-              {cognitiveLevels.map((c) => (
-                <option key={c} value={c}>
-                  {t(`desktop.teacher.questions.cognitive.${c}`)}
+              {questionTypes.map((k) => (
+                <option key={k} value={k}>
+                  {t(kindKey[k])}
                 </option>
               ))}
             </select>
-          </div>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${id}-difficulty`}>
-              {t("desktop.teacher.questions.difficulty")}
-            </label>
-            <select
-              id={`${id}-difficulty`}
-              className="vx-field-control"
-              data-testid="question-difficulty"
-              value={difficulty}
-              onChange={(event) =>
-                edit(setDifficulty)(event.target.value as QuestionContent["difficulty"])
-              }
-            >
-              {difficulties.map((d) => (
-                <option key={d} value={d}>
-                  {t(`desktop.teacher.questions.difficulty.${d}`)}
-                </option>
-              ))}
-            </select>
-          </div>
+          )}
+        </Field>
+        <Field label={t("desktop.teacher.questions.stem")} id={`${id}-stem`}>
+          {(control) => (
+            <textarea
+              {...control}
+              data-testid="question-stem"
+              value={stem}
+              maxLength={MAX_TEXT}
+              onChange={(event) => edit(setStem)(event.target.value)}
+            />
+          )}
+        </Field>
+        <div className="vx-grid">
+          <Field label={t("desktop.teacher.questions.marks")} id={`${id}-marks`}>
+            {(control) => (
+              <input
+                {...control}
+                data-testid="question-marks"
+                inputMode="numeric"
+                value={marks}
+                maxLength={4}
+                onChange={(event) => edit(setMarks)(event.target.value)}
+              />
+            )}
+          </Field>
+          <Field label={t("desktop.teacher.questions.cognitive")} id={`${id}-cognitive`}>
+            {(control) => (
+              <select
+                {...control}
+                data-testid="question-cognitive"
+                value={cognitive}
+                onChange={(event) =>
+                  edit(setCognitive)(event.target.value as QuestionContent["cognitiveLevel"])
+                }
+              >
+                {cognitiveLevels.map((c) => (
+                  <option key={c} value={c}>
+                    {t(`desktop.teacher.questions.cognitive.${c}`)}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
+          <Field label={t("desktop.teacher.questions.difficulty")} id={`${id}-difficulty`}>
+            {(control) => (
+              <select
+                {...control}
+                data-testid="question-difficulty"
+                value={difficulty}
+                onChange={(event) =>
+                  edit(setDifficulty)(event.target.value as QuestionContent["difficulty"])
+                }
+              >
+                {difficulties.map((d) => (
+                  <option key={d} value={d}>
+                    {t(`desktop.teacher.questions.difficulty.${d}`)}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
         </div>
       </fieldset>
 
@@ -346,19 +337,17 @@ function QuestionForm({
             edit((v: string | readonly string[]) => setFields((f) => ({ ...f, [name]: v })))(value)
           }
         />
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${id}-explanation`}>
-            {t("desktop.teacher.questions.explanation")}
-          </label>
-          <textarea
-            id={`${id}-explanation`}
-            className="vx-field-control"
-            data-testid="question-explanation"
-            value={explanation}
-            maxLength={MAX_TEXT}
-            onChange={(event) => edit(setExplanation)(event.target.value)}
-          />
-        </div>
+        <Field label={t("desktop.teacher.questions.explanation")} id={`${id}-explanation`}>
+          {(control) => (
+            <textarea
+              {...control}
+              data-testid="question-explanation"
+              value={explanation}
+              maxLength={MAX_TEXT}
+              onChange={(event) => edit(setExplanation)(event.target.value)}
+            />
+          )}
+        </Field>
         <div
           className="vx-notice vx-notice--info"
           data-testid="board-lint"
@@ -384,24 +373,13 @@ function QuestionForm({
           </div>
         ) : null}
         <ActionErrorNotice error={runner.error} />
-        <div className="vx-cluster">
-          <button
-            type="submit"
-            className="vx-button vx-button--primary"
-            data-testid="save-question"
-            disabled={!canSave}
-            aria-busy={runner.busy || undefined}
-          >
-            {t("desktop.teacher.questions.save")}
-          </button>
-          <button
-            type="button"
-            className="vx-button vx-button--secondary"
-            onClick={() => navigate({ name: "questions" })}
-          >
-            {t("desktop.common.cancel")}
-          </button>
-        </div>
+        <FormActions
+          submit={t("desktop.teacher.questions.save")}
+          testId="save-question"
+          ready={canSave}
+          busy={runner.busy}
+          onCancel={() => navigate({ name: "questions" })}
+        />
       </fieldset>
     </form>
   );

@@ -3,6 +3,7 @@ import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { MessageKey } from "../../core/i18n/catalog";
 import type { Result } from "../../core/result";
 import type { QuestionView } from "../../core/service";
@@ -248,23 +249,21 @@ function Detail({
           aria-labelledby={`${id}-review`}
         >
           <h2 id={`${id}-review`}>{t("desktop.teacher.questions.reviewTitle")}</h2>
-          <div className="vx-field">
-            <label className="vx-field-label" htmlFor={`${id}-comment`}>
-              {t("desktop.teacher.questions.comment")}
-            </label>
-            <textarea
-              id={`${id}-comment`}
-              className="vx-field-control"
-              data-testid="review-comment"
-              aria-describedby={`${id}-comment-hint`}
-              maxLength={2000}
-              value={comment}
-              onChange={(event) => setComment(event.target.value)}
-            />
-            <p className="vx-field-hint" id={`${id}-comment-hint`}>
-              {t("desktop.teacher.questions.commentHint")}
-            </p>
-          </div>
+          <Field
+            label={t("desktop.teacher.questions.comment")}
+            id={`${id}-comment`}
+            hint={t("desktop.teacher.questions.commentHint")}
+          >
+            {(control) => (
+              <textarea
+                {...control}
+                data-testid="review-comment"
+                maxLength={2000}
+                value={comment}
+                onChange={(event) => setComment(event.target.value)}
+              />
+            )}
+          </Field>
           <div className="vx-cluster">
             <button
               type="button"

@@ -3,6 +3,8 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { hasCapability, useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { ok } from "../../core/result";
 import type { FormatVersion, PaperSummary } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -213,58 +215,49 @@ function NewPaperForm({
       }}
     >
       <h2 id={`${ids}-heading`}>{t("desktop.teacher.papers.newTitle")}</h2>
-      <div className="vx-field">
-        <label className="vx-field-label" htmlFor={`${ids}-title`}>
-          {t("desktop.teacher.tests.testTitle")}
-        </label>
-        <input
-          id={`${ids}-title`}
-          className="vx-field-control"
-          data-testid="paper-title"
-          maxLength={PAPER_TITLE_MAX}
-          value={title}
-          disabled={runner.busy}
-          onChange={(e) => setTitle(e.target.value)}
-        />
-      </div>
+      <Field label={t("desktop.teacher.tests.testTitle")} id={`${ids}-title`}>
+        {(control) => (
+          <input
+            {...control}
+            data-testid="paper-title"
+            maxLength={PAPER_TITLE_MAX}
+            value={title}
+            disabled={runner.busy}
+            onChange={(e) => setTitle(e.target.value)}
+          />
+        )}
+      </Field>
       {published.length === 0 ? (
         <p className="vx-notice vx-notice--warning" role="note">
           {t("mobile.teacher.papers.noFormat")}
         </p>
       ) : (
-        <div className="vx-field">
-          <label className="vx-field-label" htmlFor={`${ids}-format`}>
-            {t("desktop.teacher.papers.format")}
-          </label>
-          <select
-            id={`${ids}-format`}
-            className="vx-field-control"
-            data-testid="format"
-            value={formatId}
-            disabled={runner.busy}
-            onChange={(e) => choose(e.target.value)}
-          >
-            <option value="">{t("desktop.teacher.tests.choose")}</option>
-            {published.map((f) => (
-              <option key={f.id} value={f.id}>
-                {displayName(f, locale)}
-              </option>
-            ))}
-          </select>
-        </div>
+        <Field label={t("desktop.teacher.papers.format")} id={`${ids}-format`}>
+          {(control) => (
+            <select
+              {...control}
+              data-testid="format"
+              value={formatId}
+              disabled={runner.busy}
+              onChange={(e) => choose(e.target.value)}
+            >
+              <option value="">{t("desktop.teacher.tests.choose")}</option>
+              {published.map((f) => (
+                <option key={f.id} value={f.id}>
+                  {displayName(f, locale)}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
       )}
       <ActionErrorNotice error={runner.error} />
-      <div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid="create-paper"
-          disabled={runner.busy || formatId === "" || title.trim() === ""}
-          aria-busy={runner.busy || undefined}
-        >
-          {t("desktop.teacher.papers.build")}
-        </button>
-      </div>
+      <FormActions
+        submit={t("desktop.teacher.papers.build")}
+        testId="create-paper"
+        ready={formatId !== "" && title.trim() !== ""}
+        busy={runner.busy}
+      />
     </form>
   );
 }

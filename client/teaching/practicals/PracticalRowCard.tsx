@@ -6,6 +6,7 @@ import type { PracticalQueue, PracticalQueueRow } from "../../core/service/catal
 import type { EvidenceFiles } from "../../core/service/catalogue/teacherRecords";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { Field } from "../../core/ui/Field";
+import { FormActions } from "../../core/ui/FormActions";
 import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunner";
 import type { LoadState } from "../../core/ui/useScreenRead";
 import { useWebPage, WebPageNotice } from "../../core/ui/webPage";
@@ -357,23 +358,18 @@ function MarksForm({
         </Field>
       ) : null}
       <ActionErrorNotice error={runner.error} />
-      <div>
-        <button
-          type="submit"
-          className="vx-button vx-button--primary"
-          data-testid={
-            released
-              ? `correct-practical-${row.membershipId}`
-              : `save-practical-${row.membershipId}`
-          }
-          disabled={locked || marks === null || (released && !reasonOk)}
-          aria-busy={runner.busy || undefined}
-        >
-          {released
+      <FormActions
+        submit={
+          released
             ? t("desktop.teacher.practicals.correct", { name: row.displayName })
-            : t("desktop.teacher.practicals.save", { name: row.displayName })}
-        </button>
-      </div>
+            : t("desktop.teacher.practicals.save", { name: row.displayName })
+        }
+        testId={
+          released ? `correct-practical-${row.membershipId}` : `save-practical-${row.membershipId}`
+        }
+        ready={!locked && marks !== null && (!released || reasonOk)}
+        busy={runner.busy}
+      />
     </form>
   );
 }

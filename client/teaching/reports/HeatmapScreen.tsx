@@ -2,6 +2,7 @@ import { useId, useMemo, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { Field } from "../../core/ui/Field";
 import type { Classroom } from "../../core/service/catalogue/records";
 import type { ClassHeatmap } from "../../core/service/catalogue/teacherResults";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
@@ -114,31 +115,28 @@ function ClassHeatmapRead({ classroomId }: { classroomId: string }) {
 
 function ClassChoice({ classes }: { classes: readonly Classroom[] }) {
   const { t } = useI18n();
-  const selectId = useId();
   const [picked, setPicked] = useState<string | null>(null);
   const chosen = classes.find((c) => c.id === picked) ?? classes[0];
   if (!chosen) return <p className="vx-muted">{t("desktop.heatmap.noClasses")}</p>;
   return (
     <div className="vx-stack">
       {classes.length > 1 ? (
-        <div className="vx-field vx-heat__class">
-          <label className="vx-field-label" htmlFor={selectId}>
-            {t("desktop.heatmap.class")}
-          </label>
-          <select
-            id={selectId}
-            className="vx-field-control"
-            data-testid="heatmap-class"
-            value={chosen.id}
-            onChange={(e) => setPicked(e.target.value)}
-          >
-            {classes.map((c) => (
-              <option key={c.id} value={c.id}>
-                {c.name}
-              </option>
-            ))}
-          </select>
-        </div>
+        <Field label={t("desktop.heatmap.class")} className="vx-heat__class">
+          {(control) => (
+            <select
+              {...control}
+              data-testid="heatmap-class"
+              value={chosen.id}
+              onChange={(e) => setPicked(e.target.value)}
+            >
+              {classes.map((c) => (
+                <option key={c.id} value={c.id}>
+                  {c.name}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
       ) : null}
       <ClassHeatmapRead classroomId={chosen.id} />
     </div>

@@ -409,6 +409,20 @@ export class RoadOracle {
     );
   }
 
+  // A save that got no reply, then another device's lease and two writes since: the save may
+  // have landed and been written over, and nothing on the device can tell. Asking is right.
+  private mayBeOverwritten(holds: (request: SaveResponsesRequest) => boolean): boolean {
+    const record = this.record();
+    return this.sent.some(
+      (s) =>
+        !s.answered &&
+        s.request.writerEpoch !== undefined &&
+        s.request.writerEpoch !== record.writerEpoch &&
+        record.revision >= s.request.expectedRevision + 2 &&
+        holds(s.request),
+    );
+  }
+
   private sentMarkUnconfirmed(index: number, counted: boolean): boolean {
     if (this.restoredUnconfirmedMarks.some((u) => u.itemIndex === index && u.counted === counted))
       return true;
@@ -523,11 +537,17 @@ export class RoadOracle {
     const at = this.toPaperFrom(items);
     for (const c of conflicts?.selections ?? []) {
       const chosen = choice === "server" ? c.serverMarked : c.deviceMarked;
+      // Keeping the service's marks follows the service, which may have changed since the panel
+      // read it: as for answers, another device's change since the student's own mark stands.
+      const earlier = c.itemIndexes
+        .map((i) => at(i))
+        .flatMap((j) => (j === null ? [] : [this.markIntent.get(j)?.at ?? now]));
+      const since = choice === "server" ? Math.min(now, ...earlier) : now;
       for (const i of c.itemIndexes) {
         const j = at(i);
         if (j === null) continue;
         this.otherMarksUnseen.delete(j);
-        this.markIntent.set(j, { counted: chosen.includes(i), at: now, localAt: Date.now() });
+        this.markIntent.set(j, { counted: chosen.includes(i), at: since, localAt: Date.now() });
       }
     }
     for (const c of conflicts?.answers ?? []) {
@@ -677,7 +697,17 @@ export class RoadOracle {
       );
       if (ownBlind)
         this.note(`a conflict on ${c.itemIndex} from this device's own save sent without a copy`);
-      this.check(theirs || ownBlind, `a conflict on ${c.itemIndex} that no other device caused`);
+      // A save that got no reply, then another device's lease and two writes since: the save may
+      // have landed and been written over, and nothing on the device can tell. Asking is right.
+      const ownUnanswered = this.mayBeOverwritten((r) =>
+        r.responses.some(
+          (x) => x.itemIndex === c.itemIndex && !answersEqual(x.answer, c.serverAnswer),
+        ),
+      );
+      this.check(
+        theirs || ownBlind || ownUnanswered,
+        `a conflict on ${c.itemIndex} that no other device caused`,
+      );
       // This device's side is an answer the student gave, never a draft typed since.
       this.check(
         (this.given.get(c.itemIndex) ?? []).some((a) => answersEqual(a, c.deviceAnswer)),
@@ -689,8 +719,14 @@ export class RoadOracle {
       const items = c.itemIndexes.map((i) => this.toPaper(session, i));
       if (items.includes(null)) continue;
       for (const i of items) this.listedMarks.add(i!);
+      const serverMarked = c.serverMarked.map((i) => this.toPaper(session, i));
+      const ownUnanswered = this.mayBeOverwritten((r) =>
+        (r.selections ?? []).some(
+          (m) => items.includes(m.itemIndex) && m.counted !== serverMarked.includes(m.itemIndex),
+        ),
+      );
       this.check(
-        items.some((i) => this.otherMarked.has(i!)),
+        ownUnanswered || items.some((i) => this.otherMarked.has(i!)),
         `a selection conflict in ${c.sectionId} that no other device caused`,
       );
     }
@@ -924,8 +960,10 @@ export class RoadOracle {
             (a) => inCopy(a.itemIndex) === i && answersEqual(a.answer, want.answer),
           ));
       const conflictOpen = !!snap?.conflicts?.answers.some((c) => c.itemIndex === here(i));
+      // The panel asked and the test closed before the student chose: the other device's stands.
+      const closedAsking = record.state !== "in_progress" && changedElsewhere && this.listed.has(i);
       this.check(
-        refused || keptForLease || conflictOpen,
+        refused || keptForLease || conflictOpen || closedAsking,
         `lost answer ${i}: service holds ${JSON.stringify(held)}, the student gave ${JSON.stringify(want.answer)}`,
       );
     }

@@ -3,6 +3,7 @@ import { ok } from "../../../core/result";
 import { answersEqual } from "../../../shared/model/answers";
 import type { Answer, QuestionBody } from "../../../shared/model/types";
 import { studentDeviceRecords } from "../../deviceRecords";
+import { sendUnsentAnswers } from "../../sendUnsent";
 import { LabMonitor } from "../../integrity/monitor";
 import { clearClosedAttempt } from "../../player/localRecords";
 import { commitDelayMs } from "../../player/useDrafts";
@@ -339,7 +340,9 @@ export class RoadRun {
     this.teardown();
     const deps = { api: this.world.api, store, now: this.now };
     try {
-      await studentDeviceRecords.sendUnsent(deps, membershipId);
+      // Called directly: the app loads it on demand, and loading a module takes real time, in
+      // which the fake clock would run on for minutes.
+      await sendUnsentAnswers(deps, membershipId);
     } catch {
       this.oracle.note("sending at sign-out failed");
     }

@@ -1,0 +1,133 @@
+import { useEffect, useState } from "react";
+import { WithOfflineBanner } from "../frame/OfflineBanner";
+import { clearSessionWebKeys } from "../gates/signOut";
+import { DEMO_MODE_REFUSAL } from "../host/shell";
+import type { Persona } from "../signin/SignInScreen";
+import type { SignInFlow } from "../signin/signInFlow";
+import { WelcomeScreen, type WelcomeDeps } from "../signin/WelcomeScreen";
+import { createDemoStore } from "../store/demoStore";
+import type { KeyValueStore } from "../store/keyValueStore";
+import { ErrorBoundary } from "../ui/ErrorBoundary";
+import type { AppStart } from "./appRoot";
+import { STARTUP_BOUND_MS, withinStartupBound } from "./bounds";
+import { createConnectivity } from "./connectivity";
+import { DEMO_APP } from "./demoApp";
+import { LocaleLayer, type LocaleDeps } from "./LocaleLayer";
+import { RenderRoot } from "./RenderRoot";
+import { StartupErrorPanel } from "./StartupErrorPanel";
+import { noDeepLinks } from "./windows";
+
+/** Runs the task once; after a failure the next call runs it again. */
+function once<T>(task: () => Promise<T>): () => Promise<T> {
+  let running: Promise<T> | null = null;
+  return () =>
+    (running ??= task().catch((error: unknown) => {
+      running = null;
+      throw error;
+    }));
+}
+
+// Personas sign in to the demo; its browser sign-in is never offered.
+const NO_BROWSER_SIGN_IN: SignInFlow = {
+  start: async () => "ignored",
+  cancel: () => undefined,
+  isPending: false,
+  handle: async () => "ignored",
+  submitCode: async () => "failed",
+  secondFactors: [],
+};
+
+export interface DemoStartProps {
+  /** The rest of the app (the container and the session) over the store the welcome uses. */
+  load(store: KeyValueStore): Promise<AppStart>;
+}
+
+/** The welcome's side of a demo whose workspace is built once the welcome is up. */
+export function createDemoStart({ load }: DemoStartProps) {
+  const store = createDemoStore();
+  const app = once(() => load(store));
+  const container = once(async () => (await app()).create());
+  let started: AppStart | null = null;
+  const locale: LocaleDeps = {
+    store,
+    demo: true,
+    // The account's language is written only once someone has signed in, by then with a container.
+    api: {
+      session: { setLocale: async (value) => (await container()).api.session.setLocale(value) },
+    },
+  };
+  const welcome: WelcomeDeps = {
+    demo: true,
+    signIn: NO_BROWSER_SIGN_IN,
+    deepLinks: noDeepLinks,
+    shell: { openWeb: () => Promise.reject(DEMO_MODE_REFUSAL) },
+    connectivity: createConnectivity(),
+    app: DEMO_APP,
+    choosePersona: async (persona: Persona) => {
+      const ready = await withinStartupBound(app, STARTUP_BOUND_MS);
+      const deps = await withinStartupBound(container, STARTUP_BOUND_MS);
+      await deps.choosePersona?.(persona);
+      started = ready;
+    },
+  };
+  return {
+    locale,
+    welcome,
+    container,
+    /** The app once a persona has signed in. */
+    started: () => started,
+    /**
+     * What the start-up checks would do for a workspace made at this start (nobody is signed
+     * in, nothing is stored), then the workspace and the views after sign-in, while the
+     * welcome is read.
+     */
+    prepare() {
+      clearSessionWebKeys();
+      app().then(
+        (ready) => ready.preload(),
+        () => undefined,
+      );
+      container().catch(() => undefined);
+    },
+  };
+}
+
+/**
+ * Outside the host the app always runs a demo made at this start, whose checks could only end on
+ * the welcome: it shows at once, and the demo workspace follows. Choosing a persona waits for it.
+ */
+export function DemoStart(props: DemoStartProps) {
+  const [demo] = useState(() => createDemoStart(props));
+  const [app, setApp] = useState<AppStart | null>(null);
+
+  useEffect(() => {
+    const timer = setTimeout(() => demo.prepare(), 0);
+    return () => clearTimeout(timer);
+  }, [demo]);
+
+  return (
+    <LocaleLayer deps={demo.locale}>
+      {(layer) =>
+        app ? (
+          <RenderRoot
+            create={demo.container}
+            renderApp={(deps) => app.renderSession(deps, layer)}
+            endSession={(deps) => app.endSession(deps)}
+          />
+        ) : (
+          <main className="vx-app">
+            <WithOfflineBanner connectivity={demo.welcome.connectivity}>
+              <ErrorBoundary fallback={(retry) => <StartupErrorPanel onRetry={retry} />}>
+                <WelcomeScreen
+                  deps={demo.welcome}
+                  onSignedIn={() => setApp(demo.started())}
+                  onChooseLocale={layer.choose}
+                />
+              </ErrorBoundary>
+            </WithOfflineBanner>
+          </main>
+        )
+      }
+    </LocaleLayer>
+  );
+}
