@@ -10,7 +10,7 @@ import { gzipSync } from "node:zlib";
 
 const distRoot = resolve(process.argv[2] ?? resolve(dirname(fileURLToPath(import.meta.url)), "../../client/dist"));
 const dist = join(distRoot, "assets");
-const budgetGzip = 150 * 1024;
+const budgetGzip = 110 * 1024;
 
 const page = readFileSync(join(distRoot, "index.html"), "utf8");
 const initialNames = new Set(

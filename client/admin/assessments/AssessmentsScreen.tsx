@@ -3,7 +3,7 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { Field } from "../../core/ui/Field";
+import { SearchField } from "../../core/ui/SearchField";
 import { ok } from "../../core/result";
 import type { Assignment } from "../../core/service/catalogue/records";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
@@ -43,17 +43,12 @@ export function AssessmentsScreen({ navigate }: ScreenProps) {
     <section className="vx-page vx-stack" data-testid="admin-assessments">
       <h1>{t("desktop.admin.assessments.title")}</h1>
       <p className="vx-muted">{t("desktop.admin.assessments.lead")}</p>
-      <Field label={t("desktop.admin.assessments.search")}>
-        {(control) => (
-          <input
-            {...control}
-            type="search"
-            data-testid="assessments-search"
-            value={query}
-            onChange={(e) => setQuery(e.target.value)}
-          />
-        )}
-      </Field>
+      <SearchField
+        label={t("desktop.admin.assessments.search")}
+        testId="assessments-search"
+        value={query}
+        onChange={setQuery}
+      />
       <ScreenReadView state={read.state} reload={read.reload}>
         {({ assignments, names }) => {
           const className = (id: string) => names.get(id) ?? id;

@@ -1,6 +1,7 @@
 import { memo, useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { SearchField } from "../../core/ui/SearchField";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import { matchesSearch } from "../../core/ui/search";
 import { useGrowingList } from "../../core/ui/useGrowingList";
@@ -50,16 +51,7 @@ export function MemberList(props: MemberListProps) {
   return (
     <>
       <div className="vx-card vx-admin-toolbar" data-testid="people-toolbar">
-        <Field label={t("desktop.admin.people.search")}>
-          {(control) => (
-            <input
-              {...control}
-              type="search"
-              value={query}
-              onChange={(event) => setQuery(event.target.value)}
-            />
-          )}
-        </Field>
+        <SearchField label={t("desktop.admin.people.search")} value={query} onChange={setQuery} />
         <Field label={t("desktop.admin.people.filter")}>
           {(control) => (
             <select

@@ -1,6 +1,7 @@
 import { memo, useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
+import { SearchField } from "../../core/ui/SearchField";
 import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
 import type { AcademicYear, Classroom, RosterStudent } from "../../core/service";
@@ -114,16 +115,7 @@ function RosterBody({
       ) : null}
       <section className="vx-card vx-stack" aria-labelledby={listId}>
         <h2 id={listId}>{label}</h2>
-        <Field label={t("desktop.admin.roster.search")}>
-          {(control) => (
-            <input
-              {...control}
-              type="search"
-              value={query}
-              onChange={(event) => setQuery(event.target.value)}
-            />
-          )}
-        </Field>
+        <SearchField label={t("desktop.admin.roster.search")} value={query} onChange={setQuery} />
         <KeptReadView state={students.state} reload={students.reload}>
           {(list) => <RosterList list={list} query={query} label={label} names={names} />}
         </KeptReadView>

@@ -2,6 +2,7 @@
 // checked there before anything is sent. Loaded only when a file is chosen, so the spreadsheet
 // libraries never weigh on the app's start.
 import Papa from "papaparse";
+import { decodeUtf8 } from "../../core/utf8";
 import { readWorkbook } from "../../shared/workbook";
 
 export const MAX_ROSTER_BYTES = 10 * 1024 * 1024;
@@ -25,15 +26,9 @@ export function rosterFileProblem(file: { name: string; size: number }): RosterF
   return null;
 }
 
-const BOM = [0xef, 0xbb, 0xbf];
-
-function utf8(bytes: Uint8Array): string | null {
-  const body = BOM.every((b, i) => bytes[i] === b) ? bytes.subarray(3) : bytes;
-  try {
-    return new TextDecoder("utf-8", { fatal: true }).decode(body);
-  } catch {
-    return null;
-  }
+function textOf(bytes: Uint8Array): string | null {
+  const read = decodeUtf8(bytes);
+  return read.ok ? read.value : null;
 }
 
 // Dates come out of a workbook as instants at midnight UTC of the day the cell shows.
@@ -71,7 +66,7 @@ export async function readRosterFile(file: Blob & { name: string }): Promise<Ros
     return { ok: false, problem: "unreadable" };
   }
   const text =
-    kindOf(file.name) === "xlsx" ? await workbookText(bytes) : utf8(new Uint8Array(bytes));
+    kindOf(file.name) === "xlsx" ? await workbookText(bytes) : textOf(new Uint8Array(bytes));
   if (text === null) return { ok: false, problem: "unreadable" };
   if (text.trim() === "") return { ok: false, problem: "empty" };
   return { ok: true, text };

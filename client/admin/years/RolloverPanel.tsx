@@ -66,40 +66,30 @@ export function RolloverPanel({
     <section className="vx-card vx-stack" aria-labelledby={headingId} data-testid="rollover">
       <h2 id={headingId}>{t("admin.years.rollover")}</h2>
       <div className="vx-admin-form">
-        <Field label={t("admin.years.from")}>
-          {(control) => (
-            <select
-              {...control}
-              data-testid="rollover-from"
-              value={view.fromYearId}
-              disabled={frozen}
-              onChange={(event) => controller.setFrom(event.target.value)}
-            >
-              {years.map((year) => (
-                <option key={year.id} value={year.id}>
-                  {year.label}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
-        <Field label={t("admin.years.to")}>
-          {(control) => (
-            <select
-              {...control}
-              data-testid="rollover-to"
-              value={view.toYearId}
-              disabled={frozen}
-              onChange={(event) => controller.setTo(event.target.value)}
-            >
-              {years.map((year) => (
-                <option key={year.id} value={year.id}>
-                  {year.label}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
+        {(
+          [
+            ["from", view.fromYearId, (id: string) => controller.setFrom(id)],
+            ["to", view.toYearId, (id: string) => controller.setTo(id)],
+          ] as const
+        ).map(([end, value, choose]) => (
+          <Field key={end} label={t(`admin.years.${end}`)}>
+            {(control) => (
+              <select
+                {...control}
+                data-testid={`rollover-${end}`}
+                value={value}
+                disabled={frozen}
+                onChange={(event) => choose(event.target.value)}
+              >
+                {years.map((year) => (
+                  <option key={year.id} value={year.id}>
+                    {year.label}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
+        ))}
       </div>
       {!ordered ? <p className="vx-field-hint">{t("admin.years.order")}</p> : null}
 

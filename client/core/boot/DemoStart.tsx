@@ -12,6 +12,7 @@ import type { AppStart } from "./appRoot";
 import { STARTUP_BOUND_MS, withinStartupBound } from "./bounds";
 import { createConnectivity } from "./connectivity";
 import { DEMO_APP } from "./demoApp";
+import { loadDemoModule } from "./demoModule";
 import { LocaleLayer, type LocaleDeps } from "./LocaleLayer";
 import { RenderRoot } from "./RenderRoot";
 import { StartupErrorPanel } from "./StartupErrorPanel";
@@ -83,6 +84,8 @@ export function createDemoStart({ load }: DemoStartProps) {
      */
     prepare() {
       clearSessionWebKeys();
+      // The container asks for the demo once its own module is here; both travel at once.
+      loadDemoModule().catch(() => undefined);
       app().then(
         (ready) => ready.preload(),
         () => undefined,

@@ -124,7 +124,7 @@ describe("checkBuild", () => {
     ])("%s", (_label, files, over) => {
       const problems = checkBuild(files).join("; ");
       if (over)
-        expect(problems).toMatch(/initial script \d+\.\d KiB gzip, over the 150 KiB budget/);
+        expect(problems).toMatch(/initial script \d+\.\d KiB gzip, over the 110 KiB budget/);
       else expect(problems).toBe("");
     });
   });

@@ -9,7 +9,7 @@ const TOKENS_ELEMENT = /(<style id="vx-tokens" nonce="__VX_NONCE__">)[\s\S]*?(<\
 const FONT_FILE = /\.woff2?$/;
 export const EXPECTED_FONT_FILES = 48;
 /** The script a page loads before anything shows: its entry and what the entry imports statically. */
-export const INITIAL_SCRIPT_BUDGET_GZIP = 150 * 1024;
+export const INITIAL_SCRIPT_BUDGET_GZIP = 110 * 1024;
 
 export function minifyCss(css: string): string {
   return css

@@ -1,6 +1,7 @@
 // Reads an uploaded question file into sheets of text cells. Loaded only when a file is read,
 // so the parsing libraries never weigh on the app's start.
 import Papa from "papaparse";
+import { decodeUtf8 } from "../../core/utf8";
 import { readWorkbook } from "../../shared/workbook";
 import { isFieldName } from "./fields";
 
@@ -31,8 +32,6 @@ export const HEADER_SEARCH_ROWS = 10;
 // A header names at least this many fields; a title naming one word of them is not one.
 const HEADER_MIN_FIELDS = 2;
 
-const BOM = [0xef, 0xbb, 0xbf];
-
 // The test signature antivirus scanners agree to flag; a file carrying it is refused. It is
 // kept in two pieces so that this source file itself is never flagged.
 const EICAR = ["X5O!P%@AP[4\\PZX54(P^)7CC)7}$", "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*"].join(
@@ -44,15 +43,6 @@ function latin1(bytes: Uint8Array): string {
   for (let i = 0; i < bytes.length; i += 8192)
     out += String.fromCharCode(...bytes.subarray(i, i + 8192));
   return out;
-}
-
-function utf8(bytes: Uint8Array): string | null {
-  const body = BOM.every((b, i) => bytes[i] === b) ? bytes.subarray(3) : bytes;
-  try {
-    return new TextDecoder("utf-8", { fatal: true }).decode(body);
-  } catch {
-    return null;
-  }
 }
 
 function cellText(value: unknown): string {
@@ -189,7 +179,7 @@ export async function parseUpload(kind: FileKind, bytes: Uint8Array): Promise<Pa
   if (bytes.length === 0) return { ok: false, code: "FILE_TOO_LARGE" };
   if (latin1(bytes).includes(EICAR)) return { ok: false, code: "FILE_REJECTED" };
   if (kind === "xlsx") return parseXlsx(bytes);
-  const text = utf8(bytes);
-  if (text === null) return { ok: false, code: "FILE_ENCODING_INVALID" };
-  return kind === "csv" ? parseCsv(text) : parseJson(text);
+  const text = decodeUtf8(bytes);
+  if (!text.ok) return { ok: false, code: "FILE_ENCODING_INVALID" };
+  return kind === "csv" ? parseCsv(text.value) : parseJson(text.value);
 }

@@ -1,4 +1,5 @@
 import { useId } from "react";
+import type { ChangeEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
 import {
@@ -47,31 +48,15 @@ function TextInput({
   const stored = answer?.kind === "text" ? answer.text : null;
   const starter = body.type === "programming" ? body.starterCode : "";
   const value = draft ?? stored ?? starter;
-  const change = (text: string) => onType(text.slice(0, maxTextLength));
-  if (body.type === "fill_blank") {
-    return (
-      <Field
-        label={t("desktop.exam.answerLabel")}
-        count={{ used: value.length, max: maxTextLength, from: countFrom }}
-      >
-        {(control) => (
-          <input
-            {...control}
-            data-testid="answer-blank"
-            data-item={index}
-            type="text"
-            autoComplete="off"
-            maxLength={maxTextLength}
-            value={value}
-            disabled={disabled}
-            onChange={(e) => change(e.target.value)}
-            onBlur={onCommit}
-          />
-        )}
-      </Field>
-    );
-  }
   const program = body.type === "programming";
+  const typing = {
+    maxLength: maxTextLength,
+    value,
+    disabled,
+    onChange: (e: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) =>
+      onType(e.target.value.slice(0, maxTextLength)),
+    onBlur: onCommit,
+  };
   return (
     <Field
       label={
@@ -83,19 +68,26 @@ function TextInput({
       count={{ used: value.length, max: maxTextLength, from: countFrom }}
       controlClassName={program ? "vx-player-code" : undefined}
     >
-      {(control) => (
-        <textarea
-          {...control}
-          data-testid={program ? "answer-program" : "answer-written"}
-          rows={program ? 15 : 6}
-          spellCheck={!program}
-          maxLength={maxTextLength}
-          value={value}
-          disabled={disabled}
-          onChange={(e) => change(e.target.value)}
-          onBlur={onCommit}
-        />
-      )}
+      {(control) =>
+        body.type === "fill_blank" ? (
+          <input
+            {...control}
+            {...typing}
+            data-testid="answer-blank"
+            data-item={index}
+            type="text"
+            autoComplete="off"
+          />
+        ) : (
+          <textarea
+            {...control}
+            {...typing}
+            data-testid={program ? "answer-program" : "answer-written"}
+            rows={program ? 15 : 6}
+            spellCheck={!program}
+          />
+        )
+      }
     </Field>
   );
 }

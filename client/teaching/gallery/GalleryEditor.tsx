@@ -1,7 +1,7 @@
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import type { ChangeEvent, FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { Field } from "../../core/ui/Field";
+import { Field, type FieldControl } from "../../core/ui/Field";
 import { FormActions } from "../../core/ui/FormActions";
 import type { GalleryItem } from "../../core/service/catalogue/gallery";
 import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
@@ -72,6 +72,34 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
     const file = event.target.files?.[0] ?? null;
     if (file) edit({ [field]: file });
   };
+
+  // A file input hides inside its button; the field's label names the pair as a group.
+  const fileChoice =
+    (field: "videoFile" | "thumbnailFile", choose: string, testId: string) =>
+    (control: FieldControl) => {
+      const chosen = form[field];
+      return (
+        <div className="vx-cluster">
+          <label className="vx-button vx-button--secondary vx-file-button">
+            {choose}
+            <input
+              type="file"
+              className="vx-visually-hidden"
+              data-testid={testId}
+              accept={UPLOAD_LIMITS[field === "videoFile" ? "video" : "thumbnail"].types.join(",")}
+              aria-describedby={control["aria-describedby"]}
+              disabled={runner.busy}
+              onChange={pick(field)}
+            />
+          </label>
+          {chosen ? (
+            <span className="vx-muted vx-gallery-editor__file">
+              {t("desktop.gallery.chosenFile", { name: chosen.name })}
+            </span>
+          ) : null}
+        </div>
+      );
+    };
 
   const save = async (event: FormEvent) => {
     event.preventDefault();
@@ -164,27 +192,7 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
           hint={fileHint}
           error={videoCheck ? t("desktop.gallery.fileBad") : undefined}
         >
-          {(control) => (
-            <div className="vx-cluster">
-              <label className="vx-button vx-button--secondary vx-file-button">
-                {t("desktop.gallery.chooseVideo")}
-                <input
-                  type="file"
-                  className="vx-visually-hidden"
-                  data-testid="gallery-file"
-                  accept={UPLOAD_LIMITS.video.types.join(",")}
-                  aria-describedby={control["aria-describedby"]}
-                  disabled={runner.busy}
-                  onChange={pick("videoFile")}
-                />
-              </label>
-              {form.videoFile ? (
-                <span className="vx-muted vx-gallery-editor__file">
-                  {t("desktop.gallery.chosenFile", { name: form.videoFile.name })}
-                </span>
-              ) : null}
-            </div>
-          )}
+          {fileChoice("videoFile", t("desktop.gallery.chooseVideo"), "gallery-file")}
         </Field>
       )}
 
@@ -195,27 +203,7 @@ export function GalleryEditor({ item, classrooms, deps, onSaved, onCancel }: Gal
         hint={t("desktop.gallery.thumbHint")}
         error={thumbCheck ? t("desktop.gallery.thumbBad") : undefined}
       >
-        {(control) => (
-          <div className="vx-cluster">
-            <label className="vx-button vx-button--secondary vx-file-button">
-              {t("desktop.gallery.chooseImage")}
-              <input
-                type="file"
-                className="vx-visually-hidden"
-                data-testid="gallery-thumb"
-                accept={UPLOAD_LIMITS.thumbnail.types.join(",")}
-                aria-describedby={control["aria-describedby"]}
-                disabled={runner.busy}
-                onChange={pick("thumbnailFile")}
-              />
-            </label>
-            {form.thumbnailFile ? (
-              <span className="vx-muted vx-gallery-editor__file">
-                {t("desktop.gallery.chosenFile", { name: form.thumbnailFile.name })}
-              </span>
-            ) : null}
-          </div>
-        )}
+        {fileChoice("thumbnailFile", t("desktop.gallery.chooseImage"), "gallery-thumb")}
       </Field>
 
       <Field

@@ -7,6 +7,7 @@ import type { GradingQueue, GradingRow } from "../../core/service/catalogue/teac
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
 import { Field } from "../../core/ui/Field";
+import { SearchField } from "../../core/ui/SearchField";
 import { matchesSearch } from "../../core/ui/search";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { ToneChip } from "../ui/ToneChip";
@@ -304,16 +305,12 @@ function ByStudent({ queue, onOpen }: { queue: GradingQueue; onOpen(row: Grading
   return (
     <div className="vx-stack-tight">
       <div className="vx-cluster">
-        <Field label={t("desktop.teacher.searchStudents")} id={`${ids}-search`}>
-          {(control) => (
-            <input
-              {...control}
-              type="search"
-              value={query}
-              onChange={(e) => setQuery(e.target.value)}
-            />
-          )}
-        </Field>
+        <SearchField
+          label={t("desktop.teacher.searchStudents")}
+          id={`${ids}-search`}
+          value={query}
+          onChange={setQuery}
+        />
         <Field label={t("desktop.teacher.grading.show")} id={`${ids}-show`}>
           {(control) => (
             <select

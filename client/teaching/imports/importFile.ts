@@ -1,5 +1,6 @@
 import { IMPORT_MAX_BYTES } from "../../core/service/catalogue/teacherImports";
 import { fail, ok, type Result } from "../../core/result";
+import { decodeUtf8, withoutBom } from "../../core/utf8";
 
 export type FileKind = "xlsx" | "csv" | "json";
 
@@ -38,8 +39,6 @@ export interface PreparedFile {
   bytes: Uint8Array<ArrayBuffer>;
 }
 
-const BOM = [0xef, 0xbb, 0xbf];
-
 /**
  * The bytes to upload. Text files must be UTF-8 (a leading byte-order mark is dropped, so the
  * size sent is the size of what follows it); spreadsheets go as they are.
@@ -55,12 +54,9 @@ export async function prepareFile(file: Blob & { name: string }): Promise<Result
     return fail("INTERNAL_ERROR", null);
   }
   if (kind.fileKind !== "xlsx") {
-    if (BOM.every((b, i) => bytes[i] === b)) bytes = bytes.slice(3);
-    try {
-      new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-    } catch {
-      return fail("FILE_ENCODING_INVALID", null);
-    }
+    const read = decodeUtf8(bytes);
+    if (!read.ok) return read;
+    bytes = withoutBom(bytes);
   }
   if (bytes.length === 0) return fail("FILE_TOO_LARGE", null);
   return ok({ ...kind, bytes });

@@ -3,7 +3,7 @@ import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { Field } from "../../core/ui/Field";
+import { SearchField } from "../../core/ui/SearchField";
 import type { QuestionListEntry } from "../../core/service";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -94,20 +94,16 @@ function BankList({ entries, navigate }: { entries: QuestionListEntry[]; navigat
 
   return (
     <div className="vx-stack">
-      <Field label={t("desktop.teacher.questions.search")} id="question-search">
-        {(control) => (
-          <input
-            {...control}
-            type="search"
-            data-testid="question-search"
-            value={query}
-            onChange={(event) => {
-              setQuery(event.target.value);
-              setPages(1);
-            }}
-          />
-        )}
-      </Field>
+      <SearchField
+        label={t("desktop.teacher.questions.search")}
+        id="question-search"
+        testId="question-search"
+        value={query}
+        onChange={(value) => {
+          setQuery(value);
+          setPages(1);
+        }}
+      />
       <div className="vx-cluster" role="group" aria-label={t("mobile.teacher.grading.filter")}>
         <span className="vx-muted" aria-hidden="true">
           {t("mobile.teacher.grading.filter")}

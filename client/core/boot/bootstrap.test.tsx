@@ -1,0 +1,72 @@
+import { screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { AppDeps } from "./appDeps";
+import { EMPTY_PARTS } from "./appParts";
+import { bootstrap, startedEarly } from "./bootstrap";
+
+const root = vi.hoisted(() => ({
+  appStart: vi.fn(() => ({
+    create: async () => ({ demo: false }) as unknown as AppDeps,
+    renderApp: () => <p>application</p>,
+    renderSession: () => null,
+    endSession: async () => undefined,
+    preload: () => undefined,
+  })),
+}));
+vi.mock("./appRoot", () => root);
+
+afterEach(() => {
+  delete window.veridexHost;
+  document.body.innerHTML = "";
+  root.appStart.mockClear();
+});
+
+function page() {
+  const element = document.createElement("div");
+  element.id = "root";
+  document.body.append(element);
+}
+
+describe("the container started with the script", () => {
+  it("hands the root the creation already under way, and a retry creates afresh", async () => {
+    const made: string[] = [];
+    const create = vi.fn(async () => {
+      made.push(`deps ${made.length + 1}`);
+      if (made.length === 1) throw new Error("host not answering");
+      return { name: made.at(-1) } as unknown as AppDeps;
+    });
+
+    const take = startedEarly(create);
+    expect(create).toHaveBeenCalledTimes(1);
+
+    await expect(take()).rejects.toThrow("host not answering");
+    expect(create).toHaveBeenCalledTimes(1);
+    await expect(take()).resolves.toEqual({ name: "deps 2" });
+    expect(create).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("bootstrap", () => {
+  it("inside the host fetches the roles' parts and the app root with the script, and shows the app", async () => {
+    window.veridexHost = { invoke: async () => null, listen: () => () => undefined };
+    page();
+    const loadParts = vi.fn(async () => EMPTY_PARTS);
+    bootstrap(loadParts);
+    expect(loadParts).toHaveBeenCalledTimes(1);
+    expect(await screen.findByText("application")).toBeInTheDocument();
+    expect(root.appStart).toHaveBeenCalledWith(EMPTY_PARTS, undefined);
+  });
+
+  it("outside the host shows the demo's welcome first, then fetches the rest over its store", async () => {
+    page();
+    const loadParts = vi.fn(async () => EMPTY_PARTS);
+    bootstrap(loadParts);
+    expect(loadParts).not.toHaveBeenCalled();
+    expect(await screen.findByTestId("demo-persona-student")).toBeEnabled();
+    await waitFor(() => expect(root.appStart).toHaveBeenCalledTimes(1));
+    expect(root.appStart).toHaveBeenCalledWith(
+      EMPTY_PARTS,
+      expect.objectContaining({ get: expect.any(Function) }),
+    );
+  });
+});
