@@ -1,4 +1,12 @@
-import { isRecord, json, refusal, replyTo, type DemoReply, type Outcome } from "../http";
+import {
+  expectedRevisionOf,
+  isRecord,
+  json,
+  refusal,
+  replyTo,
+  type DemoReply,
+  type Outcome,
+} from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoBank } from "./operations";
@@ -30,13 +38,6 @@ export function gated(
 function viewAfter(bank: DemoBank, step: Outcome<{ id: string }>, member: DemoMembership) {
   return replyTo(step, (version) => json(200, bank.view(version.id, member.membershipId)));
 }
-
-const revision = (body: unknown): number | null =>
-  isRecord(body) &&
-  Number.isInteger(body.expectedRevision) &&
-  (body.expectedRevision as number) >= 0
-    ? (body.expectedRevision as number)
-    : null;
 
 const PAGE_DEFAULT = 100;
 const PAGE_MAX = 500;
@@ -126,14 +127,14 @@ export const bankOperations: DemoOperations = {
     return viewAfter(bank, bank.find(params.versionId!), m);
   }),
   "teacherAuthoring.submitQuestion": gated("content.author", ({ world, params, body }, m) => {
-    const expected = revision(body);
+    const expected = expectedRevisionOf(body);
     if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
     const { bank } = bankArea(world);
     return viewAfter(bank, bank.submit(params.versionId!, expected), m);
   }),
   "teacherAuthoring.reviewQuestion": gated("content.review", reviewQuestion),
   "teacherAuthoring.publishQuestion": gated("content.publish", ({ world, params, body }, m) => {
-    const expected = revision(body);
+    const expected = expectedRevisionOf(body);
     if (expected === null || !isRecord(body) || typeof body.contentHash !== "string")
       return refusal(400, "VALIDATION_FAILED", ["expectedRevision", "contentHash"]);
     const { bank } = bankArea(world);

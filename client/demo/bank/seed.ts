@@ -4,10 +4,10 @@ import { formulaStem, htmlInStem, inProgress, longStem, marathiStem } from "./co
 import { questionsXI } from "./content/xi";
 import { questionsXII } from "./content/xii";
 import { valueOf } from "../http";
-import { DemoBank } from "./operations";
+import type { DemoWorld } from "../world/world";
 import { contentHashOf } from "./hash";
 import { CURRICULUM_IDS } from "./curricula";
-import type { StarterQuestion } from "./starters";
+import { bankArea } from "./state";
 import type { BankVersion, Curriculum, QuestionContent, VersionOrigin } from "./types";
 
 const DAY = 24 * 3600000;
@@ -75,15 +75,12 @@ interface Step {
 }
 
 /**
- * Fills an empty bank with the school's questions. `setClock` moves the bank's clock to each
- * seeded moment, so times read as if the work had happened over the past weeks.
+ * Fills the empty bank with the school's questions. The bank's clock stands at each seeded
+ * moment, so times read as if the work had happened over the past weeks.
  */
-export function seedBank(
-  bank: DemoBank,
-  seedTime: number,
-  setClock: (ms: number) => void,
-  starters: StarterQuestion[],
-): void {
+export function seedBank(world: DemoWorld): void {
+  const { bank, starters, pinClock: setClock } = bankArea(world);
+  const seedTime = world.now();
   const curriculumOf = (chapterKey: string) =>
     bank.curriculum(chapterKey.startsWith("xii-") ? CURRICULUM_IDS[12] : CURRICULUM_IDS[11])!;
 
@@ -216,4 +213,5 @@ export function seedBank(
     importId: SEED_STARTER_IMPORT,
     starterVersionId: starter.versionId,
   });
+  setClock(null);
 }

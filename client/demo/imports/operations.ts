@@ -58,6 +58,47 @@ const fold = (text: string) =>
 const fingerprint = (c: Pick<QuestionContent, "chapterKey" | "stem" | "body">) =>
   stableJson({ chapterKey: c.chapterKey, stem: fold(c.stem), body: c.body });
 
+/** An import as it starts: its record, no rows, no file. */
+export function importOf(record: ImportRecord, createdBy: Id): DemoImport {
+  return {
+    record,
+    rows: [],
+    contents: new Map(),
+    createdBy,
+    uploadKey: null,
+    bytes: null,
+    sheets: null,
+    starterRows: null,
+  };
+}
+
+type RecordStart = Pick<
+  ImportRecord,
+  "id" | "state" | "source" | "curriculumId" | "classLevel" | "createdAt"
+>;
+
+/** A record with nothing read, mapped or committed yet, but what `start` says. */
+export function recordOf(start: RecordStart & Partial<ImportRecord>): ImportRecord {
+  return {
+    fileKind: null,
+    aiPages: null,
+    byteSize: null,
+    sourceHash: null,
+    sheets: [],
+    mapping: { sheets: {} },
+    mappingRevision: 0,
+    defaultRightsBasis: null,
+    parserVersion: "demo-1",
+    dryRunHash: null,
+    totals: null,
+    failureCode: null,
+    committedAt: null,
+    rolledBackAt: null,
+    revision: 1,
+    ...start,
+  };
+}
+
 const cancellable = new Set(["awaiting_upload", "uploaded", "rejected", "mapped", "dry_run"]);
 
 /** The question-import pipeline of the demo school, over its question bank. */
@@ -105,29 +146,17 @@ export class DemoImports {
     byteSize: number | null,
     rights: RightsBasis | null,
   ): ImportRecord {
-    return {
+    return recordOf({
       id: this.env.newId("imp"),
       curriculumId: curriculum.version.id,
       classLevel: curriculum.version.classLevel,
       source,
       state: "awaiting_upload",
       fileKind,
-      aiPages: null,
       byteSize,
-      sourceHash: null,
-      sheets: [],
-      mapping: { sheets: {} },
-      mappingRevision: 0,
       defaultRightsBasis: rights,
-      parserVersion: "demo-1",
-      dryRunHash: null,
-      totals: null,
-      failureCode: null,
-      committedAt: null,
-      rolledBackAt: null,
-      revision: 1,
       createdAt: this.env.now(),
-    };
+    });
   }
 
   createFileImport(
@@ -139,16 +168,7 @@ export class DemoImports {
   ): Outcome<DemoImport> {
     if (byteSize > IMPORT_MAX_BYTES) return refused(413, "FILE_TOO_LARGE");
     const record = this.newRecord(curriculum, "file", fileKind, byteSize, rights);
-    const imp: DemoImport = {
-      record,
-      rows: [],
-      contents: new Map(),
-      createdBy,
-      uploadKey: null,
-      bytes: null,
-      sheets: null,
-      starterRows: null,
-    };
+    const imp = importOf(record, createdBy);
     this.imports.set(record.id, imp);
     return done(imp);
   }
@@ -495,16 +515,7 @@ export class DemoImports {
   ): Outcome<DemoImport> {
     const record = this.newRecord(curriculum, "starter_library", null, null, "licensed");
     record.state = "mapped";
-    const imp: DemoImport = {
-      record,
-      rows: [],
-      contents: new Map(),
-      createdBy,
-      uploadKey: null,
-      bytes: null,
-      sheets: null,
-      starterRows: null,
-    };
+    const imp = importOf(record, createdBy);
     imp.starterRows = starters.map((s) => {
       const content = contentOf(s.question, curriculum);
       content.rights = { basis: "licensed", note: s.referenceKey };

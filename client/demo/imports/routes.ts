@@ -1,7 +1,16 @@
 import type { RightsBasis } from "../../core/service/catalogue/records";
 import { passes, type Gate } from "../bank/routes";
 import { bankArea } from "../bank/state";
-import { isRecord, json, noContent, refusal, replyTo, type DemoReply, type Outcome } from "../http";
+import {
+  expectedRevisionOf,
+  isRecord,
+  json,
+  noContent,
+  refusal,
+  replyTo,
+  type DemoReply,
+  type Outcome,
+} from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
@@ -31,13 +40,10 @@ function gated(gate: Gate, run: Run): (ctx: RouteContext) => Promise<DemoReply> 
 
 // The revision a write read, or the refusal of a request without one.
 function withRevision(body: unknown, run: (revision: number) => DemoReply): DemoReply {
-  if (
-    isRecord(body) &&
-    Number.isInteger(body.expectedRevision) &&
-    (body.expectedRevision as number) >= 0
-  )
-    return run(body.expectedRevision as number);
-  return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+  const revision = expectedRevisionOf(body);
+  return revision === null
+    ? refusal(400, "VALIDATION_FAILED", ["expectedRevision"])
+    : run(revision);
 }
 
 // The import's view after a step, or the step's refusal.

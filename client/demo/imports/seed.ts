@@ -1,5 +1,6 @@
 import type { ImportRecord, ImportRow } from "../../core/service/catalogue/records";
 import type { DemoBank } from "../bank/operations";
+import { bankArea } from "../bank/state";
 import { CURRICULUM_IDS } from "../bank/curricula";
 import {
   MEERA,
@@ -9,7 +10,9 @@ import {
   SEEDED,
 } from "../bank/seed";
 import { valueOf } from "../http";
-import type { DemoImports } from "./operations";
+import type { DemoWorld } from "../world/world";
+import { importOf, recordOf, type DemoImports } from "./operations";
+import { importsArea } from "./state";
 
 const DAY = 24 * 3600000;
 
@@ -48,26 +51,12 @@ function record(
   base: Partial<ImportRecord> & Pick<ImportRecord, "id" | "state" | "source" | "createdAt">,
 ): ImportRecord {
   const curriculumId = base.curriculumId ?? CURRICULUM_IDS[11];
-  return {
+  return recordOf({
     curriculumId,
     classLevel: bank.curriculum(curriculumId)!.version.classLevel,
-    fileKind: null,
-    aiPages: null,
-    byteSize: null,
-    sourceHash: null,
-    sheets: [],
-    mapping: { sheets: {} },
-    mappingRevision: 0,
-    defaultRightsBasis: null,
-    parserVersion: "demo-1",
-    dryRunHash: null,
-    totals: null,
-    failureCode: null,
-    committedAt: null,
-    rolledBackAt: null,
     revision: 5,
     ...base,
-  };
+  });
 }
 
 function doneRow(
@@ -92,7 +81,14 @@ function doneRow(
 }
 
 /** Imports in every state, made by running the pipeline on real bytes where it can. */
-export async function seedImports(
+export function seedImports(world: DemoWorld): void {
+  const area = importsArea(world);
+  area.ready = fill(area.service, bankArea(world).bank, world.now(), area.pinClock).finally(() =>
+    area.pinClock(null),
+  );
+}
+
+async function fill(
   service: DemoImports,
   bank: DemoBank,
   seedTime: number,
@@ -103,16 +99,7 @@ export async function seedImports(
   const xi = bank.curriculum(CURRICULUM_IDS[11])!;
   const xii = bank.curriculum(CURRICULUM_IDS[12])!;
   const put = (r: ImportRecord, rows: ImportRow[] = []) =>
-    service.imports.set(r.id, {
-      record: r,
-      rows,
-      contents: new Map(),
-      createdBy: MEERA,
-      uploadKey: null,
-      bytes: null,
-      sheets: null,
-      starterRows: null,
-    });
+    service.imports.set(r.id, { ...importOf(r, MEERA), rows });
 
   // Done earlier in the term: the drafts they brought are in the bank's seed.
   const formula = bank.latest(bank.questions.get(SEEDED.formulaStem)!);

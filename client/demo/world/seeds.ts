@@ -1,6 +1,10 @@
 import { seedAssignments } from "../assignments/seed";
+import { seedBank } from "../bank/seed";
+import { seedFormats } from "../formats/seed";
 import { seedGrading } from "../grading/seed";
+import { seedImports } from "../imports/seed";
 import { seedJournals } from "../journals/seed";
+import { seedPapers } from "../papers/seed";
 import { seedInvitations } from "../people/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
@@ -13,8 +17,12 @@ import type { AreaSeeds } from "./world";
 // exists, the first time anything uses the area.
 export const AREA_SEEDS: AreaSeeds = {
   assignments: seedAssignments,
+  bank: seedBank,
+  formats: seedFormats,
   grading: seedGrading,
+  imports: seedImports,
   journals: seedJournals,
+  papers: seedPapers,
   people: seedInvitations,
   practice: seedPracticeArea,
   practicals: seedPracticals,
