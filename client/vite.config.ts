@@ -2,7 +2,7 @@ import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
-import { eagerImportsPlugin } from "./core/boot/eagerImportsPlugin";
+import { eagerImportsPlugin, englishCataloguePreload } from "./core/boot/eagerImportsPlugin";
 import { veridexTokens } from "./core/theme/tokensPlugin";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -18,6 +18,7 @@ export default defineConfig({
     react(),
     veridexTokens({ tokensFile: resolve(here, "core/theme/tokens.css") }),
     eagerImportsPlugin(),
+    englishCataloguePreload(),
   ],
   publicDir: false,
   define: {

@@ -1,7 +1,7 @@
 // Prints the size of the built client (run `npm run build` in client/ first): the initial script
-// (the entry module and the chunks the page preloads with it), the chunks loaded on demand (the
-// demo workspace, the teaching and administration screens), the style sheet and the fonts, raw
-// and gzipped, against the budget for initial JS.
+// (the entry module and the chunks the page preloads with it, the catalogue apart), the chunks
+// loaded on demand (the demo workspace, the teaching and administration screens), the style sheet
+// and the fonts, raw and gzipped, against the budget for initial JS.
 // Run: node bench/client/bundle.mjs [dist directory]
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -26,8 +26,12 @@ const report = (label, list) => {
   return gz;
 };
 
+// The page fetches the English catalogue beside the entry; it is text the entry reads, not script
+// the welcome runs, so it is reported on its own line and kept out of the script budget.
+const catalogue = (f) => /^(en|mr)-[\w-]+\.js$/.test(f.name);
 const scripts = files.filter((f) => f.name.endsWith(".js"));
-const initial = report("initial js", scripts.filter((f) => initialNames.has(f.name)));
+const initial = report("initial js", scripts.filter((f) => initialNames.has(f.name) && !catalogue(f)));
+report("catalogue", scripts.filter((f) => initialNames.has(f.name) && catalogue(f)));
 report("on demand", scripts.filter((f) => !initialNames.has(f.name)));
 for (const chunk of scripts.filter((f) => !initialNames.has(f.name))) {
   const gz = gzipSync(readFileSync(chunk.path), { level: 9 }).length;

@@ -1,4 +1,4 @@
-import { eagerImports } from "./eagerImportsPlugin";
+import { eagerImports, englishCatalogueFile } from "./eagerImportsPlugin";
 
 describe("import() made where the code asks for it", () => {
   it("starts the fetch at once and leaves the helper its preloads", () => {
@@ -22,5 +22,26 @@ describe("import() made where the code asks for it", () => {
 
   it("leaves a chunk without deferred imports alone", () => {
     expect(eagerImports('const x = import("./a.js");')).toBeNull();
+  });
+});
+
+describe("the English catalogue fetched beside the entry", () => {
+  it.each([
+    [
+      "the chunk made from the English catalogue",
+      [
+        { type: "chunk", fileName: "assets/index-a1.js", facadeModuleId: "/c/main.tsx" },
+        { type: "chunk", fileName: "assets/mr-b2.js", facadeModuleId: "/c/i18n/mr.json?raw" },
+        { type: "chunk", fileName: "assets/en-c3.js", facadeModuleId: "/c/i18n/en.json?raw" },
+      ],
+      "assets/en-c3.js",
+    ],
+    [
+      "none when the catalogue is no chunk of its own",
+      [{ type: "asset", fileName: "assets/en.json", facadeModuleId: "/c/i18n/en.json?raw" }],
+      null,
+    ],
+  ])("%s", (_label, items, file) => {
+    expect(englishCatalogueFile(items)).toBe(file);
   });
 });

@@ -27,3 +27,44 @@ export function eagerImportsPlugin(): Plugin {
     },
   };
 }
+
+interface BundleItem {
+  type: string;
+  fileName: string;
+  facadeModuleId?: string | null;
+}
+
+const ENGLISH_CATALOGUE = /\/i18n\/en\.json\?raw$/;
+
+/** The built English catalogue's file, if the bundle has one. */
+export function englishCatalogueFile(items: readonly BundleItem[]): string | null {
+  const found = items.find(
+    (item) => item.type === "chunk" && ENGLISH_CATALOGUE.test(item.facadeModuleId ?? ""),
+  );
+  return found ? found.fileName : null;
+}
+
+// An import() asked for by the entry goes out only once the engine has compiled the whole entry,
+// so the catalogue the welcome waits for would follow it. English is the one a start without a
+// language hint shows and the one every language falls back to, so the page fetches it beside
+// the entry; the entry's import() then finds it there.
+export function englishCataloguePreload(): Plugin {
+  return {
+    name: "veridex-catalogue-preload",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler(_html, context) {
+        const file = englishCatalogueFile(Object.values(context.bundle ?? {}));
+        if (file === null) return [];
+        return [
+          {
+            tag: "link",
+            attrs: { rel: "modulepreload", crossorigin: true, href: `/${file}` },
+            injectTo: "head",
+          },
+        ];
+      },
+    },
+  };
+}

@@ -3,7 +3,7 @@ import type { AttemptLedger } from "../../core/service/catalogue/teacherResults"
 import type { ClassTestSource } from "../attempts/service";
 import { expectedRevisionOf, isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
 import { paperOf, papersOf } from "../papers/state";
-import { memberOf, studentOnly, type RouteContext } from "../routes/route";
+import { isStaff, memberOf, studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import {
@@ -15,7 +15,6 @@ import {
   closesAtFor,
   copy,
   entryOf,
-  isStaff,
   ledgerAttempts,
   MAX_EXTENSION_MINUTES,
   MAX_RETAKES,

@@ -91,10 +91,6 @@ export function closesAtFor(entry: AssignmentEntry, membershipId: string): numbe
   return Date.parse(entry.record.closesAt) + (recipient?.extensionMinutes ?? 0) * MINUTE;
 }
 
-export function isStaff(m: DemoMembership): boolean {
-  return m.role === "teacher" || m.role === "school_admin";
-}
-
 // Reading a class test: the teachers of its class and the school's administrators.
 export function mayRead(world: DemoWorld, m: DemoMembership, entry: AssignmentEntry): boolean {
   return isSchoolAdmin(m) || teaches(world, m, entry.record.classroomId);

@@ -30,6 +30,11 @@ export function memberOf(ctx: RouteContext): DemoMembership {
   return ctx.member;
 }
 
+/** A teacher or a school administrator: the school's staff, whatever their capabilities. */
+export function isStaff(member: DemoMembership): boolean {
+  return member.role === "teacher" || member.role === "school_admin";
+}
+
 /** An operation only a student may call, run with the caller's own membership id. */
 export function studentOnly(
   run: (
