@@ -52,10 +52,28 @@ function circles(area: string): string[][] {
   return found;
 }
 
+// Folders that are not areas of the service (storage is the bucket behind signed addresses, with no
+// catalogue operation), and areas that rightly lack one of the four files.
+const NOT_AREAS = new Set(["routes", "storage", "testing", "world"]);
+const WITHOUT: Record<string, string[]> = {
+  // The attempt service holds its attempts and answers them in one (service.ts), behind the
+  // handler the answer-road tests inject faults through.
+  attempts: ["state", "operations", "routes"],
+  // Made from results and grading as they stand; keeps nothing of its own.
+  reports: ["state", "seed"],
+};
+const SHAPE = ["state", "operations", "routes", "seed"];
+
 describe("the demo's layout", () => {
   const areas = [...new Set(files.map(areaOf))].filter((area) => area !== "");
 
   it.each(areas)("has no import circle inside %s", (area) => {
     expect(circles(area)).toEqual([]);
+  });
+
+  it.each(areas.filter((area) => !NOT_AREAS.has(area)))("gives %s the area's files", (area) => {
+    const present = SHAPE.filter((name) => known.has(join(DEMO, area, name)));
+    const expected = SHAPE.filter((name) => !WITHOUT[area]?.includes(name));
+    expect(present).toEqual(expected);
   });
 });

@@ -3,25 +3,22 @@ import type { AttemptLedger } from "../../core/service/catalogue/teacherResults"
 import type { ClassTestSource } from "../attempts/service";
 import { expectedRevisionOf, isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
 import { paperOf, papersOf } from "../papers/state";
-import { memberOf, studentOnly, type RouteContext } from "../routes/route";
+import { isStaff, memberOf, studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
+import { activeStudentsOf, classroomOf, teaches } from "../classes/state";
 import {
-  activeStudentsOf,
   ADJUSTMENT_REASONS,
   assignmentsOf,
   attemptsLeft,
-  classroomOf,
   closesAtFor,
   copy,
   entryOf,
-  isStaff,
   ledgerAttempts,
   MAX_EXTENSION_MINUTES,
   MAX_RETAKES,
   mayPrepare,
   mayRead,
-  teaches,
   VOID_REASONS,
   type AssignmentEntry,
 } from "./state";

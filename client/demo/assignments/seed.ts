@@ -2,7 +2,8 @@ import type { Answer, Assignment } from "../../core/service/catalogue/records";
 import type { DemoQuestion } from "../attempts/seed";
 import { papersOf, paperOf, type DemoPaper } from "../papers/state";
 import type { DemoWorld } from "../world/world";
-import { activeStudentsOf, assignmentsOf, type AssignmentEntry } from "./state";
+import { activeStudentsOf } from "../classes/state";
+import { assignmentsOf, type AssignmentEntry } from "./state";
 
 const MINUTE = 60000;
 const HOUR = 60 * MINUTE;

@@ -1,10 +1,11 @@
-import type { Assignment, Classroom } from "../../core/service/catalogue/records";
+import type { Assignment } from "../../core/service/catalogue/records";
 import type {
   AdjustmentReason,
   LedgerAttempt,
   VoidReason,
 } from "../../core/service/catalogue/teacherResults";
 import type { AttemptRecord } from "../../core/service";
+import { teaches } from "../classes/state";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 
@@ -60,27 +61,8 @@ export function entryOf(area: AssignmentsArea, id: string): AssignmentEntry | un
   return area.entries.find((e) => e.record.id === id);
 }
 
-export function classroomOf(world: DemoWorld, id: string): Classroom | undefined {
-  return world.data.classrooms.find((c) => c.id === id);
-}
-
-export function teaches(world: DemoWorld, member: DemoMembership, classroomId: string): boolean {
-  return (
-    classroomOf(world, classroomId)?.teacherMembershipIds.includes(member.membershipId) ?? false
-  );
-}
-
 export function isSchoolAdmin(member: DemoMembership): boolean {
   return member.role === "school_admin" && member.capabilities.includes("school.admin");
-}
-
-// Active students of a class, in roll order.
-export function activeStudentsOf(world: DemoWorld, classroomId: string): DemoMembership[] {
-  return world.data.memberships
-    .filter(
-      (m) => m.role === "student" && m.status === "active" && m.classroomIds.includes(classroomId),
-    )
-    .sort((a, b) => (a.rollNumber ?? 0) - (b.rollNumber ?? 0));
 }
 
 const MINUTE = 60000;
@@ -89,10 +71,6 @@ const MINUTE = 60000;
 export function closesAtFor(entry: AssignmentEntry, membershipId: string): number {
   const recipient = entry.record.recipients.find((r) => r.membershipId === membershipId);
   return Date.parse(entry.record.closesAt) + (recipient?.extensionMinutes ?? 0) * MINUTE;
-}
-
-export function isStaff(m: DemoMembership): boolean {
-  return m.role === "teacher" || m.role === "school_admin";
 }
 
 // Reading a class test: the teachers of its class and the school's administrators.

@@ -7,7 +7,7 @@ import {
   type DemoReply,
   type Outcome,
 } from "../http";
-import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
+import { isStaff, memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoBank } from "./operations";
 import { starterEntry } from "./starters";
@@ -18,9 +18,7 @@ import { contentIssues, normalContent } from "./validate";
 export type Gate = "staff" | "content.author" | "content.review" | "content.publish";
 
 export function passes(member: DemoMembership, gate: Gate): boolean {
-  const staff = member.role === "teacher" || member.role === "school_admin";
-  if (gate === "staff") return staff;
-  return staff && member.capabilities.includes(gate);
+  return isStaff(member) && (gate === "staff" || member.capabilities.includes(gate));
 }
 
 // A route behind a capability.

@@ -4,6 +4,7 @@ import { memberOf, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import { asAdmin, isAdmin } from "../people/access";
 import { check, commit, slips, stage } from "./roster";
+import { teaches } from "./state";
 
 const NAME_MAX = 40;
 const MEDIUMS: readonly Classroom["medium"][] = ["en", "mr", "semi"];
@@ -41,8 +42,7 @@ export function students(ctx: RouteContext): DemoReply {
   const caller: DemoMembership = memberOf(ctx);
   const classroomId = query.get("classroomId");
   if (!isAdmin(caller)) {
-    const room = world.data.classrooms.find((c) => c.id === classroomId);
-    if (caller.role !== "teacher" || !room?.teacherMembershipIds.includes(caller.membershipId))
+    if (caller.role !== "teacher" || classroomId === null || !teaches(world, caller, classroomId))
       return refusal(403, "PERMISSION_DENIED");
   }
   const students = world.data.memberships

@@ -3,12 +3,11 @@ import { expectedRevisionOf, isIsoDate, isRecord, json, refusal, type DemoReply 
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { classesOf, type StoredBatch } from "./state";
+import { classesOf, ROLL_MAX, rollsHeldIn, type StoredBatch } from "./state";
 import { freeUsername, usernameBase } from "./usernames";
 
 const ROWS_MAX = 1000;
 const NAME_MAX = 80;
-const ROLL_MAX = 999;
 const ADULT_YEARS = 18;
 
 type Issue =
@@ -41,20 +40,6 @@ function ageOn(dateOfBirth: string, now: number): number {
     (today.getUTCMonth() === born.getUTCMonth() && today.getUTCDate() < born.getUTCDate());
   if (before) years -= 1;
   return years;
-}
-
-function rollsInClass(world: DemoWorld, classroomId: string): Set<number> {
-  return new Set(
-    world.data.memberships
-      .filter(
-        (m) =>
-          m.role === "student" &&
-          m.status !== "deactivated" &&
-          m.rollNumber !== null &&
-          m.classroomIds.includes(classroomId),
-      )
-      .map((m) => m.rollNumber as number),
-  );
 }
 
 function issueOf(row: RosterRow, now: number): Issue | null {
@@ -118,7 +103,7 @@ export function check({ world, params, body }: RouteContext): DemoReply {
   if (expected !== batch.revision) return refusal(409, "REVISION_CONFLICT");
   if (batch.status !== "staged") return refusal(409, "IMPORT_STATE_INVALID");
   const now = world.now();
-  const taken = rollsInClass(world, batch.classroomId);
+  const taken = rollsHeldIn(world, batch.classroomId);
   const seen = new Set<number>();
   batch.rows.forEach((row, index) => {
     const roll = sent[index]!.rollNumber;
@@ -183,7 +168,7 @@ export function commit({ world, params }: RouteContext): DemoReply {
   const pending = batch.rows.filter((row) => row.membershipId === null);
   const allowed = state.partialCommit ? Math.ceil(pending.length / 2) : pending.length;
   const usernames = new Set(world.data.accounts.map((a) => a.username));
-  const taken = rollsInClass(world, batch.classroomId);
+  const taken = rollsHeldIn(world, batch.classroomId);
   pending.forEach((row, order) => {
     const index = row.rowNumber - 1;
     const base = usernameBase(row.displayName);

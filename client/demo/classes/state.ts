@@ -1,4 +1,6 @@
+import type { Classroom } from "../../core/service/catalogue/records";
 import type { RosterBatch, RosterRow } from "../../core/service/catalogue/workspace";
+import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 
 export interface StoredBatch {
@@ -22,4 +24,46 @@ export function classesOf(world: DemoWorld): ClassesState {
     passwordIssues: new Map(),
     partialCommit: false,
   }));
+}
+
+export function classroomOf(world: DemoWorld, id: string): Classroom | undefined {
+  return world.data.classrooms.find((c) => c.id === id);
+}
+
+export function teaches(world: DemoWorld, member: DemoMembership, classroomId: string): boolean {
+  return (
+    classroomOf(world, classroomId)?.teacherMembershipIds.includes(member.membershipId) ?? false
+  );
+}
+
+// Active students of a class, in roll order.
+export function activeStudentsOf(world: DemoWorld, classroomId: string): DemoMembership[] {
+  return world.data.memberships
+    .filter(
+      (m) => m.role === "student" && m.status === "active" && m.classroomIds.includes(classroomId),
+    )
+    .sort((a, b) => (a.rollNumber ?? 0) - (b.rollNumber ?? 0));
+}
+
+// A roll number runs from 1 to this in every class.
+export const ROLL_MAX = 999;
+
+/** The roll numbers a class's students hold, leaving out those whose membership ended. */
+export function rollsHeldIn(
+  world: DemoWorld,
+  classroomId: string,
+  without: ReadonlySet<DemoMembership> = new Set(),
+): Set<number> {
+  return new Set(
+    world.data.memberships
+      .filter(
+        (m) =>
+          !without.has(m) &&
+          m.role === "student" &&
+          m.status !== "deactivated" &&
+          m.rollNumber !== null &&
+          m.classroomIds.includes(classroomId),
+      )
+      .map((m) => m.rollNumber!),
+  );
 }

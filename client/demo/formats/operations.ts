@@ -1,6 +1,6 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
 import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type RouteContext } from "../routes/route";
+import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import { secondReviewerRequired as policyRequiresSecond } from "../school/reviewPolicy";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -19,10 +19,6 @@ const QUESTION_TYPES = [
 ];
 const COPY = "(school copy)";
 const COPY_MR = "(शाळेची प्रत)";
-
-export function isStaff(m: DemoMembership): boolean {
-  return m.role === "teacher" || m.role === "school_admin";
-}
 
 // Under a second-reviewer policy, whoever copied or changed a version may not approve it.
 export function secondReviewerRequired(world: DemoWorld): boolean {

@@ -1,7 +1,8 @@
 import type { JournalProgress } from "../../core/service/catalogue/teacherRecords";
 import type { JournalSignoff, MemberJournal } from "../../core/service/catalogue/teacher";
 import { referenceSops } from "../../shared/journal/reference";
-import { isSchoolAdmin, teaches } from "../assignments/state";
+import { isSchoolAdmin } from "../assignments/state";
+import { teaches } from "../classes/state";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import {
   completenessOf,

@@ -4,7 +4,8 @@ import type {
   PracticalQueue,
   PracticalQueueRow,
 } from "../../core/service/catalogue/teacher";
-import { isSchoolAdmin, teaches } from "../assignments/state";
+import { isSchoolAdmin } from "../assignments/state";
+import { teaches } from "../classes/state";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import { journalsArea } from "../journals/state";
 import {

@@ -1,13 +1,12 @@
 import {
   assignmentsOf,
   entryOf,
-  isStaff,
   mayRead,
-  teaches,
   type AssignmentEntry,
 } from "../assignments/state";
+import { teaches } from "../classes/state";
 import { json, refusal, type DemoReply } from "../http";
-import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
+import { isStaff, memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import { journalReviewOperations } from "./journals";
 import { gradeItem, releaseResults, runGrading } from "./operations";

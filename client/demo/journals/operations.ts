@@ -1,8 +1,8 @@
 import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
 import { toCsv } from "../../shared/csv";
 import { trackLabel, sopLabel } from "../../shared/journal/reference";
-import { isRecord, json, noContent, rawReply, refusal, type DemoReply } from "../http";
-import { memberOf, type RouteContext } from "../routes/route";
+import { isRecord, json, noContent, rawReply, refusal } from "../http";
+import { studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership, Persona } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import {
@@ -40,24 +40,20 @@ function journalOf(ctx: RouteContext, member: DemoMembership, create: boolean): 
   return journal;
 }
 
-export function myJournals(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
+export const myJournals = studentOnly((ctx, _id, member) => {
   const area = journalsArea(ctx.world);
   const mine = area.journals.filter((j) => j.membershipId === member.membershipId);
   // This year's classes first, then what is kept from earlier years.
   const current = (j: DemoJournal) => (member.classroomIds.includes(j.classroomId) ? 0 : 1);
   mine.sort((a, b) => current(a) - current(b) || b.standard - a.standard);
   return json(200, { journals: mine.map(studentView) });
-}
+});
 
 function codePoints(text: string): number {
   return [...text].length;
 }
 
-export function submitEntry(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
+export const submitEntry = studentOnly((ctx, _id, member) => {
   const journal = journalOf(ctx, member, true);
   if (!journal) return refusal(404, "NOT_FOUND");
   const body = ctx.body;
@@ -105,7 +101,7 @@ export function submitEntry(ctx: RouteContext): DemoReply {
     reason: null,
   });
   return noContent();
-}
+});
 
 /** The journal as a spreadsheet: one row per entry version, Marathi and all, as written. */
 export function journalCsv(journal: DemoJournal): string {
@@ -151,10 +147,8 @@ export function journalCsvOf(
   return journal ? journalCsv(journal) : null;
 }
 
-export function exportJournal(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
+export const exportJournal = studentOnly((ctx, _id, member) => {
   const journal = journalOf(ctx, member, false);
   if (!journal) return refusal(404, "NOT_FOUND");
   return rawReply(200, "text/csv; charset=utf-8", journalCsv(journal));
-}
+});

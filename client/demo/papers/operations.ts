@@ -1,8 +1,8 @@
 import type { FormatVersion } from "../../core/service/catalogue/records";
 import { isRecord, json, refusal, type DemoReply } from "../http";
-import { isStaff, secondReviewerRequired } from "../formats/operations";
+import { secondReviewerRequired } from "../formats/operations";
 import { formatOf, formatsOf } from "../formats/state";
-import { memberOf, type RouteContext } from "../routes/route";
+import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import type { DemoWorld } from "../world/world";
 import { assemble, totalMarksOf } from "./assemble";
 import { paperOf, papersOf, type DemoPaper } from "./state";

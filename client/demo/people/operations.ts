@@ -35,8 +35,23 @@ function idList(value: unknown): string[] | null {
     : null;
 }
 
-function record(world: DemoWorld, entry: Omit<AuditEntry, "at">): void {
-  peopleOf(world).audit.push({ at: world.iso(), ...entry });
+// Every change to a member raises its revision and is recorded with who made it and why.
+function changed(
+  world: DemoWorld,
+  caller: DemoMembership,
+  subject: DemoMembership,
+  action: AuditEntry["action"],
+  reason: string,
+): DemoReply {
+  subject.revision += 1;
+  peopleOf(world).audit.push({
+    at: world.iso(),
+    byMembershipId: caller.membershipId,
+    membershipId: subject.membershipId,
+    action,
+    reason,
+  });
+  return json(200, memberRecord(world, subject));
 }
 
 // A student's record is the students' manager's; everyone else's is the staff manager's.
@@ -123,14 +138,13 @@ function setStatus({ world, params, body }: RouteContext, caller: DemoMembership
     subject.status = "active";
     delete subject.deactivatedBy;
   }
-  subject.revision += 1;
-  record(world, {
-    byMembershipId: caller.membershipId,
-    membershipId: subject.membershipId,
-    action: subject.status === "active" ? "reactivate" : "suspend",
+  return changed(
+    world,
+    caller,
+    subject,
+    subject.status === "active" ? "reactivate" : "suspend",
     reason,
-  });
-  return json(200, memberRecord(world, subject));
+  );
 }
 
 function changeRole({ world, params, body }: RouteContext, caller: DemoMembership): DemoReply {
@@ -164,14 +178,7 @@ function changeRole({ world, params, body }: RouteContext, caller: DemoMembershi
     subject.rollNumber = null;
   }
   subject.mfaRequired = mfaRequiredFor(world, subject);
-  subject.revision += 1;
-  record(world, {
-    byMembershipId: caller.membershipId,
-    membershipId: subject.membershipId,
-    action: "role",
-    reason,
-  });
-  return json(200, memberRecord(world, subject));
+  return changed(world, caller, subject, "role", reason);
 }
 
 function setCapabilities({ world, params, body }: RouteContext, caller: DemoMembership): DemoReply {
@@ -206,14 +213,7 @@ function setCapabilities({ world, params, body }: RouteContext, caller: DemoMemb
     return refusal(409, "LAST_ACTIVE_ADMIN");
   subject.capabilities = [...next];
   subject.mfaRequired = mfaRequiredFor(world, subject);
-  subject.revision += 1;
-  record(world, {
-    byMembershipId: caller.membershipId,
-    membershipId: subject.membershipId,
-    action: "capabilities",
-    reason,
-  });
-  return json(200, memberRecord(world, subject));
+  return changed(world, caller, subject, "capabilities", reason);
 }
 
 // Administrators read the school's people; changing them needs the capability for whom.

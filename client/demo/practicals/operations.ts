@@ -1,22 +1,18 @@
 import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
-import { isRecord, json, refusal, type DemoReply } from "../http";
-import { memberOf, type RouteContext } from "../routes/route";
+import { isRecord, json, refusal } from "../http";
+import { studentOnly } from "../routes/route";
 import { emptyRow, practicalsArea, rowOf, studentPractical } from "./state";
 
-export function myPracticals(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
+export const myPracticals = studentOnly((ctx, _id, member) => {
   const area = practicalsArea(ctx.world);
   const mine = area.assignments
     .filter((a) => member.classroomIds.includes(a.classroomId))
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
     .map((a) => studentPractical(a, rowOf(area, a.id, member.membershipId)));
   return json(200, { practicals: mine });
-}
+});
 
-export function submit(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
+export const submit = studentOnly((ctx, _id, member) => {
   const area = practicalsArea(ctx.world);
   const assignment = area.assignments.find((a) => a.id === ctx.params.assignmentId);
   if (!assignment || !member.classroomIds.includes(assignment.classroomId)) {
@@ -38,4 +34,4 @@ export function submit(ctx: RouteContext): DemoReply {
   row.submittedAt = ctx.world.iso(now);
   row.late = assignment.closesAt !== null && now > Date.parse(assignment.closesAt);
   return json(201, { submittedAt: row.submittedAt, late: row.late });
-}
+});

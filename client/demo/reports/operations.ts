@@ -1,14 +1,8 @@
-import {
-  assignmentsOf,
-  classroomOf,
-  entryOf,
-  isSchoolAdmin,
-  isStaff,
-  teaches,
-} from "../assignments/state";
+import { assignmentsOf, entryOf, isSchoolAdmin } from "../assignments/state";
+import { classroomOf, teaches } from "../classes/state";
 import { bankOf } from "../bank/read";
 import { json, refusal, type DemoReply } from "../http";
-import { memberOf, type RouteContext } from "../routes/route";
+import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import { heatmapOf, reteachOf } from "./heatmap";
 import { markedTestsOf } from "./marked";
 

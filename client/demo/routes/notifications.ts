@@ -1,4 +1,5 @@
 import type { Announcement } from "../../core/service/catalogue/records";
+import { teaches } from "../classes/state";
 import { isIsoTime, isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -11,8 +12,7 @@ const DAY_MS = 86400000;
 function canRead(member: DemoMembership, classroomId: string, world: DemoWorld): boolean {
   if (member.role === "school_admin") return true;
   if (member.role === "student") return member.classroomIds.includes(classroomId);
-  const room = world.data.classrooms.find((c) => c.id === classroomId);
-  return room?.teacherMembershipIds.includes(member.membershipId) ?? false;
+  return teaches(world, member, classroomId);
 }
 
 // Only the class's own teachers and the school's administrators post to a class.

@@ -30,14 +30,23 @@ export function memberOf(ctx: RouteContext): DemoMembership {
   return ctx.member;
 }
 
+/** A teacher or a school administrator: the school's staff, whatever their capabilities. */
+export function isStaff(member: DemoMembership): boolean {
+  return member.role === "teacher" || member.role === "school_admin";
+}
+
 /** An operation only a student may call, run with the caller's own membership id. */
 export function studentOnly(
-  run: (ctx: RouteContext, membershipId: string) => DemoReply | Promise<DemoReply>,
+  run: (
+    ctx: RouteContext,
+    membershipId: string,
+    member: DemoMembership,
+  ) => DemoReply | Promise<DemoReply>,
 ): DemoOperation {
   return (ctx) => {
     const member = memberOf(ctx);
     return member.role === "student"
-      ? run(ctx, member.membershipId)
+      ? run(ctx, member.membershipId, member)
       : refusal(403, "PERMISSION_DENIED");
   };
 }

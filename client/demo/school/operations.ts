@@ -11,6 +11,7 @@ function anyMember(run: (ctx: RouteContext) => DemoReply) {
     memberOf(ctx).status === "active" ? run(ctx) : refusal(403, "PERMISSION_DENIED");
 }
 
+// What each setting may be set to; a name not listed is refused.
 const rules: Record<string, (v: unknown) => boolean> = {
   defaultLocale: (v) => v === "en" || v === "mr",
   timezone: (v) => v === "Asia/Kolkata",

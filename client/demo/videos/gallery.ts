@@ -8,8 +8,7 @@ import {
 import { recogniseVideoLink } from "../../shared/videoLinks";
 import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import { demoStorage, type StoredFile } from "../storage/storage";
-import { memberOf, type RouteContext } from "../routes/route";
-import type { DemoMembership } from "../world/types";
+import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import { view } from "./operations";
 import { videosArea, type DemoGalleryItem } from "./state";
 
@@ -18,10 +17,6 @@ type Purpose = GalleryUploadPurpose;
 // The service checks every uploaded video before it can be shown: a second for each 4 MiB.
 const CHECK_BYTES_PER_SECOND = 4 * 1024 * 1024;
 const DURATION_MAX = 21600;
-
-function isStaff(member: DemoMembership): boolean {
-  return member.role === "teacher" || member.role === "school_admin";
-}
 
 export function grantUpload(ctx: RouteContext): DemoReply {
   const member = memberOf(ctx);

@@ -2,7 +2,7 @@ import type { GalleryItem, Playback } from "../../core/service/catalogue/gallery
 import { recogniseVideoLink, VIMEO_SITE, YOUTUBE_WATCH } from "../../shared/videoLinks";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { demoStorage } from "../storage/storage";
-import { memberOf, type RouteContext } from "../routes/route";
+import { memberOf, studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import {
@@ -151,9 +151,7 @@ export function get(ctx: RouteContext): DemoReply {
   return json(200, view(ctx, member, item, playback));
 }
 
-export function saveProgress(ctx: RouteContext): DemoReply {
-  const member = memberOf(ctx);
-  if (member.role !== "student") return refusal(403, "PERMISSION_DENIED");
+export const saveProgress = studentOnly((ctx, _id, member) => {
   const item = itemFor(ctx, member);
   if (!item) return refusal(404, "NOT_FOUND");
   const body = ctx.body;
@@ -186,4 +184,4 @@ export function saveProgress(ctx: RouteContext): DemoReply {
   viewing.completed = viewing.completed || isCompletion(kept, ended as boolean, duration);
   viewing.updatedAt = ctx.world.iso();
   return json(200, view(ctx, member, item, null));
-}
+});

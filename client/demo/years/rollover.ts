@@ -7,6 +7,7 @@ import type {
   RolloverRow,
 } from "../../core/service/catalogue/workspace";
 import { digest, stableJson } from "../bank/hash";
+import { ROLL_MAX, rollsHeldIn } from "../classes/state";
 import { isRecord, refusal, type DemoReply } from "../http";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -26,8 +27,6 @@ interface Move {
   // The roll number the student holds in the new class.
   rollNumber: number | null;
 }
-
-const ROLL_MAX = 999;
 
 const LEVEL = { 11: "XI", 12: "XII" } as const;
 
@@ -127,18 +126,7 @@ function renumber(world: DemoWorld, checked: Checked, planned: Move[]): string[]
   const takenIn = (classroomId: string) => {
     let rolls = taken.get(classroomId);
     if (!rolls) {
-      rolls = new Set(
-        world.data.memberships
-          .filter(
-            (m) =>
-              !moving.has(m) &&
-              m.role === "student" &&
-              m.status !== "deactivated" &&
-              m.rollNumber !== null &&
-              m.classroomIds.includes(classroomId),
-          )
-          .map((m) => m.rollNumber!),
-      );
+      rolls = rollsHeldIn(world, classroomId, moving);
       taken.set(classroomId, rolls);
     }
     return rolls;
