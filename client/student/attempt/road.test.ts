@@ -14,7 +14,8 @@ const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
 // they failed then): practice meeting another device and the deadline (a draft under a
 // conflict); a value another device wrote after one this device had sent before a restart; an
 // answer another device set back after this device's send whose reply was lost; a sign-out right
-// after a takeover; count marks of one group across a restart and a stale conflict panel.
+// after a takeover; count marks of one group across a restart and a stale conflict panel; a tick
+// kept on this device after another device ticked its group-mate.
 const regressionSeeds: { seed: number; others?: boolean }[] =
   env.VX_ROAD_SEED === undefined
     ? [
@@ -26,6 +27,7 @@ const regressionSeeds: { seed: number; others?: boolean }[] =
         { seed: 11625, others: true },
         { seed: 10351, others: true },
         { seed: 11287, others: true },
+        { seed: 10198, others: true },
       ]
     : [];
 

@@ -1,4 +1,5 @@
 import { answersEqual } from "../../shared/model/answers";
+import { checkMarkedSet } from "../../shared/model/choiceGroups";
 import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { AnswerQueue } from "./queue";
 import { localAnswers, localMarks } from "./queue";
@@ -106,7 +107,12 @@ export function detectConflicts({
   for (const group of server.choiceGroups) {
     if (!group.itemIndexes.some((i) => marks.has(i))) continue;
     const serverSide = group.itemIndexes.filter((i) => serverMarked.has(i));
-    const deviceSide = group.itemIndexes.filter((i) => marks.get(i) ?? base?.has(i) ?? false);
+    const withBase = group.itemIndexes.filter((i) => marks.get(i) ?? base?.has(i) ?? false);
+    // A base read after the student's ticks may hold another device's tick beside them; a side
+    // the group's rule refuses is not what the student chose, and could never be sent.
+    const deviceSide = checkMarkedSet([group], withBase)
+      ? group.itemIndexes.filter((i) => marks.get(i) === true)
+      : withBase;
     // Unchanged when each item is as the base had it or as one of this device's unconfirmed
     // sends left it; sends of different values may each have landed, so items count one by one.
     // Without a base the service has just refused these marks: even the only writer is asked,
