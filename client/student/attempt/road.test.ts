@@ -15,7 +15,8 @@ const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
 // conflict); a value another device wrote after one this device had sent before a restart; an
 // answer another device set back after this device's send whose reply was lost; a sign-out right
 // after a takeover; count marks of one group across a restart and a stale conflict panel; a tick
-// kept on this device after another device ticked its group-mate.
+// kept on this device after another device ticked its group-mate; another device unticking a
+// mark of this device's and then ticking its group-mate.
 const regressionSeeds: { seed: number; others?: boolean }[] =
   env.VX_ROAD_SEED === undefined
     ? [
@@ -28,6 +29,7 @@ const regressionSeeds: { seed: number; others?: boolean }[] =
         { seed: 10351, others: true },
         { seed: 11287, others: true },
         { seed: 10198, others: true },
+        { seed: 12037, others: true },
       ]
     : [];
 

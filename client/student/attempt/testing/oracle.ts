@@ -500,10 +500,16 @@ export class RoadOracle {
     this.readLog();
     this.otherMarked.add(index);
     // A mark of this device's in the same group that the service did not hold yet: from here
-    // on, only a selection conflict may set it aside.
+    // on, only a selection conflict may set it aside. A mark another device has itself changed
+    // since differs on the service because of that change, not for want of sending.
     const group = this.record().choiceGroups.find((g) => g.itemIndexes.includes(index));
     for (const [k, want] of this.markIntent) {
-      if (group?.itemIndexes.includes(k) && markedBefore.includes(k) !== want.counted)
+      const changedSince = (this.otherMarkedAt.get(k) ?? []).some((at) => at >= want.at);
+      if (
+        group?.itemIndexes.includes(k) &&
+        markedBefore.includes(k) !== want.counted &&
+        !changedSince
+      )
         this.marksUnsentWhenChanged.add(k);
     }
     const s = this.session;
