@@ -2,7 +2,7 @@ import { backoffDelay } from "../sync/backoff";
 import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
 import { due, maxBackoffMs } from "./core";
-import { closeLocally } from "./persistence";
+import { closeLocally, persistSafely } from "./persistence";
 import type { Receipt } from "../../core/service";
 import { readReceipt, readSubmitOutcome } from "../../core/service";
 
@@ -28,7 +28,8 @@ export async function closedReload(s: SessionCore): Promise<void> {
   if (read.ok) {
     const attempt = read.value.attempt;
     if (attempt.state === "in_progress" && !s.receipt) {
-      s.takeReread(read.value);
+      if (s.takeReread(read.value)) await persistSafely(s);
+      if (!s.active) return;
       // Not closed after all: saving goes on, after the backoff so a service that keeps
       // saying closed cannot spin us.
       if (s.queue.failure === "attempt_closed") {
@@ -127,7 +128,8 @@ export async function finishAtDeadline(s: SessionCore): Promise<DeadlineOutcome>
   const read = await s.reread();
   if (!s.active) return { state: "unreachable" };
   if (read.ok && read.value.attempt.state === "in_progress") {
-    s.takeReread(read.value);
+    if (s.takeReread(read.value)) await persistSafely(s);
+    if (!s.active) return { state: "unreachable" };
     const left = s.remaining();
     if (left === null || left > 0) {
       s.notify();

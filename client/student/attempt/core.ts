@@ -229,8 +229,9 @@ export abstract class SessionCore {
   }
 
   // Takes a re-read that is still in progress: conflicts against it, then adopt with the local epoch.
-  takeReread(view: AttemptView): void {
-    realign(this, view);
+  // True when the paper moved, so the device copy must be written again to follow it.
+  takeReread(view: AttemptView): boolean {
+    const moved = realign(this, view);
     this.takeClock(view);
     this.conflicts = this.detect({
       server: view.attempt,
@@ -242,6 +243,7 @@ export abstract class SessionCore {
       otherWriter: this.otherWriterIn(view),
     });
     this.adopt(view, this.view.attempt.writerEpoch);
+    return moved;
   }
 
   // Holding the lease under the epoch the service still names, this device is the only one that

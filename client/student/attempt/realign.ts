@@ -9,10 +9,10 @@ import type { SessionCore } from "./core";
 // what the device holds, everything kept by position moves to where its question now is; the
 // view the device had becomes, position by position, the base the comparison starts from.
 // Answers to questions that are gone join the notice of answers that could not be kept.
-export function realign(s: SessionCore, next: AttemptView): void {
+export function realign(s: SessionCore, next: AttemptView): boolean {
   const old = s.view;
   const map = mapItems(old.attempt.items, next.attempt.items);
-  if (!map) return;
+  if (!map) return false;
   s.generation += 1;
   const remapped = remapQueue(s.queue, map);
   const lost = new Map(remapped.lost.map((a) => [a.itemIndex, a.answer]));
@@ -53,6 +53,7 @@ export function realign(s: SessionCore, next: AttemptView): void {
     },
   };
   s.adopt(s.view, old.attempt.writerEpoch);
+  return true;
 }
 
 function replace<T>(target: Map<number, T>, values: Map<number, T>): void {

@@ -16,7 +16,8 @@ const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
 // answer another device set back after this device's send whose reply was lost; a sign-out right
 // after a takeover; count marks of one group across a restart and a stale conflict panel; a tick
 // kept on this device after another device ticked its group-mate; another device unticking a
-// mark of this device's and then ticking its group-mate.
+// mark of this device's and then ticking its group-mate; a paper moved under a device that lost
+// its lease, seen by a deadline check.
 const regressionSeeds: { seed: number; others?: boolean }[] =
   env.VX_ROAD_SEED === undefined
     ? [
@@ -30,6 +31,7 @@ const regressionSeeds: { seed: number; others?: boolean }[] =
         { seed: 11287, others: true },
         { seed: 10198, others: true },
         { seed: 12037, others: true },
+        { seed: 13589, others: true },
       ]
     : [];
 
