@@ -1,4 +1,5 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
+import { questionTypes } from "../../shared/model/types";
 import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
 import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import { secondReviewerRequired as policyRequiresSecond } from "../school/reviewPolicy";
@@ -8,15 +9,6 @@ import { compiledHashOf, compilePlan, itemsFromMatrix } from "./compile";
 import { checkReadiness } from "./readiness";
 import { formatOf, formatsOf, type DemoFormat } from "./state";
 
-const QUESTION_TYPES = [
-  "single_choice",
-  "multi_select",
-  "true_false",
-  "fill_blank",
-  "matching_set",
-  "short_answer",
-  "programming",
-];
 const COPY = "(school copy)";
 const COPY_MR = "(शाळेची प्रत)";
 
@@ -72,7 +64,7 @@ function readSections(current: FormatSection[], sent: unknown): FormatSection[] 
       s.id === was.id &&
       s.code === was.code &&
       s.responseType === was.responseType &&
-      QUESTION_TYPES.includes(s.responseType as string) &&
+      (questionTypes as readonly string[]).includes(s.responseType as string) &&
       s.marksPerItem === was.marksPerItem &&
       s.countedItems === was.countedItems;
     if (!same || !Object.values(s.chapterOffered).every(isCell)) return null;
