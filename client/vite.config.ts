@@ -4,6 +4,7 @@ import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
 import { eagerImportsPlugin, englishCataloguePreload } from "./core/boot/eagerImportsPlugin";
 import { veridexTokens } from "./core/theme/tokensPlugin";
+import { welcomePrerender } from "./core/boot/welcomePrerenderPlugin";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -19,6 +20,7 @@ export default defineConfig({
     veridexTokens({ tokensFile: resolve(here, "core/theme/tokens.css") }),
     eagerImportsPlugin(),
     englishCataloguePreload(),
+    welcomePrerender({ root: here, configFile: fileURLToPath(import.meta.url) }),
   ],
   publicDir: false,
   define: {
@@ -40,6 +42,7 @@ export default defineConfig({
       output: {
         // Chunks are named after the part of the app they carry, so a build report reads plainly.
         chunkFileNames: (chunk) => {
+          if (chunk.isEntry) return "assets/[name]-[hash].js";
           const from = chunk.facadeModuleId ?? chunk.moduleIds[0] ?? "";
           const part = /\/client\/(demo|teaching|admin|student|shared|core)\//.exec(from)?.[1];
           return `assets/${part ?? "[name]"}-[hash].js`;

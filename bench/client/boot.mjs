@@ -45,7 +45,7 @@ function marker() {
   });
 }
 
-// The floor: the built page with its entry script swapped for one that shows the button.
+// The floor: the built page with its scripts swapped for one that shows the button.
 const FLOOR_SCRIPT = `const root = document.getElementById("root");
 root.innerHTML = '<section class="vx-signin vx-stack"><div class="vx-cluster">' +
   '<button type="button" class="vx-button vx-button--primary" data-testid="demo-persona-student">Student</button>' +
@@ -55,11 +55,11 @@ root.innerHTML = '<section class="vx-signin vx-stack"><div class="vx-cluster">' 
 async function floorSite() {
   const dir = await mkdtemp(join(tmpdir(), "vx-boot-floor-"));
   const page = await readFile(join(dist, "index.html"), "utf8");
-  const swapped = page.replace(
-    /<script type="module"[^>]*src="[^"]+"[^>]*><\/script>/,
-    '<script type="module" src="/floor.js"></script>',
-  );
-  if (swapped === page) throw new Error("no entry script in index.html");
+  const scripts = /<script type="module"[^>]*src="[^"]+"[^>]*><\/script>/g;
+  if (!scripts.test(page)) throw new Error("no entry script in index.html");
+  const swapped = page
+    .replace(scripts, "")
+    .replace("</head>", '<script type="module" src="/floor.js"></script>\n  </head>');
   await writeFile(join(dir, "index.html"), swapped);
   await writeFile(join(dir, "floor.js"), FLOOR_SCRIPT);
   await symlink(join(dist, "assets"), join(dir, "assets"));
@@ -118,6 +118,7 @@ try {
   const welcome = [];
   const floorWelcome = [];
   const frame = [];
+  const loadToFrame = [];
   const appCpu = [];
   const floorCpu = [];
   // One warm-up load of each so the first figure is not the browser's own start-up; the two
@@ -144,6 +145,7 @@ try {
     if (i >= 0) {
       welcome.push(marks.welcome);
       frame.push(marks.frame - marks.chosenAt);
+      loadToFrame.push(marks.frame);
       floorWelcome.push(floorMarks.welcome);
       appCpu.push(appUsed);
       floorCpu.push(bareUsed);
@@ -161,6 +163,7 @@ try {
   console.log(`page load to interactive welcome: ${fmt(w)}`);
   console.log(`floor page to its button:         ${fmt(f)}`);
   console.log(`persona choice to frame:          ${fmt(stats(frame))}`);
+  console.log(`page load to frame (choice at once): ${fmt(stats(loadToFrame))}`);
   console.log(
     `welcome / floor (medians): ${ratio.toFixed(2)}x; goal within ${GOAL_RATIO}x: ${ratio <= GOAL_RATIO ? "met" : "not met"}`,
   );

@@ -4,15 +4,18 @@ import { clearSessionWebKeys } from "../gates/signOut";
 import { DEMO_MODE_REFUSAL } from "../host/shell";
 import type { Persona } from "../signin/SignInScreen";
 import type { SignInFlow } from "../signin/signInFlow";
+import type { Locale } from "../i18n/locale";
 import { WelcomeScreen, type WelcomeDeps } from "../signin/WelcomeScreen";
 import { createDemoStore } from "../store/demoStore";
 import type { KeyValueStore } from "../store/keyValueStore";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
 import type { AppStart } from "./appRoot";
 import { STARTUP_BOUND_MS, withinStartupBound } from "./bounds";
+import type { Connectivity } from "./appDeps";
 import { createConnectivity } from "./connectivity";
 import { DEMO_APP } from "./demoApp";
 import { loadDemoModule } from "./demoModule";
+import { replayEarlyWelcome } from "./earlyWelcome";
 import { LocaleLayer, type LocaleDeps } from "./LocaleLayer";
 import { RenderRoot } from "./RenderRoot";
 import { StartupErrorPanel } from "./StartupErrorPanel";
@@ -29,7 +32,7 @@ function once<T>(task: () => Promise<T>): () => Promise<T> {
 }
 
 // Personas sign in to the demo; its browser sign-in is never offered.
-const NO_BROWSER_SIGN_IN: SignInFlow = {
+export const NO_BROWSER_SIGN_IN: SignInFlow = {
   start: async () => "ignored",
   cancel: () => undefined,
   isPending: false,
@@ -37,6 +40,41 @@ const NO_BROWSER_SIGN_IN: SignInFlow = {
   submitCode: async () => "failed",
   secondFactors: [],
 };
+
+/** The welcome's needs in a demo; `choosePersona` is what a persona button does. */
+export function demoWelcomeDeps(
+  connectivity: Connectivity,
+  choosePersona?: (persona: Persona) => Promise<void>,
+): WelcomeDeps {
+  return {
+    demo: true,
+    signIn: NO_BROWSER_SIGN_IN,
+    deepLinks: noDeepLinks,
+    shell: { openWeb: () => Promise.reject(DEMO_MODE_REFUSAL) },
+    connectivity,
+    app: DEMO_APP,
+    choosePersona,
+  };
+}
+
+export interface DemoWelcomeProps {
+  deps: WelcomeDeps;
+  onSignedIn(): void;
+  onChooseLocale?: (locale: Locale) => unknown;
+}
+
+/** The demo's welcome; the page is built with this markup too, shown until the app is here. */
+export function DemoWelcome({ deps, onSignedIn, onChooseLocale }: DemoWelcomeProps) {
+  return (
+    <main className="vx-app">
+      <WithOfflineBanner connectivity={deps.connectivity}>
+        <ErrorBoundary fallback={(retry) => <StartupErrorPanel onRetry={retry} />}>
+          <WelcomeScreen deps={deps} onSignedIn={onSignedIn} onChooseLocale={onChooseLocale} />
+        </ErrorBoundary>
+      </WithOfflineBanner>
+    </main>
+  );
+}
 
 export interface DemoStartProps {
   /** The rest of the app (the container and the session) over the store the welcome uses. */
@@ -57,20 +95,12 @@ export function createDemoStart({ load }: DemoStartProps) {
       session: { setLocale: async (value) => (await container()).api.session.setLocale(value) },
     },
   };
-  const welcome: WelcomeDeps = {
-    demo: true,
-    signIn: NO_BROWSER_SIGN_IN,
-    deepLinks: noDeepLinks,
-    shell: { openWeb: () => Promise.reject(DEMO_MODE_REFUSAL) },
-    connectivity: createConnectivity(),
-    app: DEMO_APP,
-    choosePersona: async (persona: Persona) => {
-      const ready = await withinStartupBound(app, STARTUP_BOUND_MS);
-      const deps = await withinStartupBound(container, STARTUP_BOUND_MS);
-      await deps.choosePersona?.(persona);
-      started = ready;
-    },
-  };
+  const welcome = demoWelcomeDeps(createConnectivity(), async (persona: Persona) => {
+    const ready = await withinStartupBound(app, STARTUP_BOUND_MS);
+    const deps = await withinStartupBound(container, STARTUP_BOUND_MS);
+    await deps.choosePersona?.(persona);
+    started = ready;
+  });
   return {
     locale,
     welcome,
@@ -104,6 +134,11 @@ export function DemoStart(props: DemoStartProps) {
   const [app, setApp] = useState<AppStart | null>(null);
 
   useEffect(() => {
+    // The page's own copy of the welcome has just been replaced; what was done on it is done again.
+    void replayEarlyWelcome();
+  }, []);
+
+  useEffect(() => {
     const timer = setTimeout(() => demo.prepare(), 0);
     return () => clearTimeout(timer);
   }, [demo]);
@@ -118,17 +153,11 @@ export function DemoStart(props: DemoStartProps) {
             endSession={(deps) => app.endSession(deps)}
           />
         ) : (
-          <main className="vx-app">
-            <WithOfflineBanner connectivity={demo.welcome.connectivity}>
-              <ErrorBoundary fallback={(retry) => <StartupErrorPanel onRetry={retry} />}>
-                <WelcomeScreen
-                  deps={demo.welcome}
-                  onSignedIn={() => setApp(demo.started())}
-                  onChooseLocale={layer.choose}
-                />
-              </ErrorBoundary>
-            </WithOfflineBanner>
-          </main>
+          <DemoWelcome
+            deps={demo.welcome}
+            onSignedIn={() => setApp(demo.started())}
+            onChooseLocale={layer.choose}
+          />
         )
       }
     </LocaleLayer>

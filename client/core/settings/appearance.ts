@@ -1,22 +1,13 @@
 import { useEffect, useState } from "react";
-import { defaultStorage, readItem, writeItem } from "../store/webStorage";
+import { defaultStorage, writeItem } from "../store/webStorage";
 import { applyAppearance } from "../theme";
 import type { Appearance } from "../theme";
+import { APPEARANCE_KEY, isAppearance, readAppearance } from "./storedAppearance";
 
-export const APPEARANCE_KEY = "vx-desktop-appearance";
+export { APPEARANCE_KEY, APPEARANCES, isAppearance, readAppearance } from "./storedAppearance";
+
 /** Announced on the window whenever any view sets the appearance, so every control follows. */
 export const APPEARANCE_EVENT = "vx:appearance";
-
-export const APPEARANCES: readonly Appearance[] = ["light", "dark", "system"];
-
-export function isAppearance(value: unknown): value is Appearance {
-  return APPEARANCES.includes(value as Appearance);
-}
-
-export function readAppearance(storage = defaultStorage()): Appearance {
-  const stored = readItem(storage, APPEARANCE_KEY);
-  return isAppearance(stored) ? stored : "light";
-}
 
 /** Stores, applies and announces an appearance; tells whether it could be stored. */
 export function setAppearance(

@@ -1,6 +1,6 @@
 import { applyAppearance } from "../theme";
 import type { Appearance, ReadingPreferences } from "../theme";
-import { readAppearance } from "./appearance";
+import { readAppearance } from "./storedAppearance";
 import { readReading } from "./reading";
 import { defaultStorage } from "../store/webStorage";
 import type { PreferenceStorage } from "../store/webStorage";

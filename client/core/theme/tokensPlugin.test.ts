@@ -45,18 +45,29 @@ describe("checkBuild", () => {
   it("accepts a build the host can serve, chunks loaded on demand included", () => {
     expect(checkBuild(build())).toEqual([]);
     expect(checkBuild(build(PAGE, [{ fileName: "assets/demo-c3.js" }]))).toEqual([]);
+    const early = PAGE.replace(
+      "<script type",
+      '<script type="module" src="/assets/early-e5.js"></script><script type',
+    );
+    expect(checkBuild(build(early, [{ fileName: "assets/early-e5.js" }]))).toEqual([]);
   });
 
   it.each<[string, BuiltFile[], RegExp]>([
     [
-      "a second entry script",
-      build(PAGE.replace("</head>", '<script type="module" src="/assets/x.js"></script></head>')),
-      /one entry script, found 2/,
+      "a third script",
+      build(
+        PAGE.replace(
+          "</head>",
+          '<script type="module" src="/assets/x.js"></script><script type="module" src="/assets/y.js"></script></head>',
+        ),
+        [{ fileName: "assets/x.js" }, { fileName: "assets/y.js" }],
+      ),
+      /at most one before it, found 3/,
     ],
     [
       "an entry that was not built",
       build(PAGE.replace("index-a1.js", "index-zz.js")),
-      /entry assets\/index-zz.js not built/,
+      /script assets\/index-zz.js not built/,
     ],
     [
       "a script outside the assets",
@@ -114,6 +125,14 @@ describe("checkBuild", () => {
           { fileName: "assets/core-e5.js", code: "y", imports: ["assets/big-f6.js"] },
           { fileName: "assets/big-f6.js", code: heavy(), imports: ["assets/core-e5.js"] },
         ]),
+        true,
+      ],
+      [
+        "a heavy script before the entry is over",
+        build(
+          PAGE.replace("<script type", '<script type="module" src="/assets/early-e5.js"></script><script type'),
+          [{ fileName: "assets/early-e5.js", code: heavy() }],
+        ),
         true,
       ],
       [

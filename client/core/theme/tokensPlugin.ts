@@ -47,8 +47,8 @@ export interface BuiltFile {
   imports?: readonly string[];
 }
 
-/** Gzipped size of the entry and every script it pulls in statically, as the bench measures it. */
-export function initialScriptGzip(files: readonly BuiltFile[], entry: string): number {
+/** Gzipped size of the page's scripts and every script they pull in statically, as the bench measures it. */
+export function initialScriptGzip(files: readonly BuiltFile[], entries: readonly string[]): number {
   const byName = new Map(files.map((file) => [file.fileName, file]));
   const seen = new Set<string>();
   const visit = (name: string) => {
@@ -56,7 +56,7 @@ export function initialScriptGzip(files: readonly BuiltFile[], entry: string): n
     seen.add(name);
     for (const next of byName.get(name)?.imports ?? []) visit(next);
   };
-  visit(entry);
+  for (const entry of entries) visit(entry);
   let total = 0;
   for (const name of seen) {
     const code = byName.get(name)?.code;
@@ -100,12 +100,16 @@ export function checkBuild(files: readonly BuiltFile[]): string[] {
   for (const tag of tags) {
     if (!/\ssrc=/i.test(tag)) problems.push(`inline script: ${tag}`);
   }
-  if (tags.length !== 1) problems.push(`expected one entry script, found ${tags.length}`);
-  const entry = /\ssrc="\/([^"]+)"/i.exec(tags[0] ?? "")?.[1];
-  if (entry !== undefined && !scripts.includes(entry)) problems.push(`entry ${entry} not built`);
-  if (entry !== undefined) {
-    // Everything up to the welcome screen waits for this script; the rest loads on demand.
-    const size = initialScriptGzip(files, entry);
+  // The entry comes last; before it at most the script that shows the built welcome early.
+  if (tags.length < 1 || tags.length > 2)
+    problems.push(`expected the entry script and at most one before it, found ${tags.length}`);
+  const sources = tags.flatMap((tag) => /\ssrc="\/([^"]+)"/i.exec(tag)?.[1] ?? []);
+  for (const name of sources) {
+    if (!scripts.includes(name)) problems.push(`script ${name} not built`);
+  }
+  if (sources.length > 0) {
+    // Everything up to the welcome screen waits for these scripts; the rest loads on demand.
+    const size = initialScriptGzip(files, sources);
     if (size > INITIAL_SCRIPT_BUDGET_GZIP)
       problems.push(
         `initial script ${(size / 1024).toFixed(1)} KiB gzip, over the ${INITIAL_SCRIPT_BUDGET_GZIP / 1024} KiB budget`,
