@@ -8,29 +8,33 @@ import { welcomePrerender } from "./core/boot/welcomePrerenderPlugin";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
+const define = {
+  __VERIDEX_SUPPORT_EMAIL__: JSON.stringify(
+    process.env.VERIDEX_SUPPORT_EMAIL ?? "support@veridex.app",
+  ),
+  __VERIDEX_SIGNIN_INFO_LABEL__: JSON.stringify(
+    process.env.VERIDEX_SIGNIN_INFO_LABEL ?? "veridex-desktop-signin-v1",
+  ),
+};
+const tokens = () => veridexTokens({ tokensFile: resolve(here, "core/theme/tokens.css") });
+
 // The built files are compiled into the host and served under a strict policy (script-src
 // 'self'): one entry module with chunks it loads on demand (the demo workspace, the teaching
 // and administration screens), one style sheet, no inline script and no preload polyfill (its
-// fetch is refused there).
+// fetch is refused there). Ahead of the entry, a small script shows the welcome the page is
+// built with.
 export default defineConfig({
   root: here,
   base: "/",
   plugins: [
     react(),
-    veridexTokens({ tokensFile: resolve(here, "core/theme/tokens.css") }),
+    tokens(),
     eagerImportsPlugin(),
     englishCataloguePreload(),
-    welcomePrerender({ root: here, configFile: fileURLToPath(import.meta.url) }),
+    welcomePrerender({ root: here, define, plugins: [tokens()] }),
   ],
   publicDir: false,
-  define: {
-    __VERIDEX_SUPPORT_EMAIL__: JSON.stringify(
-      process.env.VERIDEX_SUPPORT_EMAIL ?? "support@veridex.app",
-    ),
-    __VERIDEX_SIGNIN_INFO_LABEL__: JSON.stringify(
-      process.env.VERIDEX_SIGNIN_INFO_LABEL ?? "veridex-desktop-signin-v1",
-    ),
-  },
+  define,
   build: {
     outDir: "dist",
     emptyOutDir: true,

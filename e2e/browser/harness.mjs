@@ -143,7 +143,8 @@ export async function launchBrowser() {
 }
 
 // One page of the app with its script errors collected, so a flow can fail on any of them.
-export async function openApp(context, url) {
+// `waitUntil` as for page.goto: "commit" when a script is held back on purpose.
+export async function openApp(context, url, { waitUntil = "load" } = {}) {
   const page = context.pages()[0] ?? (await context.newPage());
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
@@ -161,7 +162,7 @@ export async function openApp(context, url) {
       errors.push(`${response.status()} ${response.url()}`);
     }
   });
-  await page.goto(url);
+  await page.goto(url, { waitUntil });
   return { page, errors };
 }
 

@@ -13,11 +13,14 @@ const ONLINE = { isOnline: () => true, subscribe: () => () => undefined };
 export async function welcomeMarkup(locale: Locale): Promise<string> {
   // Every language falls back to English text by text, as it does in the app.
   await Promise.all([loadCatalog("en"), loadCatalog(locale)]);
-  return renderToStaticMarkup(
+  const markup = renderToStaticMarkup(
     <I18nProvider source={createLocaleSource(locale)}>
       <DemoWelcome deps={demoWelcomeDeps(ONLINE)} onSignedIn={() => undefined} />
     </I18nProvider>,
   );
+  // The server renderer puts resource hints (the artwork's preload) ahead of the tree; the
+  // page's copy holds only what the app draws.
+  return markup.replace(/^(?:<link\b[^>]*>)+/, "");
 }
 
 // The page is plain ASCII (it carries no charset before the token sheet), so any other

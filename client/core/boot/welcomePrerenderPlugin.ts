@@ -1,5 +1,5 @@
 import { resolve } from "node:path";
-import { createServer, type Plugin } from "vite";
+import { createServer, type Plugin, type PluginOption } from "vite";
 
 // The plugin imports nothing of the app: the app's modules are loaded through the server below.
 const MARKUP_MODULE = "/core/boot/welcomeMarkup.tsx";
@@ -43,7 +43,12 @@ export function withEarlyWelcome(
  * the small script that shows the one last in force before the entry has arrived. The markup
  * comes from the app's own components, rendered once at build time.
  */
-export function welcomePrerender(options: { root: string; configFile: string }): Plugin {
+export function welcomePrerender(options: {
+  root: string;
+  /** What the app's modules need of the build's own configuration to load under Node. */
+  define: Record<string, string>;
+  plugins: PluginOption[];
+}): Plugin {
   const earlyId = resolve(options.root, EARLY_MODULE);
   return {
     name: "veridex-welcome-prerender",
@@ -55,13 +60,16 @@ export function welcomePrerender(options: { root: string; configFile: string }):
       order: "post",
       async handler(html, context) {
         const items = Object.values(context.bundle ?? {}) as BundleItem[];
-        const chunk = items.find((item) => item.type === "chunk" && item.facadeModuleId === earlyId);
+        const chunk = items.find(
+          (item) => item.type === "chunk" && item.facadeModuleId === earlyId,
+        );
         if (!chunk) throw new Error("welcome: the early script was not built");
-        // A server of this same configuration (this plugin serves builds only) loads the
-        // components under Node.
+        // A server of its own loads the components under Node.
         const server = await createServer({
-          configFile: options.configFile,
+          configFile: false,
           root: options.root,
+          define: options.define,
+          plugins: options.plugins,
           logLevel: "error",
           appType: "custom",
           server: { middlewareMode: true, hmr: false, ws: false, watch: null },
