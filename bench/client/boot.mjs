@@ -2,7 +2,9 @@
 // of page load to an interactive welcome screen, and from choosing a persona to the frame. Beside
 // each load of the app the same run loads a floor page: the app's own index.html, style sheet and
 // fonts with a script that only puts the student persona button on the page. The ratio of the
-// two medians is the app's cost over what any page served this way pays.
+// two medians is the app's cost over what any page served this way pays. The page is built with
+// the welcome, which works before the app arrives; the time to the app's own drawing of it, and
+// from load to the frame when a persona is chosen at once, are printed beside.
 // Run: node bench/client/boot.mjs [runs] [dist directory]   (build the client first: cd client &&
 // npm run build)
 import { mkdtemp, readFile, rm, symlink, writeFile } from "node:fs/promises";
@@ -29,6 +31,14 @@ function marker() {
         '[data-testid="demo-persona-student"]',
       );
       if (button && !button.disabled) marks.welcome = performance.now();
+    }
+    // The page is built with the welcome; the app then draws its own in its place.
+    if (
+      marks.drawn === undefined &&
+      document.querySelector('[data-testid="demo-persona-student"]') &&
+      !document.querySelector("[data-early-welcome]")
+    ) {
+      marks.drawn = performance.now();
     }
     if (
       marks.chosenAt !== undefined &&
@@ -119,6 +129,7 @@ try {
   const floorWelcome = [];
   const frame = [];
   const loadToFrame = [];
+  const drawn = [];
   const appCpu = [];
   const floorCpu = [];
   // One warm-up load of each so the first figure is not the browser's own start-up; the two
@@ -137,6 +148,7 @@ try {
     );
     const marks = await page.evaluate(() => window.__vxBench);
     await byTestId(page, "sidebar").waitFor();
+    const drawnAt = await page.evaluate(() => window.__vxBench.drawn);
     await page.close();
     const bare = await welcomeOf(browser.context, floor.url);
     const bareUsed = bare.vxCpu;
@@ -146,6 +158,7 @@ try {
       welcome.push(marks.welcome);
       frame.push(marks.frame - marks.chosenAt);
       loadToFrame.push(marks.frame);
+      drawn.push(drawnAt ?? NaN);
       floorWelcome.push(floorMarks.welcome);
       appCpu.push(appUsed);
       floorCpu.push(bareUsed);
@@ -162,6 +175,7 @@ try {
   );
   console.log(`page load to interactive welcome: ${fmt(w)}`);
   console.log(`floor page to its button:         ${fmt(f)}`);
+  if (drawn.every(Number.isFinite)) console.log(`page load to the app's own welcome: ${fmt(stats(drawn))}`);
   console.log(`persona choice to frame:          ${fmt(stats(frame))}`);
   console.log(`page load to frame (choice at once): ${fmt(stats(loadToFrame))}`);
   console.log(
