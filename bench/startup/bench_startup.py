@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Cold start to first paint and resident memory of the host beside a bare WebKitGTK window.
 
-Both load the same built client page; both print "first-paint" after the page has loaded and
+Both load the same built client page (the bare window without the script that shows the demo's
+built welcome, which does nothing inside the host); both print "first-paint" after the page has loaded and
 the window has painted, and before it "startup <phase> <ms> <cpu ms>" marks (the monotonic clock
 and the CPU time of the program's own process at each phase from the start to the paint), printed
 as a median breakdown: on a loaded machine the CPU column shows the programs' own work. Memory is the resident set of the whole process tree (UI, web and
@@ -10,7 +11,9 @@ medians are printed with the host's ratio to the bare window. Needs DISPLAY.
 """
 
 import argparse
+import atexit
 import os
+import re
 import select
 import shutil
 import signal
@@ -147,6 +150,25 @@ def print_breakdown(results):
         print(f"{phase:12}{cells}")
 
 
+EARLY_WELCOME_SCRIPT = re.compile(r'\s*<script type="module"[^>]*src="/assets/early-[^"]+"[^>]*></script>')
+
+
+def as_the_host_shows(content):
+    """The built page as the host shows it. Outside the host, a script ahead of the entry shows
+    the demo's welcome (built into the page) and the load then waits for its artwork; inside the
+    host that script does nothing. The bare window gets the page without it, so both windows
+    load the same work."""
+    mirror = tempfile.mkdtemp(prefix="vx-bare-content-")
+    for name in os.listdir(content):
+        if name != "index.html":
+            os.symlink(os.path.abspath(os.path.join(content, name)), os.path.join(mirror, name))
+    with open(os.path.join(content, "index.html"), encoding="ascii") as page:
+        html = page.read()
+    with open(os.path.join(mirror, "index.html"), "w", encoding="ascii") as page:
+        page.write(EARLY_WELCOME_SCRIPT.sub("", html))
+    return mirror
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
@@ -167,7 +189,9 @@ def main():
     for other in options.other:
         name, _, path = other.partition("=")
         programs[name] = [path]
-    programs["bare"] = [options.bare, options.content]
+    bare_content = as_the_host_shows(options.content)
+    atexit.register(shutil.rmtree, bare_content, ignore_errors=True)
+    programs["bare"] = [options.bare, bare_content]
     if options.instructions:
         print_instructions(programs)
         return 0
