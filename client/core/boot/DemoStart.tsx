@@ -15,7 +15,7 @@ import type { Connectivity } from "./appDeps";
 import { createConnectivity } from "./connectivity";
 import { DEMO_APP } from "./demoApp";
 import { loadDemoModule } from "./demoModule";
-import { replayEarlyWelcome } from "./earlyWelcome";
+import { replayEarlyWelcome, type EarlyHandover } from "./earlyWelcome";
 import { LocaleLayer, type LocaleDeps } from "./LocaleLayer";
 import { RenderRoot } from "./RenderRoot";
 import { StartupErrorPanel } from "./StartupErrorPanel";
@@ -79,6 +79,8 @@ export function DemoWelcome({ deps, onSignedIn, onChooseLocale }: DemoWelcomePro
 export interface DemoStartProps {
   /** The rest of the app (the container and the session) over the store the welcome uses. */
   load(store: KeyValueStore): Promise<AppStart>;
+  /** What was done on the welcome the page was built with, if it showed. */
+  early?: EarlyHandover | null;
 }
 
 /** The welcome's side of a demo whose workspace is built once the welcome is up. */
@@ -133,10 +135,12 @@ export function DemoStart(props: DemoStartProps) {
   const [demo] = useState(() => createDemoStart(props));
   const [app, setApp] = useState<AppStart | null>(null);
 
+  const [early] = useState(() => props.early ?? null);
   useEffect(() => {
-    // The page's own copy of the welcome has just been replaced; what was done on it is done again.
-    void replayEarlyWelcome();
-  }, []);
+    // The app has taken over the page's own copy of the welcome, its screens' effects have run:
+    // what was done on the copy is done again.
+    if (early) void replayEarlyWelcome(early);
+  }, [early]);
 
   useEffect(() => {
     const timer = setTimeout(() => demo.prepare(), 0);

@@ -3,6 +3,8 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { AppDeps } from "./appDeps";
 import { EMPTY_PARTS } from "./appParts";
 import { bootstrap, startedEarly } from "./bootstrap";
+import { showEarlyWelcome } from "./earlyWelcome";
+import { welcomeTemplates } from "./welcomeMarkup";
 
 const root = vi.hoisted(() => ({
   appStart: vi.fn(() => ({
@@ -68,5 +70,21 @@ describe("bootstrap", () => {
       EMPTY_PARTS,
       expect.objectContaining({ get: expect.any(Function) }),
     );
+  });
+
+  it("outside the host takes over the welcome the page was built with, element for element", async () => {
+    page();
+    document.body.insertAdjacentHTML("beforeend", await welcomeTemplates());
+    expect(showEarlyWelcome()).toBe(true);
+    const built = screen.getByTestId("demo-persona-student");
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    screen.getByTestId("welcome-invite-open").click();
+    bootstrap(vi.fn(async () => EMPTY_PARTS));
+    // The click made on the built copy is made again once the app has it.
+    expect(await screen.findByTestId("welcome-invite")).toBeInTheDocument();
+    expect(document.querySelector("[data-early-welcome]")).toBeNull();
+    expect(screen.getByTestId("demo-persona-student")).toBe(built);
+    expect(warn).not.toHaveBeenCalled();
+    warn.mockRestore();
   });
 });

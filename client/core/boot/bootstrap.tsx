@@ -1,4 +1,4 @@
-import { createRoot } from "react-dom/client";
+import { createRoot, hydrateRoot } from "react-dom/client";
 import { browserPlatform } from "../frame/platform";
 import { applyTitlebarRule } from "../frame/titlebar";
 import { loadCatalog } from "../i18n/catalog";
@@ -11,6 +11,7 @@ import type { AppDeps } from "./appDeps";
 import type { AppParts } from "./appParts";
 import type { AppStart } from "./appRoot";
 import { DemoStart } from "./DemoStart";
+import { handOverEarlyWelcome } from "./earlyWelcome";
 import { RenderRoot } from "./RenderRoot";
 
 /**
@@ -45,6 +46,12 @@ function hostRoot(load: () => Promise<AppStart>) {
   );
 }
 
+// Should the built copy differ from what the app draws (a catalogue that fell back, say), React
+// draws the welcome afresh: nothing is lost, so it is noted rather than raised as a page error.
+function redrawn(error: unknown) {
+  console.warn("welcome drawn afresh:", error);
+}
+
 /**
  * Runs once when the script loads. The script carries the welcome; the container, the session
  * and the screens after it come in chunks, `loadParts` the roles' own.
@@ -60,8 +67,20 @@ export function bootstrap(loadParts: () => Promise<AppParts>, doc: Document = do
     Promise.all([import("./appRoot"), loadParts()]).then(([module, parts]) =>
       module.appStart(parts, demoStore),
     );
-  const view = insideHost ? hostRoot(load) : <DemoStart load={load} />;
-  const render = () => createRoot(element).render(view);
+  // Inside the host the container is on its way from here.
+  const hostView = insideHost ? hostRoot(load) : null;
+  const render = () => {
+    if (hostView) {
+      createRoot(element).render(hostView);
+      return;
+    }
+    // The demo's welcome may already be on the page as it was built: the app takes its elements
+    // over rather than drawing them again.
+    const early = handOverEarlyWelcome();
+    const view = <DemoStart load={load} early={early} />;
+    if (early) hydrateRoot(element, view, { onRecoverableError: redrawn });
+    else createRoot(element).render(view);
+  };
   // Every text waits for the catalogue of the language last in force (fetching since the entry
   // began); without it, English; without that, the screens still work and show their keys.
   const hint = readLanguageHint();

@@ -7,14 +7,24 @@ function builtPage() {
   document.documentElement.removeAttribute("data-theme");
   document.body.innerHTML = `
     <div id="root"><div id="vx-splash"></div></div>
-    <template id="vx-welcome-en"><main><button data-testid="first">First</button><button data-testid="second">Second</button><p>Welcome</p></main></template>
+    <template id="vx-welcome-en"><main><button data-testid="first" aria-busy="false">First</button><button data-testid="second">Second</button><p>Welcome</p></main></template>
     <template id="vx-welcome-mr"><main><button data-testid="first">पहिले</button></main></template>`;
 }
 
+let current: Early | null = null;
+
 async function freshModule(): Promise<Early> {
   vi.resetModules();
-  return import("./earlyWelcome");
+  current = await import("./earlyWelcome");
+  return current;
 }
+
+// A copy left showing would go on hearing the next case's clicks.
+afterEach(() => {
+  current?.handOverEarlyWelcome();
+  current = null;
+  vi.restoreAllMocks();
+});
 
 /** What the app draws in place of the early copy: the same controls, each noting its clicks. */
 function appDraws(clicked: string[]) {
@@ -67,32 +77,41 @@ describe("the early welcome", () => {
     expect(document.getElementById("vx-splash")).not.toBeNull();
   });
 
-  it("makes the clicks it took again on the app's welcome, in order, once", async () => {
-    const { showEarlyWelcome, replayEarlyWelcome } = await freshModule();
+  it("hands over the clicks it took, in order, with its markup back as built", async () => {
+    const { showEarlyWelcome, handOverEarlyWelcome, replayEarlyWelcome } = await freshModule();
     showEarlyWelcome();
-    const early = (id: string) =>
+    const control = (id: string) =>
       document.querySelector<HTMLButtonElement>(`[data-testid="${id}"]`)!;
-    early("second").click();
-    early("first").click();
-    expect(early("second").getAttribute("aria-busy")).toBe("true");
+    control("second").click();
+    control("first").click();
+    expect(control("first").getAttribute("aria-busy")).toBe("true");
+    expect(control("second").getAttribute("aria-busy")).toBe("true");
+
+    const handover = handOverEarlyWelcome()!;
+    expect(handover.clicks).toEqual(["second", "first"]);
+    expect(control("first").getAttribute("aria-busy")).toBe("false");
+    expect(control("second").hasAttribute("aria-busy")).toBe(false);
+    // From here the app hears clicks itself: nothing more is kept, and a second hand-over has none.
+    control("first").click();
+    expect(handOverEarlyWelcome()).toBeNull();
 
     const clicked: string[] = [];
     appDraws(clicked);
-    await replayEarlyWelcome();
+    await replayEarlyWelcome(handover);
     expect(clicked).toEqual(["second", "first"]);
-
-    // The app's own clicks are its own: nothing is taken or made again after the hand-over.
-    document.querySelector<HTMLButtonElement>('[data-testid="first"]')!.click();
-    await replayEarlyWelcome();
-    expect(clicked).toEqual(["second", "first", "first"]);
   });
 
-  it("gives focus back to the control that had it", async () => {
-    const { showEarlyWelcome, replayEarlyWelcome } = await freshModule();
+  it.each([
+    ["takes the same elements over", false, "second"],
+    ["draws afresh", true, "second"],
+  ])("keeps focus where it was when the app %s", async (_label, afresh, focused) => {
+    const { showEarlyWelcome, handOverEarlyWelcome, replayEarlyWelcome } = await freshModule();
     showEarlyWelcome();
     document.querySelector<HTMLButtonElement>('[data-testid="second"]')!.focus();
-    appDraws([]);
-    await replayEarlyWelcome();
-    expect(document.activeElement?.getAttribute("data-testid")).toBe("second");
+    const handover = handOverEarlyWelcome()!;
+    if (afresh) appDraws([]);
+    await replayEarlyWelcome(handover);
+    expect(document.activeElement?.getAttribute("data-testid")).toBe(focused);
+    expect(document.querySelector("[data-early-welcome]")).toBeNull();
   });
 });

@@ -4,16 +4,24 @@ import { applyStoredPreferences } from "../settings/boot";
 
 // The page is built with the demo's welcome in each language (the same markup the app draws
 // first), so the welcome shows as soon as the page is read, before React and the app have
-// arrived. Clicks on it are kept and made again on the app's own welcome once it is drawn.
+// arrived. The app then takes the same elements over, and the clicks the early copy kept are
+// made again once it has.
 
 /** The template holding the welcome in one language. */
 export const WELCOME_TEMPLATE_PREFIX = "vx-welcome-";
 /** Marks the early copy, which the app replaces. */
 export const EARLY_ATTRIBUTE = "data-early-welcome";
 
-interface EarlyState {
-  clicks: string[];
+/** What was done on the early copy, for the app to do again once it has taken over. */
+export interface EarlyHandover {
+  /** Test ids of the controls clicked, in order. */
+  readonly clicks: readonly string[];
   /** The test id of the early control with focus, if any. */
+  readonly focused: string | null;
+}
+
+interface EarlyState extends EarlyHandover {
+  clicks: string[];
   focused: string | null;
   stop(): void;
 }
@@ -25,7 +33,8 @@ let early: EarlyState | null = null;
  * (inside the host the start-up checks decide the first screen). Tells whether it showed.
  */
 export function showEarlyWelcome(doc: Document = document): boolean {
-  if (early || isInsideHost()) return false;
+  // Built online, the copy lacks the offline notice the app would show.
+  if (early || isInsideHost() || navigator.onLine === false) return false;
   const locale = readLanguageHint();
   const template = doc.getElementById(WELCOME_TEMPLATE_PREFIX + locale);
   const root = doc.getElementById("root");
@@ -37,6 +46,7 @@ export function showEarlyWelcome(doc: Document = document): boolean {
   root.replaceChildren(content);
 
   const state: EarlyState = { clicks: [], focused: null, stop: () => undefined };
+  const restore: (() => void)[] = [];
   const control = (target: EventTarget | null) =>
     target instanceof Element ? target.closest(`[${EARLY_ATTRIBUTE}] button[data-testid]`) : null;
   const onClick = (event: Event) => {
@@ -44,6 +54,12 @@ export function showEarlyWelcome(doc: Document = document): boolean {
     const id = button?.getAttribute("data-testid");
     if (!button || !id) return;
     state.clicks.push(id);
+    const before = button.getAttribute("aria-busy");
+    restore.push(() =>
+      before === null
+        ? button.removeAttribute("aria-busy")
+        : button.setAttribute("aria-busy", before),
+    );
     button.setAttribute("aria-busy", "true");
   };
   const onFocus = (event: Event) => {
@@ -54,25 +70,41 @@ export function showEarlyWelcome(doc: Document = document): boolean {
   state.stop = () => {
     doc.removeEventListener("click", onClick, true);
     doc.removeEventListener("focusin", onFocus, true);
+    for (const undo of restore.splice(0)) undo();
   };
   early = state;
   return true;
 }
 
+/**
+ * Stops the early copy listening and puts its markup back as it was built, for the app to take
+ * the elements over; null when it did not show. From here the app hears the clicks itself.
+ */
+export function handOverEarlyWelcome(): EarlyHandover | null {
+  const taken = early;
+  if (!taken) return null;
+  early = null;
+  taken.stop();
+  return { clicks: taken.clicks, focused: taken.focused };
+}
+
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
- * Once the app's welcome is drawn: makes each click the early copy took again on the control of
- * the same test id, in order, and gives focus back to the control that had it.
+ * Once the app has drawn its welcome over the early copy: makes each click the copy took again
+ * on the control of the same test id, in order. Focus stays where it was, or goes back to the
+ * control that had it if the app had to draw its welcome afresh.
  */
-export async function replayEarlyWelcome(doc: Document = document): Promise<void> {
-  const taken = early;
-  if (!taken) return;
-  early = null;
-  taken.stop();
+export async function replayEarlyWelcome(
+  handover: EarlyHandover,
+  doc: Document = document,
+): Promise<void> {
+  doc.querySelector(`[${EARLY_ATTRIBUTE}]`)?.removeAttribute(EARLY_ATTRIBUTE);
   const find = (id: string) => doc.querySelector<HTMLElement>(`[data-testid="${CSS.escape(id)}"]`);
-  if (taken.focused) find(taken.focused)?.focus();
-  for (const id of taken.clicks) {
+  if (handover.focused && (doc.activeElement === null || doc.activeElement === doc.body)) {
+    find(handover.focused)?.focus();
+  }
+  for (const id of handover.clicks) {
     // Each click's screen settles before the next, which may need what it showed.
     await nextTask();
     find(id)?.click();

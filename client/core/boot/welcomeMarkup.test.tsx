@@ -20,8 +20,14 @@ function sameTree(markup: string, drawn: Element): boolean {
   const template = document.createElement("template");
   template.innerHTML = markup;
   const copy = drawn.cloneNode(true);
-  // React writes neighbouring texts as separate nodes; the parser reads them as one.
+  // React writes neighbouring texts as separate nodes, which the built copy marks with comments
+  // for the app to find them; the parser reads them as one.
   copy.normalize();
+  const marks = document.createTreeWalker(template.content, NodeFilter.SHOW_COMMENT);
+  const comments: Node[] = [];
+  while (marks.nextNode()) comments.push(marks.currentNode);
+  for (const comment of comments) comment.parentNode?.removeChild(comment);
+  template.content.normalize();
   const built = [...template.content.childNodes];
   const app = [...copy.childNodes];
   return built.length === app.length && built.every((node, i) => node.isEqualNode(app[i]!));

@@ -1,4 +1,4 @@
-import { renderToStaticMarkup } from "react-dom/server";
+import { renderToString } from "react-dom/server";
 import { loadCatalog } from "../i18n/catalog";
 import { I18nProvider } from "../i18n/I18nProvider";
 import { LOCALES, type Locale } from "../i18n/locale";
@@ -13,7 +13,8 @@ const ONLINE = { isOnline: () => true, subscribe: () => () => undefined };
 export async function welcomeMarkup(locale: Locale): Promise<string> {
   // Every language falls back to English text by text, as it does in the app.
   await Promise.all([loadCatalog("en"), loadCatalog(locale)]);
-  const markup = renderToStaticMarkup(
+  // As for hydration: neighbouring texts keep the marks that tell them apart.
+  const markup = renderToString(
     <I18nProvider source={createLocaleSource(locale)}>
       <DemoWelcome deps={demoWelcomeDeps(ONLINE)} onSignedIn={() => undefined} />
     </I18nProvider>,
