@@ -28,10 +28,12 @@ export function eagerImportsPlugin(): Plugin {
   };
 }
 
-interface BundleItem {
+/** What the build plugins read of a bundle's chunks and assets. */
+export interface BundleItem {
   type: string;
   fileName: string;
   facadeModuleId?: string | null;
+  imports?: readonly string[];
 }
 
 const ENGLISH_CATALOGUE = /\/i18n\/en\.json\?raw$/;

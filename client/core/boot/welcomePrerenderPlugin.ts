@@ -1,16 +1,10 @@
 import { resolve } from "node:path";
 import { createServer, type Plugin, type PluginOption } from "vite";
+import type { BundleItem } from "./eagerImportsPlugin";
 
-// The plugin imports nothing of the app: the app's modules are loaded through the server below.
+// The app's own modules are loaded through the server below, never imported here.
 const MARKUP_MODULE = "/core/boot/welcomeMarkup.tsx";
 const EARLY_MODULE = "core/boot/early.ts";
-
-interface BundleItem {
-  type: string;
-  fileName: string;
-  facadeModuleId?: string | null;
-  imports?: readonly string[];
-}
 
 /** The page with the templates before the body's end and the early script ahead of the entry. */
 export function withEarlyWelcome(
