@@ -1,6 +1,6 @@
 import type { FormatPlan, FormatVersion } from "../../core/service/catalogue/records";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { cellText, editCell, type CellEdits } from "./matrix";
+import { cellInvalid, cellText, editCell, matrixInvalid, type CellEdits } from "./matrix";
 
 function chapterTitle(v: FormatVersion, key: string): string {
   return v.chapterTitles?.[key] ?? key;
@@ -61,11 +61,10 @@ export function FormatMatrix({
                           })}
                           value={cellText(edits, s, key)}
                           disabled={disabled}
-                          onChange={(e) => {
-                            // Input that is not a value is ignored: the cell shows its last one.
-                            const next = editCell(edits, s.id, key, e.target.value);
-                            if (next !== edits) onEdit(next);
-                          }}
+                          {...(cellInvalid(edits, s.id, key)
+                            ? { "aria-invalid": true, "aria-describedby": "format-matrix-invalid" }
+                            : {})}
+                          onChange={(e) => onEdit(editCell(edits, s.id, key, e.target.value))}
                         />
                       ) : (
                         (s.chapterOffered[key] ?? 0)
@@ -78,6 +77,16 @@ export function FormatMatrix({
           </tbody>
         </table>
       </div>
+      {editable && matrixInvalid(edits) ? (
+        <p
+          id="format-matrix-invalid"
+          className="vx-field-error"
+          aria-live="polite"
+          data-testid="format-matrix-invalid"
+        >
+          {t("desktop.teacher.formats.cellInvalid")}
+        </p>
+      ) : null}
     </section>
   );
 }

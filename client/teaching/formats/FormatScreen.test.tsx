@@ -22,26 +22,40 @@ const stored = (demo: Awaited<ReturnType<typeof openFormat>>, id = DRAFT) =>
 configure({ asyncUtilTimeout: 5000 });
 
 describe("the format screen", { timeout: 30000 }, () => {
-  it("ignores 100 or 7.5 entered into a cell, keeping its value and Compile, and saves a valid cell", async () => {
+  it("keeps 7.5 or -1 as typed key by key, shows the cell invalid and holds the save, then saves a valid cell", async () => {
     const user = userEvent.setup();
     const demo = await openFormat();
     const cell = screen.getByTestId(CELL);
     expect(screen.getByTestId("format-compile")).toBeEnabled();
-    const before = (cell as HTMLInputElement).value;
+    expect(cell).toHaveValue("0");
 
-    for (const text of ["100", "7.5"]) {
-      await user.tripleClick(cell);
-      await user.paste(text);
-      expect(cell).toHaveValue(before);
-      expect(cell).not.toHaveAttribute("aria-invalid");
-      expect(screen.getByTestId("format-compile")).toBeEnabled();
-      expect(screen.queryByTestId("format-save")).toBeNull();
-    }
-    // Key by key, the third digit of 100 is the input ignored: the cell keeps 10.
+    // "-1" typed over a 1 stays "-1": never filtered into 11.
+    await user.clear(cell);
+    await user.type(cell, "1");
+    await user.tripleClick(cell);
+    await user.keyboard("-1");
+    expect(cell).toHaveValue("-1");
+    expect(cell).toHaveAttribute("aria-invalid", "true");
+    await user.clear(cell);
+    await user.type(cell, "7.5");
+    expect(cell).toHaveValue("7.5");
+    expect(cell).toHaveAttribute("aria-invalid", "true");
+    expect(cell).toHaveAccessibleDescription("Enter whole marks from 0 to 99 in every cell.");
+    expect(screen.getByTestId("format-matrix-invalid")).toBeInTheDocument();
+    expect(screen.queryByTestId("format-compile")).toBeNull();
+    expect(screen.getByTestId("format-save")).toBeDisabled();
     await user.clear(cell);
     await user.type(cell, "100");
-    expect(cell).toHaveValue("10");
+    expect(cell).toHaveValue("100");
+    expect(screen.getByTestId("format-save")).toBeDisabled();
     expect(demo.requests.filter((r) => r.startsWith("PUT"))).toEqual([]);
+
+    // Back to the service's own value: nothing is invalid or changed any more.
+    await user.clear(cell);
+    await user.type(cell, "0");
+    expect(cell).not.toHaveAttribute("aria-invalid");
+    expect(screen.queryByTestId("format-matrix-invalid")).toBeNull();
+    expect(screen.getByTestId("format-compile")).toBeEnabled();
 
     // Move one mark from Cyber Law to DBMS, so the row still adds up.
     await user.clear(cell);

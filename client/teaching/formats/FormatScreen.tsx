@@ -12,7 +12,7 @@ import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { levelLabel } from "../ui/levels";
 import { FormatMatrix, PlanRanges } from "./FormatMatrix";
-import { matrixChanged, NO_EDITS, sectionsToSave, type CellEdits } from "./matrix";
+import { matrixChanged, matrixInvalid, NO_EDITS, sectionsToSave, type CellEdits } from "./matrix";
 import { displayName } from "./names";
 import { formatOffers } from "./offers";
 
@@ -130,6 +130,7 @@ function FormatBody({
   };
 
   const save = () => {
+    if (matrixInvalid(edits)) return;
     const toSave = sectionsToSave(sections, edits);
     void act(
       () =>
@@ -234,7 +235,7 @@ function FormatBody({
             type="button"
             className="vx-button vx-button--primary"
             data-testid="format-save"
-            disabled={runner.busy}
+            disabled={runner.busy || matrixInvalid(edits)}
             onClick={save}
           >
             {t("desktop.teacher.formats.save")}

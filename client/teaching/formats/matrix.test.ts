@@ -1,5 +1,14 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
-import { cellText, cellValue, editCell, matrixChanged, NO_EDITS, sectionsToSave } from "./matrix";
+import {
+  cellInvalid,
+  cellText,
+  cellValue,
+  editCell,
+  matrixChanged,
+  matrixInvalid,
+  NO_EDITS,
+  sectionsToSave,
+} from "./matrix";
 
 const section = (over: Partial<FormatSection> & Record<string, unknown> = {}): FormatSection => ({
   id: "s1",
@@ -32,16 +41,25 @@ describe("a matrix cell", () => {
     expect(cellValue(text)).toBe(value);
   });
 
-  it.each(["100", "7.5", "-1", "12a", "seven"])(
-    "ignores %j: the cell keeps its last valid value and nothing counts as changed",
+  it.each(["100", "7.5", "7.", "-", "-1", "12a", "seven"])(
+    "keeps %j as typed, marks it invalid, and counts it as a change that cannot be saved",
     (text) => {
-      const typed = editCell(NO_EDITS, "s1", "c1", "5");
-      expect(editCell(typed, "s1", "c1", text)).toBe(typed);
-      expect(cellText(typed, section(), "c1")).toBe("5");
-      expect(editCell(NO_EDITS, "s1", "c1", text)).toBe(NO_EDITS);
-      expect(matrixChanged([section()], editCell(NO_EDITS, "s1", "c1", text))).toBe(false);
+      const typed = editCell(editCell(NO_EDITS, "s1", "c1", "5"), "s1", "c1", text);
+      expect(cellText(typed, section(), "c1")).toBe(text);
+      expect(cellInvalid(typed, "s1", "c1")).toBe(true);
+      expect(cellInvalid(typed, "s1", "c2")).toBe(false);
+      expect(matrixInvalid(typed)).toBe(true);
+      expect(matrixChanged([section()], typed)).toBe(true);
+      // Were it sent, the bad cell would keep the service's value, never become 0.
+      expect(sectionsToSave([section()], typed)[0]!.chapterOffered).toEqual({ c1: 1, c2: 2 });
     },
   );
+
+  it("is valid again once the typed text is a value", () => {
+    const fixed = editCell(editCell(NO_EDITS, "s1", "c1", "7."), "s1", "c1", "7");
+    expect(matrixInvalid(fixed)).toBe(false);
+    expect(sectionsToSave([section()], fixed)[0]!.chapterOffered).toEqual({ c1: 7, c2: 2 });
+  });
 
   it("saves a pasted value and a cleared cell, and nothing else changes", () => {
     const s = section({ futureField: { kept: true } });

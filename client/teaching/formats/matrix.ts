@@ -1,8 +1,9 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
 
 /**
- * The teacher's changes to a format's matrix: the text of each changed cell, always blank (0) or
- * one or two digits. Any other input is ignored, so a cell keeps its last valid value.
+ * The teacher's changes to a format's matrix: the text of each changed cell, kept as typed. A
+ * cell that is not yet a value ("7." on the way to "7.5", a lone "-") shows as invalid and holds
+ * back the save, rather than being filtered keystroke by keystroke into some other number.
  */
 export type CellEdits = ReadonlyMap<string, string>;
 
@@ -19,14 +20,13 @@ export function cellValue(text: string): number | null {
   return /^\d{1,2}$/.test(trimmed) ? Number(trimmed) : null;
 }
 
-/** The edits with a cell's new text, or the same edits when the text is not a value. */
+/** The edits with a cell's new text, whatever it is. */
 export function editCell(
   edits: CellEdits,
   sectionId: string,
   chapterKey: string,
   text: string,
 ): CellEdits {
-  if (cellValue(text) === null) return edits;
   const next = new Map(edits);
   next.set(cellKey(sectionId, chapterKey), text);
   return next;
@@ -39,7 +39,22 @@ export function cellText(edits: CellEdits, section: FormatSection, chapterKey: s
   );
 }
 
-/** Whether some cell differs from the service's value. */
+/** Whether a cell's typed text is not a value. */
+export function cellInvalid(edits: CellEdits, sectionId: string, chapterKey: string): boolean {
+  const text = edits.get(cellKey(sectionId, chapterKey));
+  return text !== undefined && cellValue(text) === null;
+}
+
+/** Whether any typed cell is not a value: the matrix cannot be saved until each one is. */
+export function matrixInvalid(edits: CellEdits): boolean {
+  for (const text of edits.values()) if (cellValue(text) === null) return true;
+  return false;
+}
+
+/**
+ * Whether some cell differs from the service's value. An invalid cell counts as a change: what
+ * the screen shows is no longer what the service would compile.
+ */
 export function matrixChanged(sections: readonly FormatSection[], edits: CellEdits): boolean {
   for (const s of sections) {
     for (const [key, text] of edits) {
@@ -65,7 +80,9 @@ export function sectionsToSave(
     for (const [key, text] of edits) {
       const [sectionId, chapterKey] = key.split("\u0000") as [string, string];
       if (sectionId !== s.id) continue;
-      const value = cellValue(text) ?? 0;
+      const value = cellValue(text);
+      // Never sent: the save waits for every cell to be a value, and a bad one never becomes 0.
+      if (value === null) continue;
       if (value > 0) copy.chapterOffered[chapterKey] = value;
       else delete copy.chapterOffered[chapterKey];
     }
