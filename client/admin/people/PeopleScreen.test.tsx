@@ -3,9 +3,21 @@ import { demoSchool, SCHOOL } from "../../demo/people/testing";
 import type { PeopleDeps } from "./PeopleScreen";
 import { PeopleScreen } from "./PeopleScreen";
 
-function renderPeople() {
+// A second administrator who manages staff but does not administer the school.
+function addStaffManager(world: ReturnType<typeof demoSchool>["world"]) {
+  world.data.memberships.push({
+    ...world.membership("mem_tch_4")!,
+    membershipId: "mem_adm_2",
+    role: "school_admin",
+    capabilities: ["members.manage"],
+  });
+  world.data.memberships.find((m) => m.membershipId === "mem_tch_4")!.status = "deactivated";
+}
+
+function renderPeople(as: "usr_adm_1" | "usr_tch_4" = "usr_adm_1") {
   const school = demoSchool();
-  const api = school.admin;
+  if (as === "usr_tch_4") addStaffManager(school.world);
+  const api = school.as(as);
   const deps: PeopleDeps = {
     members: api.schoolAdmin.members,
     invitations: api.schoolAdmin.invitations,
@@ -16,7 +28,8 @@ function renderPeople() {
     changeCapabilities: api.workspace.changeCapabilities,
     now: school.world.now,
   };
-  render(<PeopleScreen deps={deps} schoolId={SCHOOL} membershipId="mem_adm_1" />);
+  const membershipId = as === "usr_adm_1" ? "mem_adm_1" : "mem_adm_2";
+  render(<PeopleScreen deps={deps} schoolId={SCHOOL} membershipId={membershipId} />);
   return school;
 }
 
@@ -81,20 +94,40 @@ describe("people and invites", () => {
     fireEvent.change(screen.getByTestId("invite-email"), { target: { value: " a@b " } });
     expect(send).toBeEnabled();
 
-    fireEvent.change(screen.getByTestId("invite-role"), { target: { value: "school_admin" } });
-    fireEvent.click(send);
-    expect(
-      await within(screen.getByTestId("invite-form")).findByText(
-        "This school already has an active school admin, who can invite other admins.",
-      ),
-    ).toBeInTheDocument();
-    expect(screen.getByTestId("invite-email")).toHaveValue("a@b");
-
-    fireEvent.change(screen.getByTestId("invite-role"), { target: { value: "teacher" } });
     fireEvent.click(send);
     expect(await screen.findByTestId("admin-notice")).toHaveTextContent("Invitation sent to a@b");
     expect(screen.getByTestId("invite-name")).toHaveValue("");
     await waitFor(() => expect(screen.getByTestId("invite-list")).toHaveTextContent("Neha More"));
+  });
+
+  it("invites a second school admin, as the school's administrator", async () => {
+    renderPeople();
+    await ready();
+    fireEvent.change(screen.getByTestId("invite-name"), { target: { value: "Vaishali Jadhav" } });
+    fireEvent.change(screen.getByTestId("invite-email"), { target: { value: "vj@school.example" } });
+    fireEvent.change(screen.getByTestId("invite-role"), { target: { value: "school_admin" } });
+    fireEvent.click(screen.getByTestId("invite-send"));
+    expect(await screen.findByTestId("admin-notice")).toHaveTextContent(
+      "Invitation sent to vj@school.example",
+    );
+    await waitFor(() =>
+      expect(screen.getByTestId("invite-list")).toHaveTextContent("Vaishali Jadhav"),
+    );
+  });
+
+  it("tells a staff manager who may invite an admin, and keeps the input", async () => {
+    renderPeople("usr_tch_4");
+    await ready();
+    fireEvent.change(screen.getByTestId("invite-name"), { target: { value: "Vaishali Jadhav" } });
+    fireEvent.change(screen.getByTestId("invite-email"), { target: { value: "vj@school.example" } });
+    fireEvent.change(screen.getByTestId("invite-role"), { target: { value: "school_admin" } });
+    fireEvent.click(screen.getByTestId("invite-send"));
+    expect(
+      await within(screen.getByTestId("invite-form")).findByText(
+        "Only an administrator with School administration access can invite another school admin. Ask them to send this invitation.",
+      ),
+    ).toBeInTheDocument();
+    expect(screen.getByTestId("invite-email")).toHaveValue("vj@school.example");
   });
 
   it("sends an expired invitation again with its capabilities and classes", async () => {

@@ -78,12 +78,12 @@ function invite({ world, body }: RouteContext, caller: DemoMembership): DemoRepl
     bad.push("classroomIds");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
   const role = body.role as Invitation["role"];
-  if (role === "school_admin") {
-    if (!holds(caller, "school.admin")) return refusal(403, "PERMISSION_DENIED");
-    // The school has one school admin; further administrators join as staff and get access.
-    if (world.data.memberships.some((m) => m.role === "school_admin" && m.status === "active"))
-      return refusal(409, "SCHOOL_ADMIN_EXISTS");
-  }
+  // Administrators who hold "school.admin" invite further administrators; one who only
+  // manages staff is pointed at them.
+  if (role === "school_admin" && !holds(caller, "school.admin"))
+    return keepsAnAdmin(world, caller)
+      ? refusal(409, "SCHOOL_ADMIN_EXISTS")
+      : refusal(403, "PERMISSION_DENIED");
   const people = peopleOf(world);
   const address = email!.toLowerCase();
   // The newest invitation is the one whose link works.

@@ -123,15 +123,42 @@ describe("demo people", () => {
       { recipientEmail: "a@b", displayName: "  ", role: "teacher" },
       "VALIDATION_FAILED",
     ],
-    [
-      "a second school admin",
-      { recipientEmail: "a@b", displayName: "A", role: "school_admin" },
-      "SCHOOL_ADMIN_EXISTS",
-    ],
   ] as const)("refuses an invitation with %s and keeps nothing", async (_, request, code) => {
     const { admin } = demoSchool();
     const before = await admin.schoolAdmin.invitations(SCHOOL);
     expect(refusedWith(await admin.schoolAdmin.issueInvitation(SCHOOL, request))?.code).toBe(code);
+    expect(await admin.schoolAdmin.invitations(SCHOOL)).toEqual(before);
+  });
+
+  it("lets an administrator invite another, and points a staff manager to her", async () => {
+    const { admin, as, world } = demoSchool();
+    const request = {
+      recipientEmail: "vaishali.jadhav@sahyadri-jc.example",
+      displayName: "Vaishali Jadhav",
+      role: "school_admin" as const,
+    };
+    expect(await admin.schoolAdmin.issueInvitation(SCHOOL, request)).toMatchObject({
+      ok: true,
+      value: { role: "school_admin", status: "open" },
+    });
+    // A second administrator who manages staff but does not administer the school.
+    world.data.memberships.push({
+      ...world.membership("mem_tch_4")!,
+      membershipId: "mem_adm_2",
+      role: "school_admin",
+      capabilities: ["members.manage"],
+    });
+    world.data.memberships.find((m) => m.membershipId === "mem_tch_4")!.status = "deactivated";
+    const staffManager = as("usr_tch_4");
+    const before = await admin.schoolAdmin.invitations(SCHOOL);
+    expect(
+      refusedWith(
+        await staffManager.schoolAdmin.issueInvitation(SCHOOL, {
+          ...request,
+          recipientEmail: "someone@sahyadri-jc.example",
+        }),
+      ),
+    ).toEqual({ code: "SCHOOL_ADMIN_EXISTS", status: 409 });
     expect(await admin.schoolAdmin.invitations(SCHOOL)).toEqual(before);
   });
 
