@@ -104,7 +104,9 @@ describe("people and invites", () => {
     renderPeople();
     await ready();
     fireEvent.change(screen.getByTestId("invite-name"), { target: { value: "Vaishali Jadhav" } });
-    fireEvent.change(screen.getByTestId("invite-email"), { target: { value: "vj@school.example" } });
+    fireEvent.change(screen.getByTestId("invite-email"), {
+      target: { value: "vj@school.example" },
+    });
     fireEvent.change(screen.getByTestId("invite-role"), { target: { value: "school_admin" } });
     fireEvent.click(screen.getByTestId("invite-send"));
     expect(await screen.findByTestId("admin-notice")).toHaveTextContent(
@@ -119,7 +121,9 @@ describe("people and invites", () => {
     renderPeople("usr_tch_4");
     await ready();
     fireEvent.change(screen.getByTestId("invite-name"), { target: { value: "Vaishali Jadhav" } });
-    fireEvent.change(screen.getByTestId("invite-email"), { target: { value: "vj@school.example" } });
+    fireEvent.change(screen.getByTestId("invite-email"), {
+      target: { value: "vj@school.example" },
+    });
     fireEvent.change(screen.getByTestId("invite-role"), { target: { value: "school_admin" } });
     fireEvent.click(screen.getByTestId("invite-send"));
     expect(
