@@ -2,7 +2,7 @@ import type { Invitation } from "../../core/service/catalogue/schoolAdmin";
 import { DEMO_SCHOOL_ID } from "../world/seed";
 import type { DemoAccount, DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
-import { peopleOf } from "./state";
+import { anonymise, peopleOf } from "./state";
 
 const DAY = 24 * 3600000;
 
@@ -96,6 +96,8 @@ export function seedPeople(world: DemoWorld): void {
       revision: 3,
     }),
   );
+  // His deletion was completed long ago: only what the school must keep is left of him.
+  anonymise(world, world.membership("mem_stu_14")!);
 }
 
 /** The invitations the school has sent, seen when they are first read. */

@@ -1,4 +1,5 @@
 import type { Invitation, Member } from "../../core/service/catalogue/schoolAdmin";
+import { digest } from "../bank/hash";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 
@@ -69,4 +70,19 @@ export function keepsAnAdmin(world: DemoWorld, without: DemoMembership): boolean
       m.status === "active" &&
       m.capabilities.includes("school.admin"),
   );
+}
+
+/**
+ * What a completed deletion leaves of a person: a name and a user name that say nothing about
+ * them, the same wherever the account is shown (people, rosters, marks).
+ */
+export function anonymise(world: DemoWorld, membership: DemoMembership): void {
+  const account = world.accountOf(membership);
+  const taken = new Set(world.data.accounts.filter((a) => a !== account).map((a) => a.username));
+  const hash = digest(membership.membershipId);
+  let length = 4;
+  while (taken.has(`former.${hash.slice(0, length)}`) && length < hash.length) length += 1;
+  const tag = hash.slice(0, length);
+  account.displayName = `Former student ${tag}`;
+  account.username = `former.${tag}`;
 }

@@ -4,6 +4,7 @@ import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { classesOf } from "../classes/state";
+import { anonymise } from "../people/state";
 import { schoolOf } from "./state";
 
 const REASON_MAX = 500;
@@ -27,8 +28,8 @@ function carryOut(world: DemoWorld, request: DataRequest): void {
   if (request.kind === "correction" && request.correctionName)
     account.displayName = request.correctionName;
   if (request.kind === "deletion") {
-    account.displayName = `Former student ${membership.membershipId.slice(-4)}`;
-    forgetImportedRows(world, membership.membershipId, account.displayName);
+    anonymise(world, membership);
+    forgetImportedRows(world, membership.membershipId, account.displayName, account.username);
     membership.status = "deactivated";
     membership.deactivatedBy = "privacy_deletion";
     membership.revision += 1;
@@ -36,12 +37,18 @@ function carryOut(world: DemoWorld, request: DataRequest): void {
   }
 }
 
-// The roster rows that created the account still hold the name and date of birth as sent.
-function forgetImportedRows(world: DemoWorld, membershipId: string, anonymous: string): void {
+// The roster rows that created the account still hold the name, user name and date of birth.
+function forgetImportedRows(
+  world: DemoWorld,
+  membershipId: string,
+  anonymous: string,
+  username: string,
+): void {
   for (const { batch, sent } of classesOf(world).imports.values()) {
     batch.rows.forEach((row, index) => {
       if (row.membershipId !== membershipId) return;
       row.displayName = anonymous;
+      if (row.username !== null) row.username = username;
       const original = sent[index];
       if (original) sent[index] = { ...original, displayName: anonymous, dateOfBirth: null };
     });

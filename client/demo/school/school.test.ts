@@ -219,6 +219,28 @@ describe("data requests", () => {
     });
     expect(codeOf(back)).toBe("ACCOUNT_DELETED");
   });
+  it("leaves neither the name nor the user name of a deleted student in people or the roster", async () => {
+    const school = demoFacades();
+    const before = school.world.accountOf(school.world.membership("mem_stu_7")!);
+    const { displayName, username } = { ...before };
+    await school.admin.workspace.decideDataRequest(SCHOOL, "dreq_3", {
+      decision: "complete",
+      reason: "Verified with the guardian in person.",
+    });
+    const members = await school.admin.api.schoolAdmin.members(SCHOOL);
+    const roster = await school.admin.api.schoolAdmin.students(SCHOOL, "cls_11b");
+    for (const read of [members, roster]) {
+      const text = JSON.stringify(read.ok ? read.value : null);
+      expect([text.includes(displayName), text.includes(username)]).toEqual([false, false]);
+    }
+    // The student deleted before the school was seeded is shown the same way.
+    const kunal = members.ok ? members.value.find((m) => m.membershipId === "mem_stu_14") : null;
+    expect(kunal && [kunal.displayName, kunal.username]).toEqual([
+      expect.stringMatching(/^Former student \w{4}$/),
+      expect.stringMatching(/^former\.\w{4}$/),
+    ]);
+  });
+
   it("forgets the name and date of birth the roster import sent for a deleted student", async () => {
     const school = demoFacades();
     const { workspace } = school.admin;
