@@ -20,7 +20,6 @@ import { gradingOf } from "./state";
  */
 export function runGrading(world: DemoWorld, entry: AssignmentEntry): GradeRun {
   const area = gradingOf(world);
-  const results = resultsOf(world);
   const run: GradeRun = { graded: 0, unchanged: 0, open: 0 };
   for (const recipient of entry.record.recipients) {
     const row = queueRow(world, entry, recipient.membershipId);
@@ -28,7 +27,6 @@ export function runGrading(world: DemoWorld, entry: AssignmentEntry): GradeRun {
     else if (row.attemptId === null) continue;
     else if (row.generation !== null) run.unchanged += 1;
     else {
-      results.startMarking(entry.record.id, row.membershipId, row.attemptId);
       area.generations.set(row.attemptId, 1);
       run.graded += 1;
     }

@@ -107,12 +107,14 @@ export function queueRow(
   const assignmentId = entry.record.id;
   const member = world.membership(membershipId);
   const stored = results.rows.get(assignmentId)?.get(membershipId);
+  // Release and corrections belong to the sitting that counts now: a retake starts unreleased.
+  const sitting = results.current(assignmentId, membershipId)?.sitting ?? null;
   const row: GradingRow = {
     membershipId,
     displayName: member ? world.accountOf(member).displayName : membershipId,
     standing: standingOf(world, membershipId, entry.record.classroomId),
-    released: stored?.released ?? false,
-    correction: stored?.correction ?? null,
+    released: sitting?.released ?? false,
+    correction: sitting?.correction ?? null,
     correctedItems: [],
     status: "not_started",
     attemptId: null,
@@ -162,8 +164,8 @@ export function queueRow(
 
 /** When results were first released for the class test; null before any release. */
 export function releasedAtOf(world: DemoWorld, assignmentId: string): string | null {
-  const rows = [...(resultsOf(world).rows.get(assignmentId)?.values() ?? [])];
-  const times = rows.flatMap((r) => (r.released && r.releasedAt ? [r.releasedAt] : []));
+  const sittings = resultsOf(world).sittingsOf(assignmentId);
+  const times = sittings.flatMap((s) => (s.released && s.releasedAt ? [s.releasedAt] : []));
   return times.length === 0 ? null : times.sort()[0]!;
 }
 

@@ -1,8 +1,7 @@
 import type { DemoWorld } from "../world/world";
 
 // What marking adds to the school's class tests. Marks, feedback and release live in the results
-// record the students read, with the attempt the marks belong to; here is only the grade run's
-// concurrency token.
+// record the students read, kept per attempt; here is only the grade run's concurrency token.
 export interface GradingArea {
   // The concurrency token of each attempt's marks: set by the grade run, raised by every save.
   generations: Map<string, number>;

@@ -17,7 +17,7 @@ function heldFrom(world: DemoWorld, membershipId: Id): ReadonlySet<Id> {
     const a = entry.record;
     if (!a.heldSolutions || a.state !== "published") continue;
     if (!a.recipients.some((r) => r.membershipId === membershipId)) continue;
-    if (resultsOf(world).rows.get(a.id)?.get(membershipId)?.released) continue;
+    if (resultsOf(world).hasReleased(a.id, membershipId)) continue;
     for (const q of paperOf(papers, a.paperId)?.questions ?? []) held.add(q.questionId);
   }
   return held;

@@ -67,18 +67,20 @@ describe("class-test results", () => {
     expect(results.readFor(STUDENT, "asg_ct2").status).toBe(404);
   });
 
-  it("keeps marks with the attempt they were given for", () => {
-    const { results, attemptId } = setUp();
+  it("keeps marks with the attempt they were given for, whichever attempt counts later", () => {
+    const { attempts, results, attemptId, later } = setUp();
     const mark = { awarded: 2, feedback: null, criteria: [] };
     expect(results.setItemMarks("asg_ct1", STUDENT, 5, mark)).toBeNull();
     expect([...results.marksFor("asg_ct1", STUDENT, attemptId).keys()]).toEqual([5]);
     expect(results.marksFor("asg_ct1", STUDENT, "att_other").size).toBe(0);
-    // Marking the same attempt again keeps what was given; turning to another drops it.
-    results.startMarking("asg_ct1", STUDENT, attemptId);
-    expect(results.marksFor("asg_ct1", STUDENT, attemptId).size).toBe(1);
-    results.startMarking("asg_ct1", STUDENT, "att_other");
-    expect(results.marksFor("asg_ct1", STUDENT, attemptId).size).toBe(0);
-    expect(results.marksFor("asg_ct1", STUDENT, "att_other").size).toBe(0);
+    // A retake counts now; its marks are its own and the first attempt keeps what it was given.
+    later(60000);
+    const started = attempts.start(SCHOOL, "asg_ct1", STUDENT).body as { attempt: { id: string } };
+    later(60000);
+    attempts.submit(SCHOOL, started.attempt.id, STUDENT);
+    results.setItemMarks("asg_ct1", STUDENT, 5, { awarded: 1, feedback: null, criteria: [] });
+    expect(results.marksFor("asg_ct1", STUDENT, attemptId).get(5)?.awarded).toBe(2);
+    expect(results.marksFor("asg_ct1", STUDENT, started.attempt.id).get(5)?.awarded).toBe(1);
   });
 
   it("shows none of a replaced attempt's marks on the retake that followed", () => {

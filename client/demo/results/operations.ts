@@ -13,17 +13,26 @@ export interface ItemMark {
   criteria: ResultCriterion[];
 }
 
-/** What a teacher recorded for one student in one class test. */
-export interface ResultRow {
+/**
+ * What a teacher recorded for one sitting of a class test: one attempt, or, under `NO_ATTEMPT`,
+ * a sitting without one (marks from paper, an absence, every attempt void). Each sitting has its
+ * own marks and release, so a retake is marked and released on its own and voiding one attempt
+ * leaves every other as it was.
+ */
+export interface Sitting {
   marks: Map<number, ItemMark>;
-  // The attempt these marks belong to: marks of an attempt a retake replaced are not carried
-  // over to the new one.
-  markedAttemptId: Id | null;
-  // Marks entered from a paper copy instead of an attempt.
-  offline: { awarded: number; max: number } | null;
   released: boolean;
   releasedAt: string | null;
   correction: { correctedAt: string; reason: string } | null;
+}
+
+export const NO_ATTEMPT = "";
+
+/** What a teacher recorded for one student in one class test. */
+export interface ResultRow {
+  // Marks entered from a paper copy instead of an attempt.
+  offline: { awarded: number; max: number } | null;
+  sittings: Map<Id, Sitting>;
 }
 
 /** A class test as results need it, for one student. */
@@ -55,20 +64,21 @@ export function markRefusal(awarded: number, max: number): DemoReply | null {
 }
 
 /**
- * Class-test results: for every class test, each student's standing and the marks and release a
- * teacher recorded. What a student reads (`listFor`, `readFor`) is computed from the attempt's
- * answers (auto-checked items) and these rows (teacher-marked items, release, corrections).
+ * Class-test results: for every class test, each student's standing and, per sitting, the marks
+ * and release a teacher recorded. What a student reads (`listFor`, `readFor`) is computed from the
+ * attempt's answers (auto-checked items) and that attempt's sitting (teacher-marked items,
+ * release, corrections): the current sitting once released, else the latest released attempt
+ * that still counts, so a retake shows nothing until it is released itself.
  *
  * The marking side writes through these calls; each answers null on success or the refusal:
  * - `setItemMarks(assignmentId, membershipId, itemIndex, mark)`: a teacher's marks for one item
- *   of the student's attempt, a whole number from 0 to the item's marks.
+ *   of the student's current attempt, a whole number from 0 to the item's marks.
  * - `setOffline(assignmentId, membershipId, awarded, max)`: marks entered from paper.
- * - `release(assignmentId, membershipIds)`: those students see their result from now on.
+ * - `release(assignmentId, membershipIds)`: those students see their current sitting from now on.
  * - `correct(assignmentId, membershipId, reason)`: marks changed after release, with the reason
  *   the student sees.
- * - `startMarking(assignmentId, membershipId, attemptId)`: marking turns to this attempt; marks
- *   recorded for another one are dropped.
- * `standingOf`, `readyToRelease` and `marksFor` tell the marking side where a student stands.
+ * `standingOf`, `current`, `readyToRelease`, `marksFor` and `hasReleased` tell the marking side
+ * where a student stands.
  */
 export class DemoResults {
   readonly rows = new Map<Id, Map<Id, ResultRow>>();
@@ -91,26 +101,33 @@ export class DemoResults {
     return this.classTests.info(assignmentId, membershipId);
   }
 
-  row(assignmentId: Id, membershipId: Id): ResultRow {
+  private row(assignmentId: Id, membershipId: Id): ResultRow {
     let byMember = this.rows.get(assignmentId);
     if (!byMember) this.rows.set(assignmentId, (byMember = new Map()));
     let row = byMember.get(membershipId);
-    if (!row) {
-      row = {
-        marks: new Map(),
-        markedAttemptId: null,
-        offline: null,
-        released: false,
-        releasedAt: null,
-        correction: null,
-      };
-      byMember.set(membershipId, row);
-    }
+    if (!row) byMember.set(membershipId, (row = { offline: null, sittings: new Map() }));
     return row;
   }
 
-  private storedRow(assignmentId: Id, membershipId: Id): ResultRow | undefined {
-    return this.rows.get(assignmentId)?.get(membershipId);
+  private sitting(assignmentId: Id, membershipId: Id, key: Id): Sitting {
+    const sittings = this.row(assignmentId, membershipId).sittings;
+    let sitting = sittings.get(key);
+    if (!sitting) {
+      sitting = { marks: new Map(), released: false, releasedAt: null, correction: null };
+      sittings.set(key, sitting);
+    }
+    return sitting;
+  }
+
+  private stored(assignmentId: Id, membershipId: Id, key: Id): Sitting | undefined {
+    return this.rows.get(assignmentId)?.get(membershipId)?.sittings.get(key);
+  }
+
+  /** Every sitting recorded for a class test, of every student. */
+  sittingsOf(assignmentId: Id): Sitting[] {
+    return [...(this.rows.get(assignmentId)?.values() ?? [])].flatMap((r) => [
+      ...r.sittings.values(),
+    ]);
   }
 
   /** The student's closed attempts of a class test, latest first. */
@@ -133,7 +150,7 @@ export class DemoResults {
   ): { standing: Standing; attempt: AttemptRecord | null } | null {
     const info = this.info(assignmentId, membershipId);
     if (!info) return null;
-    if (this.storedRow(assignmentId, membershipId)?.offline)
+    if (this.rows.get(assignmentId)?.get(membershipId)?.offline)
       return { standing: "offline", attempt: null };
     const closed = this.closedAttempts(assignmentId, membershipId);
     const counting = closed.find((a) => !info.voided(a.id));
@@ -142,6 +159,36 @@ export class DemoResults {
     if (this.attempts.serverNow() >= Date.parse(info.closesAt))
       return { standing: "absent", attempt: null };
     return null;
+  }
+
+  /** The standing with the sitting it is marked and released in (none recorded yet: null). */
+  current(assignmentId: Id, membershipId: Id) {
+    const s = this.standingOf(assignmentId, membershipId);
+    if (!s) return null;
+    const sitting = this.stored(assignmentId, membershipId, s.attempt?.id ?? NO_ATTEMPT) ?? null;
+    return { ...s, sitting };
+  }
+
+  /**
+   * What the student is shown: the current sitting once released; before that the latest
+   * released attempt that still counts; else the current sitting, unreleased.
+   */
+  private shown(assignmentId: Id, membershipId: Id) {
+    const info = this.info(assignmentId, membershipId);
+    const now = this.current(assignmentId, membershipId);
+    if (!info || !now) return null;
+    if (now.sitting?.released) return now;
+    for (const attempt of this.closedAttempts(assignmentId, membershipId)) {
+      if (info.voided(attempt.id)) continue;
+      const sitting = this.stored(assignmentId, membershipId, attempt.id);
+      if (sitting?.released) return { standing: "sat" as const, attempt, sitting };
+    }
+    return now;
+  }
+
+  /** Whether the student sees a released result of this class test. */
+  hasReleased(assignmentId: Id, membershipId: Id): boolean {
+    return this.shown(assignmentId, membershipId)?.sitting?.released === true;
   }
 
   /** Ready for release: every counted item a person must mark has marks, or nothing to mark. */
@@ -161,28 +208,21 @@ export class DemoResults {
     itemIndex: number,
     mark: ItemMark,
   ): DemoReply | null {
-    const s = this.standingOf(assignmentId, membershipId);
-    const item = s?.attempt?.items[itemIndex];
-    if (!item) return refusal(404, "NOT_FOUND");
+    const attempt = this.standingOf(assignmentId, membershipId)?.attempt;
+    const item = attempt?.items[itemIndex];
+    if (!attempt || !item) return refusal(404, "NOT_FOUND");
     const refused = markRefusal(mark.awarded, item.marks);
     if (refused) return refused;
-    const row = this.row(assignmentId, membershipId);
-    row.marks.set(itemIndex, structuredClone(mark));
-    row.markedAttemptId = s!.attempt!.id;
+    this.sitting(assignmentId, membershipId, attempt.id).marks.set(
+      itemIndex,
+      structuredClone(mark),
+    );
     return null;
   }
 
-  startMarking(assignmentId: Id, membershipId: Id, attemptId: Id): void {
-    const row = this.storedRow(assignmentId, membershipId);
-    if (!row || row.markedAttemptId === attemptId) return;
-    row.marks.clear();
-    row.markedAttemptId = attemptId;
-  }
-
-  /** The marks a teacher recorded for this attempt; none once a later attempt replaced it. */
+  /** The marks a teacher recorded for this attempt, whichever attempt counts now. */
   marksFor(assignmentId: Id, membershipId: Id, attemptId: Id): ReadonlyMap<number, ItemMark> {
-    const row = this.storedRow(assignmentId, membershipId);
-    return row?.markedAttemptId === attemptId ? row.marks : new Map();
+    return this.stored(assignmentId, membershipId, attemptId)?.marks ?? new Map();
   }
 
   setOffline(assignmentId: Id, membershipId: Id, awarded: number, max: number): DemoReply | null {
@@ -200,16 +240,19 @@ export class DemoResults {
     if (membershipIds.some((m) => !this.info(assignmentId, m))) return refusal(404, "NOT_FOUND");
     const at = this.iso();
     for (const m of membershipIds) {
-      const row = this.row(assignmentId, m);
-      row.released = true;
-      row.releasedAt ??= at;
+      const key = this.standingOf(assignmentId, m)?.attempt?.id ?? NO_ATTEMPT;
+      const sitting = this.sitting(assignmentId, m, key);
+      sitting.released = true;
+      sitting.releasedAt ??= at;
     }
     return null;
   }
 
   correct(assignmentId: Id, membershipId: Id, reason: string): DemoReply | null {
     if (!this.info(assignmentId, membershipId)) return refusal(404, "NOT_FOUND");
-    this.row(assignmentId, membershipId).correction = { correctedAt: this.iso(), reason };
+    const shown = this.shown(assignmentId, membershipId);
+    const key = shown?.attempt?.id ?? NO_ATTEMPT;
+    this.sitting(assignmentId, membershipId, key).correction = { correctedAt: this.iso(), reason };
     return null;
   }
 
@@ -254,20 +297,28 @@ export class DemoResults {
 
   private result(assignmentId: Id, membershipId: Id) {
     const info = this.info(assignmentId, membershipId);
-    const s = this.standingOf(assignmentId, membershipId);
+    const s = this.shown(assignmentId, membershipId);
     if (!info || !s) return null;
-    const row = this.storedRow(assignmentId, membershipId);
-    // A retake given after marking shows none of the marks the replaced attempt received.
-    const items = s.attempt
-      ? this.items(info, s.attempt, this.marksFor(assignmentId, membershipId, s.attempt.id))
-      : [];
+    const offline = this.rows.get(assignmentId)?.get(membershipId)?.offline ?? null;
+    const items = s.attempt ? this.items(info, s.attempt, s.sitting?.marks ?? new Map()) : [];
     const totals =
-      s.standing === "offline"
-        ? { awarded: row!.offline!.awarded, max: row!.offline!.max }
+      s.standing === "offline" && offline
+        ? { awarded: offline.awarded, max: offline.max }
         : s.standing === "sat"
           ? this.totals(items)
           : { awarded: null, max: null };
-    return { info, row, items, totals };
+    // Nothing to mark: no attempt counts and none can be made any more.
+    const missed =
+      (s.standing === "absent" || s.standing === "void") &&
+      this.attempts.serverNow() >= Date.parse(info.closesAt);
+    return {
+      info,
+      released: s.sitting?.released === true,
+      sitting: s.sitting,
+      items,
+      totals,
+      missed,
+    };
   }
 
   listFor(membershipId: Id) {
@@ -279,15 +330,15 @@ export class DemoResults {
       .flatMap((assignmentId) => {
         const r = this.result(assignmentId, membershipId);
         if (!r) return [];
-        const released = r.row?.released === true;
         return [
           {
             assignmentId,
             title: r.info.title,
             closesAt: r.info.closesAt,
-            released,
+            released: r.released,
             source: r.info.source,
-            ...(released ? r.totals : { awarded: null, max: null }),
+            ...(r.released ? r.totals : { awarded: null, max: null }),
+            missed: r.missed,
           },
         ];
       })
@@ -297,7 +348,7 @@ export class DemoResults {
   readFor(membershipId: Id, assignmentId: Id): DemoReply {
     const r = this.result(assignmentId, membershipId);
     if (!r) return refusal(404, "NOT_FOUND");
-    if (r.row?.released !== true) return refusal(409, "RESULTS_NOT_RELEASED");
+    if (!r.released) return refusal(409, "RESULTS_NOT_RELEASED");
     return {
       status: 200,
       body: {
@@ -306,7 +357,7 @@ export class DemoResults {
         source: r.info.source,
         ...r.totals,
         items: r.items,
-        correction: r.row.correction,
+        correction: r.sitting?.correction ?? null,
       },
     };
   }
