@@ -1,3 +1,4 @@
+import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -10,6 +11,9 @@ import { useScreenRead } from "../../core/ui/useScreenRead";
 import { useWebPage, WebPageNotice } from "../../core/ui/webPage";
 import { levelLabel } from "../ui/levels";
 import { isApprovedNow, isPublishBlocked, staffConsolePath } from "./gate";
+import { PaperQuestions } from "./PaperQuestions";
+import { paperSections, readPaperQuestions } from "./paperQuestions";
+import { PaperSheet } from "./PaperSheet";
 
 const ISSUE_KEYS = new Set([
   "cell_mismatch",
@@ -24,13 +28,19 @@ const ISSUE_KEYS = new Set([
   "version_not_current",
 ]);
 
-/** The paper review, opened from a draft paper's "Publish": findings, review state, publish. */
+/**
+ * The paper review, opened from a draft paper's "Publish": the questions, findings, review state,
+ * a printable preview, publish.
+ */
 export function PaperReview({
   paperId,
+  print = () => window.print(),
   onPublished,
   onClose,
 }: {
   paperId: string;
+  /** Prints the page; only the open preview reaches the paper. */
+  print?: () => void;
   onPublished(): void;
   onClose(): void;
 }) {
@@ -43,18 +53,89 @@ export function PaperReview({
   return (
     <section className="vx-card vx-stack-tight" data-testid="paper-review">
       <ScreenReadView state={read.state} reload={read.reload}>
-        {(view) => <ReviewBody view={view} onPublished={onPublished} onClose={onClose} />}
+        {(view) => (
+          <ReviewBody view={view} print={print} onPublished={onPublished} onClose={onClose} />
+        )}
       </ScreenReadView>
     </section>
   );
 }
 
+/** The paper's questions, read one version at a time; printable once they are all here. */
+function QuestionsOfPaper({
+  view,
+  summary,
+  print,
+}: {
+  view: PaperView;
+  summary: string;
+  print(): void;
+}) {
+  const { t } = useI18n();
+  const { api } = useAppDeps();
+  const member = useMember();
+  const [previewing, setPreviewing] = useState(false);
+  const read = useScreenRead(
+    () => readPaperQuestions(api, member.schoolId, view),
+    [api, member.schoolId, view],
+  );
+  return (
+    <ScreenReadView state={read.state} reload={read.reload}>
+      {(questions) => {
+        const sections = paperSections(view, questions);
+        return (
+          <>
+            <PaperQuestions sections={sections} />
+            {previewing ? (
+              <>
+                <PaperSheet title={view.paper.title} summary={summary} sections={sections} />
+                <div className="vx-cluster">
+                  <button
+                    type="button"
+                    className="vx-button vx-button--primary"
+                    data-testid="paper-print"
+                    onClick={print}
+                  >
+                    {t("desktop.teacher.papers.print")}
+                  </button>
+                  <button
+                    type="button"
+                    className="vx-button vx-button--secondary"
+                    data-testid="paper-preview-close"
+                    onClick={() => setPreviewing(false)}
+                  >
+                    {t("desktop.teacher.papers.closePreview")}
+                  </button>
+                </div>
+              </>
+            ) : (
+              <div>
+                <button
+                  type="button"
+                  className="vx-button vx-button--secondary"
+                  data-testid="paper-review-preview"
+                  disabled={questions.length === 0}
+                  onClick={() => setPreviewing(true)}
+                >
+                  {t("desktop.teacher.papers.preview")}
+                </button>
+              </div>
+            )}
+          </>
+        );
+      }}
+    </ScreenReadView>
+  );
+}
+
 function ReviewBody({
   view,
+  print,
   onPublished,
   onClose,
 }: {
   view: PaperView;
+  print(): void;
   onPublished(): void;
   onClose(): void;
 }) {
@@ -73,17 +154,17 @@ function ReviewBody({
     if (res?.ok) onPublished();
   };
   const web = useWebPage(deps.shell.openWeb);
+  const summary = t("mobile.teacher.papers.sheet.summary", {
+    level: levelLabel(paper.classLevel),
+    count: paper.items.length,
+    marks: view.totalMarks,
+  });
 
   return (
     <>
       <h2>{paper.title}</h2>
-      <p data-testid="paper-review-summary">
-        {t("mobile.teacher.papers.sheet.summary", {
-          level: levelLabel(paper.classLevel),
-          count: paper.items.length,
-          marks: view.totalMarks,
-        })}
-      </p>
+      <p data-testid="paper-review-summary">{summary}</p>
+      <QuestionsOfPaper view={view} summary={summary} print={print} />
       {view.issues.length === 0 ? (
         <p className="vx-notice vx-notice--success">{t("mobile.teacher.papers.sheet.noIssues")}</p>
       ) : (

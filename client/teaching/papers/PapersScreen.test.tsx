@@ -1,5 +1,6 @@
 import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { paperOf, papersOf } from "../../demo/papers/state";
 import { mountOnDemo } from "../../demo/testing/mount";
 import { PapersScreen } from "./PapersScreen";
 
@@ -58,6 +59,59 @@ describe("the papers screen", { timeout: 30000 }, () => {
     expect(
       within(screen.getByTestId("paper-pap_11_dbms")).getByText("Published"),
     ).toBeInTheDocument();
+  });
+
+  it("lists the paper's questions in order with their marks, and prints the paper from its preview", async () => {
+    const user = userEvent.setup();
+    const printed: string[] = [];
+    const print = vi.spyOn(window, "print").mockImplementation(() => {
+      printed.push(document.querySelector("[data-print-paper]")?.textContent ?? "");
+    });
+    const demo = await openPapers();
+    const paper = paperOf(papersOf(demo.ws.world), "pap_11_dbms")!;
+    await user.click(screen.getByTestId("paper-publish-pap_11_dbms"));
+    const list = await screen.findByTestId("paper-review-questions");
+    const rows = within(list).getAllByRole("listitem");
+    expect(rows).toHaveLength(17);
+    const stems = paper.summary.items.map(
+      (item) => paper.questions.find((q) => q.versionId === item.versionId)!.stem,
+    );
+    rows.forEach((row, i) => {
+      const item = paper.summary.items[i]!;
+      expect(row).toHaveAttribute("data-testid", `paper-question-${i + 1}`);
+      expect(row.textContent).toContain(stems[i]!);
+      expect(row).toHaveTextContent(new RegExp(`· ${item.marks} marks?$`));
+    });
+    expect(within(list).getAllByRole("heading", { level: 3 })[1]).toHaveTextContent("Section A");
+
+    expect(screen.queryByTestId("paper-sheet")).toBeNull();
+    await user.click(screen.getByTestId("paper-review-preview"));
+    const sheet = screen.getByTestId("paper-sheet");
+    expect(sheet).toHaveTextContent(paper.summary.title);
+    expect(sheet).toHaveTextContent("Class XI · 17 questions · 25 marks");
+    expect(within(sheet).getAllByTestId(/^paper-sheet-question-/)).toHaveLength(17);
+    await user.click(screen.getByTestId("paper-print"));
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(printed[0]).toContain(paper.summary.title);
+    for (const stem of stems) expect(printed[0]).toContain(stem);
+    // Publishing is still the teacher's step, after the preview.
+    expect(screen.getByTestId("paper-review-publish")).toBeEnabled();
+    await user.click(screen.getByTestId("paper-preview-close"));
+    expect(screen.queryByTestId("paper-sheet")).toBeNull();
+    print.mockRestore();
+  });
+
+  it("shows an error with Try again when a question of the paper cannot be read", async () => {
+    const user = userEvent.setup();
+    const demo = await openPapers();
+    const first = paperOf(papersOf(demo.ws.world), "pap_11_dbms")!.summary.items[0]!;
+    demo.failNext("GET", `/question-versions/${first.versionId}`, 503, "SERVICE_UNAVAILABLE");
+    await user.click(screen.getByTestId("paper-publish-pap_11_dbms"));
+    const review = await screen.findByTestId("paper-review");
+    const retry = await within(review).findByRole("button", { name: "Try again" });
+    expect(within(review).getByTestId("paper-review-summary")).toBeInTheDocument();
+    await user.click(retry);
+    expect(await within(review).findByTestId("paper-review-questions")).toBeInTheDocument();
   });
 
   it("suggests a title from the chosen format and builds the paper as a draft", async () => {
