@@ -1,6 +1,8 @@
 import { fitsOneValue } from "../../core/store/keyValueStore";
 
-export type StoreFaultKind = "fail_set" | "fail_get" | "fail_remove" | "hang";
+// `slow`: the call lands, but only after `hangMs` (a keychain prompt, a slow disk); the calls
+// behind it wait, as they do in the host.
+export type StoreFaultKind = "fail_set" | "fail_get" | "fail_remove" | "hang" | "slow";
 
 export interface StoreFault {
   prefix: string;
@@ -23,6 +25,8 @@ export class FaultyStore {
   // When the store last refused or stalled a call; with the stalls still open, the store is failing.
   lastFailureAt = -Infinity;
   openStalls = 0;
+  // Calls that landed late; a late write is not a failed one.
+  slowCalls = 0;
 
   get(key: string): Promise<string | null> {
     return this.enqueue(key, "fail_get", () => this.data.get(key) ?? null);
@@ -63,7 +67,8 @@ export class FaultyStore {
 
   private fault(key: string, kind: StoreFaultKind): StoreFault | null {
     const i = this.faults.findIndex(
-      (f) => key.startsWith(f.prefix) && (f.kind === kind || f.kind === "hang"),
+      (f) =>
+        key.startsWith(f.prefix) && (f.kind === kind || f.kind === "hang" || f.kind === "slow"),
     );
     if (i < 0) return null;
     const f = this.faults[i]!;
@@ -76,7 +81,18 @@ export class FaultyStore {
       () =>
         new Promise<T>((resolve, reject) => {
           const fault = this.fault(key, kind);
-          if (fault) this.lastFailureAt = Date.now();
+          if (fault && fault.kind !== "slow") this.lastFailureAt = Date.now();
+          if (fault?.kind === "slow") {
+            this.slowCalls += 1;
+            setTimeout(() => {
+              try {
+                resolve(apply());
+              } catch (e) {
+                reject(e instanceof Error ? e : new Error(String(e)));
+              }
+            }, fault.hangMs ?? 3000);
+            return;
+          }
           if (fault?.kind === "hang") {
             this.openStalls += 1;
             let released = false;

@@ -1,7 +1,8 @@
 import type { Result } from "../../core/result";
 import type { Answer } from "../../shared/model/types";
 import { backoffDelay } from "../sync/backoff";
-import type { CopyParts, StoreCaller } from "../sync/copyStore";
+import type { CopyLedger, StoreCaller } from "../sync/copyStore";
+import { newLedger } from "../sync/copyStore";
 import { answersEqual } from "../../shared/model/answers";
 import type { ConflictSet, DetectInput } from "../sync/conflicts";
 import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";
@@ -77,8 +78,8 @@ export abstract class SessionCore {
   earlierSavesFenced = false;
   // Why the service refused each answer set aside, for the student's notice.
   refusalCodes = new Map<number, string>();
-  // The parts the device copy's stored head names, when it is too long for one value.
-  copyParts: CopyParts | null = null;
+  // The parts of the device copy in the store, when it is too long for one value.
+  copyLedger: CopyLedger = newLedger();
 
   readonly listeners = new Set<Listener>();
   running: Promise<void> | null = null;

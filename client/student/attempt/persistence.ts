@@ -24,9 +24,7 @@ export async function persist(s: SessionCore): Promise<boolean> {
   if (copy && s.earlierSavesFenced) copy.fenced = true;
   const text = copy === null ? null : JSON.stringify(copy);
   const owner = { attemptId: s.attemptId, schoolId: s.deps.schoolId, membershipId: s.membershipId };
-  const done = await writeCopy(s.deps.store, key, owner, text, s.copyParts, s.caller);
-  if (done.ok) s.copyParts = done.value;
-  return done.ok;
+  return writeCopy(s.deps.store, key, owner, text, s.copyLedger, s.caller, () => s.active);
 }
 
 export async function persistSafely(s: SessionCore): Promise<boolean> {
@@ -62,8 +60,7 @@ export async function rememberOpen(s: SessionCore): Promise<void> {
 export async function closeLocally(s: SessionCore): Promise<void> {
   const store = s.deps.store;
   const id = s.attemptId;
-  let ok = await removeCopy(store, deviceCopyKey(id), s.caller);
-  if (ok) s.copyParts = null;
+  let ok = await removeCopy(store, deviceCopyKey(id), s.caller, id, s.copyLedger);
   ok = (await s.storeCall(() => store.remove(writerGrantKey(id)))).ok && ok;
   const pointer = await s.storeCall(() => store.get(openAttemptKey));
   if (pointer.ok && pointer.value !== null && namesAttempt(pointer.value, id)) {

@@ -1,5 +1,5 @@
 import { answersEqual } from "../../shared/model/answers";
-import { readCopy, removeCopy } from "../sync/copyStore";
+import { collectOrphans, newLedger, readCopy, removeCopy } from "../sync/copyStore";
 import { alignCopy, copyApplies, deviceCopyKey, parseDeviceCopy } from "../sync/deviceCopy";
 import type { DeviceCopy } from "../sync/deviceCopy";
 import * as Q from "../sync/queue";
@@ -34,13 +34,15 @@ async function restore(s: SessionCore): Promise<boolean> {
   const read = await readCopy(s.deps.store, key, s.caller);
   if (!read.ok) return false;
   const { text, parts } = read.value;
+  s.copyLedger = newLedger(parts);
+  // Parts a write cut short left behind; what they held is in no head, so in no copy.
+  await collectOrphans(s.deps.store, key, s.attemptId, s.caller);
   if (text === null) return true;
-  s.copyParts = parts;
   const parsed = parseDeviceCopy(text);
   const copy = parsed && alignCopy(parsed, s.view.attempt);
   const owner = { schoolId: s.deps.schoolId, attemptId: s.attemptId, membershipId: s.membershipId };
   if (!copy || !copyApplies(copy, owner, s.view.attempt)) {
-    if (await removeCopy(s.deps.store, key, s.caller)) s.copyParts = null;
+    await removeCopy(s.deps.store, key, s.caller, s.attemptId, s.copyLedger);
     return true;
   }
   s.sent.restore(copy.unconfirmed ?? [], copy.unconfirmedMarks ?? []);

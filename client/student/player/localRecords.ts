@@ -23,7 +23,7 @@ function names(text: string | null, attemptId: string): boolean {
 // A closed attempt has nothing left to send: its device copy, grant, flags and the pointers that
 // name it only stand in the way of the next start. Pointers naming other attempts stay.
 export async function clearClosedAttempt(store: AnswerStore, attemptId: string): Promise<void> {
-  await removeCopy(store, deviceCopyKey(attemptId));
+  await removeCopy(store, deviceCopyKey(attemptId), undefined, attemptId);
   await bounded(() => store.remove(writerGrantKey(attemptId)));
   await bounded(() => store.remove(reviewKey(attemptId)));
   const open = await bounded(() => store.get(openAttemptKey));

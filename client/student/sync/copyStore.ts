@@ -101,53 +101,179 @@ export async function readCopy(
 }
 
 /**
- * Writes the copy (null removes it) and answers the parts its head now names. `previous` are the
- * parts the stored head named before, removed once they are no longer named.
+ * What one session knows of the parts in the store. A head write that timed out may still land
+ * (the host runs store calls in order), so the parts it names are kept, beside those of the head
+ * before it, until a head known to be current names others.
  */
-export async function writeCopy(
+export interface CopyLedger {
+  // The parts the head last known to be current names (null: stored whole, or no copy).
+  current: CopyParts | null;
+  // Parts a head of unknown outcome may name, and unnamed parts whose removal did not go through.
+  loose: CopyParts[];
+  // One write at a time: parts being written are never taken for another write's leftovers.
+  tail: Promise<unknown>;
+}
+
+export function newLedger(current: CopyParts | null = null): CopyLedger {
+  return { current, loose: [], tail: Promise.resolve() };
+}
+
+// With this many part sets of unknown standing, no new one is written until the store answers.
+export const maxLooseParts = 3;
+
+/**
+ * Writes the copy (null removes it); false when it was not written, or when it is not known to
+ * be. `wanted` is asked right before the head of a copy in parts goes out: a session that has
+ * gone meanwhile writes no head, so a session opened after it never meets a head it cannot read.
+ */
+export function writeCopy(
   store: AnswerStore,
   key: string,
   owner: { attemptId: string; schoolId: string; membershipId: string | null },
   text: string | null,
-  previous: CopyParts | null,
+  ledger: CopyLedger,
   call: StoreCaller = defaultCaller,
-): Promise<StoreOutcome<CopyParts | null>> {
+  wanted: () => boolean = () => true,
+): Promise<boolean> {
+  const run = ledger.tail.then(() => writeInOrder(store, key, owner, text, ledger, call, wanted));
+  ledger.tail = run.catch(() => undefined);
+  return run;
+}
+
+async function writeInOrder(
+  store: AnswerStore,
+  key: string,
+  owner: { attemptId: string; schoolId: string; membershipId: string | null },
+  text: string | null,
+  ledger: CopyLedger,
+  call: StoreCaller,
+  wanted: () => boolean,
+): Promise<boolean> {
+  const id = owner.attemptId;
+  if (ledger.loose.length > 0) await settleLedger(store, key, id, ledger, call);
   let value = text;
   let parts: CopyParts | null = null;
   if (text !== null && text.length > partUnits) {
+    if (ledger.loose.length >= maxLooseParts) return false;
     const pieces = split(text);
     parts = { generation: newGeneration(), count: pieces.length };
-    const keys = partKeys(owner.attemptId, parts);
+    const keys = partKeys(id, parts);
     for (const [i, piece] of pieces.entries()) {
       if (!(await call(() => store.set(keys[i]!, piece))).ok) {
-        await removeAll(store, keys.slice(0, i + 1), call);
-        return { ok: false };
+        // No head names them: removed after them, in order, whatever became of the set.
+        await discard(store, id, parts, ledger, call);
+        return false;
       }
     }
-    const head: Head = { attemptId: owner.attemptId, schoolId: owner.schoolId, parts };
+    if (!wanted()) {
+      await discard(store, id, parts, ledger, call);
+      return false;
+    }
+    const head: Head = { attemptId: id, schoolId: owner.schoolId, parts };
     if (owner.membershipId !== null) head.membershipId = owner.membershipId;
     value = JSON.stringify(head);
   }
   const written = await call(() => (value === null ? store.remove(key) : store.set(key, value)));
-  if (!written.ok) {
-    await removeAll(store, partKeys(owner.attemptId, parts), call);
-    return { ok: false };
+  if (written.ok) {
+    const replaced = [ledger.current, ...ledger.loose];
+    ledger.current = parts;
+    ledger.loose = [];
+    for (const old of replaced) if (old) await discard(store, id, old, ledger, call);
+    return true;
   }
-  await removeAll(store, partKeys(owner.attemptId, previous), call);
-  return { ok: true, value: parts };
+  if (parts) {
+    // A refused set leaves the old head; one that timed out may still land.
+    if (written.unknown) ledger.loose.push(parts);
+    else await discard(store, id, parts, ledger, call);
+  }
+  return false;
 }
 
-/** Removes the copy and every part its stored head names. */
+// Once the store answers a read of the head, every earlier write has landed or failed: the head
+// read is current, and the parts it does not name are nobody's.
+async function settleLedger(
+  store: AnswerStore,
+  key: string,
+  attemptId: string,
+  ledger: CopyLedger,
+  call: StoreCaller,
+): Promise<void> {
+  const head = await call(() => store.get(key));
+  if (!head.ok) return;
+  const named = headParts(head.value);
+  const all = [ledger.current, ...ledger.loose];
+  ledger.current = all.find((p) => p && named && p.generation === named.generation) ?? null;
+  ledger.loose = [];
+  for (const p of all)
+    if (p && p !== ledger.current) await discard(store, attemptId, p, ledger, call);
+}
+
+async function discard(
+  store: AnswerStore,
+  attemptId: string,
+  parts: CopyParts,
+  ledger: CopyLedger,
+  call: StoreCaller,
+): Promise<void> {
+  if (!(await removeAll(store, partKeys(attemptId, parts), call))) ledger.loose.push(parts);
+}
+
+/**
+ * Removes the copy and every part its stored head names; given the attempt, also the parts no
+ * head names (and those the session's ledger still holds).
+ */
 export async function removeCopy(
   store: AnswerStore,
   key: string,
   call: StoreCaller = defaultCaller,
+  attemptId?: string,
+  ledger?: CopyLedger,
 ): Promise<boolean> {
   const head = await call(() => store.get(key));
   if (!head.ok) return false;
   const parts = headParts(head.value);
   if (!(await call(() => store.remove(key))).ok) return false;
-  return removeAll(store, partKeys(parts?.attemptId ?? "", parts), call);
+  let ok = await removeAll(store, partKeys(parts?.attemptId ?? "", parts), call);
+  if (attemptId === undefined) return ok;
+  if (ledger) {
+    const known = [ledger.current, ...ledger.loose];
+    ledger.current = null;
+    ledger.loose = [];
+    for (const p of known)
+      if (p && p.generation !== parts?.generation) await discard(store, attemptId, p, ledger, call);
+    ok = ok && ledger.loose.length === 0;
+  }
+  return (await collectOrphans(store, key, attemptId, call)) && ok;
+}
+
+const partSuffix = /^[0-9a-z]+\.\d+$/;
+
+/**
+ * Removes the parts of an attempt that its stored head does not name: left by a write that was
+ * cut short, or by a session that could not remove them. The head is read after the listing, so
+ * a head that landed meanwhile is seen. Without a listing there is nothing to find.
+ */
+export async function collectOrphans(
+  store: AnswerStore,
+  key: string,
+  attemptId: string,
+  call: StoreCaller = defaultCaller,
+): Promise<boolean> {
+  const listing = store.keys?.bind(store);
+  if (!listing) return true;
+  const keys = await call(listing);
+  if (!keys.ok) return false;
+  const own = `${copyPartsPrefix}${attemptId}.`;
+  const mine = keys.value.filter((k) => k.startsWith(own) && partSuffix.test(k.slice(own.length)));
+  if (mine.length === 0) return true;
+  const head = await call(() => store.get(key));
+  if (!head.ok) return false;
+  const named = new Set(partKeys(attemptId, headParts(head.value)));
+  return removeAll(
+    store,
+    mine.filter((k) => !named.has(k)),
+    call,
+  );
 }
 
 async function removeAll(store: AnswerStore, keys: string[], call: StoreCaller): Promise<boolean> {

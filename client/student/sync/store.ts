@@ -1,15 +1,21 @@
+import { STORE_NO_ANSWER } from "../../core/store/clientStore";
+
 // The part of the client store the answer engine uses. Implementations may reject or never settle.
 export interface AnswerStore {
   get(key: string): Promise<string | null>;
   set(key: string, value: string): Promise<unknown>;
   remove(key: string): Promise<unknown>;
+  // Lets leftovers of earlier writes be found; a store without it keeps them until sign-out.
+  keys?(): Promise<string[]>;
 }
 
-export type StoreOutcome<T> = { ok: true; value: T } | { ok: false };
+// `unknown`: the call did not answer in time. The host runs store calls in order, so it may
+// still land: a write that timed out is neither done nor failed.
+export type StoreOutcome<T> = { ok: true; value: T } | { ok: false; unknown?: boolean };
 
 export const storeTimeoutMs = 2000;
 
-// A store call that hangs must not hang the test: past the bound it counts as failed.
+// A store call that hangs must not hang the test: past the bound it stops being waited for.
 export function bounded<T>(
   call: () => Promise<T>,
   timeoutMs: number = storeTimeoutMs,
@@ -18,7 +24,7 @@ export function bounded<T>(
     let done = false;
     const timer = setTimeout(() => {
       done = true;
-      resolve({ ok: false });
+      resolve({ ok: false, unknown: true });
     }, timeoutMs);
     const settle = (outcome: StoreOutcome<T>) => {
       if (done) return;
@@ -29,7 +35,12 @@ export function bounded<T>(
     try {
       call().then(
         (value) => settle({ ok: true, value }),
-        () => settle({ ok: false }),
+        (reason: unknown) =>
+          settle(
+            reason instanceof Error && reason.message === STORE_NO_ANSWER
+              ? { ok: false, unknown: true }
+              : { ok: false },
+          ),
       );
     } catch {
       settle({ ok: false });
