@@ -1,4 +1,5 @@
 import { DEMO_SCHOOL_ID } from "../index";
+import { demoSchool } from "../people/testing";
 import { deskSetUp, valueOf } from "../testing/desk";
 
 const SCHOOL = DEMO_SCHOOL_ID;
@@ -61,5 +62,40 @@ describe("the demo practicals", () => {
     const desk = await asStudent();
     const result = await desk.api.student.submitPractical(SCHOOL, id, evidence);
     expect(result.ok ? null : result.error.code).toBe(code);
+  });
+
+  it("invent no work for a student the office adds before anyone opens a practical", async () => {
+    const { world, admin, teacher, as } = demoSchool();
+    const staged = valueOf(
+      await admin.workspace.stageRoster(SCHOOL, {
+        classroomId: "cls_11a",
+        rows: [{ rollNumber: 5, displayName: "Kiran Pawar", dateOfBirth: "2010-02-11" }],
+      }),
+    );
+    const checked = valueOf(await admin.workspace.checkRoster(SCHOOL, staged.id, staged.revision));
+    valueOf(await admin.workspace.commitRoster(SCHOOL, checked.id));
+    const added = world.data.memberships.find(
+      (m) => m.classroomIds.includes("cls_11a") && m.rollNumber === 5,
+    )!;
+
+    // The closed, released practical: the classmates keep their work, the newcomer has none.
+    const queue = valueOf(await teacher.teacher.practicalQueue(SCHOOL, "prc_11a_sheet"));
+    expect(queue.releasedAt).not.toBeNull();
+    const rowOf = (id: string) => queue.rows.find((r) => r.membershipId === id)!;
+    expect(rowOf(added.membershipId)).toMatchObject({
+      status: "not_submitted",
+      evidence: null,
+      submittedAt: null,
+      awarded: null,
+    });
+    expect(rowOf("mem_stu_2")).toMatchObject({ status: "graded", evidence: expect.any(String) });
+    const open = valueOf(await teacher.teacher.practicalQueue(SCHOOL, "prc_11a_dbms"));
+    expect(open.rows.find((r) => r.membershipId === added.membershipId)).toMatchObject({
+      status: "not_submitted",
+      evidence: null,
+    });
+
+    const { practicals } = valueOf(await as(added.appUserId).student.practicals(SCHOOL));
+    for (const p of practicals) expect(p).toMatchObject({ submittedAt: null, marks: null });
   });
 });

@@ -1,4 +1,5 @@
 import type { RubricCriterion } from "../../core/service/catalogue/student";
+import { createDemoSchool } from "../world/seed";
 import type { DemoWorld } from "../world/world";
 import {
   practicalsArea,
@@ -143,9 +144,14 @@ function seededPracticals(world: DemoWorld): DemoPracticals {
   ];
 
   const rows: DemoPracticalRow[] = [];
+  // Work is invented only for the students the sample school starts with, in the classes they
+  // start in. This seed runs when a practical is first used, possibly after the office added
+  // students, and those have done nothing yet.
+  const present = new Set(world.data.memberships.map((m) => m.membershipId));
   const students = (classroomId: string) =>
-    world.data.memberships.filter(
-      (m) => m.role === "student" && m.classroomIds.includes(classroomId),
+    createDemoSchool(now).memberships.filter(
+      (m) =>
+        m.role === "student" && m.classroomIds.includes(classroomId) && present.has(m.membershipId),
     );
   const persona = world.data.memberships.find(
     (m) => m.appUserId === world.data.personas.student,

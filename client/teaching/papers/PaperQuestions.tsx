@@ -39,7 +39,8 @@ export function PaperQuestions({ sections }: { sections: readonly PaperSection[]
                 className="vx-paper-question"
                 data-testid={`paper-question-${q.number}`}
               >
-                <span className="vx-authored">{q.content.stem}</span>
+                {/* Two lines each here; the print preview has every word. */}
+                <span className="vx-authored vx-clamp-2">{q.content.stem}</span>
                 <span className="vx-muted">
                   {" · "}
                   {t(kindLabelKey(q.content.body.type))}
