@@ -1,4 +1,5 @@
 import { DEMO_SCHOOL_ID } from "../index";
+import { demoSchool } from "../people/testing";
 import { deskSetUp, valueOf } from "../testing/desk";
 
 const SCHOOL = DEMO_SCHOOL_ID;
@@ -133,5 +134,35 @@ describe("the demo journals", () => {
     await desk.as("teacher");
     const staff = await desk.api.student.journals(SCHOOL);
     expect(staff.ok ? null : staff.error.code).toBe("PERMISSION_DENIED");
+  });
+
+  it("give a student the office adds before journals are first opened no invented entries", async () => {
+    const { world, admin, as } = demoSchool();
+    const staged = valueOf(
+      await admin.workspace.stageRoster(SCHOOL, {
+        classroomId: "cls_12a",
+        rows: [{ rollNumber: 40, displayName: "Kiran Pawar", dateOfBirth: "2009-02-11" }],
+      }),
+    );
+    const checked = valueOf(await admin.workspace.checkRoster(SCHOOL, staged.id, staged.revision));
+    valueOf(await admin.workspace.commitRoster(SCHOOL, checked.id));
+    const added = world.data.memberships.find(
+      (m) => m.classroomIds.includes("cls_12a") && m.rollNumber === 40,
+    )!;
+
+    const journals = valueOf(await as(added.appUserId).student.journals(SCHOOL));
+    expect(journals.flatMap((j) => j.entries)).toEqual([]);
+    expect(journals.some((j) => j.signoff !== null)).toBe(false);
+    const teacher = as("usr_tch_2");
+    const { rows } = valueOf(await teacher.teacherRecords.journalProgress(SCHOOL, "cls_12a"));
+    expect(rows.find((r) => r.membershipId === added.membershipId)).toMatchObject({
+      total: 0,
+      pending: 0,
+      signed: false,
+    });
+    expect(rows.find((r) => r.membershipId === "mem_stu_9")).toMatchObject({
+      total: expect.any(Number),
+    });
+    expect(rows.find((r) => r.membershipId === "mem_stu_9")!.total).toBeGreaterThan(0);
   });
 });

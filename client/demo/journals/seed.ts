@@ -1,3 +1,4 @@
+import { createDemoSchool } from "../world/seed";
 import type { DemoWorld } from "../world/world";
 import { journalsArea, type DemoJournal, type DemoJournalEntry } from "./state";
 
@@ -191,9 +192,12 @@ function seededJournals(world: DemoWorld): DemoJournal[] {
     };
   };
 
+  // Journals are invented only for the students the sample school starts with: this seed runs
+  // when journals are first used, possibly after the office added students who wrote nothing.
+  const present = new Set(world.data.memberships.map((m) => m.membershipId));
   const journals: DemoJournal[] = [];
-  for (const m of world.data.memberships) {
-    if (m.role !== "student") continue;
+  for (const m of createDemoSchool(now).memberships) {
+    if (m.role !== "student" || !present.has(m.membershipId)) continue;
     const classroomId = m.classroomIds[0];
     const room = world.data.classrooms.find((c) => c.id === classroomId);
     if (!room) continue;
