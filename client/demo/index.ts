@@ -10,6 +10,7 @@ import { createDemoIdentity, DEMO_TOKEN, type DemoIdentity } from "./identity";
 import { answerKeyOf, setPracticeScenario } from "./practice/inspector";
 import { journalCsvOf } from "./journals/operations";
 import { createDemoWorld } from "./world/create";
+import { yearsOf } from "./years/state";
 import type { Persona } from "./world/types";
 import type { DemoWorld } from "./world/world";
 
@@ -122,6 +123,10 @@ export function createDemoWorkspace(options: DemoWorkspaceOptions = {}): DemoWor
         journalCsv: (classroomId: string) => journalCsvOf(world, identity.persona(), classroomId),
         // Moves the demo service's clock on, so a class test set to open "now" is open.
         advanceClock: (ms: number) => world.attempts.advanceClock(ms),
+        // For flows of the rollover itself: the year being left counts as finished and released.
+        finishTheYear: () => {
+          yearsOf(world).openWork = () => [];
+        },
       }),
     });
   }

@@ -147,6 +147,14 @@ describe("school administration: years, profile, consent and privacy in Chromium
       await byTestId(page, "rollover-map-cls_11a").selectOption("cls_2027_12a");
       await byTestId(page, "rollover-map-cls_11b").selectOption("cls_2027_12a");
       await byTestId(page, "rollover-preview-btn").click();
+      // The seeded year is in mid-term: its open tests and unmarked results keep the commit shut.
+      await byTestId(page, "rollover-open-work")
+        .getByText("XI · XI-A: Class test: HTML, SQL and PHP is still open for Students")
+        .waitFor();
+      assert.equal(await byTestId(page, "rollover-commit").isDisabled(), true);
+      await page.evaluate(() => window.__veridexDemo.finishTheYear());
+      await byTestId(page, "rollover-preview-btn").click();
+      await byTestId(page, "rollover-open-work").waitFor({ state: "detached" });
       const preview = byTestId(page, "rollover-preview");
       await preview.waitFor();
       await preview

@@ -7,6 +7,7 @@ import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { LEVEL_LABEL } from "../classes/years";
+import { OpenWorkNotice } from "./OpenWorkNotice";
 import { canCommit, RolloverController, yearsInOrder } from "./rollover";
 import type { YearsDeps } from "./YearsScreen";
 
@@ -133,6 +134,11 @@ export function RolloverPanel({
 
       {view.preview ? (
         <>
+          <OpenWorkNotice
+            work={view.preview.value.openWork ?? []}
+            rooms={rooms}
+            year={years.find((year) => year.id === view.fromYearId)?.label ?? ""}
+          />
           {view.preview.value.conflicts.length > 0 ? (
             <p className="vx-notice vx-notice--warning" role="alert">
               {t("admin.years.conflicts", { list: view.preview.value.conflicts.join(", ") })}

@@ -1,11 +1,14 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { ok } from "../../core/result";
 import { demoFacades, SCHOOL } from "../../demo/school/testing";
+import { yearsOf } from "../../demo/years/state";
 import type { YearsDeps } from "./YearsScreen";
 import { YearsScreen } from "./YearsScreen";
 
-function renderYears(change: Partial<YearsDeps> = {}) {
+// Most cases roll over a year whose tests are all closed and released.
+function renderYears(change: Partial<YearsDeps> = {}, year: "finished" | "as seeded" = "finished") {
   const school = demoFacades();
+  if (year === "finished") yearsOf(school.world).openWork = () => [];
   const { api, workspace } = school.admin;
   let n = 0;
   const deps: YearsDeps = {
@@ -109,6 +112,24 @@ describe("rollover panel", () => {
     type("rollover-map-cls_12a", "cls_2027_11a");
     fireEvent.click(screen.getByTestId("rollover-preview-btn"));
     expect(await screen.findByText("Conflicts: XII-A cannot go down to XI-A")).toBeInTheDocument();
+    expect(screen.getByTestId("rollover-commit")).toBeDisabled();
+  });
+
+  it("lists what the year still holds open and keeps the commit closed", async () => {
+    renderYears({}, "as seeded");
+    await screen.findByTestId("rollover-map-cls_11a");
+    type("rollover-map-cls_11a", "cls_2027_12a");
+    fireEvent.click(screen.getByTestId("rollover-preview-btn"));
+    const open = await screen.findByTestId("rollover-open-work");
+    expect(open).toHaveTextContent(
+      "2026-27 still has open work. Finish it, or release its results, before you commit the rollover:",
+    );
+    expect(
+      within(open).getByText("XI · XI-A: Class test: HTML, SQL and PHP is still open for Students"),
+    ).toBeInTheDocument();
+    expect(
+      within(open).getByText(/^XI · XI-A: Unit test: SQL queries, \d+ results? not released$/),
+    ).toBeInTheDocument();
     expect(screen.getByTestId("rollover-commit")).toBeDisabled();
   });
 

@@ -65,6 +65,7 @@ export function canCommit(view: RolloverView): boolean {
     view.busy === null &&
     view.preview !== null &&
     view.preview.value.conflicts.length === 0 &&
+    (view.preview.value.openWork ?? []).length === 0 &&
     view.committed === null
   );
 }

@@ -1,12 +1,15 @@
 import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
 import { isRecord, json, refusal } from "../http";
 import { studentOnly } from "../routes/route";
+import { classesLeftBy } from "../years/state";
 import { emptyRow, practicalsArea, rowOf, studentPractical } from "./state";
 
 export const myPracticals = studentOnly((ctx, _id, member) => {
   const area = practicalsArea(ctx.world);
+  // A class left at a rollover keeps its practicals, read only, for the students who sat there.
+  const left = classesLeftBy(ctx.world, member.membershipId);
   const mine = area.assignments
-    .filter((a) => member.classroomIds.includes(a.classroomId))
+    .filter((a) => member.classroomIds.includes(a.classroomId) || left.includes(a.classroomId))
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
     .map((a) => studentPractical(a, rowOf(area, a.id, member.membershipId)));
   return json(200, { practicals: mine });

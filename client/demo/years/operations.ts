@@ -12,7 +12,14 @@ import {
 import { asAdmin } from "../people/access";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
-import { applyRollover, checkPlan, fingerprintOf, previewOf, yearRefusal } from "./rollover";
+import {
+  applyRollover,
+  checkPlan,
+  fingerprintOf,
+  openWorkOf,
+  previewOf,
+  yearRefusal,
+} from "./rollover";
 import { yearsOf } from "./state";
 
 const KEY_MAX = 200;
@@ -51,10 +58,10 @@ function addYear({ world, body }: RouteContext): DemoReply {
 function previewPlan({ world, body }: RouteContext): DemoReply {
   const checked = checkPlan(world, body);
   if ("status" in checked) return checked;
-  const refused = yearRefusal(world, checked);
+  const refused = yearRefusal(checked);
   if (refused) return refused;
   const { planHash, rows, conflicts } = previewOf(world, checked);
-  return json(200, { planHash, rows, conflicts });
+  return json(200, { planHash, rows, conflicts, openWork: openWorkOf(world, checked) });
 }
 
 // A commit is answered once per operation key: the same key and plan give the first result
@@ -73,13 +80,15 @@ function commitPlan({ world, body }: RouteContext, caller: DemoMembership): Demo
       ? json(200, structuredClone(seen.result))
       : refusal(409, "OPERATION_KEY_REUSED");
   }
-  const refused = yearRefusal(world, checked);
+  const refused = yearRefusal(checked);
   if (refused) return refused;
   const preview = previewOf(world, checked);
   // The school changed since the admin looked: the preview no longer says what would happen.
   if (!isRecord(body) || body.planHash !== preview.planHash)
     return refusal(409, "REVISION_CONFLICT", ["planHash"]);
   if (preview.conflicts.length > 0) return refusal(409, "ROLLOVER_CONFLICTS");
+  // Attempts, marks and releases of the old year must be settled before its students move on.
+  if (openWorkOf(world, checked).length > 0) return refusal(409, "YEAR_HAS_OPEN_WORK");
   const result = applyRollover(world, checked, preview, world.newId("roll"));
   state.rollovers.set(slot, { fingerprint: fingerprintOf(checked.plan), result });
   return json(201, structuredClone(result));

@@ -1,6 +1,7 @@
 import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
 import type {
   RolloverAction,
+  RolloverOpenWork,
   RolloverPlan,
   RolloverPreview,
   RolloverResult,
@@ -195,12 +196,16 @@ export function previewOf(world: DemoWorld, checked: Checked): RolloverPreview &
   return { planHash, rows, conflicts, moves: planned };
 }
 
-/** Refusals that do not depend on the students: closed years and unfinished work. */
-export function yearRefusal(world: DemoWorld, checked: Checked): DemoReply | null {
+/** Refusals that do not depend on the students: a closed year on either side. */
+export function yearRefusal(checked: Checked): DemoReply | null {
   if (checked.from.status === "closed" || checked.to.status === "closed")
     return refusal(409, "ACADEMIC_YEAR_CLOSED");
-  if (yearsOf(world).openWork) return refusal(409, "YEAR_HAS_OPEN_WORK");
   return null;
+}
+
+/** What the year being left still holds open, for the preview to show and the commit to refuse. */
+export function openWorkOf(world: DemoWorld, checked: Checked): RolloverOpenWork[] {
+  return yearsOf(world).openWork(world, checked.from);
 }
 
 export function fingerprintOf(plan: RolloverPlan): string {
@@ -220,8 +225,10 @@ export function applyRollover(
   id: string,
 ): RolloverResult {
   let enrolled = 0;
+  const left = yearsOf(world).left;
   for (const move of preview.moves) {
     const m = move.membership;
+    left.set(m.membershipId, [...(left.get(m.membershipId) ?? []), move.fromClassroomId]);
     const kept = m.classroomIds.filter((c) => c !== move.fromClassroomId);
     if (move.toClassroomId !== null && !kept.includes(move.toClassroomId)) {
       kept.push(move.toClassroomId);

@@ -13,7 +13,13 @@ const PLAN: RolloverPlan = {
   exceptions: [],
 };
 
-async function previewed(school = demoFacades(), plan = PLAN) {
+// The moves themselves, in a year whose tests are all closed and released.
+function finishedYear(school = demoFacades()) {
+  yearsOf(school.world).openWork = () => [];
+  return school;
+}
+
+async function previewed(school = finishedYear(), plan = PLAN) {
   const preview = await school.admin.workspace.previewRollover(SCHOOL, plan);
   if (!preview.ok) throw new Error(`preview refused: ${preview.error.code}`);
   return { school, preview: preview.value };
@@ -55,6 +61,26 @@ describe("year rollover", () => {
       mappings: PLAN.mappings.slice(0, 1),
     });
     expect(!other.ok && other.error.code).toBe("OPERATION_KEY_REUSED");
+  });
+
+  it("keeps a promoted student's old practicals and their released marks in sight, read only", async () => {
+    const { school, preview } = await previewed();
+    const read = async () => {
+      const list = await school.student.api.student.practicals(SCHOOL);
+      return list.ok ? list.value.practicals : [];
+    };
+    const before = await read();
+    const commit = { ...PLAN, operationKey: "op-p", planHash: preview.planHash };
+    expect((await school.admin.workspace.commitRollover(SCHOOL, commit)).ok).toBe(true);
+    const after = await read();
+    expect(after).toEqual(before);
+    expect(after.find((p) => p.id === "prc_11a_sheet")).toMatchObject({
+      released: true,
+      awarded: 9,
+    });
+    // Nothing new lands in last year's class.
+    const late = await school.student.api.student.submitPractical(SCHOOL, "prc_11a_table", "Done");
+    expect(!late.ok && late.error.code).toBe("NOT_FOUND");
   });
 
   it("renumbers students whose roll number is taken in a merged class, and shows it before commit", async () => {
@@ -136,7 +162,7 @@ describe("year rollover", () => {
     },
   );
 
-  it("refuses a preview the school has moved past, and unfinished work in the year", async () => {
+  it("refuses a preview the school has moved past", async () => {
     const { school, preview } = await previewed();
     school.world.membership("mem_stu_1")!.classroomIds.push("cls_2027_11a");
     const stale = await school.admin.workspace.commitRollover(SCHOOL, {
@@ -147,10 +173,42 @@ describe("year rollover", () => {
     expect(!stale.ok && stale.error.code).toBe("REVISION_CONFLICT");
     const again = await school.admin.workspace.previewRollover(SCHOOL, PLAN);
     expect(again.ok && again.value.conflicts).toEqual(["Aarav Joshi is already in XI-A (2027-28)"]);
+  });
 
-    yearsOf(school.world).openWork = true;
-    const open = await school.admin.workspace.previewRollover(SCHOOL, PLAN);
-    expect(!open.ok && open.error.code).toBe("YEAR_HAS_OPEN_WORK");
+  it("shows the year's open tests and unreleased results, and refuses to commit until they are done", async () => {
+    const school = demoFacades();
+    const preview = await school.admin.workspace.previewRollover(SCHOOL, PLAN);
+    if (!preview.ok) throw new Error("preview refused");
+    const open = preview.value.openWork ?? [];
+    expect(open).toEqual(
+      expect.arrayContaining([
+        {
+          kind: "open_test",
+          classroomId: "cls_11a",
+          title: "Class test: HTML, SQL and PHP",
+          students: 0,
+        },
+        { kind: "open_test", classroomId: "cls_11b", title: "XI Unit test 1", students: 0 },
+        expect.objectContaining({
+          kind: "unreleased_results",
+          classroomId: "cls_11a",
+          title: "Unit test: SQL queries",
+        }),
+      ]),
+    );
+    const refused = await school.admin.workspace.commitRollover(SCHOOL, {
+      ...PLAN,
+      operationKey: "op-open",
+      planHash: preview.value.planHash,
+    });
+    expect(!refused.ok && refused.error.code).toBe("YEAR_HAS_OPEN_WORK");
+    expect(classesOf(school, "mem_stu_1")).toEqual(["cls_11a"]);
+
+    // Once every window has closed, what is left is the marking and release.
+    school.world.attempts.advanceClock(30 * 24 * 3600000);
+    const later = await school.admin.workspace.previewRollover(SCHOOL, PLAN);
+    const kinds = new Set((later.ok ? (later.value.openWork ?? []) : []).map((w) => w.kind));
+    expect([...kinds]).toEqual(["unreleased_results"]);
   });
 
   it.each([

@@ -49,10 +49,21 @@ export interface RolloverRow {
   renumberedFrom?: number | null;
 }
 
+/** Work the year being left still holds: a class test still open, or results not released. */
+export interface RolloverOpenWork {
+  kind: "open_test" | "unreleased_results";
+  classroomId: Id;
+  title: string;
+  /** Students whose results wait for release (0 for an open test). */
+  students: number;
+}
+
 export interface RolloverPreview {
   planHash: string;
   rows: RolloverRow[];
   conflicts: string[];
+  /** What must be finished or released before the commit; the commit refuses while any is. */
+  openWork?: RolloverOpenWork[];
 }
 
 export interface RolloverResult extends RolloverPlan {
@@ -197,6 +208,16 @@ export const rolloverPreviewShape = record<RolloverPreview>({
   planHash: str,
   rows: list(rolloverRowShape),
   conflicts: list(str),
+  openWork: optional(
+    list(
+      record<RolloverOpenWork>({
+        kind: oneOf("open_test", "unreleased_results"),
+        classroomId: str,
+        title: str,
+        students: num,
+      }),
+    ),
+  ),
 });
 
 export const rolloverResultShape = record<RolloverResult>({
