@@ -130,8 +130,12 @@ function overtakenByOwnSaves(
   const base = copy.baseAnswers;
   // A copy written before its run had shut out the saves of earlier runs cannot tell their late
   // arrival from its own later save; the student is asked then (nothing is dropped unasked).
-  if (!s.isClassTest || copy.writerEpoch !== server.writerEpoch || !base || !copy.fenced)
-    return stale;
+  // Unless two saves landed since its base: a late save of an earlier run expected at most that
+  // base, so it can only have been the first, and the last one is this device's newer save.
+  const shutOut =
+    copy.fenced === true ||
+    (copy.baseRevision !== undefined && server.revision >= copy.baseRevision + 2);
+  if (!s.isClassTest || copy.writerEpoch !== server.writerEpoch || !base || !shutOut) return stale;
   const scope = copy.unresolved;
   const sent = (i: number) =>
     (copy.unconfirmed ?? []).filter((u) => u.itemIndex === i).map((u) => u.answer);

@@ -644,6 +644,29 @@ describe("a restart after saves the device copy could not follow", () => {
     expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(newer);
   });
 
+  it("a class test whose copy predates every save of its run still asks nothing about its own two saves", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    const key = deviceCopyKey(first.attemptId);
+    // The copy keeps the older answer, written before any save of this run went through.
+    expect(await first.answer(3, older)).toBe(true);
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
+    await first.flush();
+    expect(await first.answer(3, newer)).toBe(false);
+    await first.flush();
+    first.dispose();
+    world.store.heal();
+    expect(copiedAnswer(world, first.attemptId, 3)).toEqual(older);
+    const reopened = await world.open(first.attemptId);
+    expect(reopened.snapshot().conflicts).toBeNull();
+    expect(reopened.snapshot().answers[3]).toEqual(newer);
+    await reopened.flush();
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(newer);
+  });
+
   it("practice sends nothing no device copy holds, so the reopened copy is never behind the service", async () => {
     const world = makeWorld();
     const first = await world.open("att_p1");
