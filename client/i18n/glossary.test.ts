@@ -48,11 +48,14 @@ function englishTerm(term: string): RegExp {
 }
 
 const terms = tableRows(glossary, "Terms");
+const forSomeTexts = tableRows(glossary, "Words for some texts only");
 
-const rejected = terms.flatMap(([term = "", , not]) => words(not).map((word) => ({ term, word })));
+const rejected = [...terms, ...forSomeTexts].flatMap(([term = "", , not]) =>
+  words(not).map((word) => ({ term, word })),
+);
 
-/** The words of an English message a reader sees: its literal text in every branch. */
-function englishText(message: string): string {
+/** The words of a message a reader sees: its literal text in every branch. */
+function literalText(message: string): string {
   const walk = (elements: MessageFormatElement[]): string =>
     elements
       .map((element) => {
@@ -103,6 +106,14 @@ function marathiUse(rendering: string): RegExp {
   return new RegExp(`(?<![\\u0900-\\u097F])${parts.join("\\s+")}`, "u");
 }
 
+/**
+ * Whether a Marathi message uses a rendering, as written or with its branches side by side:
+ * "इयत्ता {standard, select, 11 {XI} other {XII}}" reads "इयत्ता XI".
+ */
+function reads(message: string, rendering: RegExp): boolean {
+  return rendering.test(plain(message)) || rendering.test(plain(literalText(message)));
+}
+
 interface Rendering {
   term: string;
   english: RegExp[];
@@ -119,6 +130,47 @@ function renderingsOf(rows: string[][]): Rendering[] {
   }));
 }
 
+/** A sense that belongs to a few texts: the keys it names, a final `*` standing for any ending. */
+interface KeyedRendering extends Rendering {
+  keys: string[];
+}
+
+function keyedRenderingsOf(rows: string[][]): KeyedRendering[] {
+  return rows.map((row) => ({ ...renderingsOf([row])[0]!, keys: words(row[3]) }));
+}
+
+function names(pattern: string, key: string): boolean {
+  return pattern.endsWith("*") ? key.startsWith(pattern.slice(0, -1)) : key === pattern;
+}
+
+/** Whether a keyed row gives the English word `used` its own sense in the text `key`. */
+function settledFor(keyed: KeyedRendering[], key: string, used: string): boolean {
+  return keyed.some(
+    (row) =>
+      row.keys.some((pattern) => names(pattern, key)) &&
+      row.english.some((pattern) => used.search(pattern) !== -1),
+  );
+}
+
+/** Each text a keyed row names that uses none of its renderings, and each name that finds no text. */
+function unsettled(
+  english: Record<string, string>,
+  marathi: Record<string, string>,
+  keyed: KeyedRendering[],
+): string[] {
+  return keyed.flatMap((row) => {
+    const keys = Object.keys(english).filter((key) => row.keys.some((p) => names(p, key)));
+    return [
+      ...row.keys
+        .filter((pattern) => !keys.some((key) => names(pattern, key)))
+        .map((pattern) => `${pattern}: no such text (for ${row.term})`),
+      ...keys
+        .filter((key) => !row.marathi.some((pattern) => reads(marathi[key] ?? "", pattern)))
+        .map((key) => `${key}: wants ${row.renderings.join(" or ")} (for ${row.term})`),
+    ];
+  });
+}
+
 /**
  * Each use of a glossary term in an English message whose Marathi uses none of its renderings.
  * A use counts as rendered when the Marathi has a rendering of any row whose term covers it, so a
@@ -129,10 +181,11 @@ function unrendered(
   english: Record<string, string>,
   marathi: Record<string, string>,
   rows: Rendering[],
+  keyed: KeyedRendering[] = [],
 ): { key: string; used: string; wanted: string[] }[] {
   return Object.entries(english).flatMap(([key, message]) => {
-    const text = englishText(message);
-    const target = plain(marathi[key] ?? "");
+    const text = literalText(message);
+    const target = marathi[key] ?? "";
     const uses = rows.flatMap((row) =>
       row.english.flatMap((pattern) =>
         [...text.matchAll(pattern)].map((match) => ({
@@ -146,10 +199,13 @@ function unrendered(
     const found = new Map<string, string[]>();
     for (const use of uses) {
       const covering = uses.filter((other) => other.from <= use.from && use.to <= other.to);
-      if (covering.some(({ row }) => row.marathi.some((pattern) => pattern.test(target)))) continue;
+      if (covering.some(({ row }) => row.marathi.some((pattern) => reads(target, pattern))))
+        continue;
       found.set(use.used, [...new Set(covering.flatMap(({ row }) => row.renderings))]);
     }
-    return [...found].map(([used, wanted]) => ({ key, used, wanted }));
+    return [...found]
+      .filter(([used]) => !settledFor(keyed, key, used))
+      .map(([used, wanted]) => ({ key, used, wanted }));
   });
 }
 
@@ -159,6 +215,8 @@ const WORDED_OTHERWISE: [key: string, used: string, why: string][] = [
   ["mobile.practice.weak", "topics", "the list shows chapters, so it names them"],
   ["practice.report.category.wrong_key", "marked", "the marked answer is the answer key's answer"],
 ];
+
+const keyed = keyedRenderingsOf(forSomeTexts);
 
 const scoped = tableRows(glossary, "Words right elsewhere, wrong for one term").flatMap(
   ([terms, has, not]) =>
@@ -201,7 +259,7 @@ describe("the Marathi glossary", () => {
   it("gives a term its one rendering where its word means something else elsewhere", () => {
     const found = Object.entries(english).flatMap(([key, text]) =>
       scoped
-        .filter(({ english: term }) => term.test(text))
+        .filter(({ term, english: pattern }) => pattern.test(text) && !settledFor(keyed, key, term))
         .flatMap(({ term, has, not }) => {
           const target = marathi[key] ?? "";
           return [
@@ -236,7 +294,7 @@ describe("the Marathi glossary", () => {
     ["class", "All classes, and a classroom", ["classes"]],
     ["offered", "{offered, number} questions", []],
   ])("finds the term %j used in %j", (term, message, used) => {
-    const text = englishText(message);
+    const text = literalText(message);
     expect([...text.matchAll(englishUse(term))].map((m) => m[0].toLowerCase())).toEqual(used);
   });
 
@@ -274,7 +332,7 @@ describe("the Marathi glossary", () => {
   });
 
   it("gives each glossary term one of its renderings in mr.json", () => {
-    const found = unrendered(english, marathi, renderingsOf(terms));
+    const found = unrendered(english, marathi, renderingsOf(terms), keyed);
     const excused = (key: string, used: string) =>
       WORDED_OTHERWISE.some(([k, u]) => k === key && u === used);
     expect(
@@ -286,6 +344,34 @@ describe("the Marathi glossary", () => {
     expect(
       WORDED_OTHERWISE.filter(([k, u]) => !found.some(({ key, used }) => key === k && used === u)),
     ).toEqual([]);
+  });
+
+  it("lets a sense of a few texts settle its word there, and only there", () => {
+    const rows = renderingsOf([["link", "लिंक", ""]]);
+    const dependency = keyedRenderingsOf([["link (between steps)", "अवलंबित्व", "", "steps.*"]]);
+    const english = {
+      "steps.cycle": "Remove one of the links.",
+      "steps.change": "Change the link.",
+      "video.paste": "Paste the link.",
+    };
+    const marathi = {
+      "steps.cycle": "एक अवलंबित्व काढा.",
+      "steps.change": "लिंक बदला.",
+      "video.paste": "अवलंबित्व पेस्ट करा.",
+    };
+    expect(unrendered(english, marathi, rows, dependency)).toEqual([
+      { key: "video.paste", used: "link", wanted: ["लिंक"] },
+    ]);
+    expect(unsettled(english, marathi, dependency)).toEqual([
+      "steps.change: wants अवलंबित्व (for link (between steps))",
+    ]);
+    const stale = keyedRenderingsOf([["link", "अवलंबित्व", "", "steps.gone, steps.cycle"]]);
+    expect(unsettled(english, marathi, stale)).toEqual(["steps.gone: no such text (for link)"]);
+  });
+
+  it("gives each text of a sense of its own one of that sense's renderings", () => {
+    expect(keyed.map((row) => row.term)).toContain("link (a dependency between assessment steps)");
+    expect(unsettled(english, marathi, keyed)).toEqual([]);
   });
 
   it("puts no case ending straight after a name, date or list argument", () => {

@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { I18nProvider } from "../../core/i18n/I18nProvider";
 import { demoSchool, SCHOOL } from "../../demo/people/testing";
 import type { PeopleDeps } from "./PeopleScreen";
 import { PeopleScreen } from "./PeopleScreen";
@@ -14,7 +15,7 @@ function addStaffManager(world: ReturnType<typeof demoSchool>["world"]) {
   world.data.memberships.find((m) => m.membershipId === "mem_tch_4")!.status = "deactivated";
 }
 
-function renderPeople(as: "usr_adm_1" | "usr_tch_4" = "usr_adm_1") {
+function renderPeople(as: "usr_adm_1" | "usr_tch_4" = "usr_adm_1", locale: "en" | "mr" = "en") {
   const school = demoSchool();
   if (as === "usr_tch_4") addStaffManager(school.world);
   const api = school.as(as);
@@ -29,7 +30,11 @@ function renderPeople(as: "usr_adm_1" | "usr_tch_4" = "usr_adm_1") {
     now: school.world.now,
   };
   const membershipId = as === "usr_adm_1" ? "mem_adm_1" : "mem_adm_2";
-  render(<PeopleScreen deps={deps} schoolId={SCHOOL} membershipId={membershipId} />);
+  render(
+    <I18nProvider initialLocale={locale}>
+      <PeopleScreen deps={deps} schoolId={SCHOOL} membershipId={membershipId} />
+    </I18nProvider>,
+  );
   return school;
 }
 
@@ -191,6 +196,19 @@ describe("people and invites", () => {
     );
     expect(screen.queryByTestId("status-change")).toBeNull();
     await waitFor(() => expect(buttonsOf("member-mem_tch_2")).toEqual(["Reactivate"]));
+  });
+
+  // The title asks a question; a button label (an imperative) before "?" does not in Marathi.
+  it.each([
+    ["mem_tch_2", "निलंबित करा", "Rohan Deshpande यांना निलंबित करायचे?"],
+    ["mem_tch_3", "पुन्हा सक्रिय करा", "Prakash Waghmare यांना पुन्हा सक्रिय करायचे?"],
+  ])("asks in Marathi before %s is changed by %j", async (member, button, question) => {
+    renderPeople("usr_adm_1", "mr");
+    await ready();
+    fireEvent.click(row(`member-${member}`).getByRole("button", { name: button }));
+    expect(within(screen.getByTestId("status-change")).getByRole("heading")).toHaveTextContent(
+      question,
+    );
   });
 
   it("previews a capability change and saves it with a reason", async () => {

@@ -117,10 +117,12 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
         return (
           <ReasonDialog
             testId="status-change"
-            title={t("desktop.admin.people.statusTitle", {
-              action: text(`desktop.admin.people.${action}`),
-              name,
-            })}
+            title={t(
+              action === "suspend"
+                ? "desktop.admin.people.suspendTitle"
+                : "desktop.admin.people.reactivateTitle",
+              { name },
+            )}
             body={t(
               action === "suspend"
                 ? "desktop.admin.people.suspendBody"
