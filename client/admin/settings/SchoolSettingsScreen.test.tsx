@@ -60,3 +60,39 @@ describe("school settings", () => {
     );
   });
 });
+
+describe("the question review rule", () => {
+  it("is changed by the administrator, and the teachers read the new rule", async () => {
+    const { school, update } = renderSettings();
+    const { revision } = school.world.data.settings;
+    const row = within(await screen.findByTestId("setting-review"));
+    expect(row.getByText("Authors may approve their own")).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId("change-reviewPolicy"));
+    expect(await screen.findByText("Settings saved")).toBeInTheDocument();
+    expect(update).toHaveBeenCalledWith(SCHOOL, {
+      reviewPolicy: "second_reviewer_required",
+      expectedRevision: revision,
+    });
+    await waitFor(() =>
+      expect(screen.getByTestId("setting-review")).toHaveTextContent(
+        "Another reviewer must approve",
+      ),
+    );
+    expect(screen.getByTestId("change-reviewPolicy")).toHaveTextContent(
+      "Let authors approve their own",
+    );
+    const settings = await school.teacher.api.schoolAdmin.settings(SCHOOL);
+    expect(settings.ok && settings.value.reviewPolicy).toBe("second_reviewer_required");
+  });
+
+  it("reads the older name of the stricter rule as such and sends the current name back", async () => {
+    const { school, update } = renderSettings();
+    school.world.data.settings.reviewPolicy = "independent";
+    fireEvent.click(await screen.findByTestId("change-reviewPolicy"));
+    await screen.findByText("Settings saved");
+    expect(update).toHaveBeenCalledWith(
+      SCHOOL,
+      expect.objectContaining({ reviewPolicy: "single_reviewer" }),
+    );
+  });
+});

@@ -66,15 +66,27 @@ export function SchoolSettingsScreen({
   const [asking, setAsking] = useState<FlagKey | null>(null);
   const policiesId = useId();
 
-  const toggle = async (settings: SchoolSettings, key: FlagKey) => {
+  const save = async (change: SettingsChange) => {
     setAsking(null);
     setSaved(false);
-    const change: SettingsChange = { [key]: !settings[key], expectedRevision: settings.revision };
     const outcome = await runner.run(() => deps.updateSettings(schoolId, change));
     if (outcome === null) return;
     if (outcome.ok) setSaved(true);
     // Read again either way: a refusal usually means someone else changed the settings.
     read.reload();
+  };
+
+  const toggle = (settings: SchoolSettings, key: FlagKey) =>
+    save({ [key]: !settings[key], expectedRevision: settings.revision });
+
+  // The review rule is sent by its current name; the older names read the same.
+  const switchReview = (settings: SchoolSettings) => {
+    if (runner.busy) return;
+    const second = REVIEW[settings.reviewPolicy] === "desktop.admin.settings.review.second";
+    void save({
+      reviewPolicy: second ? "single_reviewer" : "second_reviewer_required",
+      expectedRevision: settings.revision,
+    });
   };
 
   const press = (settings: SchoolSettings, key: FlagKey) => {
@@ -106,7 +118,20 @@ export function SchoolSettingsScreen({
                   {settings.timezone}
                 </Policy>
                 <Policy testId="setting-review" label={t("desktop.admin.settings.review")}>
-                  {t(REVIEW[settings.reviewPolicy] ?? "desktop.admin.settings.review.self")}
+                  <span>
+                    {t(REVIEW[settings.reviewPolicy] ?? "desktop.admin.settings.review.self")}
+                  </span>{" "}
+                  <button
+                    type="button"
+                    className="vx-button vx-button--secondary"
+                    data-testid="change-reviewPolicy"
+                    disabled={runner.busy}
+                    onClick={() => switchReview(settings)}
+                  >
+                    {REVIEW[settings.reviewPolicy] === "desktop.admin.settings.review.second"
+                      ? t("desktop.admin.settings.review.allowSelf")
+                      : t("desktop.admin.settings.review.requireSecond")}
+                  </button>
                 </Policy>
                 <Policy testId="setting-mfa" label={t("desktop.admin.settings.mfa")}>
                   {settings.staffMfaPolicy === "all_staff"
