@@ -111,6 +111,25 @@ describe("session checks", () => {
     expect(fake.me).not.toHaveBeenCalled();
   });
 
+  // The host names a keyring it cannot get the store's key from; the start-up screen says so.
+  it.each([
+    ["keychain: locked: the keyring holding the item is locked", "KEYCHAIN_LOCKED"],
+    ["keychain: unavailable: The name is not activatable", "KEYCHAIN_UNAVAILABLE"],
+    ["keychain: corrupt key", "INTERNAL_ERROR"],
+    ["vault: Permission denied", "INTERNAL_ERROR"],
+  ])("a store that fails at start with %j shows %s", async (hostError, code) => {
+    const fake = fakeSession();
+    fake.isSignedIn.mockRejectedValueOnce(hostError).mockResolvedValue(true);
+    const controller = controllerFor(fake);
+    controller.start();
+    const view = await settled(controller, "error");
+    expect(view.state).toEqual({ kind: "error", code });
+    expect(fake.signOutProcedure).not.toHaveBeenCalled();
+    void controller.runChecks();
+    await settled(controller, "ready");
+    controller.dispose();
+  });
+
   it.each([
     { code: "UNAUTHENTICATED", state: "signed_out" },
     { code: "ACCOUNT_INACTIVE", state: "signed_out" },

@@ -7,6 +7,7 @@ import type { LocaleController } from "../i18n/localeController";
 import type { Result } from "../result";
 import type { Account, AccountMembership } from "../service";
 import { HOME, type Route } from "../frame/routes";
+import { keyringFailureCode } from "../store/keyringFailure";
 import type { AppDeps } from "./appDeps";
 import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import {
@@ -292,8 +293,10 @@ export class SessionController {
       });
       deps.labOutbox.setMember(member.membershipId);
       this.setState({ kind: "ready", member, usable: usable.length });
-    } catch {
-      if (current()) this.setState({ kind: "error", code: "INTERNAL_ERROR" });
+    } catch (error) {
+      // A keyring that cannot give the store its key is named, for whoever fixes the computer.
+      const code = keyringFailureCode(error) ?? "INTERNAL_ERROR";
+      if (current()) this.setState({ kind: "error", code });
     }
   }
 

@@ -85,6 +85,8 @@ export const MESSAGE_CODES = [
   "journal_signed_off",
   "json_malformed",
   "key_ambiguous",
+  "keychain_locked",
+  "keychain_unavailable",
   "lab_mode_not_applicable",
   "last_active_admin",
   "marks_not_whole",
