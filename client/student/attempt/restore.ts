@@ -85,8 +85,11 @@ async function restore(s: SessionCore): Promise<boolean> {
   for (const t of copy.typing ?? []) {
     if (answers.some((a) => a.itemIndex === t.itemIndex)) s.typing.set(t.itemIndex, t.answer);
   }
+  // A stored grant naming the service's epoch now is this device's own takeover since the copy
+  // was written: it holds the lease, whatever older epoch the copy names.
   const leaseChanged =
     s.isClassTest &&
+    !s.writerGranted &&
     copy.writerEpoch !== undefined &&
     copy.writerEpoch !== s.view.attempt.writerEpoch;
   if (leaseChanged) {

@@ -1001,3 +1001,37 @@ describe("a copy written before this device's earlier saves were shut out", () =
     }
   });
 });
+
+describe("a restart after this device's own takeover that the copy could not follow", () => {
+  it("holds the lease by the stored grant naming the service's epoch, not the copy's older one", async () => {
+    const world = makeWorld();
+    const first = await startClassTest(world);
+    const key = deviceCopyKey(first.attemptId);
+    const given = { kind: "text" as const, text: "a primary key" };
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    expect(await first.answer(3, given)).toBe(true);
+    await first.flush();
+    first.dispose();
+    // Opened read-only (as when the grant could not be stored), then taken over; the copy still
+    // names the first epoch because rewriting it failed.
+    world.store.data.delete(`vx.writerGrant.${first.attemptId}`);
+    const readOnly = await world.open(first.attemptId);
+    expect(readOnly.snapshot().status).toBe("blocked");
+    world.store.faults.push(
+      { prefix: key, kind: "fail_set" },
+      { prefix: key, kind: "fail_remove" },
+    );
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    expect(await readOnly.takeOver()).toBe(true);
+    readOnly.dispose();
+    world.store.heal();
+    expect(parseDeviceCopy(world.store.data.get(key)!)?.writerEpoch).toBe(1);
+
+    const reopened = await world.open(first.attemptId);
+    expect(reopened.writerGranted).toBe(true);
+    expect(reopened.snapshot().failure).not.toBe("lease_lost");
+    await reopened.flush();
+    expect(reopened.snapshot().status).toBe("saved");
+    expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(given);
+  });
+});
