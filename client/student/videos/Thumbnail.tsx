@@ -1,6 +1,6 @@
-import { useEffect, useState } from "react";
 import type { ImageLoader } from "../../core/boot/appDeps";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { useLoadedImage } from "../../core/ui/useLoadedImage";
 import { isDisplayableImage, mayLoadThumbnail } from "./addresses";
 import type { VideoSource } from "./model";
 
@@ -21,36 +21,9 @@ export function Thumbnail({
   images: ImageLoader;
 }) {
   const { t } = useI18n();
-  const [shown, setShown] = useState<{ url: string; src: string } | null>(null);
-  const [broken, setBroken] = useState<string | null>(null);
-
-  useEffect(() => {
-    if (url === null || !mayLoadThumbnail(url)) return;
-    let live = true;
-    let made: string | null = null;
-    images.src(url).then(
-      (src) => {
-        made = src;
-        if (live && isDisplayableImage(src)) setShown({ url, src });
-        else images.release(src);
-      },
-      () => undefined,
-    );
-    return () => {
-      live = false;
-      if (made !== null) images.release(made);
-    };
-  }, [url, images]);
-
-  if (shown !== null && shown.url === url && broken !== shown.src) {
-    return (
-      <img
-        className="vx-video-card__image"
-        src={shown.src}
-        alt=""
-        onError={() => setBroken(shown.src)}
-      />
-    );
+  const image = useLoadedImage(images, url, mayLoadThumbnail, isDisplayableImage);
+  if (image !== null) {
+    return <img className="vx-video-card__image" src={image.src} alt="" onError={image.onError} />;
   }
   return <span className="vx-video-card__source">{t(SOURCE_KEY[source])}</span>;
 }

@@ -1,9 +1,10 @@
-import { useEffect, useId, useState } from "react";
+import { useId, useState } from "react";
 import type { ImageLoader } from "../../core/boot/appDeps";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { GalleryItem } from "../../core/service/catalogue/gallery";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
+import { useLoadedImage } from "../../core/ui/useLoadedImage";
 import type { Failure } from "../../core/result";
 import { LEVEL_NAMES, lengthText, SOURCE_KEYS } from "./labels";
 
@@ -16,30 +17,12 @@ function mayLoad(url: string): boolean {
 
 function Cover({ item, images }: { item: GalleryItem; images: ImageLoader }) {
   const { t } = useI18n();
-  const url = item.thumbnail?.url ?? null;
-  const [shown, setShown] = useState<{ url: string; src: string } | null>(null);
-  useEffect(() => {
-    if (url === null || !mayLoad(url)) return;
-    let live = true;
-    let made: string | null = null;
-    images.src(url).then(
-      (src) => {
-        made = src;
-        if (live) setShown({ url, src });
-        else images.release(src);
-      },
-      () => undefined,
-    );
-    return () => {
-      live = false;
-      if (made !== null) images.release(made);
-    };
-  }, [url, images]);
+  const image = useLoadedImage(images, item.thumbnail?.url ?? null, mayLoad);
   const length = lengthText(item.durationSeconds);
   return (
     <span className="vx-gallery-card__cover">
-      {shown !== null && shown.url === url ? (
-        <img className="vx-gallery-card__image" src={shown.src} alt="" />
+      {image !== null ? (
+        <img className="vx-gallery-card__image" src={image.src} alt="" onError={image.onError} />
       ) : (
         <span className="vx-gallery-card__source">{t(SOURCE_KEYS[item.source])}</span>
       )}

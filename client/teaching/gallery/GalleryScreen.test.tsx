@@ -151,6 +151,17 @@ describe("the video gallery", () => {
     expect(within(fresh).queryByRole("alert")).toBeNull();
   });
 
+  it("shows the source label, never a broken image, when a thumbnail's bytes do not draw", async () => {
+    await mountGallery();
+    const card = screen.getByTestId("gallery-card-vid_xi_labtour");
+    await waitFor(() => expect(card.querySelector("img")).not.toBeNull());
+    const image = card.querySelector("img")!;
+    expect(within(card).queryByText("Uploaded video")).toBeNull();
+    fireEvent.error(image);
+    expect(card.querySelector("img")).toBeNull();
+    expect(within(card).getByText("Uploaded video")).toBeTruthy();
+  });
+
   it("deletes after the inline confirmation", async () => {
     await mountGallery();
     fireEvent.click(screen.getByTestId("gallery-delete-vid_xi_dbms"));
