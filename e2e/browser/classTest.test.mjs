@@ -118,6 +118,8 @@ describe("taking a class test in Chromium", () => {
         ["test-asg_ct1", "open", 1],
         ["test-asg_ct2", "upcoming", 0],
         ["test-asg_ct0", "closed", 0],
+        ["test-asg_11a_rehearsal", "open", 1],
+        ["test-asg_11a_cancelled", "cancelled", 0],
       ]);
       await assertAccessible(page, "the class-tests list");
 

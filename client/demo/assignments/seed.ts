@@ -130,6 +130,49 @@ function seededEntries(world: DemoWorld): AssignmentEntry[] {
 
   const tomorrow9 = Math.floor((now + 19800000) / DAY) * DAY + DAY + 9 * HOUR - 19800000;
   const more: AssignmentEntry[] = [
+    // Sat as on board day: a reading preview, then each section submitted on its own.
+    entry(
+      {
+        id: "asg_11a_rehearsal",
+        classroomId: "cls_11a",
+        paperId: "pap_11_ut1",
+        title: "XI Board rehearsal: Unit test 1",
+        instructions: "Read the whole paper first. Submit each section when you finish it.",
+        opensAt: iso(now - 30 * MINUTE),
+        closesAt: iso(now + 2 * DAY),
+        durationMinutes: 60,
+        attemptLimit: 1,
+        heldSolutions: true,
+        boardRehearsal: true,
+        state: "published",
+        recipients: recipientsOf("cls_11a"),
+        revision: 2,
+        publishedAt: iso(now - DAY),
+        cancelledAt: null,
+      },
+      "mem_tch_1",
+    ),
+    entry(
+      {
+        id: "asg_11a_cancelled",
+        classroomId: "cls_11a",
+        paperId: "pap_11_ut1",
+        title: "XI Quiz: spreadsheets (the lab is closed for repairs)",
+        instructions: "",
+        opensAt: iso(tomorrow9 + DAY),
+        closesAt: iso(tomorrow9 + DAY + 4 * HOUR),
+        durationMinutes: 30,
+        attemptLimit: 1,
+        heldSolutions: false,
+        boardRehearsal: false,
+        state: "cancelled",
+        recipients: recipientsOf("cls_11a"),
+        revision: 3,
+        publishedAt: iso(now - 3 * DAY),
+        cancelledAt: iso(now - 2 * HOUR),
+      },
+      "mem_tch_1",
+    ),
     entry(
       {
         id: "asg_11a_sql",
