@@ -171,6 +171,21 @@ describe("class-test results", () => {
   });
 });
 
+describe("a test with nothing to mark", () => {
+  it("is missed once it has closed, released or not, and a voided attempt only then", () => {
+    const { results, attemptId, voids, later } = setUp();
+    const missed = () =>
+      Object.fromEntries(results.listFor(STUDENT).map((r) => [r.assignmentId, r.missed]));
+    // Class test 0 closed without the student; class test 1 is still open.
+    expect(missed()).toEqual({ asg_ct1: false, asg_ct0: true });
+    results.release("asg_ct0", [STUDENT]);
+    voids.add(attemptId);
+    expect(missed()).toEqual({ asg_ct1: false, asg_ct0: true });
+    later(30 * 24 * 3600000);
+    expect(missed()).toMatchObject({ asg_ct1: true, asg_ct0: true });
+  });
+});
+
 describe("a voided attempt", () => {
   it("leaves the student with no marks once released", () => {
     const { results, attemptId, voids } = setUp();

@@ -88,7 +88,12 @@ export function ComponentSummary({ navigate }: { navigate: Navigate }) {
         {(summary) => (
           <ul className="vx-stack-tight vx-plain-list" data-testid="progress-component-list">
             <li data-testid="progress-class-tests">
-              {t("progress.components.classTests", summary.classTests)}
+              {t(
+                summary.classTests.missed > 0
+                  ? "progress.components.classTestsMissed"
+                  : "progress.components.classTests",
+                summary.classTests,
+              )}
             </li>
             <li>
               <button

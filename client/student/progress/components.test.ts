@@ -5,8 +5,8 @@ import type {
 } from "../../core/service/catalogue/student";
 import { componentSummary } from "./components";
 
-const result = (assignmentId: string, released: boolean) =>
-  ({ assignmentId, released }) as ResultSummary;
+const result = (assignmentId: string, released: boolean, awarded: number | null = 5) =>
+  ({ assignmentId, released, awarded, max: 10 }) as ResultSummary;
 const practical = (id: string, submittedAt: string | null, released: boolean) =>
   ({ id, submittedAt, released }) as StudentPractical;
 const entry = (trackKey: string, sopKey: string) =>
@@ -23,8 +23,22 @@ describe("component summary", () => {
       ],
       [],
     );
-    expect(summary.classTests).toEqual({ assigned: 2, released: 2 });
+    expect(summary.classTests).toEqual({ assigned: 2, released: 2, missed: 0 });
     expect(summary.practicals).toEqual({ assigned: 2, submitted: 2, released: 1 });
+  });
+
+  it("counts class tests as the results list shows them: released with marks, or missed", () => {
+    const summary = componentSummary(
+      [
+        result("a", true),
+        result("b", true, null),
+        { ...result("c", false, null), missed: true },
+        result("d", false, null),
+      ],
+      [],
+      [],
+    );
+    expect(summary.classTests).toEqual({ assigned: 4, released: 1, missed: 2 });
   });
 
   it("counts tracks for Std 11, activities for Std 12, and entries outside the reference", () => {

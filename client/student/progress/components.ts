@@ -4,6 +4,7 @@ import type {
   StudentPractical,
 } from "../../core/service/catalogue/student";
 import { referenceSops } from "../../shared/journal/reference";
+import { resultStateOf } from "../results/summary";
 
 const referenceKeys = {
   11: new Set(referenceSops(11).map((s) => `${s.trackKey}\u0000${s.sopKey}`)),
@@ -43,7 +44,7 @@ export interface JournalLine {
 }
 
 export interface ComponentSummary {
-  classTests: { assigned: number; released: number };
+  classTests: { assigned: number; released: number; missed: number };
   practicals: { assigned: number; submitted: number; released: number };
   journals: JournalLine[];
 }
@@ -88,7 +89,8 @@ export function componentSummary(
   return {
     classTests: {
       assigned: tests.length,
-      released: tests.filter((r) => r.released === true).length,
+      released: tests.filter((r) => resultStateOf(r) === "released").length,
+      missed: tests.filter((r) => resultStateOf(r) === "missed").length,
     },
     practicals: {
       assigned: work.length,

@@ -40,29 +40,37 @@ const released = {
 };
 
 describe("class-test results", () => {
-  it("shows as released only the results with a score, in the tiles, the chips and the toggles", () => {
+  it("shows each result's state alike in the tiles, the chips and the toggles", () => {
     const results = [
       row("a", true, 0, 10),
       row("b", true, 8, 10),
       row("c", true, null, null),
       row("d", true, 0, 0),
       row("e", false, null, null),
+      { ...row("f", false, null, null), missed: true },
     ];
     renderStudent(
       <ResultsSection state={{ kind: "ready", value: results }} reload={vi.fn()} />,
       fakeApi(),
     );
     expect(screen.getByTestId("result-score-a")).toHaveTextContent("0 / 10 marks");
-    for (const id of ["c", "d", "e"]) {
+    for (const id of ["d", "e"]) {
       const entry = screen.getByTestId(`result-${id}`);
       expect(entry).toHaveTextContent("Awaiting result");
       expect(screen.getByTestId(`result-score-${id}`)).toHaveTextContent("Not released yet");
       expect(screen.queryByTestId(`result-open-${id}`)).toBeNull();
     }
+    // Nothing to mark: a test released to a student who missed it, or one they can no longer sit.
+    for (const id of ["c", "f"]) {
+      expect(screen.getByTestId(`result-${id}`)).toHaveTextContent("Missed");
+      expect(screen.getByTestId(`result-${id}`)).not.toHaveTextContent("Awaiting result");
+      expect(screen.queryByTestId(`result-open-${id}`)).toBeNull();
+    }
     expect(screen.getByTestId("result-b")).toHaveTextContent("Released");
     expect(screen.getByTestId("results-average")).toHaveTextContent("40%");
     expect(screen.getByTestId("results-released")).toHaveTextContent("2");
-    expect(screen.getByTestId("results-pending")).toHaveTextContent("3");
+    expect(screen.getByTestId("results-pending")).toHaveTextContent("2");
+    expect(screen.getByTestId("results-missed")).toHaveTextContent("2");
     expect(screen.getByTestId("results-best")).toHaveTextContent("80%");
     expect(screen.getByTestId("result-open-a")).toBeInTheDocument();
   });

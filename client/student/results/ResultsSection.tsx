@@ -1,10 +1,17 @@
 import { useState } from "react";
+import type { MessageKey } from "../../core/i18n/catalog";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { ResultSummary } from "../../core/service/catalogue/student";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import type { LoadState } from "../../core/ui/useScreenRead";
 import { ReleasedResult } from "./ReleasedResult";
-import { resultsSummary, scoreOf, type ResultsSummary } from "./summary";
+import {
+  resultStateOf,
+  resultsSummary,
+  scoreOf,
+  type ResultState,
+  type ResultsSummary,
+} from "./summary";
 
 // A circle of circumference 100, so the filled arc's length is the percent itself.
 function Ring({ percent, label }: { percent: number; label: string }) {
@@ -48,6 +55,12 @@ function Summary({ summary }: { summary: ResultsSummary }) {
           <dt>{t("desktop.results.pending")}</dt>
           <dd data-testid="results-pending">{summary.awaiting}</dd>
         </div>
+        {summary.missed > 0 ? (
+          <div className="vx-tile">
+            <dt>{t("desktop.results.missed")}</dt>
+            <dd data-testid="results-missed">{summary.missed}</dd>
+          </div>
+        ) : null}
         <div className="vx-tile">
           <dt>{t("desktop.results.best")}</dt>
           <dd data-testid="results-best">{`${summary.best}%`}</dd>
@@ -57,16 +70,22 @@ function Summary({ summary }: { summary: ResultsSummary }) {
   );
 }
 
+const CHIP: Record<ResultState, { status: string; label: MessageKey }> = {
+  released: { status: "released", label: "desktop.results.released" },
+  awaiting: { status: "pending", label: "desktop.results.pending" },
+  missed: { status: "missed", label: "desktop.results.missed" },
+};
+
 function ResultRows({ results }: { results: readonly ResultSummary[] }) {
   const { t } = useI18n();
   const [open, setOpen] = useState<string | null>(null);
   return (
     <ul className="vx-stack-tight vx-plain-list" data-testid="results-list">
       {results.map((r) => {
-        // Released for the student means a score to see: the chip, the text and the toggle agree
-        // with the summary's count.
+        // One reading of the state for the chip, the text and the toggle, as for the summary.
+        const state = resultStateOf(r);
         const score = scoreOf(r);
-        const released = score !== null;
+        const released = state === "released";
         const isOpen = open === r.assignmentId;
         const panel = `vx-result-${r.assignmentId}`;
         return (
@@ -76,12 +95,16 @@ function ResultRows({ results }: { results: readonly ResultSummary[] }) {
             data-testid={`result-${r.assignmentId}`}
           >
             <div className="vx-row vx-result-row">
-              <span className="vx-chip" data-status={released ? "released" : "pending"}>
-                {t(released ? "desktop.results.released" : "desktop.results.pending")}
+              <span className="vx-chip" data-status={CHIP[state].status}>
+                {t(CHIP[state].label)}
               </span>
               <span className="vx-result-row__title">{r.title}</span>
               <span data-testid={`result-score-${r.assignmentId}`}>
-                {score ? t("desktop.results.score", score) : t("desktop.results.notReleased")}
+                {score
+                  ? t("desktop.results.score", score)
+                  : state === "awaiting"
+                    ? t("desktop.results.notReleased")
+                    : null}
               </span>
               {released ? (
                 <button

@@ -1,5 +1,5 @@
 import type { ResultSummary } from "../../core/service/catalogue/student";
-import { bestReleased, readResults, resultsSummary, scoreOf } from "./summary";
+import { bestReleased, readResults, resultStateOf, resultsSummary, scoreOf } from "./summary";
 
 const result = (
   id: string,
@@ -26,7 +26,22 @@ describe("released results", () => {
     expect(scoreOf(r)).toEqual(score);
   });
 
-  it("counts as released only the results that show a score; all others await their result", () => {
+  it.each([
+    ["a score", "released", result("a", true, 0, 10)],
+    ["released out of 0", "awaiting", result("a", true, 0, 0)],
+    ["not released", "awaiting", result("a", false, 7, 10)],
+    ["released with no marks", "missed", result("a", true, null, null)],
+    [
+      "nothing to mark, not released",
+      "missed",
+      { ...result("a", false, null, null), missed: true },
+    ],
+    ["said missed, yet with a score", "released", { ...result("a", true, 4, 10), missed: true }],
+  ] as const)("reads %s as %s", (_case, state, r) => {
+    expect(resultStateOf(r)).toBe(state);
+  });
+
+  it("counts each result once by its state", () => {
     const summary = resultsSummary([
       result("a", true, 0, 10),
       result("b", true, 15, 20),
@@ -34,7 +49,7 @@ describe("released results", () => {
       result("d", true, 0, 0),
       result("e", false, null, null),
     ]);
-    expect(summary).toEqual({ average: 37.5, released: 2, awaiting: 3, best: 75 });
+    expect(summary).toEqual({ average: 37.5, released: 2, awaiting: 2, missed: 1, best: 75 });
   });
 
   it("has no summary while no result shows a score", () => {

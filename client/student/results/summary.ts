@@ -10,30 +10,43 @@ export function scoreOf(result: ResultSummary): { awarded: number; max: number }
   return { awarded, max };
 }
 
+export type ResultState = "released" | "awaiting" | "missed";
+
+/**
+ * The one reading of where a class test's result stands, for the rows, the tiles and the
+ * progress counts alike: released when it shows a score; missed when there is nothing to mark
+ * (the service says so, or released it without marks); else awaiting its result.
+ */
+export function resultStateOf(result: ResultSummary): ResultState {
+  if (scoreOf(result)) return "released";
+  if (result.missed === true || (result.released === true && num(result.awarded) === null))
+    return "missed";
+  return "awaiting";
+}
+
 export interface ResultsSummary {
   /** Mean percent of the scored results. */
   average: number;
   released: number;
   awaiting: number;
+  missed: number;
   /** Highest rounded percent. */
   best: number;
 }
 
-/**
- * The summary over a list of results. Only a result that shows a score counts as released: one
- * released without marks (absent, void, or out of 0) is still awaiting its result, so the tiles,
- * the average and the rows all tell the same story.
- */
+/** The summary over a list of results; none while no result shows a score. */
 export function resultsSummary(results: readonly ResultSummary[]): ResultsSummary | null {
   const percents = results.flatMap((r) => {
     const score = scoreOf(r);
     return score ? [(score.awarded / score.max) * 100] : [];
   });
   if (percents.length === 0) return null;
+  const count = (state: ResultState) => results.filter((r) => resultStateOf(r) === state).length;
   return {
     average: percents.reduce((a, b) => a + b, 0) / percents.length,
     released: percents.length,
-    awaiting: results.length - percents.length,
+    awaiting: count("awaiting"),
+    missed: count("missed"),
     best: Math.round(Math.max(...percents)),
   };
 }

@@ -89,6 +89,9 @@ export interface ResultSummary {
   source: string;
   awarded: number | null;
   max: number | null;
+  // True when there is nothing to mark: the student did not sit the test, or every attempt was
+  // voided, and the test has closed. Absent from services that do not say it.
+  missed?: boolean;
 }
 
 export interface ResultsList {
@@ -250,6 +253,7 @@ export const resultSummaryShape = record<ResultSummary>({
   source: str,
   awarded: nullable(num),
   max: nullable(num),
+  missed: optional(bool),
 });
 
 export const resultsListShape = record<ResultsList>({
