@@ -1035,3 +1035,34 @@ describe("a restart after this device's own takeover that the copy could not fol
     expect(world.service.inspect(first.attemptId)!.record.answers[3]).toEqual(given);
   });
 });
+
+describe("a restart after a question of a choice group in conflict was removed", () => {
+  it("raises no choice between marks that no longer mean what they did, as the open player would not", async () => {
+    const world = makeWorld();
+    const seed = world.service.seed;
+    const asg = seed.assignments[0]!;
+    const attemptId = world.service.createAttempt({
+      purpose: "practice",
+      questions: asg.sections
+        .flatMap((s) => s.questionIds)
+        .map((id) => seed.questions.find((q) => q.questionId === id)!),
+      sections: asg.sections,
+      choiceGroups: asg.choiceGroups,
+      durationMs: null,
+    }).id;
+    const first = await world.open(attemptId);
+    expect(await first.markCounted(5, true)).toBeNull();
+    first.dispose();
+    world.service.otherDeviceSave(attemptId, [], [{ itemIndex: 6, counted: true }]);
+    const second = await world.open(attemptId);
+    expect(second.snapshot().conflicts?.selections).toHaveLength(1);
+    second.dispose();
+    expect(world.service.changeItems(attemptId, { kind: "remove", index: 6 })).toBe(true);
+
+    const third = await world.open(attemptId);
+    expect(third.snapshot().conflicts).toBeNull();
+    await third.flush();
+    expect(world.service.inspect(attemptId)!.record.countMarked).toEqual([5]);
+    expect(third.snapshot().status).toBe("saved");
+  });
+});

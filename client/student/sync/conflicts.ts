@@ -26,7 +26,8 @@ export interface ConflictSet {
 
 export interface ConflictScope {
   answerIndexes: number[];
-  selectionGroups: { sectionId: string; poolId: string | null }[];
+  // With the group's items as they were then, so a group that has since lost one is known.
+  selectionGroups: { sectionId: string; poolId: string | null; itemIndexes?: number[] }[];
 }
 
 export function conflictScope(conflicts: ConflictSet | null): ConflictScope | null {
@@ -36,6 +37,7 @@ export function conflictScope(conflicts: ConflictSet | null): ConflictScope | nu
     selectionGroups: conflicts.selections.map((s) => ({
       sectionId: s.sectionId,
       poolId: s.poolId,
+      itemIndexes: [...s.itemIndexes],
     })),
   };
 }

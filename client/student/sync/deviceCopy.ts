@@ -129,10 +129,13 @@ function readScope(v: unknown): ConflictScope | null | undefined {
   const groups: ConflictScope["selectionGroups"] = [];
   for (const g of selectionGroups) {
     if (typeof g !== "object" || g === null) return undefined;
-    const { sectionId, poolId } = g as Record<string, unknown>;
+    const { sectionId, poolId, itemIndexes } = g as Record<string, unknown>;
     if (typeof sectionId !== "string" || (poolId !== null && typeof poolId !== "string"))
       return undefined;
-    groups.push({ sectionId, poolId });
+    if (itemIndexes === undefined) groups.push({ sectionId, poolId });
+    else if (Array.isArray(itemIndexes) && itemIndexes.every(isIndex))
+      groups.push({ sectionId, poolId, itemIndexes });
+    else return undefined;
   }
   return { answerIndexes, selectionGroups: groups };
 }
@@ -296,10 +299,28 @@ export function alignCopy(copy: DeviceCopy, view: AttemptRecord): DeviceCopy {
     aligned.baseMarked = [...marked].sort((a, b) => a - b);
   }
   if (copy.unresolved) {
+    // As in the open player: a choice between marks of a group that lost a question no longer
+    // means what it did. It is dropped, and the group's base is what the service holds now.
+    const gone = copy.unresolved.selectionGroups.filter((g) =>
+      g.itemIndexes?.some((i) => (map[i] ?? null) === null),
+    );
     aligned.unresolved = {
-      ...copy.unresolved,
       answerIndexes: remapIndexes(copy.unresolved.answerIndexes, map),
+      selectionGroups: copy.unresolved.selectionGroups
+        .filter((g) => !gone.includes(g))
+        .map((g) => (g.itemIndexes ? { ...g, itemIndexes: remapIndexes(g.itemIndexes, map) } : g)),
     };
+    if (aligned.baseMarked && gone.length > 0) {
+      const marked = new Set(aligned.baseMarked);
+      for (const j of remapIndexes(
+        gone.flatMap((g) => g.itemIndexes ?? []),
+        map,
+      )) {
+        if (view.countMarked.includes(j)) marked.add(j);
+        else marked.delete(j);
+      }
+      aligned.baseMarked = [...marked].sort((a, b) => a - b);
+    }
   }
   if (copy.unconfirmed) aligned.unconfirmed = remapAnswers(copy.unconfirmed, map);
   if (copy.unconfirmedMarks) aligned.unconfirmedMarks = remapMarks(copy.unconfirmedMarks, map);
