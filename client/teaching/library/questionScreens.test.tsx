@@ -180,6 +180,7 @@ describe("question detail screen", () => {
     const model = await screen.findByTestId("model-answer-text");
     expect(model).toHaveTextContent("<script>");
     expect(document.querySelector("script")).toBeNull();
+    expect(screen.getByTestId("question-state")).toHaveTextContent(/^Program · /);
   }, 20000);
 });
 
