@@ -228,8 +228,9 @@ describe("practice in Chromium", () => {
       await score.waitFor({ timeout: 10000 });
       const marks = /(\d+) \/ (\d+) marks/.exec(await score.innerText());
       assert.ok(marks, "the released result shows its marks");
-      // Released without marks: nothing to show yet, so it still awaits its result.
-      assert.equal(await byTestId(page, "result-score-asg_ct0").innerText(), "Not released yet");
+      // The databases test the student missed: nothing to mark, so nothing to open.
+      assert.match(await byTestId(page, "result-asg_ct0").innerText(), /Missed/);
+      assert.equal(await byTestId(page, "result-score-asg_ct0").innerText(), "");
       assert.equal(await byTestId(page, "result-open-asg_ct0").count(), 0);
       assert.equal(await byTestId(page, "result-score-asg_ut3_web").innerText(), "Not released yet");
       await byTestId(page, "result-open-asg_ut1_it").click();
@@ -239,12 +240,12 @@ describe("practice in Chromium", () => {
       assert.ok(awarded > 0, "each item of the released result is listed");
       await assertAccessible(page, "the progress screen with a released result");
 
-      // At 1280 by 800 the three tiles share the row beside the ring, and the table's rounded
-      // corner leaves its caption whole.
+      // At 1280 by 800 the four tiles (one counts the missed test) share the row beside the ring,
+      // and the table's rounded corner leaves its caption whole.
       const tops = await byTestId(page, "results-summary")
         .locator(".vx-tile")
         .evaluateAll((tiles) => tiles.map((tile) => Math.round(tile.getBoundingClientRect().top)));
-      assert.equal(tops.length, 3);
+      assert.equal(tops.length, 4);
       assert.equal(new Set(tops).size, 1, `the tiles stack: ${tops}`);
       const inset = await byTestId(page, "progress-chapters")
         .locator("caption")
