@@ -132,7 +132,8 @@ describe("question imports in the demo", () => {
     expect(view.import.totals).toMatchObject({
       received: 6,
       pending: 1,
-      duplicates: 2,
+      duplicates: 1,
+      skipped: 3,
       rejected: 1,
     });
 

@@ -353,7 +353,8 @@ export class DemoImports {
       newQuestions: count((r) => r.resolution === "create" || r.resolution === "distinct"),
       newVersions: count((r) => r.resolution === "new_version" || r.resolution === "accept_draft"),
       skipped: count((r) => r.resolution === "skip"),
-      duplicates: count((r) => r.status === "duplicate_exact" || r.status === "duplicate_probable"),
+      // Exact duplicates are skipped without asking, so they count as skipped, not here.
+      duplicates: count((r) => r.status === "duplicate_probable"),
       quarantined: count((r) => r.status === "quarantined"),
       rejected: count((r) => r.status === "rejected"),
       pending: count((r) => r.resolution === "pending"),

@@ -126,7 +126,7 @@ async function fill(
         newQuestions: 1,
         newVersions: 0,
         skipped: 1,
-        duplicates: 1,
+        duplicates: 0,
         quarantined: 0,
         rejected: 0,
         pending: 0,
