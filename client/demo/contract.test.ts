@@ -8,10 +8,7 @@ import { declared } from "./routes/table";
 // the two sides together.
 
 // Operations the demo workspace does not play, with why.
-const NOT_IN_THE_DEMO: Record<string, string> = {
-  "rehearsal.state": "board rehearsal blocks are not part of the demo",
-  "rehearsal.submitBlock": "board rehearsal blocks are not part of the demo",
-};
+const NOT_IN_THE_DEMO: Record<string, string> = {};
 
 const catalogue = Object.entries(fullCatalogue).flatMap(([group, operations]) =>
   Object.entries(operations).map(([key, entry]) => ({ name: `${group}.${key}`, entry })),

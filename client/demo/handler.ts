@@ -1,5 +1,6 @@
 import { DemoAttemptHandler } from "./attempts/handler";
 import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
+import { previewLocked } from "./rehearsal/state";
 import { areaOperations } from "./routes/index";
 import type { OperationName } from "./routes/route";
 import { compatibility } from "./routes/session";
@@ -118,7 +119,17 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
     if (!found) return refusal(404, "NOT_FOUND");
     const { name, params } = found;
 
-    if (ATTEMPT_SERVICE.has(name)) return attemptHandler.fetch(request, { signal: request.signal });
+    if (ATTEMPT_SERVICE.has(name)) {
+      // A board rehearsal takes no answers during its reading preview.
+      const membershipId = membershipOf(bearer(request));
+      if (
+        name === "attempts.save" &&
+        membershipId !== null &&
+        previewLocked(world, params.attemptId!, membershipId)
+      )
+        return refusal(409, "PREVIEW_LOCKED");
+      return attemptHandler.fetch(request, { signal: request.signal });
+    }
 
     if (name === LAB_EVENTS) {
       // Only the student's own attempt takes events; any other is not found, as for every

@@ -283,6 +283,13 @@ function seededEntries(world: DemoWorld): AssignmentEntry[] {
   ct0.ledgerRevision += 1;
   at("asg_ct0", { membershipId: "mem_stu_4", startedAt: ct0Start + 3 * HOUR, ending: "expired" });
 
+  // A classmate is past the rehearsal's reading preview (the rehearsal area records her submits).
+  at("asg_11a_rehearsal", {
+    membershipId: "mem_stu_2",
+    startedAt: now - 25 * MINUTE,
+    ending: "open",
+  });
+
   const db = find("asg_11b_db");
   at("asg_11b_db", { membershipId: "mem_stu_5", startedAt: now - 2 * HOUR, ending: "submitted" });
   at("asg_11b_db", {

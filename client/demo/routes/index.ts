@@ -12,6 +12,7 @@ import { peopleOperations } from "../people/routes";
 import { notificationOperations } from "./notifications";
 import { practiceOperations } from "../practice/routes";
 import { reportOperations } from "../reports/routes";
+import { rehearsalOperations } from "../rehearsal/routes";
 import { resultOperations } from "../results/routes";
 import { schoolOperations } from "../school/routes";
 import { yearOperations } from "../years/routes";
@@ -45,6 +46,7 @@ export const areaOperations: DemoOperations = register([
   importOperations,
   practiceOperations,
   resultOperations,
+  rehearsalOperations,
   journalOperations,
   practicalOperations,
   videoOperations,

@@ -8,6 +8,7 @@ import { seedPapers } from "../papers/seed";
 import { seedInvitations } from "../people/seed";
 import { seedPracticals } from "../practicals/seed";
 import { seedPracticeArea } from "../practice/seed";
+import { seedRehearsals } from "../rehearsal/seed";
 import { seedResults } from "../results/seed";
 import { seedSchool } from "../school/seed";
 import { seedVideoArea } from "../videos/seed";
@@ -26,6 +27,7 @@ export const AREA_SEEDS: AreaSeeds = {
   people: seedInvitations,
   practice: seedPracticeArea,
   practicals: seedPracticals,
+  rehearsal: seedRehearsals,
   results: seedResults,
   school: seedSchool,
   videos: seedVideoArea,
