@@ -3,13 +3,26 @@
 // libraries never weigh on the app's start.
 import Papa from "papaparse";
 import { decodeUtf8 } from "../../core/utf8";
-import { readWorkbook } from "../../shared/workbook";
+import { cellText, readWorkbook, sheetsToRead } from "../../shared/workbook";
 
 export const MAX_ROSTER_BYTES = 10 * 1024 * 1024;
 
 export type RosterFileProblem = "empty" | "unsupported" | "too_large" | "unreadable";
 
-export type RosterFileText = { ok: true; text: string } | { ok: false; problem: RosterFileProblem };
+/** A sheet of a workbook the office can read rows from, as the text the box would hold. */
+export interface RosterSheet {
+  name: string;
+  rows: number;
+  text: string;
+}
+
+/**
+ * A file's text; a workbook also names the shown sheets that hold rows, the first of them read
+ * into `text`, so the office can choose another, and says how many sheets it has in all.
+ */
+export type RosterFileText =
+  | { ok: true; text: string; sheets: RosterSheet[]; sheetsInFile: number }
+  | { ok: false; problem: RosterFileProblem };
 
 type Kind = "csv" | "xlsx";
 
@@ -31,31 +44,32 @@ function textOf(bytes: Uint8Array): string | null {
   return read.ok ? read.value : null;
 }
 
-// Dates come out of a workbook as instants at midnight UTC of the day the cell shows.
-function cellText(value: unknown): string {
-  if (value === null || value === undefined) return "";
-  if (value instanceof Date)
-    return Number.isNaN(value.getTime()) ? "" : value.toISOString().slice(0, 10);
-  return String(value);
-}
-
-async function workbookText(bytes: ArrayBuffer): Promise<string | null> {
-  let sheets: { data: unknown[][] }[];
-  try {
-    sheets = await readWorkbook(new Uint8Array(bytes));
-  } catch {
-    return null;
-  }
-  const sheet = sheets.find((s) => s.data.some((row) => row.some((c) => cellText(c).trim())));
-  if (!sheet) return "";
-  // Written the way a spreadsheet puts cells on the clipboard: tabs between, quotes where needed.
+// Written the way a spreadsheet puts cells on the clipboard: tabs between, quotes where needed.
+function sheetText(data: unknown[][]): string {
   return Papa.unparse(
-    sheet.data.map((row) => row.map(cellText)),
+    data.map((row) => row.map(cellText)),
     { delimiter: "\t", newline: "\n" },
   );
 }
 
-/** The text of a .csv (UTF-8) or .xlsx (its first sheet with any text) roster file. */
+// Hidden sheets (lookup lists, old copies) are left out; they are not the register.
+async function workbookSheets(
+  bytes: ArrayBuffer,
+): Promise<{ sheets: RosterSheet[]; all: number } | null> {
+  try {
+    const all = await readWorkbook(new Uint8Array(bytes));
+    const sheets = sheetsToRead(all).map((s) => ({
+      name: s.sheet,
+      rows: s.rows,
+      text: sheetText(s.data),
+    }));
+    return { sheets, all: all.length };
+  } catch {
+    return null;
+  }
+}
+
+/** The text of a .csv (UTF-8) or .xlsx (each shown sheet with any text) roster file. */
 export async function readRosterFile(file: Blob & { name: string }): Promise<RosterFileText> {
   const problem = rosterFileProblem(file);
   if (problem !== null) return { ok: false, problem };
@@ -65,9 +79,16 @@ export async function readRosterFile(file: Blob & { name: string }): Promise<Ros
   } catch {
     return { ok: false, problem: "unreadable" };
   }
-  const text =
-    kindOf(file.name) === "xlsx" ? await workbookText(bytes) : textOf(new Uint8Array(bytes));
+  if (kindOf(file.name) === "xlsx") {
+    const book = await workbookSheets(bytes);
+    if (book === null) return { ok: false, problem: "unreadable" };
+    const first = book.sheets[0];
+    return first
+      ? { ok: true, text: first.text, sheets: book.sheets, sheetsInFile: book.all }
+      : { ok: false, problem: "empty" };
+  }
+  const text = textOf(new Uint8Array(bytes));
   if (text === null) return { ok: false, problem: "unreadable" };
   if (text.trim() === "") return { ok: false, problem: "empty" };
-  return { ok: true, text };
+  return { ok: true, text, sheets: [], sheetsInFile: 0 };
 }

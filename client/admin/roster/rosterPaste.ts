@@ -1,5 +1,5 @@
 import type { RosterRow } from "../../core/service/catalogue/workspace";
-import { convertedDate, looksLikeDate } from "./rosterDates";
+import { convertedDate, hasTwoDigitYear, looksLikeDate, twoDigitYearPivot } from "./rosterDates";
 
 // Longer digit runs are no roll number at all: they would lose precision as numbers, and no
 // class reaches a million.
@@ -102,12 +102,40 @@ function pastedRecords(text: string): PastedRecord[] {
 // Words a roster's column headings use, in English and Marathi.
 const HEADING = /roll|name|birth|\bdob\b|\bdate\b|नाव|क्रमांक|जन्म/iu;
 
+// A title, a class name or a date often sits above the headings; they are looked for this far
+// down (lines with text).
+export const HEADING_SEARCH_LINES = 10;
+
+const headingWords = (cells: string[]) => cells.filter((cell) => HEADING.test(cell)).length;
+
 function isHeading(cells: string[]): boolean {
   return (
-    rollNumberOf(cells[0] ?? "") === null &&
-    !cells.some(looksLikeDate) &&
-    cells.some((cell) => HEADING.test(cell))
+    rollNumberOf(cells[0] ?? "") === null && !cells.some(looksLikeDate) && headingWords(cells) > 0
   );
+}
+
+const isBlank = (record: PastedRecord) => record.cells.every((cell) => cell === "");
+
+// A line with a roll number and a name is a student, never a title to skip.
+const isStudent = (cells: string[]) =>
+  rollNumberOf(cells[0] ?? "") !== null && (cells[1] ?? "") !== "";
+
+/**
+ * Which record names the columns, or -1. The first line with text may, as always; below titles,
+ * only a line naming two columns or more, so a one-cell title such as "Student names" is not
+ * taken for it. The search stops at the first line that is a student.
+ */
+function headingIndex(records: PastedRecord[]): number {
+  const first = records.findIndex((record) => !isBlank(record));
+  let seen = 0;
+  for (let at = first; at >= 0 && at < records.length && seen < HEADING_SEARCH_LINES; at += 1) {
+    const cells = records[at]!.cells;
+    if (isBlank(records[at]!)) continue;
+    if (isHeading(cells) && headingWords(cells) >= 2) return at;
+    if (isStudent(cells)) break;
+    seen += 1;
+  }
+  return first >= 0 && isHeading(records[first]!.cells) ? first : -1;
 }
 
 export interface DateConversion {
@@ -121,42 +149,61 @@ export interface PastedRoster {
   rows: RosterRow[];
   /** Where each row stands in the text, from its first to its last character as typed. */
   ranges: { start: number; end: number }[];
-  /** The first line named the columns and was left out. */
+  /** A line named the columns and was left out. */
   headerSkipped: boolean;
+  /** The line of the text (from 1) that named the columns, or null. */
+  headerLine: number | null;
+  /** Lines with text above the heading (titles, a class name), left out with it. */
+  titleSkipped: number;
   /** Lines with no text in any cell, between or among the rows. */
   blankSkipped: number;
   /** Dates of birth written another way, and what was sent for them. */
   conversions: DateConversion[];
+  /** When a converted date gave its year in two digits: the last such year read as 20xx. */
+  twoDigitPivot: number | null;
 }
 
 /**
  * The rows a pasted roster sends: roll number, full name and date of birth in the first three
- * cells of each line; further cells are ignored and missing ones are empty. A heading line at the
- * top and lines of empty cells are skipped, and dates written day first are sent as YYYY-MM-DD.
+ * cells of each line; further cells are ignored and missing ones are empty. A heading line, with
+ * any titles above it, and lines of empty cells are skipped, and dates written day first are sent
+ * as YYYY-MM-DD.
  */
-export function readPastedRoster(text: string): PastedRoster {
+export function readPastedRoster(text: string, thisYear = new Date().getFullYear()): PastedRoster {
   const result: PastedRoster = {
     rows: [],
     ranges: [],
     headerSkipped: false,
+    headerLine: null,
+    titleSkipped: 0,
     blankSkipped: 0,
     conversions: [],
+    twoDigitPivot: null,
   };
   const records = pastedRecords(text);
-  records.forEach((record) => {
-    if (record.cells.every((cell) => cell === "")) {
+  const heading = headingIndex(records);
+  records.forEach((record, index) => {
+    if (isBlank(record)) {
       // Empty lines were never rows; a spreadsheet's empty row arrives as its separators.
       if (record.start !== record.end) result.blankSkipped += 1;
       return;
     }
-    if (result.rows.length === 0 && !result.headerSkipped && isHeading(record.cells)) {
+    if (index < heading) {
+      result.titleSkipped += 1;
+      return;
+    }
+    if (index === heading) {
       result.headerSkipped = true;
+      result.headerLine = lineOf(text, record.start);
       return;
     }
     const [roll = "", name = "", birth = ""] = record.cells;
-    const converted = convertedDate(birth);
+    const converted = convertedDate(birth, thisYear);
     const rowNumber = result.rows.length + 1;
-    if (converted !== null) result.conversions.push({ rowNumber, typed: birth, sent: converted });
+    if (converted !== null) {
+      result.conversions.push({ rowNumber, typed: birth, sent: converted });
+      if (hasTwoDigitYear(birth)) result.twoDigitPivot = twoDigitYearPivot(thisYear);
+    }
     result.rows.push({
       rollNumber: rollNumberOf(roll),
       displayName: name,
@@ -165,4 +212,10 @@ export function readPastedRoster(text: string): PastedRoster {
     result.ranges.push({ start: record.start, end: record.end });
   });
   return result;
+}
+
+function lineOf(text: string, at: number): number {
+  let line = 1;
+  for (let i = 0; i < at; i += 1) if (text.charCodeAt(i) === 10) line += 1;
+  return line;
 }

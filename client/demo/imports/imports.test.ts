@@ -194,6 +194,7 @@ describe("question imports in the demo", () => {
         sheet: "Unit 2",
         headers: ["ID", "Chapter", "Type", "Question", "A", "B", "C", "D", "Answer"],
         headerRow: 1,
+        rowCount: 2,
       },
     ]);
     const mapped = unwrap(
@@ -261,6 +262,7 @@ describe("question imports in the demo", () => {
           sheet: name,
           headers: ["Sr No", "Chapter", "Question Type", "Question", "Answer"],
           headerRow: at,
+          rowCount: 2,
         },
       ]);
       const mapped = unwrap(

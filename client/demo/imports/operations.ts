@@ -200,6 +200,7 @@ export class DemoImports {
         sheet: s.sheet,
         headers: s.headers,
         headerRow: s.headerRow,
+        rowCount: s.rows.length,
       }));
       record.mapping = {
         sheets: Object.fromEntries(outcome.sheets.map((s) => [s.sheet, suggestMapping(s.headers)])),
@@ -218,6 +219,7 @@ export class DemoImports {
     const sheets = (mapping as ImportMapping | null)?.sheets;
     const bad = refused(400, "VALIDATION_FAILED", ["mapping"]);
     if (typeof sheets !== "object" || sheets === null || Array.isArray(sheets)) return bad;
+    if (Object.keys(sheets).length === 0 && imp.record.sheets.length > 0) return bad;
     const clean: ImportMapping["sheets"] = {};
     for (const [name, fields] of Object.entries(sheets)) {
       const sheet = imp.record.sheets.find((s) => s.sheet === name);
@@ -243,7 +245,9 @@ export class DemoImports {
 
   private rowsOfFile(imp: DemoImport): { ref: string; reading: RowReading }[] {
     const curriculum = this.bank.curriculum(imp.record.curriculumId)!;
-    return (imp.sheets ?? []).flatMap((sheet) => {
+    // A sheet the column matching leaves out is one the teacher chose not to read.
+    const mapped = (imp.sheets ?? []).filter((s) => imp.record.mapping.sheets[s.sheet]);
+    return mapped.flatMap((sheet) => {
       const mapping = imp.record.mapping.sheets[sheet.sheet] ?? {};
       const column = (field: FieldKey) => {
         const header = mapping[field] ?? "";
@@ -259,6 +263,7 @@ export class DemoImports {
           },
           curriculum,
           imp.record.defaultRightsBasis,
+          (field) => row.dates?.includes(columns.get(field) ?? -1) ?? false,
         ),
       }));
     });

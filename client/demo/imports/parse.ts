@@ -2,7 +2,7 @@
 // so the parsing libraries never weigh on the app's start.
 import Papa from "papaparse";
 import { decodeUtf8 } from "../../core/utf8";
-import { readWorkbook } from "../../shared/workbook";
+import { cellText, readWorkbook } from "../../shared/workbook";
 import { isFieldName } from "./fields";
 
 export type FileKind = "xlsx" | "csv" | "json";
@@ -13,8 +13,9 @@ export interface ParsedSheet {
   // The row (line of a CSV file) the headers were taken from, counted from 1.
   headerRow: number;
   // Data rows under the header, each as long as the header; every cell is text. A row's number
-  // is its own row in the sheet, or its first line in a CSV file.
-  rows: { number: number; cells: string[] }[];
+  // is its own row in the sheet, or its first line in a CSV file. `dates` are the columns whose
+  // cell the workbook holds as a date: its text is the day, not what the teacher typed.
+  rows: { number: number; cells: string[]; dates?: number[] }[];
 }
 
 // A row as the file has it, with the number the teacher sees for it.
@@ -45,25 +46,19 @@ function latin1(bytes: Uint8Array): string {
   return out;
 }
 
-function cellText(value: unknown): string {
-  if (value === null || value === undefined) return "";
-  if (value instanceof Date) return value.toISOString().slice(0, 10);
-  return String(value);
-}
-
 const isBlank = (line: Line) => line.cells.every((c) => cellText(c).trim() === "");
+
+const fieldsNamed = (line: Line) =>
+  new Set(line.cells.map((c) => cellText(c).trim()).filter((h) => isFieldName(h))).size;
+
+// The row near the top that names known fields, or -1.
+const namedHeaderOf = (lines: Line[]) =>
+  lines.slice(0, HEADER_SEARCH_ROWS).findIndex((line) => fieldsNamed(line) >= HEADER_MIN_FIELDS);
 
 // The header is the first row near the top that names known fields; a sheet where none does
 // keeps its first row, so the teacher still sees its columns to match.
 function headerOf(lines: Line[]): number {
-  const found = lines
-    .slice(0, HEADER_SEARCH_ROWS)
-    .findIndex(
-      (line) =>
-        new Set(line.cells.map((c) => cellText(c).trim()).filter((h) => isFieldName(h))).size >=
-        HEADER_MIN_FIELDS,
-    );
-  return Math.max(found, 0);
+  return Math.max(namedHeaderOf(lines), 0);
 }
 
 // A sheet whose header row names a column twice, or only numbers, cannot be matched to fields.
@@ -77,10 +72,14 @@ function toSheet(name: string, table: Line[], search: boolean): ParsedSheet | "e
     return "invalid";
   const folded = headers.filter((h) => h !== "").map((h) => h.toLowerCase());
   if (new Set(folded).size !== folded.length) return "invalid";
-  const rows = lines.slice(at + 1).map((line) => ({
-    number: line.number,
-    cells: headers.map((_, c) => cellText(line.cells[c])),
-  }));
+  const rows = lines.slice(at + 1).map((line) => {
+    const dates = headers.flatMap((_, c) => (line.cells[c] instanceof Date ? [c] : []));
+    return {
+      number: line.number,
+      cells: headers.map((_, c) => cellText(line.cells[c])),
+      ...(dates.length > 0 ? { dates } : {}),
+    };
+  });
   return { sheet: name, headers, headerRow: lines[at]!.number, rows };
 }
 
@@ -163,15 +162,26 @@ function parseJson(text: string): ParseOutcome {
   return collect([{ name: CSV_SHEET, table: numbered(table) }], false);
 }
 
+// The sheets that hold questions: hidden ones (answer keys, lookups) never, and a "Read me" or
+// notes sheet is left out when another sheet's header names question fields. A workbook where
+// none does keeps every shown sheet, so the teacher still sees its columns to match.
+function questionSheets(sheets: { sheet: string; data: unknown[][]; hidden: boolean }[]) {
+  const shown = sheets
+    .filter((s) => !s.hidden)
+    .map((s) => ({ name: s.sheet, table: numbered(s.data) }));
+  const named = shown.filter(({ table }) => namedHeaderOf(table.filter((l) => !isBlank(l))) >= 0);
+  return named.length > 0 ? named : shown;
+}
+
 async function parseXlsx(bytes: Uint8Array): Promise<ParseOutcome> {
-  let sheets: { sheet: string; data: unknown[][] }[];
+  let sheets: { sheet: string; data: unknown[][]; hidden: boolean }[];
   try {
     sheets = await readWorkbook(bytes);
   } catch {
     // Not a ZIP, or a ZIP that is not a workbook.
     return { ok: false, code: "FILE_TYPE_UNSUPPORTED" };
   }
-  return collect(sheets.map((s) => ({ name: s.sheet, table: numbered(s.data) })));
+  return collect(questionSheets(sheets));
 }
 
 /** Scans and reads an uploaded file; a refusal names the service's failure code. */

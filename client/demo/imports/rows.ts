@@ -2,7 +2,7 @@ import type { RightsBasis } from "../../core/service/catalogue/records";
 import type { QuestionBody, QuestionType } from "../../shared/model/types";
 import type { Curriculum, QuestionContent } from "../bank/types";
 import { contentIssues } from "../bank/validate";
-import { typeOf, type FieldKey } from "./fields";
+import { fieldKeys, typeOf, type FieldKey } from "./fields";
 
 export interface RowIssue {
   code: string;
@@ -67,11 +67,16 @@ function criteriaOf(text: string) {
     });
 }
 
-/** Reads one sheet row (cells by field key) into a draft's content, or says what is wrong. */
+/**
+ * Reads one sheet row (cells by field key) into a draft's content, or says what is wrong. `dated`
+ * says which cells the workbook holds as dates: no question field takes one, and the day's text
+ * is not what the teacher typed (1/2 typed as an answer shows as a date and reads 2026-01-02).
+ */
 export function readRow(
   get: (field: FieldKey) => string,
   curriculum: Curriculum,
   defaultRights: RightsBasis | null,
+  dated: (field: FieldKey) => boolean = () => false,
 ): RowReading {
   const issues: RowIssue[] = [];
   const issue = (code: string, field: string) => issues.push({ code, field });
@@ -241,6 +246,10 @@ export function readRow(
   const basis = rightsCell === "" ? defaultRights : (rightsWords[rightsCell] ?? null);
   if (rightsCell !== "" && basis === null) issue("WORKBOOK_VALUE_NOT_ALLOWED", "rightsBasis");
   else if (basis === null) issue("RIGHTS_MISSING", "rightsBasis");
+
+  for (const field of fieldKeys)
+    if (dated(field) && !issues.some((found) => found.field === field))
+      issue("WORKBOOK_VALUE_NOT_ALLOWED", field);
 
   const outcomeKeys = curriculum.outcomes
     .filter((o) => o.chapterKey === chapterKey)

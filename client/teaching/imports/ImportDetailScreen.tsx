@@ -3,7 +3,6 @@ import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { Field } from "../../core/ui/Field";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { ok, type Result } from "../../core/result";
 import type {
@@ -24,6 +23,7 @@ import { ToneChip } from "../ui/ToneChip";
 import { commitKey } from "./commitKey";
 import { offeredActions, pendingRows, rowChoices } from "./importState";
 import { detailStateKey, fieldName, importSourceKey, statusTone } from "./labels";
+import { draftOf, MappingCards, mappingToSend, type MappingDraft } from "./MappingCards";
 
 // A scan still running after the upload is looked at again a few times, then left to the person.
 export const CHECK_POLLS = 8;
@@ -235,7 +235,7 @@ function ImportBody(props: BodyProps) {
   const rows = view.rows ?? [];
   const offered = offeredActions(record, canAuthor);
   const pending = pendingRows(rows);
-  const [mapping, setMapping] = useState<ImportMapping>(() => structuredClone(record.mapping));
+  const [draft, setDraft] = useState<MappingDraft>(() => draftOf(record));
   const [pages, setPages] = useState(1);
   const [confirming, setConfirming] = useState(false);
   const id = useId();
@@ -255,60 +255,9 @@ function ImportBody(props: BodyProps) {
         {record.fileKind ? ` · ${record.fileKind.toUpperCase()}` : null}
       </p>
 
-      {offered.mapping
-        ? record.sheets.map((sheet) => (
-            <section
-              key={sheet.sheet}
-              className="vx-card vx-stack"
-              data-testid={`mapping-${sheet.sheet}`}
-              aria-labelledby={`${id}-sheet-${sheet.sheet}`}
-            >
-              <h2 id={`${id}-sheet-${sheet.sheet}`} className="vx-authored">
-                {t("admin.imports.mapping", { sheet: sheet.sheet })}
-              </h2>
-              {sheet.headerRow !== undefined ? (
-                <p className="vx-muted" data-testid={`header-row-${sheet.sheet}`}>
-                  {t("desktop.teacher.imports.headerRow", { row: sheet.headerRow })}
-                </p>
-              ) : null}
-              <div className="vx-grid">
-                {Object.keys(mapping.sheets[sheet.sheet] ?? {}).map((field) => {
-                  const selectId = `${id}-${sheet.sheet}-${field}`;
-                  return (
-                    <Field key={field} label={fieldName(field, t)} id={selectId}>
-                      {(control) => (
-                        <select
-                          {...control}
-                          data-testid={`map-${sheet.sheet}-${field}`}
-                          value={mapping.sheets[sheet.sheet]?.[field] ?? ""}
-                          disabled={busy}
-                          onChange={(event) => {
-                            const header = event.target.value;
-                            setMapping((m) => ({
-                              sheets: {
-                                ...m.sheets,
-                                [sheet.sheet]: { ...m.sheets[sheet.sheet], [field]: header },
-                              },
-                            }));
-                          }}
-                        >
-                          <option value="">{t("desktop.teacher.imports.noColumn")}</option>
-                          {sheet.headers
-                            .filter((h) => h !== "")
-                            .map((h) => (
-                              <option key={h} value={h}>
-                                {h}
-                              </option>
-                            ))}
-                        </select>
-                      )}
-                    </Field>
-                  );
-                })}
-              </div>
-            </section>
-          ))
-        : null}
+      {offered.mapping ? (
+        <MappingCards record={record} draft={draft} busy={busy} onChange={setDraft} />
+      ) : null}
 
       <div className="vx-cluster">
         {offered.mapping ? (
@@ -316,8 +265,8 @@ function ImportBody(props: BodyProps) {
             type="button"
             className="vx-button vx-button--primary"
             data-testid="save-mapping"
-            disabled={busy}
-            onClick={() => props.saveMapping(mapping)}
+            disabled={busy || draft.chosen.length === 0}
+            onClick={() => props.saveMapping(mappingToSend(draft))}
           >
             {t("admin.imports.saveMapping")}
           </button>

@@ -293,8 +293,9 @@ export interface ImportRecord {
   aiPages: unknown;
   byteSize: number | null;
   sourceHash: string | null;
-  // `headerRow`: the row the headers were read from (counted from 1), when the service says.
-  sheets: { sheet: string; headers: string[]; headerRow?: number }[];
+  // `headerRow`: the row the headers were read from (counted from 1), and `rowCount` the rows
+  // under it, when the service says.
+  sheets: { sheet: string; headers: string[]; headerRow?: number; rowCount?: number }[];
   mapping: ImportMapping;
   mappingRevision: number;
   defaultRightsBasis: RightsBasis | null;
@@ -591,6 +592,7 @@ export const importRecordShape = record<ImportRecord>({
       sheet: str,
       headers: list(str),
       headerRow: optional(num),
+      rowCount: optional(num),
     }),
   ),
   mapping: importMappingShape,
