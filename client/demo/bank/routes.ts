@@ -1,3 +1,4 @@
+import { REVIEW_COMMENT_MAX } from "../../core/service/catalogue/teacherAuthoring";
 import {
   expectedRevisionOf,
   isRecord,
@@ -97,7 +98,7 @@ function reviewQuestion({ world, params, body }: RouteContext, member: DemoMembe
     !(body.comment === undefined || body.comment === null || typeof body.comment === "string")
   )
     return refusal(400, "VALIDATION_FAILED", ["decision"]);
-  if (typeof body.comment === "string" && body.comment.length > 2000)
+  if (typeof body.comment === "string" && body.comment.length > REVIEW_COMMENT_MAX)
     return refusal(400, "VALIDATION_FAILED", ["comment"]);
   const reviewed = bank.review(
     params.versionId!,

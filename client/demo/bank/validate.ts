@@ -1,3 +1,8 @@
+import {
+  QUESTION_CODE_MAX,
+  QUESTION_ITEM_MAX,
+  QUESTION_TEXT_MAX,
+} from "../../core/service/catalogue/teacherAuthoring";
 import { isRecord } from "../http";
 import type { Curriculum, QuestionContent } from "./types";
 
@@ -21,12 +26,12 @@ function entries(v: unknown, ids: string[]): boolean {
   return (
     Array.isArray(v) &&
     v.length === ids.length &&
-    v.every((e, i) => isRecord(e) && e.id === ids[i] && filled(e.text, 1000))
+    v.every((e, i) => isRecord(e) && e.id === ids[i] && filled(e.text, QUESTION_ITEM_MAX))
   );
 }
 
 function rubric(body: Record<string, unknown>, marks: unknown, out: ContentIssue[]): void {
-  if (!filled(body.modelAnswer, 20000))
+  if (!filled(body.modelAnswer, QUESTION_CODE_MAX))
     out.push({ code: "QUESTION_INVALID", field: "body.modelAnswer" });
   const criteria = body.criteria;
   const valid =
@@ -37,7 +42,7 @@ function rubric(body: Record<string, unknown>, marks: unknown, out: ContentIssue
       (c, i) =>
         isRecord(c) &&
         c.id === `c${i + 1}` &&
-        filled(c.description, 1000) &&
+        filled(c.description, QUESTION_ITEM_MAX) &&
         whole(c.marks, 1, 100),
     );
   if (!valid) return void out.push({ code: "QUESTION_INVALID", field: "body.criteria" });
@@ -115,7 +120,7 @@ function bodyIssues(body: unknown, marks: unknown): ContentIssue[] {
     case "programming":
       if (!languages.includes(body.language as string))
         out.push({ code: "QUESTION_INVALID", field: "body.language" });
-      if (!isText(body.starterCode, 20000))
+      if (!isText(body.starterCode, QUESTION_CODE_MAX))
         out.push({ code: "QUESTION_INVALID", field: "body.starterCode" });
       rubric(body, marks, out);
       break;
@@ -136,9 +141,9 @@ export function contentIssues(content: unknown, curriculum: Curriculum): Content
   const need = (ok: boolean, field: string) => {
     if (!ok) shape.push({ code: "VALIDATION_FAILED", field });
   };
-  need(filled(c.stem, 4000), "content.stem");
+  need(filled(c.stem, QUESTION_TEXT_MAX), "content.stem");
   need(whole(c.marks, 1, 20), "content.marks");
-  need(isText(c.explanation, 4000), "content.explanation");
+  need(isText(c.explanation, QUESTION_TEXT_MAX), "content.explanation");
   need(difficulties.includes(c.difficulty as string), "content.difficulty");
   need(cognitive.includes(c.cognitiveLevel as string), "content.cognitiveLevel");
   need(exposure.includes(c.exposureClass as string), "content.exposureClass");

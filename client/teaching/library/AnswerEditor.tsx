@@ -1,3 +1,7 @@
+import {
+  QUESTION_CODE_MAX,
+  QUESTION_ITEM_MAX,
+} from "../../core/service/catalogue/teacherAuthoring";
 import { useId } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
@@ -46,7 +50,7 @@ function TextField({
             value={value}
             spellCheck={!code}
             rows={code ? 8 : 4}
-            maxLength={20000}
+            maxLength={QUESTION_CODE_MAX}
             onChange={(event) => onChange(event.target.value)}
           />
         ) : (
@@ -55,7 +59,7 @@ function TextField({
             type="text"
             data-testid={testId}
             value={value}
-            maxLength={1000}
+            maxLength={QUESTION_ITEM_MAX}
             onChange={(event) => onChange(event.target.value)}
           />
         )

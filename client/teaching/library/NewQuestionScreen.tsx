@@ -1,3 +1,4 @@
+import { QUESTION_TEXT_MAX } from "../../core/service/catalogue/teacherAuthoring";
 import { useId, useMemo, useRef, useState } from "react";
 import type { Member } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
@@ -24,7 +25,6 @@ import {
 import type { LibraryApi } from "./deps";
 import { kindKey, levelName } from "./labels";
 
-const MAX_TEXT = 4000;
 const cognitiveLevels: QuestionContent["cognitiveLevel"][] = [
   "knowledge",
   "understanding",
@@ -271,7 +271,7 @@ function QuestionForm({
               {...control}
               data-testid="question-stem"
               value={stem}
-              maxLength={MAX_TEXT}
+              maxLength={QUESTION_TEXT_MAX}
               onChange={(event) => edit(setStem)(event.target.value)}
             />
           )}
@@ -343,7 +343,7 @@ function QuestionForm({
               {...control}
               data-testid="question-explanation"
               value={explanation}
-              maxLength={MAX_TEXT}
+              maxLength={QUESTION_TEXT_MAX}
               onChange={(event) => edit(setExplanation)(event.target.value)}
             />
           )}

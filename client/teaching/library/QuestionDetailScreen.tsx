@@ -1,3 +1,4 @@
+import { REVIEW_COMMENT_MAX } from "../../core/service/catalogue/teacherAuthoring";
 import { useId, useState, type ReactNode } from "react";
 import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
@@ -258,7 +259,7 @@ function Detail({
               <textarea
                 {...control}
                 data-testid="review-comment"
-                maxLength={2000}
+                maxLength={REVIEW_COMMENT_MAX}
                 value={comment}
                 onChange={(event) => setComment(event.target.value)}
               />

@@ -1,3 +1,9 @@
+import {
+  QUESTION_ITEM_MAX,
+  QUESTION_TEXT_MAX,
+} from "../../core/service/catalogue/teacherAuthoring";
+import { createCurricula } from "../../demo/bank/curricula";
+import { contentIssues } from "../../demo/bank/validate";
 import type { QuestionType } from "../../shared/model/types";
 import {
   buildBody,
@@ -404,5 +410,30 @@ describe("pattern notes", () => {
     ],
   ])("%s", (_, type, fields, stem, explanation, expected) => {
     expect(notes(type, fields, stem, explanation)).toEqual(expected);
+  });
+});
+
+describe("the limits of authored text", () => {
+  const xi = createCurricula().find((c) => c.version.classLevel === 11)!;
+  const point = (length: number) => `${"p".repeat(length)} | 2`;
+  it.each([
+    ["a marking point at the limit", QUESTION_ITEM_MAX, 0, true],
+    ["a marking point one over", QUESTION_ITEM_MAX + 1, 0, false],
+    ["a stem at the limit", 1, QUESTION_TEXT_MAX, true],
+  ])("agree between the form and the service: %s", (_, pointLength, stemLength, valid) => {
+    const draft = form("short_answer", {
+      marks: "2",
+      fields: { modelAnswer: "M", criteria: point(pointLength) },
+      ...(stemLength > 0 ? { stem: "s".repeat(stemLength) } : {}),
+    });
+    expect(draftProblems(draft)).toEqual(valid ? [] : ["rubric_invalid"]);
+    // What the form would send, checked by the service as it is.
+    const content = {
+      ...draftContent({ ...draft, fields: { modelAnswer: "M", criteria: point(1) } })!,
+      body: buildBody("short_answer", draft.fields, chapter, outcomes),
+    };
+    expect(contentIssues(content, xi)).toEqual(
+      valid ? [] : [{ code: "QUESTION_INVALID", field: "body.criteria" }],
+    );
   });
 });

@@ -1,3 +1,4 @@
+import { QUESTION_ITEM_MAX } from "../../core/service/catalogue/teacherAuthoring";
 import type { QuestionContent } from "../../core/service";
 import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import type {
@@ -175,7 +176,7 @@ function rubricProblems(fields: AuthoringFields, marks: number): DraftProblem[] 
     points.some(
       (p) =>
         p.description === "" ||
-        p.description.length > 1000 ||
+        p.description.length > QUESTION_ITEM_MAX ||
         !Number.isInteger(p.marks) ||
         p.marks < 1 ||
         p.marks > 100,

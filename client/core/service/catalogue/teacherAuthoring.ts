@@ -52,6 +52,15 @@ export interface QuestionPage {
   };
 }
 
+/** Authored question text: the stem and the explanation. */
+export const QUESTION_TEXT_MAX = 4000;
+/** One option, one matching item, or one marking point's description. */
+export const QUESTION_ITEM_MAX = 1000;
+/** A model answer or starter code. */
+export const QUESTION_CODE_MAX = 20000;
+/** A reviewer's comment for the author. */
+export const REVIEW_COMMENT_MAX = 2000;
+
 export interface PageRequest {
   limit?: number;
   after?: string | null;
