@@ -284,8 +284,10 @@ describe("the Marathi glossary", () => {
     ["संग्रह", "तयार प्रश्नसंग्रह", false],
     ["वर्ग चाचणी", "वर्गाची चाचणी", true],
     ["वर्ग चाचणी", "वर्गातील प्रत्येक चाचणी", false],
+    ["इयत्ता XI", "इयत्ता {standard, select, 11 {XI} other {XII}}", true],
+    ["इयत्ता XI", "{standard, select, 11 {XI} other {XII}}", false],
   ])("reads the rendering %j in %j: %s", (rendering, text, found) => {
-    expect(marathiUse(rendering).test(plain(text))).toBe(found);
+    expect(reads(text, marathiUse(rendering))).toBe(found);
   });
 
   it.each([
