@@ -95,6 +95,8 @@ export abstract class SessionCore {
   submitCheckAt: number | null = null;
   submitCheckMisses = 0;
   lastTickAt: number | null = null;
+  // The furthest the service's clock is known to have reached.
+  serviceFloor = -Infinity;
   clockStale = false;
   readonly sent = new SentLog();
   // Items with keystrokes not yet committed, each with the answer the student last gave before them.
@@ -152,12 +154,15 @@ export abstract class SessionCore {
     for (const l of [...this.listeners]) l(snap);
   }
 
+  // The service's time never runs back: a computer clock set back, by however little, shows no
+  // more time than the last reading of the service's clock (and the time seen passing) allows.
   serverNow(): number {
-    return this.deps.now() + this.offsetMs;
+    this.serviceFloor = Math.max(this.serviceFloor, this.deps.now() + this.offsetMs);
+    return this.serviceFloor;
   }
 
   remaining(): number | null {
-    return remainingMs(this.view.attempt.expiresAt, this.deps.now(), this.offsetMs);
+    return remainingMs(this.view.attempt.expiresAt, this.serverNow(), 0);
   }
 
   adopt(view: AttemptView, writerEpoch: number = view.attempt.writerEpoch): void {
@@ -210,6 +215,8 @@ export abstract class SessionCore {
     const server = parseTime(view.serverTime);
     if (server === null) return;
     this.offsetMs = server - this.deps.now();
+    // A reading of the service's clock replaces whatever a jumped computer clock suggested.
+    this.serviceFloor = server;
     // A jump before the next tick is measured from here, not missed.
     this.lastTickAt = this.deps.now();
   }

@@ -8,7 +8,8 @@ import { saveCycle } from "./saveCycle";
 // The send loop only schedules: one save cycle at a time, run again when asked meanwhile, and
 // the player's one-second tick deciding what is due.
 
-// The player ticks once a second; a clock that moved much further between ticks was changed.
+// The player ticks once a second; a clock that moved much further ahead between ticks, or back
+// at all, was changed.
 const clockJumpMs = 120000;
 
 export function flush(s: SessionCore): Promise<void> {
@@ -33,8 +34,7 @@ export function flush(s: SessionCore): Promise<void> {
 export async function retryIfDue(s: SessionCore): Promise<void> {
   if (!s.active) return;
   const now = s.deps.now();
-  const jumped =
-    s.lastTickAt !== null && (now < s.lastTickAt - clockJumpMs || now > s.lastTickAt + clockJumpMs);
+  const jumped = s.lastTickAt !== null && (now < s.lastTickAt || now > s.lastTickAt + clockJumpMs);
   s.lastTickAt = now;
   if (jumped) s.clockStale = true;
   if (s.clockStale && s.inProgress && due(now, s.retryAt, maxBackoffMs)) await resyncClock(s);

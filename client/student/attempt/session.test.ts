@@ -941,6 +941,23 @@ describe("the computer's clock changing during a test", () => {
     expect(session.remaining()!).toBeGreaterThan(59 * 60000);
   });
 
+  it.each([5000, 90000])(
+    "a clock set back %i ms shows no time back, and the service's clock is read again",
+    async (step) => {
+      let now = Date.now();
+      const world = makeWorld();
+      const session = await startClassTest(world, { now: () => now });
+      await session.retryIfDue();
+      const before = session.remaining()!;
+      now -= step;
+      expect(session.remaining()!).toBeLessThanOrEqual(before);
+      const reads = world.service.inspect(session.attemptId)!.log.length;
+      await session.retryIfDue();
+      expect(world.service.inspect(session.attemptId)!.log.length).toBeGreaterThan(reads);
+      expect(Math.abs(session.remaining()! - before)).toBeLessThan(1000);
+    },
+  );
+
   it("notices a jump made before the first tick after opening", async () => {
     let now = Date.now();
     const world = makeWorld();

@@ -57,8 +57,11 @@ export class RoadOracle {
   readonly otherMarkedAt = new Map<number, number[]>();
   /** Items whose mark here was not yet saved when another device handed the test in. */
   readonly marksHandedInWithout = new Set<number>();
-  /** Offsets of the service's clock to the computer's, one per view this device received. */
-  private readonly clockOffsets: number[] = [];
+  /**
+   * Offsets of the service's clock to the computer's, one per view this device received, each
+   * with the furthest the computer's clock has been since (a clock set back gives no time back).
+   */
+  private readonly clockOffsets: { offset: number; furthest: number }[] = [];
   /** The computer's clock, as the session reads it. */
   clientNow: () => number = () => Date.now();
   /** Another device's accepted writes, per item, oldest first. */
@@ -469,7 +472,14 @@ export class RoadOracle {
   clockFrom(view: unknown): void {
     const serverTime = (view as { serverTime?: unknown } | null)?.serverTime;
     const at = typeof serverTime === "string" ? Date.parse(serverTime) : NaN;
-    if (Number.isFinite(at)) this.clockOffsets.push(at - this.clientNow());
+    const now = this.clientNow();
+    if (Number.isFinite(at)) this.clockOffsets.push({ offset: at - now, furthest: now });
+  }
+
+  /** The computer's clock is about to be changed: how far it had got counts from here on. */
+  clockMoving(): void {
+    const now = this.clientNow();
+    for (const r of this.clockOffsets) r.furthest = Math.max(r.furthest, now);
   }
 
   /** Another device's save, made through the service's test control. */
@@ -629,17 +639,23 @@ export class RoadOracle {
 
   // Invariant 7, the deadline judged on the service's clock: the time left is the deadline less
   // the service's time, as one of the views this device received told it (read on the
-  // computer's clock since), to the millisecond. Until a clock jump has been taken again, the
-  // countdown is known to be off.
+  // computer's clock since), to the millisecond; never more than that reading allows, and, with
+  // the computer's clock set back since, no less than the furthest it had got to allows. Until a
+  // clock jump has been taken again, the countdown is known to be off.
   private checkCountdown(s: AttemptSession): void {
     const expiresAt = s.view.attempt.expiresAt;
+    this.clockMoving();
     if (!s.inProgress || expiresAt === null || s.clockStale) return;
     const end = Date.parse(expiresAt);
     const now = this.clientNow();
     const left = s.remaining();
     this.check(
       left !== null &&
-        this.clockOffsets.some((offset) => Math.abs(Math.max(0, end - (now + offset)) - left) <= 1),
+        this.clockOffsets.some(
+          (r) =>
+            left <= Math.max(0, end - (now + r.offset)) + 1 &&
+            left >= Math.max(0, end - (r.furthest + r.offset)) - 1,
+        ),
       `the countdown says ${left} ms left, which no reading of the service's clock gives`,
     );
   }

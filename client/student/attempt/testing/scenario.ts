@@ -830,6 +830,7 @@ export class RoadRun {
   }
 
   clockJump(): void {
+    this.oracle.clockMoving();
     this.clientSkew += pick(this.rng, [-2 * 3600000, -600000, 600000, 2 * 3600000]);
     this.oracle.note(`the computer's clock jumped; now ${this.clientSkew} ms off`);
   }
