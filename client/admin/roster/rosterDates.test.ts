@@ -1,4 +1,4 @@
-import { convertedDate, looksLikeDate } from "./rosterDates";
+import { convertedDate, hasTwoDigitYear, looksLikeDate } from "./rosterDates";
 
 describe("dates of birth as offices write them", () => {
   it.each([
@@ -29,5 +29,34 @@ describe("dates of birth as offices write them", () => {
   it("knows a date shape, real or not, from other text", () => {
     expect(["2009-02-30", "31/02/2009", "14 May 2009"].every(looksLikeDate)).toBe(true);
     expect(["Date of birth", "12", "Om Kale"].some(looksLikeDate)).toBe(false);
+  });
+
+  // As a spreadsheet writes a date cell into a CSV file: d-mmm-yy.
+  it.each([
+    ["1-Oct-09", 2026, "2009-10-01"],
+    ["01-oct-09", 2026, "2009-10-01"],
+    ["15-Mar-26", 2026, "2026-03-15"],
+    ["15-Mar-27", 2026, "1927-03-15"],
+    ["31-Dec-99", 2026, "1999-12-31"],
+    ["1-Jan-00", 2026, "2000-01-01"],
+    ["15-Mar-27", 2027, "2027-03-15"],
+    ["29-Feb-08", 2026, "2008-02-29"],
+  ])("%s in %i is sent as %s", (typed, year, sent) => {
+    expect(convertedDate(typed, year)).toBe(sent);
+    expect(hasTwoDigitYear(typed)).toBe(true);
+    expect(looksLikeDate(typed)).toBe(true);
+  });
+
+  it.each([
+    ["a day that year did not have", "29-Feb-07"],
+    ["an unknown month", "1-Okt-09"],
+    ["a three-digit year", "1-Oct-009"],
+  ])("%s with a short year is sent as typed", (_case, typed) => {
+    expect(convertedDate(typed, 2026)).toBeNull();
+  });
+
+  it("reads a four-digit year without the pivot", () => {
+    expect(convertedDate("15-Mar-1927", 2026)).toBe("1927-03-15");
+    expect(hasTwoDigitYear("15-Mar-1927")).toBe(false);
   });
 });

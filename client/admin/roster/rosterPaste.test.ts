@@ -144,6 +144,59 @@ describe("rosters copied from a spreadsheet", () => {
     expect(read.rows).toHaveLength(skipped ? 1 : 2);
   });
 
+  it.each([
+    [
+      "a title merged across the columns",
+      "Class XI-A register\t\t\nRoll No\tName\tDate of birth\n1\tOm Kale\t01/10/2009",
+      2,
+      1,
+    ],
+    [
+      "two title lines and an empty row",
+      "Sharada Junior College\nClass XI-A, 2026-27\n\nRoll,Name,DOB\n1,Om Kale,2009-10-01",
+      4,
+      2,
+    ],
+    [
+      "a one-cell title with a heading word",
+      "Student names\nRoll No\tName\tDate of birth\n1\tOm Kale\t01/10/2009",
+      2,
+      1,
+    ],
+  ])("finds the headings below %s and says which line it took", (_case, text, line, titles) => {
+    const read = readPastedRoster(text);
+    expect(read).toMatchObject({ headerSkipped: true, headerLine: line, titleSkipped: titles });
+    expect(read.rows).toEqual([
+      { rollNumber: 1, displayName: "Om Kale", dateOfBirth: "2009-10-01" },
+    ]);
+  });
+
+  it.each([
+    [
+      "a student above the headings",
+      "1, Om Kale, 2009-10-01\nRoll, Name, DOB\n2, Sai, 2009-01-01",
+      3,
+    ],
+    [
+      "headings further down than titles are looked for",
+      [
+        ...Array.from({ length: 10 }, (_, i) => `Note ${i + 1}`),
+        "Roll,Name,DOB",
+        "1,Om,2009-01-01",
+      ].join("\n"),
+      12,
+    ],
+  ])("reads every line as a row when %s", (_case, text, rows) => {
+    const read = readPastedRoster(text);
+    expect(read.titleSkipped).toBe(0);
+    expect(read.rows).toHaveLength(rows);
+  });
+
+  it("says which pivot read a two-digit year", () => {
+    expect(readPastedRoster("1,Om,1-Oct-09\n2,Sai,1-Oct-2009", 2026).twoDigitPivot).toBe(26);
+    expect(readPastedRoster("1,Om,01/10/2009", 2026).twoDigitPivot).toBeNull();
+  });
+
   it("reads 500 pasted rows in order", () => {
     const text = [
       "Roll\tName\tDOB",
