@@ -109,7 +109,7 @@ TEST_F(KeychainOutageTest, ASilentServiceTimesOut) {
   SecureStore store(tmp.path() / "vault", keychain);
   const auto set = store.set("vx.k", "v");
   ASSERT_FALSE(set);
-  EXPECT_EQ(set.error().rfind("keychain: no answer", 0), 0u) << set.error();
+  EXPECT_EQ(set.error().rfind("keychain: unavailable: no answer", 0), 0u) << set.error();
   EXPECT_FALSE(fs::exists(tmp.path() / "vault" / recordFileName("vx.k")));
   EXPECT_FALSE(store.wipe());
 }
@@ -120,17 +120,21 @@ TEST_F(KeychainOutageTest, AMissingServiceIsAnErrorNotAnEmptyKeychain) {
   SecureStore store(tmp.path() / "vault", keychain);
   ASSERT_TRUE(store.set("vx.k", "kept"));
 
+  // A run that starts without a keyring names it, and never takes it for an empty one.
   pointLibsecretAt("app.veridex.test.NobodyHere" + std::to_string(::getpid()));
-  const auto got = store.get("vx.k");
+  SecureStore nextRun(tmp.path() / "vault", keychain);
+  const auto got = nextRun.get("vx.k");
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().rfind("keychain: ", 0), 0u) << got.error();
-  const auto set = store.set("vx.other", "v");
+  EXPECT_EQ(got.error().rfind("keychain: unavailable: ", 0), 0u) << got.error();
+  const auto set = nextRun.set("vx.other", "v");
   ASSERT_FALSE(set);
-  EXPECT_EQ(set.error().rfind("keychain: ", 0), 0u) << set.error();
+  EXPECT_EQ(set.error().rfind("keychain: unavailable: ", 0), 0u) << set.error();
+  // The run that read the key at its start goes on without the keyring.
+  EXPECT_TRUE(store.set("vx.k", "kept without a keyring"));
 
   ::unsetenv("SECRET_SERVICE_BUS_NAME");
   secret_service_disconnect();
-  EXPECT_EQ(store.get("vx.k"), Json("kept"));
+  EXPECT_EQ(nextRun.get("vx.k"), Json("kept without a keyring"));
   EXPECT_TRUE(store.wipe());
 }
 

@@ -28,6 +28,26 @@ SecureStore::SecureStore(std::filesystem::path vaultDir,
                          std::shared_ptr<platform::Keychain> keychain)
     : vaultDir_(std::move(vaultDir)), keychain_(std::move(keychain)) {}
 
+std::expected<const VaultKey*, std::string> SecureStore::vaultKey(KeyCreation creation) {
+  if (keyState_ == KeyState::Held) return heldKey_.get();
+  if (keyState_ == KeyState::Absent && creation == KeyCreation::Never) return nullptr;
+  auto loaded = loadVaultKey(*keychain_, creation);
+  if (!loaded) return std::unexpected(loaded.error());
+  if (!loaded->has_value()) {
+    keyState_ = KeyState::Absent;
+    return nullptr;
+  }
+  heldKey_.hold(**loaded);
+  keyState_ = KeyState::Held;
+  return heldKey_.get();
+}
+
+CommandResult SecureStore::loadKey() {
+  auto key = vaultKey(KeyCreation::Never);
+  if (!key) return std::unexpected(key.error());
+  return Json(nullptr);
+}
+
 CommandResult SecureStore::get(std::string_view key) {
   if (!isValidStoreKey(key)) return invalidKey();
   const std::string fileName = recordFileName(key);
@@ -37,9 +57,9 @@ CommandResult SecureStore::get(std::string_view key) {
   if (!record) return vaultError(record.error());
   if (!record->has_value()) return Json(nullptr);
 
-  auto vaultKey = loadVaultKey(*keychain_, KeyCreation::Never);
+  auto vaultKey = this->vaultKey(KeyCreation::Never);
   if (!vaultKey) return std::unexpected(vaultKey.error());
-  if (!vaultKey->has_value()) return Json(nullptr);
+  if (*vaultKey == nullptr) return Json(nullptr);
 
   auto plain = openRecord(**vaultKey, key, **record);
   if (!plain) {
@@ -63,7 +83,7 @@ CommandResult SecureStore::set(std::string_view key, std::string_view value) {
   if (value.size() > kMaxValueBytes) return vaultError("value too large");
   if (!isValidStoreKey(key)) return invalidKey();
 
-  auto vaultKey = loadVaultKey(*keychain_, KeyCreation::IfMissing);
+  auto vaultKey = this->vaultKey(KeyCreation::IfMissing);
   if (!vaultKey) return std::unexpected(vaultKey.error());
 
   Nonce nonce;
@@ -107,6 +127,9 @@ CommandResult SecureStore::wipe() {
   if (auto removed = keychain_->remove(vaultKeyItem()); !removed) {
     return std::unexpected("keychain: " + removed.error());
   }
+  // The next write creates a fresh key.
+  heldKey_.drop();
+  keyState_ = KeyState::Absent;
   return Json(nullptr);
 }
 

@@ -193,6 +193,8 @@ TEST_F(SecureStoreTest, AKeyListedCanBeReadAndRemoved) {
   EXPECT_EQ(get("vx.a"), nullptr);
 }
 
+// Each case starts the store afresh (a new run of the app), since a running store reads the key
+// once and holds it.
 TEST_F(SecureStoreTest, CorruptKeychainItem) {
   set("vx.a", "1");
   const std::string valid = *keychain->peek(vaultKeyItem());
@@ -200,20 +202,23 @@ TEST_F(SecureStoreTest, CorruptKeychainItem) {
                                  valid.substr(0, 10) + " " + valid.substr(11)};
   for (const auto& item : corrupt) {
     keychain->plant(vaultKeyItem(), item);
-    EXPECT_EQ(errorOf(store.get("vx.a")), "keychain: corrupt key") << item;
-    EXPECT_EQ(errorOf(store.set("vx.a", "2")), "keychain: corrupt key") << item;
-    EXPECT_EQ(get("vx.never"), nullptr) << "no record, no keychain read";
+    SecureStore next(vaultDir(), keychain);
+    EXPECT_EQ(errorOf(next.get("vx.a")), "keychain: corrupt key") << item;
+    EXPECT_EQ(errorOf(next.set("vx.a", "2")), "keychain: corrupt key") << item;
+    EXPECT_EQ(next.get("vx.never"), Json(nullptr)) << "no record, no keychain read";
   }
   keychain->plant(vaultKeyItem(), valid);
-  EXPECT_EQ(get("vx.a"), "1") << "the record survived the corrupt item";
+  SecureStore next(vaultDir(), keychain);
+  EXPECT_EQ(next.get("vx.a"), Json("1")) << "the record survived the corrupt item";
 }
 
 TEST_F(SecureStoreTest, KeychainItemOfTheWrongLength) {
   set("vx.a", "1");
   for (const auto& bytes : {std::string(16, 'k'), std::string(33, 'k'), std::string()}) {
     keychain->plant(vaultKeyItem(), base64Encode(bytes));
-    EXPECT_EQ(errorOf(store.get("vx.a")), "vault: bad key length");
-    EXPECT_EQ(errorOf(store.set("vx.a", "2")), "vault: bad key length");
+    SecureStore next(vaultDir(), keychain);
+    EXPECT_EQ(errorOf(next.get("vx.a")), "vault: bad key length");
+    EXPECT_EQ(errorOf(next.set("vx.a", "2")), "vault: bad key length");
   }
   EXPECT_TRUE(fs::exists(recordOf("vx.a")));
 }
@@ -221,17 +226,69 @@ TEST_F(SecureStoreTest, KeychainItemOfTheWrongLength) {
 TEST_F(SecureStoreTest, AKeychainErrorNeverCreatesANewKey) {
   set("vx.a", "1");
   keychain->failWith("the keyring is locked");
-  EXPECT_EQ(errorOf(store.get("vx.a")), "keychain: the keyring is locked");
-  EXPECT_EQ(errorOf(store.set("vx.b", "2")), "keychain: the keyring is locked");
-  EXPECT_EQ(errorOf(store.wipe()), "keychain: the keyring is locked");
+  {
+    SecureStore next(vaultDir(), keychain);
+    EXPECT_EQ(errorOf(next.loadKey()), "keychain: the keyring is locked");
+    EXPECT_EQ(errorOf(next.get("vx.a")), "keychain: the keyring is locked");
+    EXPECT_EQ(errorOf(next.set("vx.b", "2")), "keychain: the keyring is locked");
+    EXPECT_EQ(errorOf(next.wipe()), "keychain: the keyring is locked");
+  }
   keychain->failWith(std::nullopt);
   EXPECT_EQ(keychain->writeCount(), 1);
   EXPECT_TRUE(keychain->peek(vaultKeyItem()));
 
   (void)keychain->remove(vaultKeyItem());
   keychain->failWith("prompt dismissed");
-  EXPECT_EQ(errorOf(store.set("vx.b", "2")), "keychain: prompt dismissed");
+  SecureStore next(vaultDir(), keychain);
+  EXPECT_EQ(errorOf(next.set("vx.b", "2")), "keychain: prompt dismissed");
   EXPECT_EQ(keychain->writeCount(), 1);
+}
+
+// The keyring daemon restarting, locking or going away mid-test costs no write and no read.
+TEST_F(SecureStoreTest, TheKeyIsReadOnceAndHeldWhateverTheKeychainDoesLater) {
+  set("vx.a", "1");
+  ASSERT_TRUE(store.loadKey());
+  for (const char* outage : {"The session does not exist", "the keyring is locked"}) {
+    keychain->failWith(outage);
+    set("vx.a", outage);
+    EXPECT_EQ(get("vx.a"), outage);
+    set("vx.new", "typed meanwhile");
+    EXPECT_EQ(get("vx.new"), "typed meanwhile");
+    ASSERT_TRUE(store.remove("vx.new"));
+  }
+  keychain->failWith(std::nullopt);
+  EXPECT_EQ(keychain->writeCount(), 1);
+  SecureStore next(vaultDir(), keychain);
+  EXPECT_EQ(next.get("vx.a"), Json("the keyring is locked")) << "the next run reads them";
+}
+
+TEST_F(SecureStoreTest, AKeyThatCouldNotBeReadAtStartIsReadWhenTheKeychainRecovers) {
+  set("vx.a", "kept");
+  keychain->failWith("unavailable: no Secret Service");
+  SecureStore next(vaultDir(), keychain);
+  EXPECT_EQ(errorOf(next.loadKey()), "keychain: unavailable: no Secret Service");
+  EXPECT_EQ(errorOf(next.get("vx.a")), "keychain: unavailable: no Secret Service");
+  EXPECT_EQ(errorOf(next.set("vx.a", "lost?")), "keychain: unavailable: no Secret Service");
+  keychain->failWith(std::nullopt);
+  EXPECT_EQ(next.get("vx.a"), Json("kept"));
+  keychain->failWith("gone again");
+  EXPECT_TRUE(next.set("vx.a", "written without the keychain"));
+  EXPECT_EQ(keychain->writeCount(), 1);
+}
+
+TEST_F(SecureStoreTest, AStartWithoutAKeyCreatesItOnTheFirstWriteAndHoldsIt) {
+  ASSERT_TRUE(store.loadKey());
+  EXPECT_EQ(get("vx.a"), nullptr);
+  set("vx.a", "1");
+  EXPECT_EQ(keychain->writeCount(), 1);
+  keychain->failWith("gone");
+  EXPECT_EQ(get("vx.a"), "1");
+  // A wipe still has to reach the keychain; the key stays while it cannot.
+  EXPECT_EQ(errorOf(store.wipe()), "keychain: gone");
+  keychain->failWith(std::nullopt);
+  ASSERT_TRUE(store.wipe());
+  set("vx.b", "2");
+  EXPECT_EQ(keychain->writeCount(), 2) << "a fresh key after the wipe";
 }
 
 TEST_F(SecureStoreTest, APlaintextThatIsNotUtf8) {

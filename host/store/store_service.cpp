@@ -96,6 +96,13 @@ struct StoreService::Impl {
   }
 
   void work() {
+    // The key is read before the page's first command: a keychain that fails later (a restarted
+    // or locked keyring) then costs no write. Commands that arrive meanwhile wait their turn.
+    try {
+      (void)store.loadKey();
+    } catch (const std::exception&) {
+      // The first command that needs the key tries again and answers the failure.
+    }
     for (;;) {
       Task task;
       {

@@ -20,7 +20,8 @@ using StoreHandler = CommandResult (*)(SecureStore& store, const Json& args);
 const CommandFamily<StoreHandler>& storeCommands();
 
 // Runs the five store commands on one worker thread, strictly in arrival order, so a keychain
-// prompt never freezes the window and a set followed by a get is seen in that order.
+// prompt never freezes the window and a set followed by a get is seen in that order. The vault key
+// is read there first, before any command, and held from then on.
 class StoreService {
  public:
   StoreService(std::filesystem::path vaultDir, std::shared_ptr<platform::Keychain> keychain);

@@ -95,5 +95,24 @@ TEST_F(StoreServiceTest, ErrorsComeBackAsTexts) {
   EXPECT_FALSE(results[3]);
 }
 
+// The key is read when the service starts, before the page's first command: a keyring that goes
+// away afterwards (a daemon restart mid-test) costs no write.
+TEST_F(StoreServiceTest, TheKeyIsReadAtStartAndWritesNeverNeedTheKeychainAgain) {
+  {
+    StoreService first(tmp.path() / "vault", keychain);
+    first.run("store_set", {{"key", "vx.k"}, {"value", "a"}}, replies.next());
+    replies.waitFor(1);
+  }
+  StoreService service(tmp.path() / "vault", keychain);
+  service.run("store_keys", Json::object(), replies.next());
+  replies.waitFor(2);
+  keychain->failWith("The session does not exist");
+  service.run("store_set", {{"key", "vx.k"}, {"value", "b"}}, replies.next());
+  service.run("store_get", {{"key", "vx.k"}}, replies.next());
+  const auto results = replies.waitFor(4);
+  EXPECT_EQ(results[2], Json(nullptr));
+  EXPECT_EQ(results[3], Json("b"));
+}
+
 }  // namespace
 }  // namespace veridex::store
