@@ -139,21 +139,9 @@ function ReviewBody({
   onPublished(): void;
   onClose(): void;
 }) {
-  const { t, locale } = useI18n();
-  const deps = useAppDeps();
-  const member = useMember();
-  const runner = useActionRunner();
+  const { t } = useI18n();
   const blocked = isPublishBlocked(view);
   const paper = view.paper;
-
-  const publish = async () => {
-    if (blocked) return;
-    const res = await runner.run(() =>
-      deps.api.teacherAuthoring.publishPaper(member.schoolId, paper.id, paper.revision),
-    );
-    if (res?.ok) onPublished();
-  };
-  const web = useWebPage(deps.shell.openWeb);
   const summary = t("mobile.teacher.papers.sheet.summary", {
     level: levelLabel(paper.classLevel),
     count: paper.items.length,
@@ -165,6 +153,48 @@ function ReviewBody({
       <h2>{paper.title}</h2>
       <p data-testid="paper-review-summary">{summary}</p>
       <QuestionsOfPaper view={view} summary={summary} print={print} />
+      {paper.state === "published" ? (
+        // A published paper is read and printed here, never changed.
+        <div className="vx-cluster">
+          <button type="button" className="vx-button vx-button--secondary" onClick={onClose}>
+            {t("desktop.common.close")}
+          </button>
+        </div>
+      ) : (
+        <PublishArea view={view} blocked={blocked} onPublished={onPublished} onClose={onClose} />
+      )}
+    </>
+  );
+}
+
+function PublishArea({
+  view,
+  blocked,
+  onPublished,
+  onClose,
+}: {
+  view: PaperView;
+  blocked: boolean;
+  onPublished(): void;
+  onClose(): void;
+}) {
+  const { t, locale } = useI18n();
+  const deps = useAppDeps();
+  const member = useMember();
+  const runner = useActionRunner();
+  const paper = view.paper;
+
+  const publish = async () => {
+    if (blocked) return;
+    const res = await runner.run(() =>
+      deps.api.teacherAuthoring.publishPaper(member.schoolId, paper.id, paper.revision),
+    );
+    if (res?.ok) onPublished();
+  };
+  const web = useWebPage(deps.shell.openWeb);
+
+  return (
+    <>
       {view.issues.length === 0 ? (
         <p className="vx-notice vx-notice--success">{t("mobile.teacher.papers.sheet.noIssues")}</p>
       ) : (

@@ -101,6 +101,19 @@ describe("the papers screen", { timeout: 30000 }, () => {
     print.mockRestore();
   });
 
+  it("shows a published paper's questions for printing, and nothing that would change it", async () => {
+    const user = userEvent.setup();
+    await openPapers();
+    expect(screen.queryByTestId("paper-view-pap_11_dbms")).toBeNull();
+    await user.click(screen.getByTestId("paper-view-pap_11_ut1"));
+    const review = await screen.findByTestId("paper-review");
+    expect(await within(review).findByTestId("paper-review-questions")).toBeInTheDocument();
+    expect(within(review).getByTestId("paper-review-preview")).toBeEnabled();
+    expect(within(review).queryByTestId("paper-review-publish")).toBeNull();
+    await user.click(within(review).getByRole("button", { name: "Close" }));
+    expect(screen.queryByTestId("paper-review")).toBeNull();
+  });
+
   it("shows an error with Try again when a question of the paper cannot be read", async () => {
     const user = userEvent.setup();
     const demo = await openPapers();

@@ -156,6 +156,16 @@ function PaperList({
                 {t("desktop.teacher.papers.publish")}
               </button>
             ) : null}
+            {p.state === "published" ? (
+              <button
+                type="button"
+                className="vx-button vx-button--secondary"
+                data-testid={`paper-view-${p.id}`}
+                onClick={() => onReview(p.id)}
+              >
+                {t("desktop.teacher.papers.view")}
+              </button>
+            ) : null}
           </div>
         </li>
       ))}
