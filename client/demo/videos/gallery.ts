@@ -158,7 +158,6 @@ function applyVideo(item: DemoGalleryItem, video: VideoChoice): void {
       contentType: video.file.contentType,
       addressSeconds: 900,
       firstAddressSeconds: null,
-      inStorage: true,
     };
   } else {
     item.link = video.link;

@@ -14,8 +14,6 @@ import {
   type DemoVideos,
 } from "./state";
 
-// Where the demo's stored files would be served from; the name never resolves.
-export const DEMO_MEDIA_ORIGIN = "https://media.sahyadri-demo.invalid";
 const MAX_POSITION = 21600;
 
 function levelsOf(world: DemoWorld, member: DemoMembership): Set<number> {
@@ -67,18 +65,8 @@ function playbackOf(
     handed === 0 && item.file.firstAddressSeconds !== null
       ? item.file.firstAddressSeconds
       : item.file.addressSeconds;
-  if (item.file.inStorage) {
-    const signed = demoStorage(ctx.world).address(ctx.origin, item.file.objectKey, seconds);
-    return { kind: "file", ...signed, contentType: item.file.contentType };
-  }
-  const expires = ctx.world.now() + seconds * 1000;
-  const signature = ctx.world.newId("sig");
-  return {
-    kind: "file",
-    url: `${DEMO_MEDIA_ORIGIN}/${item.file.objectKey}?expires=${Math.floor(expires / 1000)}&sig=${signature}`,
-    expiresAt: ctx.world.iso(expires),
-    contentType: item.file.contentType,
-  };
+  const signed = demoStorage(ctx.world).address(ctx.origin, item.file.objectKey, seconds);
+  return { kind: "file", ...signed, contentType: item.file.contentType };
 }
 
 function thumbnailOf(ctx: RouteContext, item: DemoGalleryItem): GalleryItem["thumbnail"] {

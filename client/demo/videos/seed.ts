@@ -1,5 +1,7 @@
 import type { DemoWorld } from "../world/world";
-import { videosArea, type DemoGalleryItem, type DemoViewing } from "./state";
+import { demoStorage } from "../storage/storage";
+import { bytesOf, CSS_COLOURS_WEBM, LAB_TOUR_WEBM } from "./samples";
+import { videosArea, type DemoGalleryItem, type DemoStoredFile, type DemoViewing } from "./state";
 
 const DAY = 86400000;
 
@@ -17,15 +19,17 @@ type Seed = Omit<
   "revision" | "createdAt" | "updatedAt" | "publishedAt" | "subjectCode" | "link" | "file"
 > & {
   link?: DemoGalleryItem["link"];
-  file?: DemoGalleryItem["file"];
+  file?: ReturnType<typeof upload>;
   daysAgo: number;
 };
 
-const upload = (name: string, firstAddressSeconds: number | null = null) => ({
-  objectKey: `gallery/sch_demo/${name}.mp4`,
-  contentType: "video/mp4",
+// An uploaded video: its bytes go to the demo's storage, as a teacher's upload does.
+const upload = (name: string, bytes: string, firstAddressSeconds: number | null = null) => ({
+  objectKey: `gallery/sch_demo/${name}.webm`,
+  contentType: "video/webm",
   addressSeconds: 900,
   firstAddressSeconds,
+  bytes,
 });
 
 // The sample gallery: links of both providers (one Vimeo link unlisted with its hash), uploads
@@ -89,7 +93,7 @@ const SEEDS: Seed[] = [
     durationSeconds: 185,
     audienceClassroomIds: ["cls_11a"],
     source: "upload",
-    file: upload("labtour", 4),
+    file: upload("labtour", LAB_TOUR_WEBM, 4),
     visibility: "published",
     thumbnail: { dataUrl: THUMBNAILS.lab },
     createdByMembershipId: "mem_tch_1",
@@ -104,7 +108,7 @@ const SEEDS: Seed[] = [
     durationSeconds: 420,
     audienceClassroomIds: [],
     source: "upload",
-    file: upload("css-colours"),
+    file: upload("css-colours", CSS_COLOURS_WEBM),
     visibility: "published",
     thumbnail: null,
     createdByMembershipId: "mem_tch_1",
@@ -187,15 +191,24 @@ const SEEDS: Seed[] = [
   },
 ];
 
+function stored(
+  storage: ReturnType<typeof demoStorage>,
+  { bytes, ...file }: ReturnType<typeof upload>,
+): DemoStoredFile {
+  storage.put(file.objectKey, file.contentType, bytesOf(bytes));
+  return file;
+}
+
 /** The sample gallery and what the class has watched, once the videos' state exists. */
 export function seedVideoArea(world: DemoWorld): void {
   const now = world.now();
   const iso = (ms: number) => new Date(ms).toISOString();
-  const items: DemoGalleryItem[] = SEEDS.map(({ daysAgo, ...seed }) => ({
+  const storage = demoStorage(world);
+  const items: DemoGalleryItem[] = SEEDS.map(({ daysAgo, file, ...seed }) => ({
     ...seed,
     subjectCode: "IT",
     link: seed.link ?? null,
-    file: seed.file ?? null,
+    file: file ? stored(storage, file) : null,
     publishedAt: seed.visibility === "published" ? iso(now - daysAgo * DAY) : null,
     revision: 1,
     createdAt: iso(now - (daysAgo + 1) * DAY),

@@ -8,14 +8,13 @@ export type DemoVideoLink = {
   privacyHash: string | null;
 };
 
+// An uploaded video: its bytes are in the demo's storage, which signs its addresses.
 export interface DemoStoredFile {
   objectKey: string;
   contentType: string;
   // How long an address handed out for it lives; the first one may be made short on purpose.
   addressSeconds: number;
   firstAddressSeconds: number | null;
-  // A teacher's upload: the bytes are in the demo's storage, which signs its addresses.
-  inStorage?: boolean;
 }
 
 // One video of the school's gallery, as teachers curate it: a draft until published, shown to a

@@ -1,5 +1,6 @@
 import { DEMO_SCHOOL_ID } from "../index";
 import { deskSetUp, valueOf } from "../testing/desk";
+import { bytesOf, CSS_COLOURS_WEBM, LAB_TOUR_WEBM } from "./samples";
 
 const SCHOOL = DEMO_SCHOOL_ID;
 
@@ -38,7 +39,7 @@ describe("the demo video gallery", () => {
       embedUrl: "https://player.vimeo.com/video/790215536?h=3f9a1c27be",
     });
     const first = valueOf(await desk.gallery.get(SCHOOL, "vid_xi_labtour")).playback;
-    expect(first).toMatchObject({ kind: "file", contentType: "video/mp4" });
+    expect(first).toMatchObject({ kind: "file", contentType: "video/webm" });
     expect(first?.kind === "file" && Date.parse(first.expiresAt) - now).toBe(4000);
     now += 1000;
     const second = valueOf(await desk.gallery.get(SCHOOL, "vid_xi_labtour")).playback;
@@ -46,6 +47,21 @@ describe("the demo video gallery", () => {
     expect(second?.kind === "file" && first?.kind === "file" && second.url !== first.url).toBe(
       true,
     );
+  });
+
+  it.each([
+    ["vid_xi_labtour", LAB_TOUR_WEBM],
+    ["vid_xi_css", CSS_COLOURS_WEBM],
+  ])("serves the bytes of the upload %s at its address, as a playable WebM", async (id, bytes) => {
+    const desk = await asStudent();
+    const playback = valueOf(await desk.gallery.get(SCHOOL, id)).playback;
+    if (playback?.kind !== "file") throw new Error("not a file");
+    const response = await desk.ws.fetch(playback.url);
+    expect([response.status, response.headers.get("Content-Type")]).toEqual([200, "video/webm"]);
+    const served = new Uint8Array(await response.arrayBuffer());
+    expect(served).toEqual(bytesOf(bytes));
+    // The EBML header every WebM file starts with.
+    expect([...served.slice(0, 4)]).toEqual([0x1a, 0x45, 0xdf, 0xa3]);
   });
 
   it.each<[string, string, number, boolean, number, boolean]>([

@@ -4,6 +4,7 @@ import { createUploader } from "../../core/service/uploader";
 import { ok } from "../../core/result";
 import { DEMO_SCHOOL_ID } from "../../demo/index";
 import { demoStorage } from "../../demo/storage/storage";
+import { videosArea } from "../../demo/videos/state";
 import { deskSetUp, valueOf } from "../../demo/testing/desk";
 import {
   checkFile,
@@ -124,10 +125,17 @@ async function teacherDesk() {
     isActive: () => true,
     now: () => now,
   };
+  // What this test stored: the sample gallery's own uploads are in storage from the start.
+  videosArea(desk.ws.world);
+  const seeded = new Set(
+    demoStorage(desk.ws.world)
+      .files()
+      .map((f) => f.key),
+  );
   const stored = () =>
     demoStorage(desk.ws.world)
       .files()
-      .filter((f) => f.key.startsWith(`gallery/${DEMO_SCHOOL_ID}/`));
+      .filter((f) => f.key.startsWith(`gallery/${DEMO_SCHOOL_ID}/`) && !seeded.has(f.key));
   return { desk, deps, calls, stored, later: (ms: number) => (now += ms) };
 }
 
