@@ -55,6 +55,20 @@ async function settle(monitor?: LabMonitor) {
 const kinds = (events: readonly { kind: string }[]) => events.map((event) => event.kind);
 
 describe("lab monitor", () => {
+  it("tells while its notes wait for a service it cannot reach, and stops once they go out", async () => {
+    const lab = labService();
+    lab.service.failNext({ status: 503, code: "SERVICE_UNAVAILABLE" }, 1);
+    const { monitor, outbox } = setup({ lab });
+    await monitor.enter("sch_1", "att_1");
+    await settle(monitor);
+    expect(monitor.snapshot().unreachable).toBe(true);
+    await vi.advanceTimersByTimeAsync(2000);
+    await outbox.flush();
+    await settle(monitor);
+    expect(monitor.snapshot().unreachable).toBe(false);
+    expect(kinds(lab.service.received())).toEqual(["entered"]);
+  });
+
   it("goes full screen on entering, notes leaving it once per warning, and counts the exits", async () => {
     const { window, monitor, service } = setup();
     expect(await monitor.enter("sch_1", "att_1")).toEqual({ ok: true, value: undefined });

@@ -32,6 +32,8 @@ export interface LabMonitorState {
   exits: number;
   /** The last event could not be kept on this device (device log or outbox). */
   storageFailed: boolean;
+  /** Events wait on this computer because the school's service cannot be reached. */
+  unreachable?: boolean;
 }
 
 export interface LabMonitorDeps {
@@ -39,7 +41,8 @@ export interface LabMonitorDeps {
   store: LabStore;
   now: () => number;
   newId: () => string;
-  outbox: Pick<LabEventOutbox, "add" | "flush"> & Partial<Pick<LabEventOutbox, "setMember">>;
+  outbox: Pick<LabEventOutbox, "add" | "flush"> &
+    Partial<Pick<LabEventOutbox, "setMember" | "subscribe">>;
   storeTimeoutMs?: number;
 }
 
@@ -69,6 +72,7 @@ const idle: LabMonitorState = { active: false, warning: false, exits: 0, storage
 export class LabMonitor {
   private run: Run | null = null;
   private stopWatching: (() => void) | null = null;
+  private stopFollowing: (() => void) | null = null;
   private state: LabMonitorState = idle;
   private readonly listeners = new Set<(state: LabMonitorState) => void>();
   private readonly writes = createLock();
@@ -131,6 +135,11 @@ export class LabMonitor {
     void this.record(run, "entered");
     this.stopWatching = this.deps.window.onChange((change) => void this.onChange(run, change));
     this.publish({ active: true, warning: false, exits: exitsIn(run.log) });
+    this.stopFollowing =
+      this.deps.outbox.subscribe?.((unreachable) => {
+        if (this.isCurrent(run) && this.state.unreachable !== unreachable)
+          this.publish({ unreachable });
+      }) ?? null;
     return ok(undefined);
   }
 
@@ -175,6 +184,8 @@ export class LabMonitor {
   private endWatching() {
     this.stopWatching?.();
     this.stopWatching = null;
+    this.stopFollowing?.();
+    this.stopFollowing = null;
   }
 
   private async onChange(run: Run, change: WindowChange) {

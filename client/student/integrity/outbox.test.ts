@@ -202,6 +202,38 @@ describe("lab-event outbox", () => {
     expect(record?.items.at(-1)?.event.id).toBe(entry(1001).event.id);
   });
 
+  it("keeps a note through outages for two weeks, not for ever, and no less with the clock set back", async () => {
+    const { outbox, service, store } = outboxOver();
+    const at = (n: number, ms: number) => ({
+      ...entry(n),
+      event: { ...entry(n).event, at: new Date(start + ms).toISOString() },
+    });
+    await outbox.add([at(1, 0), at(2, 3 * 24 * 3600000)]);
+    service.failNext("network", 1000);
+    await outbox.deliver();
+    vi.setSystemTime(start + 14 * 24 * 3600000 + 2);
+    await outbox.deliver({ now: true });
+    expect((await stored(store))?.items.map((e) => e.event.id)).toEqual(ids(2));
+    // Set back, the clock makes no note older.
+    vi.setSystemTime(start);
+    await outbox.add([at(3, -1)]);
+    expect((await stored(store))?.items).toHaveLength(2);
+  });
+
+  it("says while events wait because the service cannot be reached, until a batch goes through", async () => {
+    const { outbox, service } = outboxOver();
+    const seen: boolean[] = [];
+    outbox.subscribe((unreachable) => seen.push(unreachable));
+    await outbox.add([entry(1)]);
+    service.failNext({ status: 503, code: "SERVICE_UNAVAILABLE" }, 2);
+    await outbox.deliver();
+    await outbox.deliver({ now: true });
+    expect(seen).toEqual([false, true]);
+    await outbox.deliver({ now: true });
+    expect(seen).toEqual([false, true, false]);
+    expect(service.received().map((e) => e.clientEventId)).toEqual(ids(1));
+  });
+
   it("keeps both of two changes made at once over a slow store", async () => {
     const store = slowStore();
     const { outbox } = outboxOver({ store });

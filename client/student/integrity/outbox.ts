@@ -62,6 +62,11 @@ export interface LabEventOutbox {
    * their own membership signs in again; entries recorded without one go with any.
    */
   setMember(membershipId: string | null): void;
+  /**
+   * Follows whether events are being kept because the service could not be reached (no answer,
+   * busy or at fault), until a batch goes through or nothing waits; returns an unsubscribe.
+   */
+  subscribe(listener: (unreachable: boolean) => void): () => void;
 }
 
 export const LAB_OUTBOX_STORE_FAILED = "LAB_OUTBOX_STORE_FAILED";
@@ -69,6 +74,9 @@ export const batchLimit = 50;
 export const firstBackoffMs = 2000;
 export const maxBackoffMs = 300000;
 const setAsideLimit = 100;
+// Kept through any run of outages, but not for ever: a note older than this, on this computer's
+// clock, is no use to the school any more. A clock set back keeps notes longer, never shorter.
+export const maxEventAgeMs = 14 * 24 * 3600000;
 
 interface OutboxRecord {
   items: LabEntry[];
@@ -168,11 +176,32 @@ function classify(result: Result<unknown>): Outcome {
   return "refused";
 }
 
+function tooOld(entry: LabEntry, now: number): boolean {
+  const at = Date.parse(entry.event.at);
+  return Number.isFinite(at) && now - at > maxEventAgeMs;
+}
+
 export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
   const calls = storeCalls(deps.store, deps.storeTimeoutMs, deps.storeAttempts);
   const lock = createLock();
   let member: string | null = null;
   let running: Promise<LabFlushReport> | null = null;
+  let unreachable = false;
+  const listeners = new Set<(unreachable: boolean) => void>();
+  const setUnreachable = (value: boolean) => {
+    if (unreachable === value) return;
+    unreachable = value;
+    for (const l of [...listeners]) l(value);
+  };
+
+  // Bounded by age as well as by count (the last 500).
+  function bounded(items: LabEntry[]): LabEntry[] {
+    const now = deps.now();
+    return keepLast(
+      items.filter((entry) => !tooOld(entry, now)),
+      outboxLimit,
+    );
+  }
 
   async function load(): Promise<Loaded | null> {
     const read = await calls.read(labOutboxKey);
@@ -224,11 +253,17 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     return lock.run(async () => {
       const loaded = await load();
       if (!loaded) return "store_failed";
+      const items = bounded(loaded.record.items);
+      if (items.length !== loaded.record.items.length) {
+        loaded.record = { ...loaded.record, items };
+        loaded.changed = true;
+      }
       // Ids given while reading must be stored before they travel, or a retry would send the
       // same event under another id.
       if (loaded.changed && !(await save(loaded, loaded.record))) return "store_failed";
       const { record } = loaded;
       const first = record.items.find(deliverable);
+      if (!first) setUnreachable(false);
       if (!first || (!now && backingOff(record))) return null;
       return record.items.filter(sameBatch(first)).slice(0, batchLimit);
     });
@@ -286,6 +321,7 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
       }
       const settled = await settle(batch, outcome);
       if (settled === "store_failed") return { ...report, storeFailed: true };
+      setUnreachable(settled === "waiting");
       if (settled === "waiting") return report;
       if (settled === "removed") report.delivered += batch.length;
       else report.dropped += batch.length;
@@ -317,7 +353,7 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
           if (read && !held.has(read.entry.event.id)) items.push(read.entry);
           else if (!read) aside.push(input);
         }
-        const record = { ...loaded.record, items: keepLast(items, outboxLimit) };
+        const record = { ...loaded.record, items: bounded(items) };
         if (!(await save({ ...loaded, aside }, record))) throw new Error(LAB_OUTBOX_STORE_FAILED);
       });
     },
@@ -337,6 +373,11 @@ export function createLabEventOutbox(deps: LabEventOutboxDeps): LabEventOutbox {
     deliver,
     setMember(membershipId) {
       member = membershipId;
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      listener(unreachable);
+      return () => listeners.delete(listener);
     },
   };
 }

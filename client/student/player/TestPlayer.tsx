@@ -10,7 +10,6 @@ import type { AttemptSession } from "../attempt/session";
 import type { SessionSnapshot } from "../attempt/snapshot";
 import { sectionSummary } from "../../shared/model/answers";
 import type { Answer } from "../../shared/model/types";
-import type { SaveStatus } from "../sync/queue";
 import { ConflictPanel } from "./ConflictPanel";
 import { NotKeptNotice } from "./NotKeptNotice";
 import type { LabMonitorState, PlayerDeps, PlayerLabMonitor } from "./deps";
@@ -21,6 +20,7 @@ import { QuestionNavigator, SectionTabs, navState } from "./navigation";
 import { PlayerClock, createCountdown, useTimeUp } from "./PlayerClock";
 import { QuestionView } from "./QuestionView";
 import { RehearsalPanel, useRehearsal } from "./rehearsal";
+import { playerStatus } from "./saveStatus";
 import {
   mergeFlags,
   readReviewFlags,
@@ -350,8 +350,7 @@ export function TestPlayer(props: TestPlayerProps) {
   );
   const sections = useMemo(() => sectionSummary(items, snap.answers), [items, snap.answers]);
 
-  let status: SaveStatus = !online && snap.status === "unsaved" ? "offline" : snap.status;
-  if (status === "saved" && snap.rejected.length > 0) status = "unsaved";
+  const status = playerStatus(snap, online);
   const statusText =
     status === "saved" && savedAt !== null
       ? t("desktop.exam.status.savedAt", { time: formatTime(savedAt) })
@@ -380,6 +379,11 @@ export function TestPlayer(props: TestPlayerProps) {
       {lab.active && lab.storageFailed ? (
         <p className="vx-notice vx-notice--warning" role="status" data-testid="lab-storage-failed">
           {t("desktop.lab.storageFailed")}
+        </p>
+      ) : null}
+      {lab.active && lab.unreachable ? (
+        <p className="vx-notice vx-notice--info" role="status" data-testid="lab-events-waiting">
+          {t("desktop.lab.eventsWaiting")}
         </p>
       ) : null}
       {labFailed ? (
