@@ -48,6 +48,41 @@ wb.save(sys.argv[1])
   return path;
 }
 
+// A workbook as teachers share one: a "Read me" sheet first, two unit sheets (this year's and
+// last year's), a hidden sheet of answers, and an answer the spreadsheet turned into a date.
+function writeSharedWorkbook(path) {
+  const python = existsSync("/usr/bin/python3")
+    ? "/usr/bin/python3"
+    : "python3";
+  const script = `
+import sys, datetime
+from openpyxl import Workbook
+head = ["Sr No", "Chapter", "Question Type", "Question", "Answer", "Rights"]
+wb = Workbook()
+readme = wb.active
+readme.title = "Read me"
+readme.append(["How to fill this workbook"])
+readme.append(["One question a row on a unit sheet. The answers sheet is for teachers only."])
+unit = wb.create_sheet("Unit 4")
+unit.append(head)
+unit.append(["U1", "xi-c4-cyber-law", "true or false", "A phishing mail pretends to come from your bank.", "true", "school"])
+unit.append(["U2", "xi-c4-cyber-law", "fill in the blank", "A nibble is ____ of a byte.", datetime.date(2026, 1, 2), "school"])
+unit["E3"].number_format = "d-mmm"
+unit.append(["U3", "xi-c4-cyber-law", "true or false", "An OTP may be shared with a bank caller.", "false", "school"])
+old = wb.create_sheet("Unit 4 (old)")
+old.append(head)
+old.append(["O1", "xi-c4-cyber-law", "true or false", "Last year: a firewall filters network traffic.", "true", "school"])
+old.append(["O2", "xi-c4-cyber-law", "true or false", "Last year: spam is always harmless.", "false", "school"])
+answers = wb.create_sheet("Answers")
+answers.append(["Sr No", "Answer"])
+answers.append(["U1", "true"])
+answers.sheet_state = "hidden"
+wb.save(sys.argv[1])
+`;
+  execFileSync(python, ["-c", script, path]);
+  return path;
+}
+
 let site;
 let browser;
 let app;
@@ -121,6 +156,47 @@ describe("question imports of real spreadsheets in Chromium", () => {
         "The file has too many rows. Split it into smaller imports.",
       );
       assert.equal(await page.getByText(/You are offline/).count(), 0);
+    },
+  );
+
+  test(
+    "a shared workbook: only the shown question sheets are offered, the teacher reads one, and a date in an answer is flagged",
+    { timeout: 300000 },
+    async () => {
+      const { page } = app;
+      if (!(await byTestId(page, "sidebar").isVisible()))
+        await choosePersona(page, "teacher");
+      await upload(
+        page,
+        writeSharedWorkbook(join(dir, "Cyber law, shared.xlsx")),
+      );
+      await heading(page, "Import: Uploaded, confirm columns");
+      const sheets = page.getByRole("group", { name: "Sheets to read" });
+      assert.deepEqual(await sheets.locator("label").allInnerTexts(), [
+        "Unit 4: 3 rows",
+        "Unit 4 (old): 2 rows",
+      ]);
+      assert.equal(await byTestId(page, "mapping-Read me").count(), 0);
+      assert.equal(await byTestId(page, "mapping-Answers").count(), 0);
+      await accessibleInBoth(page, "import-sheets", "the choice of sheets");
+
+      await sheets.getByLabel("Unit 4 (old): 2 rows").uncheck();
+      assert.equal(await byTestId(page, "mapping-Unit 4 (old)").count(), 0);
+      await byTestId(page, "save-mapping").click();
+      await byTestId(page, "import-notice")
+        .getByText("Column matching saved. Run the dry run next.")
+        .waitFor({ timeout: 60000 });
+      await byTestId(page, "dry-run").click();
+      await heading(page, "Import: Dry run ready");
+      const rows = byTestId(page, "import-rows").locator("li");
+      assert.equal(await rows.count(), 3);
+      const dated = rows.filter({ hasText: "A nibble is ____ of a byte." });
+      assert.match(
+        await dated.innerText(),
+        /Correct answer: A value is not in the allowed list\./,
+      );
+      assert.match(await dated.innerText(), /Needs fixes/);
+      assert.equal(await rows.filter({ hasText: "Last year" }).count(), 0);
     },
   );
 });

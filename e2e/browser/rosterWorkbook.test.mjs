@@ -20,7 +20,9 @@ let files;
 // The register as a spreadsheet library writes it, and the CSV a spreadsheet saves from it.
 before(() => {
   const dir = mkdtempSync(join(tmpdir(), "vx-register-"));
-  const python = existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const python = existsSync("/usr/bin/python3")
+    ? "/usr/bin/python3"
+    : "python3";
   const xlsx = join(dir, "register.xlsx");
   const csv = join(dir, "register.csv");
   execFileSync(python, [join(here, "make_roster_workbook.py"), xlsx, csv]);
@@ -68,7 +70,9 @@ describe("a register kept in a spreadsheet, in Chromium", () => {
         )
         .waitFor({ timeout: 30000 });
       assert.equal(await byTestId(page, "import-sheets").count(), 0);
-      const box = (await byTestId(page, "import-rows").inputValue()).split("\n");
+      const box = (await byTestId(page, "import-rows").inputValue()).split(
+        "\n",
+      );
       assert.equal(box.length, 502);
       assert.equal(
         box[0],
