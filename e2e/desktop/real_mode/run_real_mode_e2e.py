@@ -37,6 +37,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 from run_desktop_e2e import CaseFailed, Driver, check, private_environment, stop_group, wait_until  # noqa: E402
 from standins import IdentityProvider, ServiceFront, server_context  # noqa: E402
 import file_road  # noqa: E402
+import keyring  # noqa: E402
 from test_ca import make_test_pki  # noqa: E402
 
 CASE_DEADLINE_S = 160
@@ -587,9 +588,11 @@ CASES = {
     "session_ended_elsewhere_signs_out": case_session_ended_elsewhere_signs_out,
     "class_test_survives_outage_and_kill": case_class_test_survives_outage_and_kill,
     **file_road.CASES,
+    **keyring.CASES,
 }
-LONG_CASES = {"class_test_survives_outage_and_kill", "file_road_gallery_screen_uploads_large_video"}
-WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill"}
+LONG_CASES = {"class_test_survives_outage_and_kill", "file_road_gallery_screen_uploads_large_video",
+              *keyring.CASES}
+WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill", *keyring.CASES}
 
 
 def run_case(options, home):
@@ -609,6 +612,7 @@ def run_case(options, home):
         "save_dir": save_dir,
         "print_dir": print_dir,
         "sign_in": sign_in,
+        "harness": sys.modules[__name__],
     }
     pki = os.path.join(home, "pki")
     os.mkdir(pki, 0o700)
@@ -621,6 +625,10 @@ def run_case(options, home):
     jwt = session_jwt(session_id)
     started = []
     try:
+        if options.case in keyring.CASES:
+            # Before anything starts with env: the app's keyring is the case's own.
+            ctx["keyring"] = keyring.PrivateKeyring(env, home)
+            started.append(ctx["keyring"].stop)
         ctx["persona"] = file_road.PERSONAS.get(options.case, "student")
         demo, demo_port = start_demo_server(options.demo_server, jwt, env,
                                             f"https://localhost:{options.service_port}", ctx["persona"])
