@@ -36,8 +36,8 @@ export function ownAttempt(
 
 /** Whether the attempt's class test is sat as a board rehearsal. */
 export function isRehearsal(world: DemoWorld, attempt: AttemptRecord): boolean {
-  if (attempt.purpose !== "assignment" || attempt.assignmentId === null) return false;
-  return entryOf(assignmentsOf(world), attempt.assignmentId)?.record.boardRehearsal === true;
+  const id = attempt.purpose === "assignment" ? attempt.assignmentId : null;
+  return id != null && entryOf(assignmentsOf(world), id)?.record.boardRehearsal === true;
 }
 
 export function previewEndsAt(attempt: AttemptRecord): number {
