@@ -4,7 +4,7 @@ saves from it. Needs Debian's python3-openpyxl:
 
 The workbook: a hidden first sheet of lookups (the class names a drop-down reads), then the
 register: a title merged across the columns, the headings below it, and 500 students whose
-birth dates are date cells shown as d-mmm-yy. The CSV holds what the register's cells show, as
+birth dates are date cells shown as d-mmm-yy; last, a short sheet of students who left. The CSV holds what the register's cells show, as
 a spreadsheet's "Save as CSV" writes them: the title line, the headings and dates like 1-Oct-09.
 """
 
@@ -18,6 +18,8 @@ TITLE = "Sahyadri Junior College, Pune: Class XI-E register 2026-27"
 HEADINGS = ["Roll No.", "Student name", "Date of birth"]
 LOOKUPS = ["XI-A", "XI-B", "XI-C", "XI-D", "XI-E"]
 COUNT = 500
+LEFT = [(7, "Riya Pawar", date(2009, 11, 3)), (18, "Om Kale", date(2010, 2, 14)),
+        (42, "सई मोरे", date(2010, 6, 30))]
 
 
 def students():
@@ -53,6 +55,11 @@ def main(xlsx_path, csv_path):
     for roll, name, born in students():
         register.append([roll, name, born])
         register.cell(row=register.max_row, column=3).number_format = "d-mmm-yy"
+    left = book.create_sheet("Left in June")
+    left.append(HEADINGS)
+    for roll, name, born in LEFT:
+        left.append([roll, name, born])
+        left.cell(row=left.max_row, column=3).number_format = "d-mmm-yy"
     book.active = 1
     book.save(xlsx_path)
 

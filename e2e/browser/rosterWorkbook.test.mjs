@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import {
+  accessibleInBoth,
   appPerFile,
   assertAccessible,
   byTestId,
@@ -62,14 +63,32 @@ describe("a register kept in a spreadsheet, in Chromium", () => {
         .click();
       await byTestId(page, "roster-import").waitFor();
 
-      // The workbook: its hidden first sheet is never read, and it has no other shown sheet.
+      // The workbook: its hidden first sheet is never read; the register, the first shown sheet,
+      // fills the box, and the office may choose the other shown sheet instead.
       await byTestId(page, "import-file").setInputFiles(files.xlsx);
       await byTestId(page, "import-file-read")
         .getByText(
           'Rows from the sheet XI-E register of register.xlsx are in the box. Check them, then select "Check rows".',
         )
         .waitFor({ timeout: 30000 });
-      assert.equal(await byTestId(page, "import-sheets").count(), 0);
+      const sheets = page.getByRole("group", {
+        name: "Sheet to read (hidden sheets are left out)",
+      });
+      assert.deepEqual(await sheets.locator("label").allInnerTexts(), [
+        "XI-E register: 500 rows",
+        "Left in June: 3 rows",
+      ]);
+      assert.ok(await sheets.getByLabel("XI-E register: 500 rows").isChecked());
+      await accessibleInBoth(
+        page,
+        "import-sheets",
+        "the roster import's choice of sheets",
+      );
+      await sheets.getByLabel("Left in June: 3 rows").check();
+      await byTestId(page, "import-read")
+        .getByText("3 rows will be checked. The heading line was skipped.")
+        .waitFor();
+      await sheets.getByLabel("XI-E register: 500 rows").check();
       const box = (await byTestId(page, "import-rows").inputValue()).split(
         "\n",
       );

@@ -91,17 +91,17 @@ describe("a roster workbook", () => {
     });
     const options = within(sheets).getAllByRole("radio");
     expect(options.map((radio) => radio.closest("label")?.textContent)).toEqual([
-      "Register: 4 rows",
-      "Left in June: 2 rows",
+      "Register: 2 rows",
+      "Left in June: 1 row",
     ]);
     expect(options[0]).toBeChecked();
-    fireEvent.click(within(sheets).getByLabelText("Left in June: 2 rows"));
+    fireEvent.click(within(sheets).getByLabelText("Left in June: 1 row"));
     expect(options[1]).toBeChecked();
     expect(screen.getByTestId("import-rows")).toHaveValue("Roll\tName\n9\tRiya Pawar");
     expect(screen.getByTestId("import-read")).toHaveTextContent(
       "1 row will be checked. The heading line was skipped.",
     );
-    fireEvent.click(within(sheets).getByLabelText("Register: 4 rows"));
+    fireEvent.click(within(sheets).getByLabelText("Register: 2 rows"));
     expect(screen.getByTestId("import-read")).toHaveTextContent("2 rows will be checked.");
   });
 

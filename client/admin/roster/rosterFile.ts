@@ -4,6 +4,7 @@
 import Papa from "papaparse";
 import { decodeUtf8 } from "../../core/utf8";
 import { cellText, readWorkbook, sheetsToRead } from "../../shared/workbook";
+import { readPastedRoster } from "./rosterPaste";
 
 export const MAX_ROSTER_BYTES = 10 * 1024 * 1024;
 
@@ -12,6 +13,7 @@ export type RosterFileProblem = "empty" | "unsupported" | "too_large" | "unreada
 /** A sheet of a workbook the office can read rows from, as the text the box would hold. */
 export interface RosterSheet {
   name: string;
+  /** The rows the text would send. */
   rows: number;
   text: string;
 }
@@ -58,11 +60,11 @@ async function workbookSheets(
 ): Promise<{ sheets: RosterSheet[]; all: number } | null> {
   try {
     const all = await readWorkbook(new Uint8Array(bytes));
-    const sheets = sheetsToRead(all).map((s) => ({
-      name: s.sheet,
-      rows: s.rows,
-      text: sheetText(s.data),
-    }));
+    // Counted as the box would send them, so a register of 500 under a title reads 500.
+    const sheets = sheetsToRead(all).map((s) => {
+      const text = sheetText(s.data);
+      return { name: s.sheet, rows: readPastedRoster(text).rows.length, text };
+    });
     return { sheets, all: all.length };
   } catch {
     return null;
