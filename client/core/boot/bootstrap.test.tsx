@@ -23,6 +23,15 @@ afterEach(() => {
   root.appStart.mockClear();
 });
 
+const SERVICE = {
+  apiBaseUrl: "https://api.veridex.example",
+  publishableKey: "pk_test_x",
+  clerkFrontendApi: "https://clerk.veridex.example",
+  version: "1.0.0",
+  platform: "linux",
+};
+const NO_SERVICE = { ...SERVICE, apiBaseUrl: null, publishableKey: null, clerkFrontendApi: null };
+
 function page() {
   const element = document.createElement("div");
   element.id = "root";
@@ -49,14 +58,46 @@ describe("the container started with the script", () => {
 });
 
 describe("bootstrap", () => {
-  it("inside the host fetches the roles' parts and the app root with the script, and shows the app", async () => {
-    window.veridexHost = { invoke: async () => null, listen: () => () => undefined };
+  it.each([
+    ["that carries a service", SERVICE],
+    ["that does not answer as expected", null],
+  ])(
+    "inside a host %s fetches the roles' parts and the app root at once, and shows the app",
+    async (_label, config) => {
+      window.veridexHost = { invoke: async () => config, listen: () => () => undefined };
+      page();
+      const loadParts = vi.fn(async () => EMPTY_PARTS);
+      bootstrap(loadParts);
+      await waitFor(() => expect(loadParts).toHaveBeenCalledTimes(1));
+      expect(await screen.findByText("application")).toBeInTheDocument();
+      expect(root.appStart).toHaveBeenCalledWith(EMPTY_PARTS, undefined);
+    },
+  );
+
+  it("inside a host without a service shows the demo's welcome first, as the page was built, then the rest over its store", async () => {
+    const invoke = vi.fn(async () => NO_SERVICE);
+    window.veridexHost = { invoke, listen: () => () => undefined };
     page();
+    document.body.insertAdjacentHTML("beforeend", await welcomeTemplates());
+    // The early script shows the built copy once the host has answered.
+    expect(showEarlyWelcome()).toBe(false);
+    await waitFor(() => expect(document.querySelector("[data-early-welcome]")).not.toBeNull());
+    const built = screen.getByTestId("demo-persona-student");
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     const loadParts = vi.fn(async () => EMPTY_PARTS);
     bootstrap(loadParts);
-    expect(loadParts).toHaveBeenCalledTimes(1);
-    expect(await screen.findByText("application")).toBeInTheDocument();
-    expect(root.appStart).toHaveBeenCalledWith(EMPTY_PARTS, undefined);
+    await waitFor(() => expect(document.querySelector("[data-early-welcome]")).toBeNull());
+    expect(screen.getByTestId("demo-persona-student")).toBe(built);
+    expect(built).toBeEnabled();
+    expect(warn).not.toHaveBeenCalled();
+    warn.mockRestore();
+    // One question to the host serves the early script and the entry.
+    expect(invoke).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(root.appStart).toHaveBeenCalledTimes(1));
+    expect(root.appStart).toHaveBeenCalledWith(
+      EMPTY_PARTS,
+      expect.objectContaining({ get: expect.any(Function) }),
+    );
   });
 
   it("outside the host shows the demo's welcome first, then fetches the rest over its store", async () => {

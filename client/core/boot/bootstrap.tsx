@@ -1,3 +1,4 @@
+import type { ReactElement } from "react";
 import { createRoot, hydrateRoot } from "react-dom/client";
 import { browserPlatform } from "../frame/platform";
 import { applyTitlebarRule } from "../frame/titlebar";
@@ -12,6 +13,7 @@ import type { AppParts } from "./appParts";
 import type { AppStart } from "./appRoot";
 import { DemoStart } from "./DemoStart";
 import { handOverEarlyWelcome } from "./earlyWelcome";
+import { runsDemo } from "./hostStart";
 import { RenderRoot } from "./RenderRoot";
 
 /**
@@ -29,7 +31,8 @@ export function startedEarly(create: () => Promise<AppDeps>): () => Promise<AppD
   };
 }
 
-// Inside the host the checks decide the first screen; the container is started with the script.
+// Inside a host that carries a service the checks decide the first screen; the container is
+// started as soon as that is known.
 function hostRoot(load: () => Promise<AppStart>) {
   let app: AppStart | null = null;
   const create = startedEarly(async () => {
@@ -67,27 +70,29 @@ export function bootstrap(loadParts: () => Promise<AppParts>, doc: Document = do
     Promise.all([import("./appRoot"), loadParts()]).then(([module, parts]) =>
       module.appStart(parts, demoStore),
     );
-  // Inside the host the container is on its way from here.
-  const hostView = insideHost ? hostRoot(load) : null;
-  const render = () => {
-    if (hostView) {
-      createRoot(element).render(hostView);
+  // A host without a service runs a demo made at this start, as a browser does: its checks
+  // could only end on the welcome, so the welcome comes first there too.
+  const hostView = runsDemo().then((demo) => (demo ? null : hostRoot(load)));
+  const render = (view: ReactElement | null) => {
+    if (view) {
+      createRoot(element).render(view);
       return;
     }
     // The demo's welcome may already be on the page as it was built: the app takes its elements
     // over rather than drawing them again.
     const early = handOverEarlyWelcome();
-    const view = <DemoStart load={load} early={early} />;
-    if (early) hydrateRoot(element, view, { onRecoverableError: redrawn });
-    else createRoot(element).render(view);
+    const demo = <DemoStart load={load} early={early} />;
+    if (early) hydrateRoot(element, demo, { onRecoverableError: redrawn });
+    else createRoot(element).render(demo);
   };
   // Every text waits for the catalogue of the language last in force (fetching since the entry
   // began); without it, English; without that, the screens still work and show their keys.
   const hint = readLanguageHint();
-  void loadCatalog(hint)
+  const catalog = loadCatalog(hint)
     .catch(() => loadCatalog("en"))
-    .catch(() => undefined)
-    .then(render)
+    .catch(() => undefined);
+  void Promise.all([catalog, hostView])
+    .then(([, view]) => render(view))
     .then(() => {
       // Every language falls back to English, text by text; it follows once the screen is up.
       if (hint !== "en") setTimeout(() => loadCatalog("en").catch(() => undefined), 1000);

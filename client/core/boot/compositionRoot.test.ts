@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { HostBinding, HostConfig } from "../host";
 import { createCompositionRoot, type CompositionEnvironment } from "./compositionRoot";
 import { createMemoryWindow, noDeepLinks } from "./windows";
+import { createDemoStore } from "../store/demoStore";
 
 const DEMO_CONFIG: HostConfig = {
   apiBaseUrl: null,
@@ -88,6 +89,21 @@ describe("composition root", () => {
       "demo mode",
     );
     expect(host.openWeb).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["outside the host", false],
+    ["inside a host without a service", true],
+  ])("%s the demo keeps the store its welcome wrote to", async (_label, inside) => {
+    const welcomeStore = createDemoStore();
+    await welcomeStore.set("vx.locale", "mr");
+    const host = binding(async () => DEMO_CONFIG);
+    const deps = await createCompositionRoot(
+      environment(inside, host),
+      undefined,
+      welcomeStore,
+    ).create();
+    expect(await deps.store.get("vx.locale")).toBe("mr");
   });
 
   it("a host configuration that cannot be read fails the start", async () => {

@@ -38,6 +38,7 @@ import { createPageVideos, desktopVideos } from "./videos";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
 import { DEMO_APP } from "./demoApp";
 import { loadDemoModule } from "./demoModule";
+import { carriesNoService } from "./hostStart";
 
 export interface CompositionRoot {
   create(): Promise<AppDeps>;
@@ -78,7 +79,7 @@ function hasService(config: HostConfig): config is HostConfig & {
   apiBaseUrl: string;
   clerkFrontendApi: string;
 } {
-  return Boolean(config.apiBaseUrl) && Boolean(config.clerkFrontendApi);
+  return !carriesNoService(config);
 }
 
 /**
@@ -255,6 +256,7 @@ export function createCompositionRoot(
           { platform: host.platform, version: host.version },
           device,
           binding,
+          demoStore,
         );
       }
       return createRealContainer(env, binding, shell, host, device);

@@ -11,6 +11,20 @@ function builtPage() {
     <template id="vx-welcome-mr"><main><button data-testid="first">पहिले</button></main></template>`;
 }
 
+const SERVICE = {
+  apiBaseUrl: "https://api.veridex.example",
+  publishableKey: "pk_test_x",
+  clerkFrontendApi: "https://clerk.veridex.example",
+  version: "1.0.0",
+  platform: "linux",
+};
+
+function inHost(config: unknown) {
+  const answer = config instanceof Promise ? config : Promise.resolve(config);
+  answer.catch(() => undefined);
+  (window as { veridexHost?: unknown }).veridexHost = { invoke: () => answer };
+}
+
 let current: Early | null = null;
 
 async function freshModule(): Promise<Early> {
@@ -58,12 +72,8 @@ describe("the early welcome", () => {
   });
 
   it.each([
-    [
-      "inside the host",
-      () => {
-        (window as { veridexHost?: unknown }).veridexHost = { invoke: () => Promise.resolve() };
-      },
-    ],
+    ["inside a host that carries a service", () => inHost(SERVICE)],
+    ["inside a host that does not answer", () => inHost(Promise.reject(new Error("no host")))],
     [
       "on a page built without it",
       () => {
@@ -74,7 +84,17 @@ describe("the early welcome", () => {
     arrange();
     const { showEarlyWelcome } = await freshModule();
     expect(showEarlyWelcome()).toBe(false);
+    await new Promise((resolve) => setTimeout(resolve, 0));
     expect(document.getElementById("vx-splash")).not.toBeNull();
+  });
+
+  it("inside a host without a service shows the built welcome once the host has said so", async () => {
+    inHost({ ...SERVICE, apiBaseUrl: null, publishableKey: null, clerkFrontendApi: null });
+    const { showEarlyWelcome } = await freshModule();
+    expect(showEarlyWelcome()).toBe(false);
+    expect(document.getElementById("vx-splash")).not.toBeNull();
+    await vi.waitFor(() => expect(document.querySelector("[data-early-welcome]")).not.toBeNull());
+    expect(document.getElementById("root")!.textContent).toContain("Welcome");
   });
 
   it("hands over the clicks it took, in order, with its markup back as built", async () => {

@@ -1,6 +1,7 @@
 import { isInsideHost } from "../host/bridge";
 import { readLanguageHint } from "../i18n/languageHint";
 import { applyStoredPreferences } from "../settings/boot";
+import { hostRunsDemo } from "./hostStart";
 
 // The page is built with the demo's welcome in each language (the same markup the app draws
 // first), so the welcome shows as soon as the page is read, before React and the app have
@@ -29,12 +30,22 @@ interface EarlyState extends EarlyHandover {
 let early: EarlyState | null = null;
 
 /**
- * Shows the built welcome of the language last in force when the page runs as the demo
- * (inside the host the start-up checks decide the first screen). Tells whether it showed.
+ * Shows the built welcome of the language last in force when the page runs as the demo. Tells
+ * whether it showed; inside the host it shows once the host has said it carries no service
+ * (with a service the start-up checks decide the first screen), which the entry waits for too.
  */
 export function showEarlyWelcome(doc: Document = document): boolean {
   // Built online, the copy lacks the offline notice the app would show.
-  if (early || isInsideHost() || navigator.onLine === false) return false;
+  if (early || navigator.onLine === false) return false;
+  if (isInsideHost()) {
+    void hostRunsDemo().then((demo) => demo && drawEarlyWelcome(doc));
+    return false;
+  }
+  return drawEarlyWelcome(doc);
+}
+
+function drawEarlyWelcome(doc: Document): boolean {
+  if (early) return false;
   const locale = readLanguageHint();
   const template = doc.getElementById(WELCOME_TEMPLATE_PREFIX + locale);
   const root = doc.getElementById("root");
