@@ -1,5 +1,6 @@
-/* The baseline of the start-up benchmark: a bare WebKitGTK window that serves the same built
- * client files under its own scheme and reports its first paint the way the host does. */
+/* The baseline of the start-up benchmark: a bare WebKitGTK window that serves the given
+ * directory (the floor page beside the built client files) under its own scheme and reports its
+ * first paint, its phases and its page's title changes the way the host does. */
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,6 +66,32 @@ static void serve(WebKitURISchemeRequest *request, gpointer unused) {
   g_object_unref(stream);
 }
 
+/* As the host's test hook: the page marks the moment it became usable by its title. */
+static void on_title(WebKitWebView *view, GParamSpec *spec, gpointer unused) {
+  (void)spec;
+  (void)unused;
+  const char *title = webkit_web_view_get_title(view);
+  if (title == NULL) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  printf("title %.3f %s\n", (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6, title);
+  fflush(stdout);
+}
+
+/* The benchmark's probe, in the file VERIDEX_BENCH_SCRIPT names, runs at each page's start. */
+static void add_probe(WebKitWebView *view) {
+  g_signal_connect(view, "notify::title", G_CALLBACK(on_title), NULL);
+  const char *path = getenv("VERIDEX_BENCH_SCRIPT");
+  gchar *source = NULL;
+  if (path == NULL || !g_file_get_contents(path, &source, NULL, NULL)) return;
+  WebKitUserScript *script =
+      webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+  webkit_user_script_unref(script);
+  g_free(source);
+}
+
 static void on_after_paint(GdkFrameClock *clock, gpointer data) {
   g_signal_handlers_disconnect_by_func(clock, (gpointer)on_after_paint, data);
   mark("paint");
@@ -108,6 +135,7 @@ int main(int argc, char **argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), window);
+  add_probe(WEBKIT_WEB_VIEW(view));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bench://app/index.html");
   gtk_widget_show_all(window);
   mark("window");

@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
-"""Cold start to first paint and resident memory of the host beside a bare WebKitGTK window.
+"""Launch to a usable first screen, and resident memory at that moment, of the host beside a bare
+WebKitGTK window showing a floor page.
 
-Both load the same built client page (the bare window without the script that shows the demo's
-built welcome, which does nothing inside the host); both print "first-paint" after the page has loaded and
-the window has painted, and before it "startup <phase> <ms> <cpu ms>" marks (the monotonic clock
-and the CPU time of the program's own process at each phase from the start to the paint), printed
-as a median breakdown: on a loaded machine the CPU column shows the programs' own work. Memory is the resident set of the whole process tree (UI, web and
-network processes), read once the page has settled. Runs alternate between the two programs;
-medians are printed with the host's ratio to the bare window. Needs DISPLAY.
+Usable means what the user waits for: the student persona button of the welcome is present,
+enabled, not busy, not the copy the page was built with (which the app has yet to take over),
+and drawn. A probe script, added by both windows at each page's start (VERIDEX_BENCH_SCRIPT),
+watches the page with a MutationObserver and, once the button is usable and two animation frames
+have passed, sets the page's title; both windows print title changes with the monotonic clock.
+
+The floor is the same built page, styles and fonts, with the app's scripts removed and one module
+script that draws the built welcome into the root. The probe's own cost is measured too: a floor
+page that marks itself the same way, without the probe.
+
+Runs alternate between the programs, rotating which goes first; medians are printed, with each
+run's ratio to the floor run of the same round (on a shared machine the runs of a round see much
+the same load). Needs DISPLAY and a host built with VERIDEX_AUTOMATION (its test hooks).
 """
 
 import argparse
@@ -23,8 +30,68 @@ import sys
 import tempfile
 import time
 
-FIRST_PAINT_TIMEOUT_S = 30
-SETTLE_S = 1.5
+USABLE_TIMEOUT_S = 30
+MARK = "vx-usable"
+
+# The welcome's student persona: present, enabled, not busy, the app's own (the copy the page was
+# built with sits under data-early-welcome until the app has taken it over).
+USABLE_WELCOME = """
+  const button = document.querySelector('button[data-testid="demo-persona-student"]');
+  return Boolean(button) && !button.disabled && button.getAttribute("aria-busy") !== "true" &&
+    !button.closest("[data-early-welcome]");
+"""
+
+PROBE = """(() => {
+  "use strict";
+  const usable = () => {%s};
+  let seen = false;
+  const check = () => {
+    if (seen || !usable()) return;
+    seen = true;
+    observer.disconnect();
+    // Drawn: the frame after the one that holds the change.
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      document.title = "%s " + performance.now().toFixed(1);
+    }));
+  };
+  const observer = new MutationObserver(check);
+  observer.observe(document, { subtree: true, childList: true, attributes: true,
+    attributeFilter: ["disabled", "aria-busy", "data-early-welcome"] });
+})();
+"""
+
+FLOOR_SCRIPT = """const root = document.getElementById("root");
+const welcome = document.getElementById("vx-welcome-en");
+root.replaceChildren(welcome.content.cloneNode(true));
+%s
+"""
+
+SELF_MARK = """requestAnimationFrame(() => requestAnimationFrame(() => {
+  document.title = "%s " + performance.now().toFixed(1);
+}));""" % MARK
+
+MODULE_SCRIPT = re.compile(r'\s*<script type="module"[^>]*></script>')
+MODULE_PRELOAD = re.compile(r'\s*<link rel="modulepreload"[^>]*>')
+
+
+def floor_page(content, self_marking):
+    """The built page with its scripts replaced by one that draws the built welcome."""
+    mirror = tempfile.mkdtemp(prefix="vx-floor-")
+    for name in os.listdir(content):
+        if name != "index.html":
+            os.symlink(os.path.abspath(os.path.join(content, name)), os.path.join(mirror, name))
+    with open(os.path.join(content, "index.html"), encoding="ascii") as page:
+        html = page.read()
+    if 'id="vx-welcome-en"' not in html:
+        raise RuntimeError("the built page holds no welcome to draw")
+    first = MODULE_SCRIPT.search(html)
+    floor = '\n    <script type="module" src="/vx-floor.js"></script>'
+    html = MODULE_PRELOAD.sub("", html[: first.start()] + floor + MODULE_SCRIPT.sub("", html[first.start():]))
+    with open(os.path.join(mirror, "index.html"), "w", encoding="ascii") as page:
+        page.write(html)
+    with open(os.path.join(mirror, "vx-floor.js"), "w", encoding="ascii") as script:
+        script.write(FLOOR_SCRIPT % (SELF_MARK if self_marking else ""))
+    return mirror
 
 
 def descendants(pid):
@@ -50,40 +117,44 @@ def rss_kib(pid):
     return 0
 
 
-def measure(command):
+def measure(command, probe):
+    """(launch to page request ms, launch to usable ms, resident KiB then, phases)."""
     home = tempfile.mkdtemp(prefix="vx-bench-")
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                VERIDEX_BENCH_FIRST_PAINT="1")
+    if probe:
+        env["VERIDEX_BENCH_SCRIPT"] = probe
+    else:
+        env.pop("VERIDEX_BENCH_SCRIPT", None)
     started = time.monotonic()
     phases = {}
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             start_new_session=True)
     try:
         pending = b""
-        painted = False
-        deadline = started + FIRST_PAINT_TIMEOUT_S
-        while not painted:
+        usable = None
+        deadline = started + USABLE_TIMEOUT_S
+        while usable is None:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or proc.poll() is not None:
-                raise RuntimeError(f"{command[0]} did not report a first paint")
+                raise RuntimeError(f"{command[0]} did not report a usable screen")
             ready, _, _ = select.select([proc.stdout], [], [], remaining)
             if not ready:
                 continue
-            # Read what is there, not a line: a buffered reader could hold the paint line back.
+            # Read what is there, not a line: a buffered reader could hold the mark back.
             pending += os.read(proc.stdout.fileno(), 65536)
             *lines, pending = pending.split(b"\n")
             for line in lines:
                 words = line.split()
-                if words == [b"first-paint"]:
-                    painted = True
+                if len(words) >= 3 and words[0] == b"title" and words[2] == MARK.encode():
+                    usable = float(words[1]) - started * 1000
                 elif len(words) == 4 and words[0] == b"startup":
                     phases.setdefault(words[1].decode(),
                                       (float(words[2]) - started * 1000, float(words[3])))
-        first_paint_ms = (time.monotonic() - started) * 1000
-        time.sleep(SETTLE_S)
         rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
-        return first_paint_ms, rss, phases
+        request = phases.get("request", (float("nan"),))[0]
+        return request, usable, rss, phases
     finally:
         try:
             os.killpg(proc.pid, signal.SIGKILL)
@@ -93,53 +164,18 @@ def measure(command):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def count_instructions(command, workdir):
-    """Instructions of the window's process up to its first paint: (main thread, all threads)."""
-    home = tempfile.mkdtemp(prefix="vx-bench-")
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
-               VERIDEX_BENCH_FIRST_PAINT="exit")
-    out = os.path.join(workdir, "callgrind.out")
-    try:
-        subprocess.run(["valgrind", "--tool=callgrind", "--separate-threads=yes",
-                        f"--callgrind-out-file={out}"] + command, env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
-        totals = {}
-        for name in os.listdir(workdir):
-            with open(os.path.join(workdir, name)) as dump:
-                for line in dump:
-                    if line.startswith("totals:"):
-                        totals[name] = int(line.split()[1])
-            os.remove(os.path.join(workdir, name))
-        return totals.get("callgrind.out-01", 0), sum(totals.values())
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-
-
-def print_instructions(programs):
-    counts = {}
-    with tempfile.TemporaryDirectory(prefix="vx-callgrind-") as workdir:
-        for name, command in programs.items():
-            counts[name] = count_instructions(command, workdir)
-            print(f"{name:6} instructions to first paint: window thread {counts[name][0] / 1e6:8.1f} M"
-                  f"   all threads {counts[name][1] / 1e6:8.1f} M")
-    for name in list(programs)[:-1]:
-        print(f"{name} / bare: window thread {counts[name][0] / counts['bare'][0]:.3f}x   "
-              f"all threads {counts[name][1] / counts['bare'][1]:.3f}x")
-
-
 def print_breakdown(results):
     """Per phase, the median time from the start at which it was reached and the median CPU time
     the program's own process had used by then, in the order reached."""
     def median_of(samples, phase, index):
-        values = [sample[2][phase][index] for sample in samples if phase in sample[2]]
+        values = [sample[3][phase][index] for sample in samples if phase in sample[3]]
         return statistics.median(values) if values else None
 
-    phases = {phase for samples in results.values() for sample in samples for phase in sample[2]}
+    phases = {phase for samples in results.values() for sample in samples for phase in sample[3]}
     order = sorted(phases, key=lambda phase: min(
         median_of(samples, phase, 0) for samples in results.values()
         if median_of(samples, phase, 0) is not None))
-    print("phase       " + "".join(f"{name + ' ms':>10}{name + ' cpu':>10}" for name in results)
+    print("phase       " + "".join(f"{name[:6] + ' ms':>10}{name[:6] + ' cpu':>10}" for name in results)
           + "   (medians: from the start; CPU of the program's own process)")
     for phase in order:
         cells = ""
@@ -150,79 +186,79 @@ def print_breakdown(results):
         print(f"{phase:12}{cells}")
 
 
-EARLY_WELCOME_SCRIPT = re.compile(r'\s*<script type="module"[^>]*src="/assets/early-[^"]+"[^>]*></script>')
-
-
-def as_the_host_shows(content):
-    """The built page as the host shows it. Outside the host, a script ahead of the entry shows
-    the demo's welcome (built into the page) and the load then waits for its artwork; inside the
-    host that script does nothing. The bare window gets the page without it, so both windows
-    load the same work."""
-    mirror = tempfile.mkdtemp(prefix="vx-bare-content-")
-    for name in os.listdir(content):
-        if name != "index.html":
-            os.symlink(os.path.abspath(os.path.join(content, name)), os.path.join(mirror, name))
-    with open(os.path.join(content, "index.html"), encoding="ascii") as page:
-        html = page.read()
-    with open(os.path.join(mirror, "index.html"), "w", encoding="ascii") as page:
-        page.write(EARLY_WELCOME_SCRIPT.sub("", html))
-    return mirror
+def spread(values):
+    ordered = sorted(values)
+    return (f"median {statistics.median(ordered):.2f}x, middle half {ordered[len(ordered) // 4]:.2f}-"
+            f"{ordered[(3 * len(ordered)) // 4]:.2f}x")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     parser.add_argument("--bare", required=True)
-    parser.add_argument("--content", required=True, help="the built client directory")
+    parser.add_argument("--content", required=True, help="the built client directory (the floor "
+                        "page is made from its page)")
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
                         help="another host build measured in the same rounds (say, the one "
                              "before a change)")
-    parser.add_argument("--instructions", action="store_true",
-                        help="count instructions to the first paint under callgrind instead")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs DISPLAY; run inside scripts/with-session.sh", file=sys.stderr)
         return 1
 
-    programs = {"host": [options.host]}
+    work = tempfile.mkdtemp(prefix="vx-bench-startup-")
+    atexit.register(shutil.rmtree, work, ignore_errors=True)
+    probe = os.path.join(work, "probe.js")
+    with open(probe, "w", encoding="ascii") as script:
+        script.write(PROBE % (USABLE_WELCOME, MARK))
+    floor = floor_page(options.content, self_marking=False)
+    self_marked = floor_page(options.content, self_marking=True)
+    for made in (floor, self_marked):
+        atexit.register(shutil.rmtree, made, ignore_errors=True)
+
+    programs = {"host": ([options.host], probe)}
     for other in options.other:
         name, _, path = other.partition("=")
-        programs[name] = [path]
-    bare_content = as_the_host_shows(options.content)
-    atexit.register(shutil.rmtree, bare_content, ignore_errors=True)
-    programs["bare"] = [options.bare, bare_content]
-    if options.instructions:
-        print_instructions(programs)
-        return 0
+        programs[name] = ([path], probe)
+    programs["floor"] = ([options.bare, floor], probe)
+    programs["floor-self"] = ([options.bare, self_marked], None)
+    hosts = [name for name in programs if name not in ("floor", "floor-self")]
+
     results = {name: [] for name in programs}
-    measure(programs["bare"])  # warms the file cache and fontconfig for all
+    measure(*programs["floor"])  # warms the file cache and fontconfig for all
     names = list(programs)
     for run in range(options.runs):
         # Rotating which goes first keeps any one from always meeting another's aftermath.
         for name in names[run % len(names):] + names[:run % len(names)]:
-            results[name].append(measure(programs[name]))
+            results[name].append(measure(*programs[name]))
 
     medians = {}
+    print(f"{'':10}{'request':>9}{'usable':>9}{'page':>8}  {'(range)':>12}{'resident':>12}"
+          "   launch to the page's request, to the usable screen, and the page's own part")
     for name, samples in results.items():
-        paint = statistics.median(sample[0] for sample in samples)
-        rss = statistics.median(sample[1] for sample in samples)
-        medians[name] = (paint, rss)
-        low = min(sample[0] for sample in samples)
-        high = max(sample[0] for sample in samples)
-        print(f"{name:5} first paint {paint:8.1f} ms ({low:.0f}-{high:.0f})   "
-              f"resident {rss / 1024:7.1f} MiB   ({len(samples)} runs)")
+        request = statistics.median(sample[0] for sample in samples)
+        usable = statistics.median(sample[1] for sample in samples)
+        page = statistics.median(sample[1] - sample[0] for sample in samples)
+        rss = statistics.median(sample[2] for sample in samples)
+        medians[name] = (usable, rss, page)
+        low = min(sample[1] for sample in samples)
+        high = max(sample[1] for sample in samples)
+        print(f"{name:10}{request:9.1f}{usable:9.1f}{page:8.1f}  {f'({low:.0f}-{high:.0f})':>12}"
+              f"{rss / 1024:8.1f} MiB   ({len(samples)} runs)")
     print_breakdown(results)
-    for name in names[:-1]:
-        paint_ratio = medians[name][0] / medians["bare"][0]
-        rss_ratio = medians[name][1] / medians["bare"][1]
-        # Each run beside the bare run of the same round: on a shared machine the runs of a
-        # round see much the same load.
-        pairs = sorted(run[0] / bare[0] for run, bare in zip(results[name], results["bare"]))
-        print(f"{name} / bare: first paint {paint_ratio:.2f}x (per round: median "
-              f"{statistics.median(pairs):.2f}x, middle half {pairs[len(pairs) // 4]:.2f}-"
-              f"{pairs[(3 * len(pairs)) // 4]:.2f}x)   resident {rss_ratio:.2f}x   "
-              f"(goal: within 1.10x)")
+    overhead = [probed[1] - own[1] for probed, own in zip(results["floor"], results["floor-self"])]
+    print(f"probe overhead (floor with the probe - floor marking itself): median "
+          f"{statistics.median(overhead):.1f} ms per round")
+    for name in hosts:
+        usable_pairs = [run[1] / base[1] for run, base in zip(results[name], results["floor"])]
+        page_pairs = [(run[1] - run[0]) / (base[1] - base[0])
+                      for run, base in zip(results[name], results["floor"])]
+        print(f"{name} / floor: usable {medians[name][0] / medians['floor'][0]:.2f}x "
+              f"(per round: {spread(usable_pairs)}; goal within 1.25x)   "
+              f"page's part {medians[name][2] / medians['floor'][2]:.2f}x "
+              f"(per round: {spread(page_pairs)})   "
+              f"resident {medians[name][1] / medians['floor'][1]:.2f}x (goal within 1.10x)")
     return 0
 
 

@@ -54,6 +54,35 @@ void markStartup(const char* phase) {
   std::fflush(stdout);
 }
 
+namespace {
+
+void onTitle(WebKitWebView* view, GParamSpec*, gpointer) {
+  const gchar* title = webkit_web_view_get_title(view);
+  if (title == nullptr) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("title %.3f %s\n",
+              static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6,
+              title);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void watchBenchProbe(WebKitWebView* view) {
+  if (!wantsFirstPaintReport()) return;
+  g_signal_connect(view, "notify::title", G_CALLBACK(&onTitle), nullptr);
+  const char* path = std::getenv("VERIDEX_BENCH_SCRIPT");
+  gchar* source = nullptr;
+  if (path == nullptr || !g_file_get_contents(path, &source, nullptr, nullptr)) return;
+  WebKitUserScript* script =
+      webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+  webkit_user_script_unref(script);
+  g_free(source);
+}
+
 void reportNextPaint(GtkWidget* window) {
   GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
   if (clock == nullptr) return;
@@ -65,6 +94,7 @@ void allowAutomation(WebKitWebContext*, WebKitWebView**) {}
 bool wantsFirstPaintReport() { return false; }
 void reportNextPaint(GtkWidget*) {}
 void markStartup(const char*) {}
+void watchBenchProbe(WebKitWebView*) {}
 #endif
 
 }  // namespace veridex::platform::gtk

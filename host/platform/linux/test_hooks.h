@@ -20,4 +20,10 @@ void reportNextPaint(GtkWidget* window);
 // so the benchmark can show where the time before the first paint goes.
 void markStartup(const char* phase);
 
+// For the start-up benchmark, before the first load: adds the script in the file named by
+// VERIDEX_BENCH_SCRIPT to the view's pages (at document start), and prints
+// "title <monotonic ms> <title>" whenever the page's title changes, by which that script, or a
+// page of the benchmark's own, marks the moment its screen became usable.
+void watchBenchProbe(WebKitWebView* view);
+
 }  // namespace veridex::platform::gtk

@@ -179,6 +179,7 @@ class WebKitWindowShell final : public WindowShell {
     g_signal_connect(window_, "destroy", G_CALLBACK(&WebKitWindowShell::onDestroy), this);
 
     reportFirstPaint_ = wantsFirstPaintReport();
+    watchBenchProbe(view_);
 
     webkit_web_view_load_uri(view_, std::string(kEntryPage).c_str());
     gtk_widget_show_all(window_);
