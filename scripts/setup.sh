@@ -10,6 +10,8 @@ packages=(
   clang-16 libclang-rt-16-dev clang-format
   xvfb xauth dbus dbus-x11 gnome-keyring webkit2gtk-driver xdg-utils openbox
   fonts-noto-core fonts-dejavu-core chromium nodejs npm python3-openpyxl
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin x11-utils
+  python3-gi gir1.2-atspi-2.0 gir1.2-gdkpixbuf-2.0 at-spi2-core
 )
 
 missing=()

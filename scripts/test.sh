@@ -78,6 +78,24 @@ else
   tail -n 60 "$out/host-build.log" "$out/cmake.log"; count "host build" 0 1
 fi
 
+# The school's Debian package, on the demo workspace: built from an empty build directory (the
+# executable only), then checked by Debian's tools and started from a throwaway root.
+if VERIDEX_PACKAGE_PREPARED=1 VERIDEX_SERVICE_URL= VERIDEX_PUBLISHABLE_KEY= VERIDEX_STORAGE_ORIGINS= \
+     scripts/package.sh >"$out/package.log" 2>&1; then
+  deb=$(tail -n 1 "$out/package.log" | cut -d' ' -f1)
+  scripts/with-session.sh /usr/bin/python3 packaging/test_package.py "$deb" >"$out/package-test.log" 2>&1
+  line=$(grep -E "^[0-9]+ passed, [0-9]+ failed$" "$out/package-test.log" | tail -n 1)
+  if [[ $line =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    pp=${BASH_REMATCH[1]}; pf=${BASH_REMATCH[2]}
+  else
+    pp=0; pf=1
+  fi
+  ((pf > 0)) && tail -n 40 "$out/package-test.log"
+  count "package" "$pp" "$pf"
+else
+  tail -n 40 "$out/package.log"; count "package" 0 1
+fi
+
 # The file road's tests again under AddressSanitizer and UndefinedBehaviorSanitizer: the portable
 # parts it needs only (no window), so the build stays small.
 sanitize="$root/build/sanitize"

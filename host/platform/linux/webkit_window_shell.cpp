@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app_icons.h"
 #include "platform/event_queue.h"
 #include "platform/linux/bridge_intake.h"
 #include "platform/linux/byte_intake.h"
@@ -26,6 +27,26 @@ namespace {
 constexpr guint kFullscreenWaitMs = 1500;
 
 class WebKitWindowShell;
+
+// The compiled-in icons, so the window and its dialogs show the application's icon even when the
+// executable runs from an unpacked folder that no icon theme knows.
+void setWindowIcons(GtkWindow* window) {
+  GList* icons = nullptr;
+  for (const auto& png : kAppIcons) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (loader == nullptr) return;
+    const bool read = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) != FALSE;
+    if (gdk_pixbuf_loader_close(loader, nullptr) != FALSE && read) {
+      GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+      if (pixbuf != nullptr) icons = g_list_append(icons, g_object_ref(pixbuf));
+    }
+    g_object_unref(loader);
+  }
+  if (icons == nullptr) return;
+  gtk_window_set_default_icon_list(icons);
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
+}
 
 // One full-screen request waiting for the window manager's answer.
 struct FullscreenWait {
@@ -163,6 +184,7 @@ class WebKitWindowShell final : public WindowShell {
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
+    setWindowIcons(GTK_WINDOW(window_));
     gtk_widget_set_name(window_, options.label.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
     GdkGeometry limits{};
