@@ -13,7 +13,7 @@ import { takeOver } from "./lease";
 import { persist, persistSafely, retryPersistence } from "./persistence";
 import { startSession } from "./restore";
 import { flush, retryIfDue } from "./schedule";
-import { commitAnswer, dismissNotKept, markCounted, stageAnswer } from "./staging";
+import { commitAnswer, dismissNotKept, keepDrafts, markCounted, stageAnswer } from "./staging";
 import type { Receipt } from "../../core/service";
 import { readAttemptView } from "../../core/service";
 
@@ -55,6 +55,11 @@ export class AttemptSession extends SessionCore {
 
   answer(index: number, answer: Answer): Promise<boolean> {
     return commitAnswer(this, index, answer);
+  }
+
+  /** Writes the device copy with the text being typed; sends nothing. */
+  keepDrafts(): Promise<boolean> {
+    return keepDrafts(this);
   }
 
   markCounted(index: number, counted: boolean): Promise<MarkedSetProblem | null> {

@@ -4,7 +4,7 @@ import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { ConflictSet } from "../sync/conflicts";
 import type { NotKeptAnswer } from "../sync/realign";
 import type { AnswerQueue, FailureKind, SaveStatus } from "../sync/queue";
-import { localAnswers, rejectedIndexes, saveStatus } from "../sync/queue";
+import { localAnswers, rejectedIndexes, saveStatus, unsentCount } from "../sync/queue";
 import type { AttemptView, Receipt } from "../../core/service";
 
 export interface SessionSnapshot {
@@ -26,6 +26,8 @@ export interface SessionSnapshot {
   /** Answers to questions the paper no longer has (removed, or changed to a new version). */
   notKept: NotKeptAnswer[];
   localPersistenceError: boolean;
+  /** The device copy could not be written while answers wait to reach the service. */
+  copyMissing: boolean;
   unsaved: number[];
   marked: number[];
   counted: boolean[];
@@ -98,6 +100,7 @@ export function buildSnapshot(s: SnapshotSource): SessionSnapshot {
     notKept: [...s.notKept],
     localPersistenceError:
       s.persistenceError || s.pointerPersistenceError || s.grantToPersist !== null,
+    copyMissing: s.persistenceError && s.inProgress && unsentCount(s.queue) > 0,
     unsaved,
     marked,
     counted: countedFlags(

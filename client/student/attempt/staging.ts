@@ -46,6 +46,16 @@ export async function commitAnswer(
   return written;
 }
 
+// Text waiting for its pause is not sent yet, but it is written to the device copy at once, so
+// a power cut loses no more than the last few keystrokes.
+export async function keepDrafts(s: SessionCore): Promise<boolean> {
+  if (!s.active || !s.inProgress || s.typing.size === 0) return false;
+  const failedBefore = s.persistenceError;
+  const written = await persistSafely(s);
+  if (s.active && s.persistenceError !== failedBefore) s.notify();
+  return written;
+}
+
 export async function markCounted(
   s: SessionCore,
   index: number,

@@ -4,6 +4,10 @@ import type { Answer } from "../../shared/model/types";
 import type { AttemptSession } from "../attempt/session";
 
 export const commitDelayMs = 600;
+// Typed text reaches the device copy this long after the last key, and at least this often
+// while the keys keep coming.
+export const keepDelayMs = 150;
+export const keepAtLeastEveryMs = 1000;
 
 export interface Drafts {
   /** The text to show for a text question, while it still is what the session holds. */
@@ -27,6 +31,14 @@ export function useDrafts(session: AttemptSession, afterCommit: () => void): Dra
   useEffect(() => {
     after.current = afterCommit;
   });
+  const keepTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const unkeptSince = useRef<number | null>(null);
+  const stopKeeping = useCallback(() => {
+    if (keepTimer.current !== null) clearTimeout(keepTimer.current);
+    keepTimer.current = null;
+    unkeptSince.current = null;
+  }, []);
+  useEffect(() => stopKeeping, [stopKeeping]);
 
   const commit = useCallback(
     async (index: number) => {
@@ -34,11 +46,13 @@ export function useDrafts(session: AttemptSession, afterCommit: () => void): Dra
       if (timer === undefined) return;
       clearTimeout(timer);
       timers.current.delete(index);
+      // The commit writes the device copy with every keystroke staged so far.
+      stopKeeping();
       const text = texts.current.get(index) ?? "";
       await session.answer(index, textAnswer(text));
       after.current();
     },
-    [session],
+    [session, stopKeeping],
   );
 
   const type = useCallback(
@@ -50,6 +64,18 @@ export function useDrafts(session: AttemptSession, afterCommit: () => void): Dra
       timers.current.set(
         index,
         setTimeout(() => void commit(index), commitDelayMs),
+      );
+      const now = Date.now();
+      unkeptSince.current ??= now;
+      if (keepTimer.current !== null) clearTimeout(keepTimer.current);
+      const wait = Math.min(keepDelayMs, unkeptSince.current + keepAtLeastEveryMs - now);
+      keepTimer.current = setTimeout(
+        () => {
+          keepTimer.current = null;
+          unkeptSince.current = null;
+          void session.keepDrafts();
+        },
+        Math.max(0, wait),
       );
       rerender();
     },

@@ -1,3 +1,4 @@
+import { answersEqual } from "../../shared/model/answers";
 import type { Answer } from "../../shared/model/types";
 
 export type FailureKind =
@@ -71,8 +72,12 @@ export function failureKindOf(code: string | null): FailureKind {
   }
 }
 
+// The value out in a batch needs no second send: if that batch fails it is put back anyway.
 export function stageAnswer(q: AnswerQueue, index: number, answer: Answer): AnswerQueue {
-  const pending = new Map(q.pending).set(index, answer);
+  const out = q.inFlight?.find((a) => a.itemIndex === index);
+  const pending = new Map(q.pending);
+  if (out && answersEqual(out.answer, answer)) pending.delete(index);
+  else pending.set(index, answer);
   if (!q.rejected.has(index)) return { ...q, pending };
   const rejected = new Map(q.rejected);
   rejected.delete(index);
