@@ -10,6 +10,7 @@ import type { LocaleLayerValue } from "./LocaleLayer";
 import { SessionController, type SessionDeps, type SessionView } from "./sessionController";
 import { SignOutPromptView } from "./SignOutPromptView";
 import { useAppParts } from "./appParts";
+import { useOfflineRetry } from "./offlineRetry";
 import { StartupErrorPanel } from "./StartupErrorPanel";
 import { StartupLoader } from "./StartupLoader";
 
@@ -85,6 +86,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
   }, [kind, deps.demo]);
 
   const runChecks = useCallback(() => void controller.runChecks(), [controller]);
+  useOfflineRetry(view.state, deps.connectivity, runChecks);
   const requestSignOut = useCallback(() => void controller.requestSignOut(), [controller]);
   const endSession = useCallback(
     () => void controller.signOut({ keepPublic: false, reason: "session_ended" }),
