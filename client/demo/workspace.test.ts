@@ -263,6 +263,8 @@ describe("demo workspace behind the service layer", () => {
         { id: "asg_ct1", window: "open", attemptsUsed: 0, openAttemptId: null },
         { id: "asg_ct2", window: "not_open" },
         { id: "asg_ct0", window: "closed", attemptsUsed: 0 },
+        { id: "asg_11a_rehearsal", window: "open", boardRehearsal: true },
+        { id: "asg_11a_cancelled", window: "cancelled" },
       ],
     });
     expect(await api.student.startAssignment("sch_demo", "asg_ct2")).toMatchObject({

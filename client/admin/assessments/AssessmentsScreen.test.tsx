@@ -21,7 +21,7 @@ describe("the administrators' assessments list", { timeout: 30000 }, () => {
       screen
         .getAllByTestId(/^admin-assessment-asg_[^-]+$/)
         .map((el) => el.dataset.testid!.slice(17));
-    expect(ids()).toHaveLength(7);
+    expect(ids()).toHaveLength(9);
     expect(ids().indexOf("asg_11b_db")).toBeLessThan(ids().indexOf("asg_12a_rev"));
 
     await user.type(screen.getByTestId("assessments-search"), "  xii-a ");

@@ -135,8 +135,8 @@ function seededEntries(world: DemoWorld): AssignmentEntry[] {
       {
         id: "asg_11a_rehearsal",
         classroomId: "cls_11a",
-        paperId: "pap_11_ut1",
-        title: "XI Board rehearsal: Unit test 1",
+        paperId: "pap_asg_ct1",
+        title: "XI Board rehearsal: HTML, SQL and PHP",
         instructions: "Read the whole paper first. Submit each section when you finish it.",
         opensAt: iso(now - 30 * MINUTE),
         closesAt: iso(now + 2 * DAY),

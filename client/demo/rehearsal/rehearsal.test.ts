@@ -39,7 +39,10 @@ describe("the demo's board rehearsal", () => {
     const state = await r.state();
     expect(state).toMatchObject({ previewLocked: true, closed: false, submittedBlocks: 0 });
     expect(Date.parse(state.previewEndsAt) - Date.parse(r.attempt().startedAt)).toBe(10 * MINUTE);
-    expect(state.blocks.map((b) => b.sectionId)).toEqual(["A", "B", "C", "D", "E", "F"]);
+    expect(state.blocks.map((b) => [b.sectionId, b.items])).toEqual([
+      ["A", 4],
+      ["B", 4],
+    ]);
     expect(state.items).toBe(r.attempt().items.length);
     expect(codeOf(await r.save(0, { kind: "boolean", value: true }))).toBe("PREVIEW_LOCKED");
     expect(codeOf(await r.api.rehearsal.submitBlock(SCHOOL, r.attempt().id, "A"))).toBe(

@@ -43,7 +43,7 @@ describe("a board rehearsal in the demo school", () => {
         within(panel)
           .getAllByTestId(/^block-/)
           .map((row) => row.getAttribute("data-testid")),
-      ).toEqual(["block-A", "block-B", "block-C", "block-D", "block-E", "block-F"]),
+      ).toEqual(["block-A", "block-B"]),
     );
     expect(within(panel).getByTestId("submit-block-A")).toBeDisabled();
   });

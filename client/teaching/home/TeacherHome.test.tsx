@@ -12,7 +12,7 @@ describe("the teacher home", { timeout: 30000 }, () => {
     const navigate = vi.fn();
     await mountOnDemo(() => <TeacherHome route={{ name: "home" }} navigate={navigate} />);
     const stats = screen.getByTestId("teacher-stats");
-    await within(stats).findByText("4");
+    await within(stats).findByText("5");
     expect(within(stats).getByText("2")).toBeInTheDocument();
     expect(screen.getByTestId("class-cls_11a")).toHaveTextContent("Class XI");
     expect(screen.queryByTestId("class-cls_12a")).toBeNull();
