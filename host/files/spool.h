@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -24,6 +25,11 @@ class Spool {
   // Called on one thread; what it wrote is readable from any thread once size() counts it.
   std::expected<void, std::string> append(std::string_view bytes);
   std::uint64_t size() const { return size_.load(std::memory_order_acquire); }
+  // How much of what was written the request may send; never more than size().
+  std::uint64_t released() const { return released_.load(std::memory_order_acquire); }
+  void release(std::uint64_t upTo) {
+    released_.store(std::min(upTo, size()), std::memory_order_release);
+  }
   // Reads up to `size` bytes at `offset`; the number read, or -1.
   long read(std::uint64_t offset, char* into, std::size_t size) const;
   const std::filesystem::path& path() const { return path_; }
@@ -39,6 +45,7 @@ class Spool {
   int fd_;
   std::filesystem::path path_;
   std::atomic<std::uint64_t> size_{0};
+  std::atomic<std::uint64_t> released_{0};
   bool linked_ = true;
 };
 

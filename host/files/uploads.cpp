@@ -108,7 +108,7 @@ class UploadJob final : public HttpJob {
  private:
   static size_t onRead(char* into, size_t size, size_t count, void* data) {
     auto* self = static_cast<UploadJob*>(data);
-    const std::uint64_t available = self->spool_.size();
+    const std::uint64_t available = self->spool_.released();
     if (self->offset_ >= available) return CURL_READFUNC_PAUSE;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(size * count, available - self->offset_));
@@ -308,6 +308,15 @@ struct Uploads::State {
     answer(reply, Json{{"uploadId", id}});
   }
 
+  // Lets the request send what the spool released, starting it with the first bytes.
+  bool sendReleased(const std::string& id, Upload& upload) {
+    if (upload.requestRunning) {
+      withWorker([&] { worker.resume(upload.job); });
+      return true;
+    }
+    return upload.job != 0 || startRequest(id, upload);
+  }
+
   void chunk(const Json& args, ByteSource& bytes, Reply& reply) {
     if (closed) return answer(reply, refused("upload: aborted"));
     const std::string id = args.at("uploadId").get<std::string>();
@@ -337,13 +346,14 @@ struct Uploads::State {
       if (auto written = upload->spool->append(std::string_view(piece.data(), n)); !written) {
         return fail("upload: " + written.error());
       }
-      // The request sends what arrived while the rest of the chunk is still being read.
-      if (upload->requestRunning) {
-        withWorker([&] { worker.resume(upload->job); });
-      } else if (upload->job == 0 && !startRequest(id, *upload)) {
-        return fail("upload: offline");
-      }
+      // The request sends what arrived while the rest of the chunk is still being read, all but
+      // the body's last byte: until the chunk is accepted whole, storage must not hold a whole
+      // body it could keep (the rest of the chunk may still be refused).
+      upload->spool->release(std::min(upload->spool->size(), upload->target.length - 1));
+      if (!sendReleased(id, *upload)) return fail("upload: offline");
     }
+    upload->spool->release(upload->spool->size());
+    if (taken > 0 && !sendReleased(id, *upload)) return fail("upload: offline");
     upload->lastChunk = Clock::now();
     answer(reply, Json{{"received", upload->spool->size()}});
   }

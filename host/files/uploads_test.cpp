@@ -231,6 +231,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStep{"FinishedEarly", 0, "<finish>", "upload: incomplete"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The chunk that would complete the body comes in pieces, and its last piece goes past the
+// length after a pause, long enough for the request to send everything it was given.
+class OverlongTail final : public ByteSource {
+ public:
+  long read(char* into, std::size_t size) override {
+    if (step_ == 2 || size < 4) return 0;
+    if (step_++ == 1) {
+      std::this_thread::sleep_for(300ms);
+      into[0] = 'i';
+      return 1;
+    }
+    std::copy_n("efgh", 4, into);
+    return 4;
+  }
+
+ private:
+  int step_ = 0;
+};
+
+TEST(Uploads, ARefusedLastChunkNeverLetsStorageHaveTheWholeBody) {
+  LoopbackServer server(always(CannedResponse::http(200, {}, "")));
+  Road road({server.origin()});
+  const std::string id = road.begin(server.origin() + "/up", 8);
+  ASSERT_TRUE(road.chunk(id, 0, "abcd").has_value());
+  const auto answer = road.chunkFrom(id, 4, std::make_unique<OverlongTail>());
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), "upload: past the length");
+  EXPECT_TRUE(road.spooled().empty());
+  EXPECT_TRUE(server.received().empty()) << "storage got " << server.received()[0].body;
+}
+
 TEST(Uploads, AChunkOverTheBoundIsRefused) {
   LoopbackServer server(always(CannedResponse::http(200, {}, "")));
   Road road({server.origin()});

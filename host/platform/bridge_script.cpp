@@ -36,6 +36,10 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
   const responseText = Response.prototype.text;
   const encodeArgs = encodeURIComponent;
   const byteLength = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, "byteLength").get;
+  const resizableOf = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, "resizable");
+  const isResizable = resizableOf ? resizableOf.get : null;
+  const maxBytes = @MAX_BYTES@;
+  const maxBytesArgs = @MAX_BYTES_ARGS@;
   const isWellFormed = String.prototype.isWellFormed;
   const toWellFormed = String.prototype.toWellFormed;
   const maxMessage = @MAX_MESSAGE@;
@@ -79,10 +83,26 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
       return;
     }
     const bytes = args.bytes;
+    let size;
     try {
-      apply(byteLength, bytes, []);
+      size = apply(byteLength, bytes, []);
     } catch (error) {
       reject("bridge: bytes must be an ArrayBuffer");
+      return;
+    }
+    // The web view sends a resizable buffer as the text "[object ArrayBuffer]".
+    if (isResizable && apply(isResizable, bytes, [])) {
+      reject("bridge: bytes must be an ArrayBuffer of fixed length");
+      return;
+    }
+    // Refused before the web view copies the body to the host, which it would hold on to.
+    if (size > maxBytes) {
+      reject("upload: chunk too large");
+      return;
+    }
+    // The web view sends no body at all for an empty one.
+    if (size === 0) {
+      reject("upload: empty chunk");
       return;
     }
     const rest = create(null);
@@ -95,6 +115,11 @@ constexpr std::string_view kScriptTemplate = R"JS((() => {
       argsText = stringify(rest, wellFormedValue);
     } catch (error) {
       reject("bridge: arguments are not JSON");
+      return;
+    }
+    // UTF-16 units: at most the UTF-8 bytes the host counts, so the host checks again.
+    if (typeof argsText !== "string" || argsText.length > maxBytesArgs) {
+      reject(typeof argsText === "string" ? "bridge: arguments too large" : "bridge: arguments are not JSON");
       return;
     }
     const headers = create(null);
@@ -259,6 +284,8 @@ std::string bridgeScript(const BridgeKeys& keys) {
   replaceAll(script, "@EVENT_KEY@", keys.eventKey);
   replaceAll(script, "@BODY_KEY@", keys.bodyKey);
   replaceAll(script, "@MAX_MESSAGE@", std::to_string(kMaxBridgeMessage));
+  replaceAll(script, "@MAX_BYTES@", std::to_string(kMaxBytesBody));
+  replaceAll(script, "@MAX_BYTES_ARGS@", std::to_string(kMaxBytesArguments));
   replaceAll(script, "@BYTES_BASE@", kBytesPath);
   replaceAll(script, "@HANDLER@", kBridgeHandlerName);
   replaceAll(script, "@DISPATCHER@", kEventDispatcherName);
@@ -382,9 +409,12 @@ std::expected<BytesRequest, std::string> readBytesRequest(std::string_view metho
   if (method != "POST" || !path.starts_with(kBytesPath)) return refused;
   const std::string_view command = path.substr(kBytesPath.size());
   if (!isCommandName(command)) return refused;
-  if (!query.starts_with("a=") || query.size() > 2 + 3 * kMaxBytesArguments) return refused;
+  if (!query.starts_with("a=")) return refused;
+  const auto tooLarge = std::unexpected(std::string("bridge: arguments too large"));
+  if (query.size() > 2 + 3 * kMaxBytesArguments) return tooLarge;
   auto text = percentDecoded(query.substr(2));
-  if (!text || text->size() > kMaxBytesArguments) return refused;
+  if (!text) return refused;
+  if (text->size() > kMaxBytesArguments) return tooLarge;
   if (nestingDepth(*text, kMaxBridgeDepth) > kMaxBridgeDepth) return refused;
   Json args = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (!args.is_object()) return refused;

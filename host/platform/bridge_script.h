@@ -58,14 +58,18 @@ struct BytesRequest {
 
 // Reads the head of a request to our own origin that may carry bytes. `key` is the value of its
 // X-Veridex-Key header (nothing when it has none): anything without this launch's body key is
-// refused before any more of it is looked at, and then anything but a POST to kBytesPath and a
-// command name with a small JSON object as `a` in the query.
+// refused before any more of it is looked at ("bridge: message refused", and the request is not
+// answered), and then anything but a POST to kBytesPath and a command name with a JSON object of
+// at most kMaxBytesArguments bytes as `a` in the query ("bridge: arguments too large" beyond).
 std::expected<BytesRequest, std::string> readBytesRequest(std::string_view method,
                                                           std::string_view path,
                                                           std::string_view query,
                                                           std::optional<std::string_view> key,
                                                           std::string_view bodyKey);
 inline constexpr std::size_t kMaxBytesArguments = 4096;
+// The largest body of a byte-road request: the file road's chunk. The bridge script refuses a
+// larger one before the web view copies it ("upload: chunk too large"), the host before reading it.
+inline constexpr std::size_t kMaxBytesBody = std::size_t{4} << 20;
 
 // The text the page's bridge decodes into a resolved or rejected promise.
 std::string encodeReply(const CommandResult& result);

@@ -128,7 +128,10 @@ TEST(BytesRequest, RefusesEverythingWithoutTheKeyOrOutOfShape) {
     std::string path;
     std::string query;
     std::optional<std::string> given;
+    std::string error = "bridge: message refused";
   };
+  const std::string tooLong =
+      "a=%7B%22x%22%3A%22" + std::string(kMaxBytesArguments, 'y') + "%22%7D";
   const Case cases[] = {
       {"noKey", "POST", "/.bytes/upload_chunk", args, std::nullopt},
       {"otherKey", "POST", "/.bytes/upload_chunk", args, std::string(64, 'x')},
@@ -141,15 +144,18 @@ TEST(BytesRequest, RefusesEverythingWithoutTheKeyOrOutOfShape) {
       {"brokenEscape", "POST", "/.bytes/upload_chunk", "a=%7", key},
       {"notAnObject", "POST", "/.bytes/upload_chunk", "a=%5B1%5D", key},
       {"notJson", "POST", "/.bytes/upload_chunk", "a=%7B", key},
-      {"tooLong", "POST", "/.bytes/upload_chunk",
-       "a=%7B%22x%22%3A%22" + std::string(kMaxBytesArguments, 'y') + "%22%7D", key},
+      // With the key, the page's bridge is told what is wrong rather than left without an answer.
+      {"tooLong", "POST", "/.bytes/upload_chunk", tooLong, key, "bridge: arguments too large"},
+      {"tooLongEscaped", "POST", "/.bytes/upload_chunk",
+       "a=" + std::string(3 * kMaxBytesArguments + 1, '%'), key, "bridge: arguments too large"},
+      {"tooLongWithoutKey", "POST", "/.bytes/upload_chunk", tooLong, std::string(64, 'x')},
   };
   for (const Case& c : cases) {
     const auto request =
         readBytesRequest(c.method, c.path, c.query,
                          c.given ? std::optional<std::string_view>(*c.given) : std::nullopt, key);
     ASSERT_FALSE(request) << c.name;
-    EXPECT_EQ(request.error(), "bridge: message refused") << c.name;
+    EXPECT_EQ(request.error(), c.error) << c.name;
   }
   // An empty key never matches, not even an empty header.
   EXPECT_FALSE(readBytesRequest("POST", "/.bytes/upload_chunk", args, "", ""));

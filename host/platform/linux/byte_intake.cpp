@@ -125,12 +125,20 @@ void receiveBytes(WebKitURISchemeRequest* request, const BridgeKeys& keys,
       method != nullptr ? method : "", path != nullptr ? path : "", query != nullptr ? query : "",
       key != nullptr ? std::optional<std::string_view>(key) : std::nullopt, keys.bodyKey);
   g_uri_unref(parsed);
-  if (!head) return refuse(request);
-
-  // The key matched: only now is the body touched.
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  if (body == nullptr) return refuse(request);
+  // Without this launch's key nothing is answered; with it, the page's bridge hears what is wrong.
+  if (!head && head.error() == "bridge: message refused") return refuse(request);
   auto pending = std::make_shared<PendingRequest>(request);
+  if (!head) return pending->answer(std::unexpected(head.error()));
+
+  // The key matched: only now is the body looked at, and it is never read past the bound.
+  const goffset declared =
+      headers != nullptr ? soup_message_headers_get_content_length(headers) : 0;
+  if (declared > static_cast<goffset>(kMaxBytesBody)) {
+    return pending->answer(std::unexpected(std::string("upload: chunk too large")));
+  }
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  // The web view sends no body for an empty buffer; the bridge script never sends one.
+  if (body == nullptr) return pending->answer(std::unexpected(std::string("upload: empty chunk")));
   commands(head->command, head->args, std::make_unique<BodyStream>(body),
            [pending](CommandResult result) { pending->answer(result); });
 }
