@@ -5,8 +5,10 @@
 // two medians is the app's cost over what any page served this way pays. The page is built with
 // the welcome, which works before the app arrives; the time to the app's own drawing of it, and
 // from load to the frame when a persona is chosen at once, are printed beside.
-// Run: node bench/client/boot.mjs [runs] [dist directory]   (build the client first: cd client &&
-// npm run build)
+// Run: node bench/client/boot.mjs [runs] [dist directory] [choose after ms]   (build the client
+// first: cd client && npm run build). With a wait, the persona is chosen that long after the
+// welcome is usable, as a reader would, and the choice to the frame is what the start-up bench
+// measures in the host with --choose-after.
 import { mkdtemp, readFile, rm, symlink, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -19,6 +21,7 @@ import {
 
 const runs = Number(process.argv[2] ?? 15);
 const dist = resolve(process.argv[3] ?? distDir);
+const chooseAfter = Number(process.argv[4] ?? 0);
 const GOAL_RATIO = 2;
 
 // Installed before any page script: notes when the persona buttons become usable and when the
@@ -69,7 +72,10 @@ async function floorSite() {
   if (!scripts.test(page)) throw new Error("no entry script in index.html");
   const swapped = page
     .replace(scripts, "")
-    .replace("</head>", '<script type="module" src="/floor.js"></script>\n  </head>');
+    .replace(
+      "</head>",
+      '<script type="module" src="/floor.js"></script>\n  </head>',
+    );
   await writeFile(join(dir, "index.html"), swapped);
   await writeFile(join(dir, "floor.js"), FLOOR_SCRIPT);
   await symlink(join(dist, "assets"), join(dir, "assets"));
@@ -114,7 +120,8 @@ async function welcomeOf(context, url) {
     { timeout: 15000 },
   );
   const { metrics } = await cdp.send("Performance.getMetrics");
-  const value = (name) => (metrics.find((m) => m.name === name)?.value ?? NaN) * 1000;
+  const value = (name) =>
+    (metrics.find((m) => m.name === name)?.value ?? NaN) * 1000;
   page.vxCpu = { thread: value("ThreadTime"), process: value("ProcessTime") };
   await cdp.detach();
   return page;
@@ -137,6 +144,7 @@ try {
   for (let i = -1; i < runs; i += 1) {
     const page = await welcomeOf(browser.context, site.url);
     const appUsed = page.vxCpu;
+    if (chooseAfter > 0) await page.waitForTimeout(chooseAfter);
     await page.evaluate(() => {
       window.__vxBench.chosenAt = performance.now();
       document.querySelector('[data-testid="demo-persona-student"]').click();
@@ -175,9 +183,15 @@ try {
   );
   console.log(`page load to interactive welcome: ${fmt(w)}`);
   console.log(`floor page to its button:         ${fmt(f)}`);
-  if (drawn.every(Number.isFinite)) console.log(`page load to the app's own welcome: ${fmt(stats(drawn))}`);
-  console.log(`persona choice to frame:          ${fmt(stats(frame))}`);
-  console.log(`page load to frame (choice at once): ${fmt(stats(loadToFrame))}`);
+  if (drawn.every(Number.isFinite))
+    console.log(`page load to the app's own welcome: ${fmt(stats(drawn))}`);
+  console.log(
+    `persona choice to frame${chooseAfter > 0 ? ` (chosen ${chooseAfter} ms after the welcome)` : ""}: ${fmt(stats(frame))}`,
+  );
+  if (chooseAfter === 0)
+    console.log(
+      `page load to frame (choice at once): ${fmt(stats(loadToFrame))}`,
+    );
   console.log(
     `welcome / floor (medians): ${ratio.toFixed(2)}x; goal within ${GOAL_RATIO}x: ${ratio <= GOAL_RATIO ? "met" : "not met"}`,
   );

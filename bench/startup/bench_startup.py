@@ -41,18 +41,36 @@ USABLE_WELCOME = """
     !button.closest("[data-early-welcome]");
 """
 
+# With choose_after >= 0 the probe then waits that long, as a reader of the welcome would, clicks
+# the student persona and marks the moment the role's frame (its sidebar) is drawn, as
+# "vx-frame <ms from the click>".
 PROBE = """(() => {
   "use strict";
   const usable = () => {%s};
+  const chooseAfter = %d;
+  const drawn = (then) => requestAnimationFrame(() => requestAnimationFrame(then));
   let seen = false;
+  const chooseStudent = () => {
+    const clicked = performance.now();
+    const frame = new MutationObserver(() => {
+      if (!document.querySelector('[data-testid="sidebar"]')) return;
+      frame.disconnect();
+      drawn(() => {
+        document.title = "vx-frame " + (performance.now() - clicked).toFixed(1);
+      });
+    });
+    frame.observe(document, { subtree: true, childList: true });
+    document.querySelector('button[data-testid="demo-persona-student"]').click();
+  };
   const check = () => {
     if (seen || !usable()) return;
     seen = true;
     observer.disconnect();
     // Drawn: the frame after the one that holds the change.
-    requestAnimationFrame(() => requestAnimationFrame(() => {
+    drawn(() => {
       document.title = "%s " + performance.now().toFixed(1);
-    }));
+      if (chooseAfter >= 0) setTimeout(chooseStudent, chooseAfter);
+    });
   };
   const observer = new MutationObserver(check);
   observer.observe(document, { subtree: true, childList: true, attributes: true,
@@ -117,8 +135,9 @@ def rss_kib(pid):
     return 0
 
 
-def measure(command, probe):
-    """(launch to page request ms, launch to usable ms, resident KiB then, phases)."""
+def measure(command, probe, frame=False):
+    """(launch to page request ms, launch to usable ms, resident KiB then, phases, persona click
+    to the frame ms or None)."""
     home = tempfile.mkdtemp(prefix="vx-bench-")
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -134,8 +153,10 @@ def measure(command, probe):
     try:
         pending = b""
         usable = None
+        rss = 0
+        chosen = None
         deadline = started + USABLE_TIMEOUT_S
-        while usable is None:
+        while usable is None or (frame and chosen is None):
             remaining = deadline - time.monotonic()
             if remaining <= 0 or proc.poll() is not None:
                 raise RuntimeError(f"{command[0]} did not report a usable screen")
@@ -149,12 +170,15 @@ def measure(command, probe):
                 words = line.split()
                 if len(words) >= 3 and words[0] == b"title" and words[2] == MARK.encode():
                     usable = float(words[1]) - started * 1000
+                    # The tree as it is at that moment, before anything else is loaded.
+                    rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
+                elif len(words) == 4 and words[0] == b"title" and words[2] == b"vx-frame":
+                    chosen = float(words[3])
                 elif len(words) == 4 and words[0] == b"startup":
                     phases.setdefault(words[1].decode(),
                                       (float(words[2]) - started * 1000, float(words[3])))
-        rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
         request = phases.get("request", (float("nan"),))[0]
-        return request, usable, rss, phases
+        return request, usable, rss, phases, chosen
     finally:
         try:
             os.killpg(proc.pid, signal.SIGKILL)
@@ -202,6 +226,9 @@ def main():
     parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
                         help="another host build measured in the same rounds (say, the one "
                              "before a change)")
+    parser.add_argument("--choose-after", type=int, default=-1, metavar="MS",
+                        help="in the hosts, click the student persona this long after the welcome "
+                             "is usable and measure the click to the role's frame")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs DISPLAY; run inside scripts/with-session.sh", file=sys.stderr)
@@ -211,16 +238,20 @@ def main():
     atexit.register(shutil.rmtree, work, ignore_errors=True)
     probe = os.path.join(work, "probe.js")
     with open(probe, "w", encoding="ascii") as script:
-        script.write(PROBE % (USABLE_WELCOME, MARK))
+        script.write(PROBE % (USABLE_WELCOME, -1, MARK))
+    chooser = os.path.join(work, "chooser.js")
+    with open(chooser, "w", encoding="ascii") as script:
+        script.write(PROBE % (USABLE_WELCOME, options.choose_after, MARK))
+    frame = options.choose_after >= 0
     floor = floor_page(options.content, self_marking=False)
     self_marked = floor_page(options.content, self_marking=True)
     for made in (floor, self_marked):
         atexit.register(shutil.rmtree, made, ignore_errors=True)
 
-    programs = {"host": ([options.host], probe)}
+    programs = {"host": ([options.host], chooser if frame else probe, frame)}
     for other in options.other:
         name, _, path = other.partition("=")
-        programs[name] = ([path], probe)
+        programs[name] = ([path], chooser if frame else probe, frame)
     programs["floor"] = ([options.bare, floor], probe)
     programs["floor-self"] = ([options.bare, self_marked], None)
     hosts = [name for name in programs if name not in ("floor", "floor-self")]
@@ -250,6 +281,12 @@ def main():
     overhead = [probed[1] - own[1] for probed, own in zip(results["floor"], results["floor-self"])]
     print(f"probe overhead (floor with the probe - floor marking itself): median "
           f"{statistics.median(overhead):.1f} ms per round")
+    if frame:
+        for name in hosts:
+            clicks = [sample[4] for sample in results[name]]
+            print(f"{name}: student persona click to the role's frame drawn, median "
+                  f"{statistics.median(clicks):.1f} ms ({min(clicks):.0f}-{max(clicks):.0f}), "
+                  f"chosen {options.choose_after} ms after the welcome was usable")
     for name in hosts:
         usable_pairs = [run[1] / base[1] for run, base in zip(results[name], results["floor"])]
         page_pairs = [(run[1] - run[0]) / (base[1] - base[0])
