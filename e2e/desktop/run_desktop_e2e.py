@@ -580,13 +580,26 @@ def case_bridge_refuses_what_it_cannot_carry(driver, ctx):
             "return r.status;",
         )
         check("error" in forged, f"a request without the key was answered: {forged}")
+    # Refused in the page before the web view copies the body, or by the host with a text of its
+    # own, never as a failed request ("bridge: host unavailable").
+    chunk = "return window.veridexHost.invoke('upload_chunk', { uploadId: %s, offset: 0, bytes: %s });"
+    for uploadId, bytes_, error in (
+        ("'up_x'", "new ArrayBuffer(4, { maxByteLength: 8 })", "bridge: bytes must be an ArrayBuffer of fixed length"),
+        ("'up_x'", "new ArrayBuffer(0)", "upload: empty chunk"),
+        ("'up_x'", "new ArrayBuffer(4 * 1048576 + 1)", "upload: chunk too large"),
+        ("'u'.repeat(5000)", "new ArrayBuffer(4)", "bridge: arguments too large"),
+        # Within 4 KiB of UTF-16 units, beyond 4 KiB of UTF-8 bytes: the host's own count.
+        ("'\u092e'.repeat(2000)", "new ArrayBuffer(4)", "bridge: arguments too large"),
+    ):
+        refused = invoke_in_page(driver, chunk % (uploadId, bytes_))
+        check(refused == {"error": error}, f"{bytes_} with uploadId {uploadId}: {refused}, not {error!r}")
     answer = driver.invoke("app_config")
     check("ok" in answer, f"the window stopped answering after the refused requests: {answer}")
 
 
 def case_two_prints_in_one_task_both_print(driver, ctx):
     """Two window.print() calls in one script task print one after the other, each to its own
-    file, and the page lives on."""
+    file, and the page lives on; of seven in one task, five print."""
     driver.wait_for_page()
     driver.execute(
         "const p = document.createElement('p'); p.textContent = 'Credential slip';"
@@ -600,6 +613,14 @@ def case_two_prints_in_one_task_both_print(driver, ctx):
         check(data.startswith(b"%PDF-") and b"%%EOF" in data[-64:], f"{name} is not a whole PDF")
     check(sorted(os.listdir(ctx["print_dir"])) == ["print-1.pdf", "print-2.pdf"],
           f"other files were printed: {os.listdir(ctx['print_dir'])}")
+
+    # Seven in one task: one runs and four wait, the other two are dropped.
+    driver.execute("for (let i = 0; i < 7; i += 1) window.print();")
+    expected = [f"print-{n}.pdf" for n in range(1, 8)]
+    wait_until(lambda: sorted(os.listdir(ctx["print_dir"])) == sorted(expected), 90, "five more prints")
+    time.sleep(3)
+    check(sorted(os.listdir(ctx["print_dir"])) == sorted(expected),
+          f"seven prints in one task did not print five: {sorted(os.listdir(ctx['print_dir']))}")
     answer = driver.invoke("app_config")
     check("ok" in answer, f"the page stopped answering after printing: {answer}")
 

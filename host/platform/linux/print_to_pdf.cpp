@@ -36,9 +36,10 @@ class PrintQueue {
     g_object_unref(operation);
   }
 
-  // Takes a reference of its own.
+  // Takes a reference of its own. One print runs and kMaxWaiting wait; while none runs yet, the
+  // first of the waiting is the one about to run.
   void add(WebKitPrintOperation* operation) {
-    if (waiting_.size() >= kMaxWaiting) return;
+    if (waiting_.size() >= kMaxWaiting + (busy_ ? 0 : 1)) return;
     waiting_.push_back(WEBKIT_PRINT_OPERATION(g_object_ref(operation)));
     scheduleNext();
   }
