@@ -7,7 +7,8 @@ answers, which must be kept on this computer. The app is killed, the keyring is 
 after logging in again), the app starts while the service is still down and the service returns.
 Every answer typed must be in the restarted app's device copy and then at the service: the case
 prints how many were typed, restored and lost, and fails unless none was lost. A locked keyring
-must also raise no unlock prompt while the test is open.
+must also raise no unlock prompt while the test is open. A third case starts the app with no
+keyring running at all: the start-up screen must say so.
 """
 
 import json
@@ -32,17 +33,39 @@ AFTER = (
 )
 
 
+BUS_WITHOUT_ACTIVATION = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={runtime}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class PrivateKeyring:
     """A session bus and an unlocked gnome-keyring daemon for one case. Points env at them (the
     bus, and a runtime directory of its own, where the daemon keeps its control socket)."""
 
-    def __init__(self, env, home):
+    def __init__(self, env, home, activation=True):
         self.env = env
         runtime = os.path.join(home, "run")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
+        config = ["--session"]
+        if not activation:
+            # A bus that starts nothing by itself: a stopped keyring stays missing.
+            path = os.path.join(home, "bus.conf")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(BUS_WITHOUT_ACTIVATION.format(runtime=runtime))
+            config = [f"--config-file={path}"]
         printed = subprocess.run(
-            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+            ["dbus-daemon", *config, "--fork", "--print-address=1", "--print-pid=1"],
             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=15, check=False,
         )
         lines = printed.stdout.decode().split()
@@ -210,7 +233,37 @@ def case_keyring_locked_mid_test(ctx):
     keyring_trouble_mid_test(ctx, lock)
 
 
+def case_keyring_missing_at_start(ctx):
+    """The app starts on a computer whose keyring is not running: the start-up screen names it
+    (not "Something went wrong") with the way on, and "Try again" goes on once it runs."""
+    h, keyring = ctx["harness"], ctx["keyring"]
+    h.sign_in(ctx)
+    h.close_app(ctx["driver"])
+    ctx["driver"] = None
+    keyring.kill()
+
+    driver = ctx["driver"] = Driver(ctx["binary"], ctx["env"])
+    driver.wait_for_page()
+    alert = '[data-testid="session-error"] [role="alert"]'
+    text = wait_until(lambda: driver.execute(f"const el = document.querySelector('{alert}');"
+                                             "return el ? el.textContent : null;"), 45,
+                      "the start-up error")
+    catalogues = os.path.join(os.path.dirname(h.HERE), "..", "..", "client", "i18n")
+    named = []
+    for locale in ("en", "mr"):
+        with open(os.path.join(catalogues, f"{locale}.json"), encoding="utf-8") as f:
+            named.append(json.load(f)["errors.keychain_unavailable"])
+    check(text in named, f"the start-up error does not name the missing keyring: {text!r}")
+
+    keyring.start()
+    h.click(driver, '[data-testid="session-error"] .vx-button--primary')
+    h.wait_for_frame(driver, "trying again once the keyring runs", forbid_welcome=True)
+
+
 CASES = {
+    "keyring_missing_at_start": case_keyring_missing_at_start,
     "keyring_restart_mid_test": case_keyring_restart_mid_test,
     "keyring_locked_mid_test": case_keyring_locked_mid_test,
 }
+# Under an open class test, with a window manager for its full screen.
+MIDTEST_CASES = {"keyring_restart_mid_test", "keyring_locked_mid_test"}

@@ -592,7 +592,7 @@ CASES = {
 }
 LONG_CASES = {"class_test_survives_outage_and_kill", "file_road_gallery_screen_uploads_large_video",
               *keyring.CASES}
-WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill", *keyring.CASES}
+WINDOW_MANAGER_CASES = {"class_test_survives_outage_and_kill", *keyring.MIDTEST_CASES}
 
 
 def run_case(options, home):
@@ -627,7 +627,7 @@ def run_case(options, home):
     try:
         if options.case in keyring.CASES:
             # Before anything starts with env: the app's keyring is the case's own.
-            ctx["keyring"] = keyring.PrivateKeyring(env, home)
+            ctx["keyring"] = keyring.PrivateKeyring(env, home, options.case in keyring.MIDTEST_CASES)
             started.append(ctx["keyring"].stop)
         ctx["persona"] = file_road.PERSONAS.get(options.case, "student")
         demo, demo_port = start_demo_server(options.demo_server, jwt, env,
