@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { useAppDeps } from "../core/boot/ServicesProvider";
 import { useMember } from "../core/frame/member";
-import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
+import type { ScreenProps, ScreenPropsOf, ScreenTable } from "../core/frame/RouteScreen";
 import { AssessmentsScreen } from "./assessments/AssessmentsScreen";
 import { ClassesScreen } from "./classes/ClassesScreen";
 import { ConsentScreen } from "./consent/ConsentScreen";
@@ -97,7 +97,7 @@ function ClassesRoute({ navigate }: ScreenProps) {
   return <ClassesScreen deps={deps} schoolId={member.schoolId} navigate={navigate} />;
 }
 
-function RosterRoute({ route }: ScreenProps) {
+function RosterRoute({ route }: ScreenPropsOf<"roster">) {
   const app = useAppDeps();
   const member = useMember();
   const schoolId = member.schoolId;
@@ -114,13 +114,8 @@ function RosterRoute({ route }: ScreenProps) {
     }),
     [app, schoolId],
   );
-  const classroomId = route.params?.classroomId;
   return (
-    <RosterScreen
-      deps={deps}
-      schoolId={schoolId}
-      classroomId={typeof classroomId === "string" ? classroomId : null}
-    />
+    <RosterScreen deps={deps} schoolId={schoolId} classroomId={route.params?.classroomId ?? null} />
   );
 }
 

@@ -135,7 +135,7 @@ describe("the sidebar of each role", () => {
 
   it("marks the entry of a related route current and opens its section", async () => {
     renderFrame(TEACHER, {
-      initialRoute: { name: "gradeAttempt", params: { assignmentId: "a1" } },
+      initialRoute: { name: "gradeAttempt", params: { assignmentId: "a1", membershipId: "m1" } },
     });
     expect(screen.getByTestId("nav-tests")).toHaveAttribute("aria-current", "page");
     expect(screen.getByTestId("nav-group-marking")).toHaveAttribute("data-open", "true");

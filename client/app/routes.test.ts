@@ -1,5 +1,6 @@
 import { roleCommands } from "../core/frame/commands";
 import type { Role } from "../core/frame/member";
+import { screenOf } from "../core/frame/RouteScreen";
 import type { ScreenTable } from "../core/frame/RouteScreen";
 import { adminScreens } from "../admin/routes";
 import { studentScreens } from "../student/routes";
@@ -27,6 +28,16 @@ describe("every role's destinations", () => {
       for (const descriptor of routes) {
         if (descriptor.within !== undefined) expect(entries).toContain(descriptor.within);
       }
+
+      // A back button opens its parent with the parameters both declare: the parent needs no
+      // other, of no other kind.
+      for (const child of routes.filter((d) => d.parent !== undefined)) {
+        const parent = routes.find((d) => d.name === child.parent);
+        expect(parent, `${child.name} → ${child.parent}`).toBeDefined();
+        for (const [key, kind] of Object.entries(parent?.params ?? {})) {
+          if (!kind.endsWith("?")) expect(child.params?.[key], `${child.name}.${key}`).toBe(kind);
+        }
+      }
     },
   );
 
@@ -38,7 +49,7 @@ describe("every role's destinations", () => {
     const own = appRoutes[role]
       .map((descriptor) => descriptor.name)
       .filter((name) => !CORE_SCREENS.includes(name));
-    expect(own.filter((name) => !table[name])).toEqual([]);
+    expect(own.filter((name) => !screenOf(table, name))).toEqual([]);
     expect(Object.keys(table).filter((name) => !own.includes(name))).toEqual([]);
   });
 });

@@ -1,4 +1,6 @@
+import type { ComponentType } from "react";
 import type { AppDeps } from "../core/boot/appDeps";
+import { screenOf } from "../core/frame/RouteScreen";
 import type { ScreenProps, ScreenTable } from "../core/frame/RouteScreen";
 import { classTestsRouteScreens } from "./classTests/routes";
 import { homeRouteScreens } from "./home/routes";
@@ -35,21 +37,21 @@ const practiceInPlayer: PlayerExtensions = {
 
 function withPractice(table: ScreenTable): ScreenTable {
   return Object.fromEntries(
-    Object.entries(table).map(([name, Screen]) => [
-      name,
-      Screen
-        ? function PracticeAware(props: ScreenProps) {
-            return (
-              <PlayerExtensionsContext.Provider value={practiceInPlayer}>
-                <BookmarksProvider>
-                  <Screen {...props} />
-                </BookmarksProvider>
-              </PlayerExtensionsContext.Provider>
-            );
-          }
-        : Screen,
-    ]),
+    Object.keys(table).map((name) => [name, practiceAware(screenOf(table, name))]),
   );
+}
+
+function practiceAware(Screen: ComponentType<ScreenProps> | undefined) {
+  if (!Screen) return undefined;
+  return function PracticeAware(props: ScreenProps) {
+    return (
+      <PlayerExtensionsContext.Provider value={practiceInPlayer}>
+        <BookmarksProvider>
+          <Screen {...props} />
+        </BookmarksProvider>
+      </PlayerExtensionsContext.Provider>
+    );
+  };
 }
 
 /** The student's screens by route name. */

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
@@ -155,11 +155,11 @@ function Picker({ assignments, preset }: { assignments: Assignment[]; preset: st
 }
 
 /** The school's assessment reports (route `reports`, optionally with `assignmentId`). */
-export function ReportsScreen({ route }: ScreenProps) {
+export function ReportsScreen({ route }: ScreenPropsOf<"reports">) {
   const { t } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const preset = typeof route.params?.assignmentId === "string" ? route.params.assignmentId : null;
+  const preset = route.params?.assignmentId ?? null;
   const read = useScreenRead(
     () => api.schoolAdmin.assignments(member.schoolId),
     [api, member.schoolId],

@@ -1,4 +1,5 @@
 import { useId } from "react";
+import { routeNamed } from "../../core/frame/routes";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok, type Result } from "../../core/result";
@@ -68,7 +69,7 @@ export function ReadinessChecklist({
   const open = (item: ReadinessItem) => {
     if (item.opens === null) return;
     if ("route" in item.opens) {
-      navigate({ name: item.opens.route });
+      navigate(routeNamed(item.opens.route));
       return;
     }
     void web.open(consolePath(schoolId, item.opens.web, locale));

@@ -1,3 +1,4 @@
+import type { PlainRouteName } from "../../core/frame/routes";
 import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
 import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import type { ConsentLedger } from "../../core/service/catalogue/workspace";
@@ -12,7 +13,7 @@ export interface ReadinessItem {
   key: ReadinessKey;
   done: boolean;
   count: number;
-  opens: { route: string } | { web: WebTab } | null;
+  opens: { route: PlainRouteName } | { web: WebTab } | null;
 }
 
 export interface ReadinessSnapshot {

@@ -14,7 +14,7 @@ import { readSidebarForm, storeSidebarForm } from "./preferences";
 import type { SidebarForm } from "./preferences";
 import { isFullWindow, resolveRoute } from "./registry";
 import type { RouteRegistry } from "./registry";
-import { HOME } from "./routes";
+import { HOME, outsideRoute } from "./routes";
 import type { Navigate, Route } from "./routes";
 import { RouteScreen } from "./RouteScreen";
 import { SchoolBrandProvider } from "./schoolBrand";
@@ -132,7 +132,7 @@ function FrameBody(props: AppFrameProps) {
           guard(onSignOut);
           return;
       }
-      if (command.nav) navigate({ name: command.nav });
+      if (command.nav) navigate(outsideRoute({ name: command.nav }));
     },
     [
       commands,

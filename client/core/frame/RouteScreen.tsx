@@ -3,15 +3,23 @@ import type { MessageKey } from "../i18n/catalog";
 import { useI18n } from "../i18n/I18nProvider";
 import { ErrorBoundary, ScreenFailure } from "../ui/ErrorBoundary";
 import type { Member } from "./member";
-import { descriptorOf, mayOpen, routeLabelKey } from "./registry";
-import type { RouteDescriptor, ScreenProps } from "./registry";
+import { descriptorOf, mayOpen, parentRoute, routeLabelKey } from "./registry";
+import type { RouteDescriptor, ScreenProps, ScreenPropsOf } from "./registry";
 import { HOME } from "./routes";
-import type { Navigate, Route } from "./routes";
+import type { Navigate, Route, RouteName } from "./routes";
 
-export type { ScreenProps } from "./registry";
+export type { ScreenProps, ScreenPropsOf } from "./registry";
 
 /** A role's screens by route name, as a role's module of screens hands them over. */
-export type ScreenTable = Readonly<Partial<Record<string, ComponentType<ScreenProps>>>>;
+export type ScreenTable = { readonly [N in RouteName]?: ComponentType<ScreenPropsOf<N>> };
+
+/**
+ * The screen of a route by its name as the frame holds it. The frame opens only routes whose
+ * parameters their descriptor accepts, so the screen is handed the route its props name.
+ */
+export function screenOf(table: ScreenTable, name: string): ComponentType<ScreenProps> | undefined {
+  return table[name as RouteName] as ComponentType<ScreenProps> | undefined;
+}
 
 /** Names the destination of a route whose screen is not part of this version. */
 export function RoutePlaceholder({ route, labelKey }: { route: Route; labelKey: MessageKey }) {
@@ -79,6 +87,9 @@ function ScreenOfRoute({ member, route, navigate, routes }: RouteScreenProps) {
   const descriptor = descriptorOf(routes, route.name);
   if (descriptor && !mayOpen(member, descriptor)) return <AuthoringDenied navigate={navigate} />;
   const Screen = descriptor?.screen;
-  if (Screen) return <Screen route={route} navigate={navigate} />;
+  if (Screen) {
+    const parent = descriptor.parent ? parentRoute(routes, route) : undefined;
+    return <Screen route={route} navigate={navigate} parent={parent} />;
+  }
   return <RoutePlaceholder route={route} labelKey={routeLabelKey(routes, route.name)} />;
 }

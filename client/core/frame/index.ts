@@ -9,17 +9,29 @@ export {
   type Member,
   type Role,
 } from "./member";
-export { HOME, sameRoute, type Route, type RouteParamValue, type Navigate } from "./routes";
+export {
+  HOME,
+  sameRoute,
+  outsideRoute,
+  type Route,
+  type RouteParamValue,
+  type Navigate,
+  type KnownRoute,
+  type RouteName,
+  type RouteParams,
+} from "./routes";
 export {
   defineRoute,
   routeTo,
   paramsOf,
   resolveRoute,
+  parentRoute,
   entryRouteOf,
   NO_ROUTES,
   type ParamSpec,
   type ParamsOf,
   type RouteDescriptor,
+  type RouteMapOf,
   type RouteRegistry,
 } from "./registry";
 export { lazyScreens } from "./lazyScreens";
@@ -31,5 +43,10 @@ export { DemoMark } from "../ui/DemoMark";
 export { BrandHeader, SchoolBrand, useSchoolBrand, type BrandForm } from "./schoolBrand";
 export { SIDEBAR_KEY, readSidebarForm, storeSidebarForm } from "./preferences";
 export { applyTitlebarRule } from "./titlebar";
-export { RoutePlaceholder, type ScreenProps, type ScreenTable } from "./RouteScreen";
+export {
+  RoutePlaceholder,
+  type ScreenProps,
+  type ScreenPropsOf,
+  type ScreenTable,
+} from "./RouteScreen";
 export type { FrameDeps } from "./deps";

@@ -3,7 +3,7 @@ import { lazyView } from "../ui/lazyView";
 import { useOptionalFrame } from "./frameContext";
 import { routeLabelKey } from "./registry";
 import type { ScreenProps } from "./registry";
-import { RoutePlaceholder } from "./RouteScreen";
+import { RoutePlaceholder, screenOf } from "./RouteScreen";
 import type { ScreenTable } from "./RouteScreen";
 
 function Placeholder({ route }: ScreenProps) {
@@ -25,5 +25,5 @@ export function lazyScreens(
       pending = null;
       throw error;
     }));
-  return (name) => lazyView(async () => (await loadOnce())[name] ?? Placeholder);
+  return (name) => lazyView(async () => screenOf(await loadOnce(), name) ?? Placeholder);
 }

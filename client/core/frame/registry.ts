@@ -3,12 +3,21 @@ import type { MessageKey } from "../i18n/catalog";
 import { canAuthor } from "./member";
 import type { Member, Role } from "./member";
 import { HOME } from "./routes";
-import type { Navigate, Route, RouteParamValue } from "./routes";
+import type { KnownRoute, Navigate, NoParams, Route, RouteName, RouteParamValue } from "./routes";
 
-export interface ScreenProps {
-  route: Route;
+/** What the frame hands a screen. */
+export interface ScreenProps<R extends Route = Route> {
+  route: R;
   navigate: Navigate;
+  /** Where the screen's back button leads, from its descriptor's `parent`. */
+  parent?: KnownRoute;
 }
+
+/**
+ * The props of the screen of route `N`: its parameters typed as its descriptor declares them,
+ * since the frame opens no route whose parameters the descriptor refuses.
+ */
+export type ScreenPropsOf<N extends RouteName> = ScreenProps<KnownRoute<N>>;
 
 export type NavGroup = "people" | "classes" | "marking" | "marks" | "bank" | "setup" | "more";
 
@@ -44,14 +53,16 @@ export type ParamsOf<S extends ParamSpec> = {
  * to know of it. Descriptors are plain data the start-up script carries; the screen behind one is
  * usually fetched on first use.
  */
-export interface RouteDescriptor<S extends ParamSpec = ParamSpec> {
-  readonly name: string;
+export interface RouteDescriptor<S extends ParamSpec = ParamSpec, N extends string = string> {
+  readonly name: N;
   /** Names the destination in the sidebar, the palette and a placeholder. */
   readonly labelKey: MessageKey;
   /** A destination of the sidebar and palette; detail routes have none. */
   readonly entry?: { readonly shortcut?: string; readonly group?: NavGroup };
   /** The sidebar entry a detail route counts as when the current entry is marked. */
   readonly within?: string;
+  /** The destination the screen's back button opens, given the parameters both declare. */
+  readonly parent?: string;
   /** Authoring destinations: hidden from members who cannot author, refused if reached. */
   readonly capability?: "authoring";
   readonly params?: S;
@@ -66,12 +77,25 @@ export type RouteRegistry = Readonly<Record<Role, readonly RouteDescriptor[]>>;
 
 export const NO_ROUTES: RouteRegistry = { student: [], teacher: [], school_admin: [] };
 
-/** Keeps a descriptor's parameter spec as its type, for `routeTo` and `paramsOf`. */
-export function defineRoute<const S extends ParamSpec = Record<never, never>>(
-  descriptor: RouteDescriptor<S>,
-): RouteDescriptor<S> {
+/** Keeps a descriptor's name and parameter spec as its type, for the route map and `paramsOf`. */
+export function defineRoute<const N extends string, const S extends ParamSpec = NoParams>(
+  descriptor: RouteDescriptor<S, N>,
+): RouteDescriptor<S, N> {
   return descriptor;
 }
+
+/**
+ * The parameters of each destination in a role's list, by name: what a role merges into
+ * `RouteParams`. A descriptor whose name is not a literal (a borrowed one) adds nothing.
+ */
+export type RouteMapOf<T extends readonly RouteDescriptor[]> = {
+  [D in T[number] as string extends D["name"] ? never : D["name"]]: D extends RouteDescriptor<
+    infer S,
+    string
+  >
+    ? ParamsOf<S>
+    : never;
+};
 
 /** A route to the descriptor's destination, with exactly the parameters it declares. */
 export function routeTo<S extends ParamSpec>(
@@ -115,9 +139,31 @@ export function descriptorOf(
   return routes.find((descriptor) => descriptor.name === name);
 }
 
-/** The route as the role can open it: a name the role does not have opens home. */
+/**
+ * The route as the role can open it: a name the role does not have, or parameters its
+ * descriptor does not accept, open home.
+ */
 export function resolveRoute(routes: readonly RouteDescriptor[], route: Route): Route {
-  return descriptorOf(routes, route.name) ? route : HOME;
+  const descriptor = descriptorOf(routes, route.name);
+  return descriptor && paramsOf(descriptor, route) ? route : HOME;
+}
+
+/**
+ * Where the route's back button leads: its descriptor's parent, given the parameters of this
+ * route that the parent declares; home for a route without one.
+ */
+export function parentRoute(routes: readonly RouteDescriptor[], route: Route): KnownRoute {
+  const parent = descriptorOf(routes, descriptorOf(routes, route.name)?.parent ?? "");
+  if (!parent) return HOME;
+  const carried: Record<string, RouteParamValue> = {};
+  for (const key of Object.keys(parent.params ?? {})) {
+    const value = route.params?.[key];
+    if (value !== undefined) carried[key] = value;
+  }
+  const found: Route = Object.keys(carried).length
+    ? { name: parent.name, params: carried }
+    : { name: parent.name };
+  return paramsOf(parent, found) ? (found as KnownRoute) : HOME;
 }
 
 /** The name of the sidebar entry that stands for this route. */

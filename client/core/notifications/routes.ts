@@ -1,5 +1,6 @@
 import { lazyScreens } from "../frame/lazyScreens";
 import { defineRoute } from "../frame/registry";
+import type { RouteMapOf } from "../frame/registry";
 
 // The screens are fetched the first time one of them opens.
 const screen = lazyScreens(() => import("./screens").then((module) => module.notificationsScreens));
@@ -19,3 +20,7 @@ export const announceRoute = defineRoute({
   entry: { shortcut: "Mod+8" },
   screen: screen("announce"),
 });
+
+declare module "../frame/routes" {
+  interface RouteParams extends RouteMapOf<[typeof notificationsRoute, typeof announceRoute]> {}
+}

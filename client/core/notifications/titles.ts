@@ -2,7 +2,7 @@ import type { Locale } from "../i18n/locale";
 import type { MessageValues } from "../i18n/messages";
 import type { Role } from "../frame/member";
 import { HOME } from "../frame/routes";
-import type { Route } from "../frame/routes";
+import type { KnownRoute } from "../frame/routes";
 import type { Notification } from "../service";
 
 export interface NotificationTitle {
@@ -41,7 +41,7 @@ export function notificationTitle(
 }
 
 /** Where opening a notification leads. */
-export function notificationTarget(entry: Pick<Notification, "kind">, role: Role): Route {
+export function notificationTarget(entry: Pick<Notification, "kind">, role: Role): KnownRoute {
   return role === "student" && entry.kind === "result_released" ? { name: "results" } : HOME;
 }
 

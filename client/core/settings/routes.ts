@@ -1,5 +1,6 @@
 import { lazyScreens } from "../frame/lazyScreens";
 import { defineRoute } from "../frame/registry";
+import type { RouteMapOf } from "../frame/registry";
 
 // The screens are fetched the first time one of them opens.
 const screen = lazyScreens(() => import("./screens").then((module) => module.settingsScreens));
@@ -24,3 +25,9 @@ export const whatsNewRoute = defineRoute({
   labelKey: "shell.footer.whatsNew",
   screen: screen("whatsNew"),
 });
+
+declare module "../frame/routes" {
+  interface RouteParams extends RouteMapOf<
+    [typeof settingsRoute, typeof helpRoute, typeof whatsNewRoute]
+  > {}
+}

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
-import type { Navigate } from "../../core/frame/routes";
+import { routeNamed } from "../../core/frame/routes";
+import type { Navigate, PlainRouteName } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -17,7 +18,7 @@ import { homeCounts, nextUp } from "./nextUp";
 import "../desk.css";
 import "./home.css";
 
-const QUICK_LINKS: readonly { route: string; label: MessageKey }[] = [
+const QUICK_LINKS: readonly { route: PlainRouteName; label: MessageKey }[] = [
   { route: "tests", label: "mobile.tabs.tests" },
   { route: "practice", label: "mobile.tabs.practice" },
   { route: "results", label: "mobile.tabs.progress" },
@@ -81,7 +82,7 @@ export function HomeScreen({ deps, navigate, cards }: HomeScreenProps) {
             type="button"
             className="vx-button"
             data-testid={`home-quick-${link.route}`}
-            onClick={() => navigate({ name: link.route })}
+            onClick={() => navigate(routeNamed(link.route))}
           >
             {t(link.label)}
           </button>

@@ -5,7 +5,7 @@ import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ErrorBoundary, ScreenFailure } from "../../core/ui/ErrorBoundary";
 import type { Member } from "../../core/frame/member";
-import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf, ScreenTable } from "../../core/frame/RouteScreen";
 import type { PlayerDeps, PlayerLabMonitor } from "./deps";
 import { ReceiptScreen } from "./ReceiptScreen";
 import { TestPlayerScreen } from "./TestPlayerScreen";
@@ -58,14 +58,12 @@ function usePlayerDeps(labMonitor?: LabMonitorFactory): PlayerDeps {
   return useMemo(() => playerDepsFrom(deps, member, labMonitor), [deps, member, labMonitor]);
 }
 
-const text = (v: unknown) => (typeof v === "string" ? v : "");
-
 /** The `exam` and `receipt` routes for the frame's student table. */
 export function playerRouteScreens(options: { labMonitor?: LabMonitorFactory } = {}): ScreenTable {
-  function ExamRoute({ route, navigate }: ScreenProps) {
+  function ExamRoute({ route, navigate }: ScreenPropsOf<"exam">) {
     const { t } = useI18n();
     const deps = usePlayerDeps(options.labMonitor);
-    const examMode = route.params?.examMode;
+    const { attemptId, examMode } = route.params;
     // Every answer is on the device before it is shown, so "Try again" opens the test again
     // from there.
     return (
@@ -79,22 +77,22 @@ export function playerRouteScreens(options: { labMonitor?: LabMonitorFactory } =
         )}
       >
         <TestPlayerScreen
-          key={text(route.params?.attemptId)}
+          key={attemptId}
           deps={deps}
-          attemptId={text(route.params?.attemptId)}
-          examMode={typeof examMode === "boolean" ? examMode : undefined}
+          attemptId={attemptId}
+          examMode={examMode}
           navigate={navigate}
         />
       </ErrorBoundary>
     );
   }
-  function ReceiptRoute({ route, navigate }: ScreenProps) {
+  function ReceiptRoute({ route, navigate }: ScreenPropsOf<"receipt">) {
     const deps = usePlayerDeps();
     return (
       <ReceiptScreen
         deps={deps}
-        attemptId={text(route.params?.attemptId)}
-        purpose={text(route.params?.purpose) || "assignment"}
+        attemptId={route.params.attemptId}
+        purpose={route.params.purpose || "assignment"}
         navigate={navigate}
       />
     );

@@ -1,7 +1,8 @@
 import { useId, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
+import { HOME } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
 import { ok } from "../../core/result";
@@ -63,11 +64,11 @@ function useNames(assignmentId: string, classroomId: string | null): Map<string,
 }
 
 /** The attempt ledger route (`ledger` with `assignmentId`). */
-export function LedgerScreen({ route, navigate }: ScreenProps) {
+export function LedgerScreen({ route, navigate, parent }: ScreenPropsOf<"ledger">) {
   const { t } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const assignmentId = String(route.params?.assignmentId ?? "");
+  const { assignmentId } = route.params;
   const list = useScreenRead(
     () => api.teacher.assignments(member.schoolId),
     [api, member.schoolId],
@@ -92,7 +93,7 @@ export function LedgerScreen({ route, navigate }: ScreenProps) {
         <button
           type="button"
           className="vx-button vx-button--ghost"
-          onClick={() => navigate({ name: "tests" })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.ledger.back")}
         </button>

@@ -1,7 +1,8 @@
 import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
+import { HOME } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Result } from "../../core/result";
 import type { FormatView, Readiness } from "../../core/service/catalogue/teacherFormats";
@@ -32,11 +33,11 @@ function basisOf(view: FormatView): string {
 }
 
 /** One format version (route `format` with `versionId`). */
-export function FormatScreen({ route, navigate }: ScreenProps) {
+export function FormatScreen({ route, navigate, parent }: ScreenPropsOf<"format">) {
   const { t, locale } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const versionId = String(route.params?.versionId ?? "");
+  const { versionId } = route.params;
   const read = useScreenRead(
     () => api.teacherFormats.format(member.schoolId, versionId),
     [api, member.schoolId, versionId],
@@ -59,7 +60,7 @@ export function FormatScreen({ route, navigate }: ScreenProps) {
         <button
           type="button"
           className="vx-button vx-button--ghost"
-          onClick={() => navigate({ name: "papers" })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.formats.back")}
         </button>

@@ -1,17 +1,16 @@
 import { useCallback, useState } from "react";
 import { useLeaveGuard } from "../../core/frame/leaveGuard";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
+import { HOME } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { GradeItemCard } from "./GradeItemCard";
 import { QueueView } from "./QueueView";
 import { useQueueEditor } from "./useQueueEditor";
 
 /** Marking one student's test (`gradeAttempt` with `assignmentId` and `membershipId`). */
-export function AttemptGradingScreen({ route, navigate }: ScreenProps) {
+export function AttemptGradingScreen({ route, navigate, parent }: ScreenPropsOf<"gradeAttempt">) {
   const { t } = useI18n();
-  const assignmentId = String(route.params?.assignmentId ?? "");
-  const membershipId = String(route.params?.membershipId ?? "");
-  const title = String(route.params?.title ?? "");
+  const { assignmentId, membershipId } = route.params;
   const { editor, state } = useQueueEditor(assignmentId);
   const [dirty, setDirty] = useState<ReadonlySet<number>>(new Set());
   const onDirty = useCallback((index: number, on: boolean) => {
@@ -31,7 +30,7 @@ export function AttemptGradingScreen({ route, navigate }: ScreenProps) {
         <button
           type="button"
           className="vx-button vx-button--ghost"
-          onClick={() => navigate({ name: "grading", params: { assignmentId, title } })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.grading.back")}
         </button>

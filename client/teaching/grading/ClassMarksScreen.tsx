@@ -1,6 +1,7 @@
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
+import { HOME } from "../../core/frame/routes";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { ClassMarksReport } from "../../core/service/catalogue/records";
@@ -16,11 +17,11 @@ import { STATUS_TONE } from "./QueueView";
 const STATUSES = new Set(["graded", "pending", "in_progress", "not_started", "offline"]);
 
 /** Class marks of one class test (`classMarks` with `assignmentId`), with the CSV download. */
-export function ClassMarksScreen({ route, navigate }: ScreenProps) {
+export function ClassMarksScreen({ route, navigate, parent }: ScreenPropsOf<"classMarks">) {
   const { t } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const assignmentId = String(route.params?.assignmentId ?? "");
+  const { assignmentId } = route.params;
   const report = useScreenRead(
     () => api.teacherResults.classMarks(member.schoolId, assignmentId),
     [api, member.schoolId, assignmentId],
@@ -34,7 +35,7 @@ export function ClassMarksScreen({ route, navigate }: ScreenProps) {
         <button
           type="button"
           className="vx-button vx-button--ghost"
-          onClick={() => navigate({ name: "tests" })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.ledger.back")}
         </button>

@@ -1,7 +1,7 @@
 import { useId, useRef, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { hasCapability, useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { GradingQueue, GradingRow } from "../../core/service/catalogue/teacher";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
@@ -21,12 +21,11 @@ type Notice =
   { kind: "ran"; graded: number } | { kind: "released"; released: number; held: number };
 
 /** The grading queue of one class test (`grading` with `assignmentId` and `title`). */
-export function GradingQueueScreen({ route, navigate }: ScreenProps) {
+export function GradingQueueScreen({ route, navigate }: ScreenPropsOf<"grading">) {
   const { t } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const assignmentId = String(route.params?.assignmentId ?? "");
-  const title = String(route.params?.title ?? "");
+  const { assignmentId, title = "" } = route.params;
   const { editor, state } = useQueueEditor(assignmentId);
   const runner = useActionRunner();
   const [notice, setNotice] = useState<Notice | null>(null);

@@ -15,12 +15,13 @@ import { GradingQueueScreen } from "./GradingQueueScreen";
 const SCHOOL = "sch_demo";
 
 // A teaching screen as the sample teacher, with other capabilities when given.
-function mount(
-  Screen: ComponentType<ScreenProps>,
-  params: Route["params"],
+function mount<R extends Route>(
+  Screen: ComponentType<ScreenProps<R>>,
+  params: R["params"],
   options: { capabilities?: string[]; prepare?: (demo: DemoApi) => void } = {},
 ) {
-  return mountOnDemo((_demo) => <Screen route={{ name: "test", params }} navigate={vi.fn()} />, {
+  const route = { name: "test", params } as R;
+  return mountOnDemo((_demo) => <Screen route={route} navigate={vi.fn()} />, {
     prepare: (demo) => {
       if (options.capabilities)
         demo.ws.world.membership("mem_tch_1")!.capabilities = options.capabilities;

@@ -1,6 +1,7 @@
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { canAuthor, useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
+import { routeNamed } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Assignment } from "../../core/service/catalogue/records";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
@@ -55,7 +56,7 @@ export function TeacherHome({ navigate }: ScreenProps) {
               s.authoring ? "vx-button vx-button--primary" : "vx-button vx-button--secondary"
             }
             data-testid={s.testId}
-            onClick={() => navigate({ name: s.route })}
+            onClick={() => navigate(routeNamed(s.route))}
           >
             {t(s.labelKey)}
           </button>

@@ -1,10 +1,11 @@
+import type { PlainRouteName } from "../../core/frame/routes";
 import type { MessageKey } from "../../core/i18n/catalog";
 
 /** A button on the teacher home that opens a teaching route. */
 export interface HomeShortcut {
   testId: string;
   labelKey: MessageKey;
-  route: string;
+  route: PlainRouteName;
   // Shown only to members who author content or administer the school.
   authoring: boolean;
 }

@@ -1,17 +1,18 @@
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
+import { HOME } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { ToneChip } from "../ui/ToneChip";
 
 /** Journal progress of one class (`classJournals` with `classroomId`). */
-export function ClassJournalsScreen({ route, navigate }: ScreenProps) {
+export function ClassJournalsScreen({ route, navigate, parent }: ScreenPropsOf<"classJournals">) {
   const { t } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const classroomId = String(route.params?.classroomId ?? "");
+  const { classroomId } = route.params;
   const progress = useScreenRead(
     () => api.teacherRecords.journalProgress(member.schoolId, classroomId),
     [api, member.schoolId, classroomId],
@@ -24,7 +25,7 @@ export function ClassJournalsScreen({ route, navigate }: ScreenProps) {
         <button
           type="button"
           className="vx-button vx-button--ghost"
-          onClick={() => navigate({ name: "practicals" })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.practicals.back")}
         </button>

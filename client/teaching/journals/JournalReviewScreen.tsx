@@ -1,7 +1,8 @@
 import { useId, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { hasCapability, useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
+import { HOME } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Result } from "../../core/result";
 import type { JournalEntry } from "../../core/service/catalogue/student";
@@ -24,12 +25,11 @@ export function mayRequestChanges(reason: string): boolean {
 }
 
 /** One student's journal (`studentJournal` with `classroomId` and `membershipId`). */
-export function JournalReviewScreen({ route, navigate }: ScreenProps) {
+export function JournalReviewScreen({ route, navigate, parent }: ScreenPropsOf<"studentJournal">) {
   const { t } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const classroomId = String(route.params?.classroomId ?? "");
-  const membershipId = String(route.params?.membershipId ?? "");
+  const { classroomId, membershipId } = route.params;
   const journal = useScreenRead(
     () => api.teacher.journal(member.schoolId, classroomId, membershipId),
     [api, member.schoolId, classroomId, membershipId],
@@ -49,7 +49,7 @@ export function JournalReviewScreen({ route, navigate }: ScreenProps) {
         <button
           type="button"
           className="vx-button vx-button--ghost"
-          onClick={() => navigate({ name: "practicals" })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.practicals.back")}
         </button>

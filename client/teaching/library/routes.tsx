@@ -1,6 +1,6 @@
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
-import type { ScreenProps, ScreenTable } from "../../core/frame/RouteScreen";
+import type { ScreenProps, ScreenPropsOf, ScreenTable } from "../../core/frame/RouteScreen";
 import { ImportDetailScreen } from "../imports/ImportDetailScreen";
 import { LibraryScreen } from "./LibraryScreen";
 import { NewQuestionScreen } from "./NewQuestionScreen";
@@ -25,14 +25,13 @@ function NewQuestionRoute({ navigate }: ScreenProps) {
   );
 }
 
-function QuestionRoute({ route, navigate }: ScreenProps) {
-  const versionId = route.params?.versionId;
+function QuestionRoute({ route, navigate }: ScreenPropsOf<"question">) {
   return (
     <QuestionDetailScreen
       api={useAppDeps().api}
       member={useMember()}
       navigate={navigate}
-      versionId={typeof versionId === "string" ? versionId : ""}
+      versionId={route.params.versionId}
     />
   );
 }
@@ -48,15 +47,14 @@ function LibraryRoute({ navigate }: ScreenProps) {
   );
 }
 
-function ImportDetailRoute({ route, navigate }: ScreenProps) {
-  const importId = route.params?.importId;
+function ImportDetailRoute({ route, navigate }: ScreenPropsOf<"importDetail">) {
   return (
     <ImportDetailScreen
       api={useAppDeps().api}
       member={useMember()}
       navigate={navigate}
-      importId={typeof importId === "string" ? importId : ""}
-      checking={route.params?.checking === true}
+      importId={route.params.importId}
+      checking={route.params.checking === true}
     />
   );
 }

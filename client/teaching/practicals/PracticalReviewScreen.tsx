@@ -1,7 +1,8 @@
 import { useState, type ReactNode } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { hasCapability, useMember } from "../../core/frame/member";
-import type { ScreenProps } from "../../core/frame/RouteScreen";
+import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
+import { HOME } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticalQueue } from "../../core/service/catalogue/teacher";
 import type { EvidenceFiles } from "../../core/service/catalogue/teacherRecords";
@@ -16,11 +17,11 @@ import { useRetainingRead } from "./useRetainingRead";
 const NO_ACCESS = new Set(["PERMISSION_DENIED", "forbidden"]);
 
 /** Review of one practical (`practical` with `assignmentId`). */
-export function PracticalReviewScreen({ route, navigate }: ScreenProps) {
+export function PracticalReviewScreen({ route, navigate, parent }: ScreenPropsOf<"practical">) {
   const { t, errorText } = useI18n();
   const { api } = useAppDeps();
   const member = useMember();
-  const assignmentId = String(route.params?.assignmentId ?? "");
+  const { assignmentId } = route.params;
   const queue = useRetainingRead(
     () => api.teacher.practicalQueue(member.schoolId, assignmentId),
     [api, member.schoolId, assignmentId],
@@ -33,7 +34,7 @@ export function PracticalReviewScreen({ route, navigate }: ScreenProps) {
     <button
       type="button"
       className="vx-button vx-button--ghost"
-      onClick={() => navigate({ name: "practicals" })}
+      onClick={() => navigate(parent ?? HOME)}
     >
       {t("desktop.teacher.practicals.back")}
     </button>

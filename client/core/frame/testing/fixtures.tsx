@@ -8,8 +8,9 @@ import type { Account, NotificationList, SchoolProfile } from "../../service";
 import { AppFrame } from "../AppFrame";
 import type { FrameDeps } from "../deps";
 import type { Member, Role } from "../member";
-import type { RouteDescriptor, RouteRegistry } from "../registry";
-import type { ScreenProps, ScreenTable } from "../RouteScreen";
+import type { RouteDescriptor, RouteRegistry, ScreenPropsOf } from "../registry";
+import { screenOf } from "../RouteScreen";
+import type { ScreenTable } from "../RouteScreen";
 
 export const STUDENT: Member = {
   membershipId: "m-student",
@@ -123,7 +124,9 @@ export type TestScreens = Partial<Record<Role | "all", ScreenTable>>;
 export function withScreens(routes: RouteRegistry, screens: TestScreens = {}): RouteRegistry {
   const overlay = (role: Role) => (descriptor: RouteDescriptor) => ({
     ...descriptor,
-    screen: screens[role]?.[descriptor.name] ?? screens.all?.[descriptor.name],
+    screen:
+      screenOf(screens[role] ?? {}, descriptor.name) ??
+      screenOf(screens.all ?? {}, descriptor.name),
   });
   return {
     student: routes.student.map(overlay("student")),
@@ -189,7 +192,7 @@ export function renderInEnglish(ui: ReactElement) {
 }
 
 /** `Roster` as the admin's roster screen inside the frame, so leaving it goes through the frame. */
-export function renderAdminRosterInFrame(Roster: ComponentType<ScreenProps>) {
+export function renderAdminRosterInFrame(Roster: ComponentType<ScreenPropsOf<"roster">>) {
   const onSignOut = vi.fn();
   renderInEnglish(
     <AppFrame
