@@ -83,7 +83,7 @@ export const QuestionView = memo(function QuestionView(props: QuestionViewProps)
   return (
     <article className="vx-stack" data-testid={`question-${index}`}>
       <header className="vx-row vx-player-question__head">
-        <h2 className="vx-player-question__number">
+        <h2 className="vx-player-question__number" tabIndex={-1}>
           {t("desktop.exam.question", { index: index + 1, total })}
         </h2>
         <span className="vx-chip">{t("desktop.exam.marksFor", { marks: question.marks })}</span>

@@ -20,6 +20,7 @@ import { QuestionNavigator, SectionTabs, navState } from "./navigation";
 import { PlayerClock, createCountdown, useTimeUp } from "./PlayerClock";
 import { QuestionView } from "./QuestionView";
 import { RehearsalPanel, useRehearsal } from "./rehearsal";
+import { useQuestionFocus } from "./questionFocus";
 import { playerStatus } from "./saveStatus";
 import {
   mergeFlags,
@@ -254,7 +255,7 @@ export function TestPlayer(props: TestPlayerProps) {
   const inputsDisabled =
     closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
 
-  const go = useCallback((index: number) => {
+  const show = useCallback((index: number) => {
     setCurrent(index);
     if (!flagsLoaded.current) pendingFlags.current.visited.push(index);
     // Coming back to a question already seen changes nothing to store or redraw.
@@ -262,6 +263,15 @@ export function TestPlayer(props: TestPlayerProps) {
       f.visited.includes(index) ? f : { ...f, visited: withIndex(f.visited, index) },
     );
   }, []);
+  const focusCurrent = useQuestionFocus(body, current);
+  // Section tabs keep the focus for their arrow keys; every other move hands it to the question.
+  const go = useCallback(
+    (index: number) => {
+      show(index);
+      focusCurrent();
+    },
+    [show, focusCurrent],
+  );
 
   // Every change after the first read is written back; changes made during the read are merged into it.
   useEffect(() => {
@@ -407,7 +417,7 @@ export function TestPlayer(props: TestPlayerProps) {
           </span>
           <ReadingControls value={reading} onChange={setReading} />
         </div>
-        <SectionTabs sections={sections} current={current} onGo={go} />
+        <SectionTabs sections={sections} current={current} onGo={show} />
         <QuestionNavigator states={states} current={current} onGo={go} />
       </header>
       {!online ? (

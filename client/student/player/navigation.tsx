@@ -1,4 +1,4 @@
-import { memo, useMemo, useRef } from "react";
+import { memo, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { isAnswered } from "../../shared/model/answers";
@@ -84,18 +84,26 @@ const NavButton = memo(function NavButton({
   index,
   state,
   current,
+  tabbable,
   label,
   onGo,
+  buttons,
 }: {
   index: number;
   state: NavState;
   current: boolean;
+  tabbable: boolean;
   label: string;
   onGo(index: number): void;
+  buttons: { current: (HTMLButtonElement | null)[] };
 }) {
   return (
     <button
+      ref={(el) => {
+        buttons.current[index] = el;
+      }}
       type="button"
+      tabIndex={tabbable ? 0 : -1}
       className="vx-player-nav__item"
       data-testid={`nav-q-${index + 1}`}
       data-state={state}
@@ -109,6 +117,8 @@ const NavButton = memo(function NavButton({
 });
 
 // One memoised button per question: a move re-renders the two buttons that changed, not all.
+// The navigator is one stop in the tab order (the current question's button, or the one the
+// arrow keys reached); arrows, Home and End move within it, Enter or Space goes there.
 export const QuestionNavigator = memo(function QuestionNavigator({
   states,
   current,
@@ -119,6 +129,9 @@ export const QuestionNavigator = memo(function QuestionNavigator({
   onGo(index: number): void;
 }) {
   const { t } = useI18n();
+  const buttons = useRef<(HTMLButtonElement | null)[]>([]);
+  const [roving, setRoving] = useState({ current, at: current });
+  const at = roving.current === current ? roving.at : current;
   // Formatting 200 labels on every move costs more than the move itself; they change rarely.
   const labelOf = useMemo(() => {
     const made = new Map<string, string>();
@@ -133,11 +146,28 @@ export const QuestionNavigator = memo(function QuestionNavigator({
     };
   }, [t]);
   if (states.length < 2) return null;
+  const last = states.length - 1;
+  const onKeyDown = (event: KeyboardEvent) => {
+    const moves: Record<string, number> = {
+      ArrowRight: Math.min(at + 1, last),
+      ArrowDown: Math.min(at + 1, last),
+      ArrowLeft: Math.max(at - 1, 0),
+      ArrowUp: Math.max(at - 1, 0),
+      Home: 0,
+      End: last,
+    };
+    const next = moves[event.key];
+    if (next === undefined) return;
+    event.preventDefault();
+    setRoving({ current, at: next });
+    buttons.current[next]?.focus();
+  };
   return (
     <nav
       aria-label={t("player.navigator.label")}
       data-testid="question-nav"
       className="vx-player-nav"
+      onKeyDown={onKeyDown}
     >
       {states.map((state, index) => (
         <NavButton
@@ -145,8 +175,10 @@ export const QuestionNavigator = memo(function QuestionNavigator({
           index={index}
           state={state}
           current={index === current}
+          tabbable={index === at}
           label={labelOf(state, index + 1)}
           onGo={onGo}
+          buttons={buttons}
         />
       ))}
     </nav>
