@@ -27,6 +27,8 @@ export class FaultyStore {
   openStalls = 0;
   // Calls that landed late; a late write is not a failed one.
   slowCalls = 0;
+  // A smaller limit than the host's for the device copy's values, so short copies go in parts too.
+  valueUnits: number | undefined = undefined;
 
   get(key: string): Promise<string | null> {
     return this.enqueue(key, "fail_get", () => this.data.get(key) ?? null);
@@ -34,7 +36,8 @@ export class FaultyStore {
 
   set(key: string, value: string): Promise<void> {
     return this.enqueue(key, "fail_set", () => {
-      if (!fitsOneValue(value)) throw new Error("vault: value too large");
+      const limited = key.startsWith("vx.answer") && value.length > (this.valueUnits ?? Infinity);
+      if (!fitsOneValue(value) || limited) throw new Error("vault: value too large");
       this.data.set(key, value);
       this.onWrite?.(key, value);
     });

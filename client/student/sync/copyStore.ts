@@ -58,10 +58,10 @@ export function headParts(text: string | null): (CopyParts & { attemptId: string
   }
 }
 
-function split(text: string): string[] {
+function split(text: string, units: number): string[] {
   const parts: string[] = [];
   for (let at = 0; at < text.length;) {
-    let end = Math.min(text.length, at + partUnits);
+    let end = Math.min(text.length, at + units);
     // Never between the two halves of a surrogate pair.
     const last = text.charCodeAt(end - 1);
     if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
@@ -110,12 +110,30 @@ export interface CopyLedger {
   current: CopyParts | null;
   // Parts a head of unknown outcome may name, and unnamed parts whose removal did not go through.
   loose: CopyParts[];
-  // One write at a time: parts being written are never taken for another write's leftovers.
-  tail: Promise<unknown>;
+  // Generations whose parts are being written now: never taken for leftovers meanwhile.
+  writing: Set<string>;
+  // Writes are numbered as asked for; heads go out in that order, so an older copy never lands
+  // over a newer one. `headed`: the newest whose head went out; `landed`: the newest that landed.
+  asked: number;
+  headed: number;
+  landed: number;
+  // How the write whose head went out last ends; an older one overtaken by it ends the same.
+  headedDone: Promise<boolean>;
+  // Writes asked for and not finished yet.
+  busy: number;
 }
 
 export function newLedger(current: CopyParts | null = null): CopyLedger {
-  return { current, loose: [], tail: Promise.resolve() };
+  return {
+    current,
+    loose: [],
+    writing: new Set(),
+    asked: 0,
+    headed: 0,
+    landed: 0,
+    headedDone: Promise.resolve(true),
+    busy: 0,
+  };
 }
 
 // With this many part sets of unknown standing, no new one is written until the store answers.
@@ -126,7 +144,7 @@ export const maxLooseParts = 3;
  * be. `wanted` is asked right before the head of a copy in parts goes out: a session that has
  * gone meanwhile writes no head, so a session opened after it never meets a head it cannot read.
  */
-export function writeCopy(
+export async function writeCopy(
   store: AnswerStore,
   key: string,
   owner: { attemptId: string; schoolId: string; membershipId: string | null },
@@ -135,62 +153,81 @@ export function writeCopy(
   call: StoreCaller = defaultCaller,
   wanted: () => boolean = () => true,
 ): Promise<boolean> {
-  const run = ledger.tail.then(() => writeInOrder(store, key, owner, text, ledger, call, wanted));
-  ledger.tail = run.catch(() => undefined);
-  return run;
-}
-
-async function writeInOrder(
-  store: AnswerStore,
-  key: string,
-  owner: { attemptId: string; schoolId: string; membershipId: string | null },
-  text: string | null,
-  ledger: CopyLedger,
-  call: StoreCaller,
-  wanted: () => boolean,
-): Promise<boolean> {
-  const id = owner.attemptId;
-  if (ledger.loose.length > 0) await settleLedger(store, key, id, ledger, call);
-  let value = text;
+  const version = ++ledger.asked;
+  ledger.busy += 1;
+  let settle: (written: boolean) => void = () => {};
+  const done = new Promise<boolean>((resolve) => (settle = resolve));
   let parts: CopyParts | null = null;
-  if (text !== null && text.length > partUnits) {
-    if (ledger.loose.length >= maxLooseParts) return false;
-    const pieces = split(text);
-    parts = { generation: newGeneration(), count: pieces.length };
-    const keys = partKeys(id, parts);
-    for (const [i, piece] of pieces.entries()) {
-      if (!(await call(() => store.set(keys[i]!, piece))).ok) {
-        // No head names them: removed after them, in order, whatever became of the set.
-        await discard(store, id, parts, ledger, call);
-        return false;
+  let result = false;
+  try {
+    result = await write();
+    return result;
+  } finally {
+    const written = parts as CopyParts | null;
+    if (written) ledger.writing.delete(written.generation);
+    ledger.busy -= 1;
+    settle(result);
+  }
+
+  async function write(): Promise<boolean> {
+    const id = owner.attemptId;
+    if (ledger.loose.length > 0) await settleLedger(store, key, id, ledger, call);
+    let value = text;
+    const units = Math.min(partUnits, store.valueUnits ?? partUnits);
+    if (text !== null && text.length > units) {
+      if (ledger.loose.length >= maxLooseParts) return false;
+      const pieces = split(text, units);
+      parts = { generation: newGeneration(), count: pieces.length };
+      ledger.writing.add(parts.generation);
+      const keys = partKeys(id, parts);
+      for (const [i, piece] of pieces.entries()) {
+        if (!(await call(() => store.set(keys[i]!, piece))).ok) {
+          // No head names them: removed after them, in order, whatever became of the set.
+          ledger.writing.delete(parts.generation);
+          await discard(store, id, parts, ledger, call);
+          return false;
+        }
       }
+      if (!wanted() || version < ledger.headed) {
+        ledger.writing.delete(parts.generation);
+        const newer = version < ledger.headed ? ledger.headedDone : null;
+        await discard(store, id, parts, ledger, call);
+        return newer ? newer : false;
+      }
+      const head: Head = { attemptId: id, schoolId: owner.schoolId, parts };
+      if (owner.membershipId !== null) head.membershipId = owner.membershipId;
+      value = JSON.stringify(head);
+    } else if (version < ledger.headed) {
+      // A newer copy has gone out meanwhile: this one is written when that one is.
+      return ledger.headedDone;
     }
-    if (!wanted()) {
-      await discard(store, id, parts, ledger, call);
-      return false;
+    ledger.headed = version;
+    ledger.headedDone = done;
+    const written = await call(() => (value === null ? store.remove(key) : store.set(key, value)));
+    if (parts) ledger.writing.delete(parts.generation);
+    if (written.ok) {
+      if (version < ledger.landed) {
+        if (parts) await discard(store, id, parts, ledger, call);
+        return ledger.headedDone;
+      }
+      ledger.landed = version;
+      const replaced = [ledger.current, ...ledger.loose];
+      ledger.current = parts;
+      ledger.loose = [];
+      for (const old of replaced) if (old) await discard(store, id, old, ledger, call);
+      return true;
     }
-    const head: Head = { attemptId: id, schoolId: owner.schoolId, parts };
-    if (owner.membershipId !== null) head.membershipId = owner.membershipId;
-    value = JSON.stringify(head);
+    if (parts) {
+      // A refused set leaves the old head; one that timed out may still land.
+      if (written.unknown) ledger.loose.push(parts);
+      else await discard(store, id, parts, ledger, call);
+    }
+    return false;
   }
-  const written = await call(() => (value === null ? store.remove(key) : store.set(key, value)));
-  if (written.ok) {
-    const replaced = [ledger.current, ...ledger.loose];
-    ledger.current = parts;
-    ledger.loose = [];
-    for (const old of replaced) if (old) await discard(store, id, old, ledger, call);
-    return true;
-  }
-  if (parts) {
-    // A refused set leaves the old head; one that timed out may still land.
-    if (written.unknown) ledger.loose.push(parts);
-    else await discard(store, id, parts, ledger, call);
-  }
-  return false;
 }
 
 // Once the store answers a read of the head, every earlier write has landed or failed: the head
-// read is current, and the parts it does not name are nobody's.
+// read is current, and the parts it does not name are nobody's (those being written aside).
 async function settleLedger(
   store: AnswerStore,
   key: string,
@@ -201,6 +238,7 @@ async function settleLedger(
   const head = await call(() => store.get(key));
   if (!head.ok) return;
   const named = headParts(head.value);
+  if (named && ledger.writing.has(named.generation)) return;
   const all = [ledger.current, ...ledger.loose];
   ledger.current = all.find((p) => p && named && p.generation === named.generation) ?? null;
   ledger.loose = [];
@@ -215,6 +253,7 @@ async function discard(
   ledger: CopyLedger,
   call: StoreCaller,
 ): Promise<void> {
+  if (ledger.writing.has(parts.generation)) return;
   if (!(await removeAll(store, partKeys(attemptId, parts), call))) ledger.loose.push(parts);
 }
 

@@ -7,6 +7,8 @@ export interface AnswerStore {
   remove(key: string): Promise<unknown>;
   // Lets leftovers of earlier writes be found; a store without it keeps them until sign-out.
   keys?(): Promise<string[]>;
+  // How long one value may be, in UTF-16 code units, when the store takes less than the host.
+  readonly valueUnits?: number;
 }
 
 // `unknown`: the call did not answer in time. The host runs store calls in order, so it may

@@ -1,6 +1,8 @@
 import { answeredCount, answersEqual } from "../../../shared/model/answers";
 import type { Answer } from "../../../shared/model/types";
+import { copyPartsPrefix, headParts, partKeys } from "../../sync/copyStore";
 import { deviceCopyKey, parseDeviceCopy } from "../../sync/deviceCopy";
+import { storeTimeoutMs } from "../../sync/store";
 import { localAnswers, localMarks } from "../../sync/queue";
 import { mapItems, type ItemIdentity } from "../../sync/realign";
 import { activeAttemptKey, openAttemptKey, writerGrantKey } from "../records";
@@ -260,11 +262,18 @@ export class RoadOracle {
   private observeStore(): void {
     const store = this.world.store;
     const key = copyKeyOf(this.attemptId);
+    // A write that outlasted the session's store bound landed, but the session could not know:
+    // for it the store stalled.
+    const slow = (since: number) => {
+      if (Date.now() - since > storeTimeoutMs) this.copyFailures.push(Date.now());
+    };
     const observe = <T>(call: Promise<T>, value: string | null): Promise<T> => {
       this.pendingCopyWrites += 1;
+      const since = Date.now();
       call.then(
         () => {
           this.pendingCopyWrites -= 1;
+          slow(since);
           this.copyWritten(value);
         },
         () => {
@@ -283,7 +292,8 @@ export class RoadOracle {
       k !== key
         ? get(k)
         : get(k).then((text) => {
-            const copy = text === null ? null : parseDeviceCopy(text);
+            const whole = this.joined(text);
+            const copy = whole === null ? null : parseDeviceCopy(whole);
             const at = copy ? this.copyPositions(copy) : null;
             this.lastRead = copy
               ? {
@@ -301,8 +311,39 @@ export class RoadOracle {
               : null;
             return text;
           });
-    store.set = (k, v) => (k === key ? observe(set(k, v), v) : set(k, v));
+    // A part that cannot be written keeps the head from being written: the copy failed too.
+    const part = <T>(call: Promise<T>): Promise<T> => {
+      this.pendingCopyWrites += 1;
+      const since = Date.now();
+      call.then(
+        () => {
+          this.pendingCopyWrites -= 1;
+          slow(since);
+        },
+        () => {
+          this.pendingCopyWrites -= 1;
+          this.copyFailures.push(Date.now());
+        },
+      );
+      return call;
+    };
+    const isPart = (k: string) => k.startsWith(copyPartsPrefix);
+    store.set = (k, v) =>
+      k === key ? observe(set(k, v), v) : isPart(k) ? part(set(k, v)) : set(k, v);
     store.remove = (k) => (k === key ? observe(remove(k), null) : remove(k));
+  }
+
+  /** The copy's text, joined from the parts its head names as the store holds them now. */
+  private joined(text: string | null): string | null {
+    const parts = headParts(text);
+    if (!parts) return text;
+    let whole = "";
+    for (const k of partKeys(parts.attemptId, parts)) {
+      const piece = this.world.store.data.get(k);
+      if (piece === undefined) return "";
+      whole += piece;
+    }
+    return whole;
   }
 
   // A copy's positions are those of the paper it was written under.
@@ -312,14 +353,19 @@ export class RoadOracle {
       : (i) => i;
   }
 
-  private copyWritten(value: string | null): void {
+  private copyWritten(written: string | null): void {
+    const value = this.joined(written);
     const parsed = value === null ? null : parseDeviceCopy(value);
     const at = parsed ? this.copyPositions(parsed) : (i: number) => i;
     const answers = (parsed?.answers ?? []).flatMap((a) =>
       at(a.itemIndex) === null ? [] : [{ ...a, itemIndex: at(a.itemIndex)! }],
     );
     this.copyNow = parsed === null ? null : new Map(answers.map((a) => [a.itemIndex, a.answer]));
-    for (const a of answers) {
+    // A newer copy that overtook the one written for a batch holds the batch as sent.
+    const sent = (parsed?.unconfirmed ?? []).flatMap((a) =>
+      at(a.itemIndex) === null ? [] : [{ ...a, itemIndex: at(a.itemIndex)! }],
+    );
+    for (const a of [...answers, ...sent]) {
       this.durable.set(
         a.itemIndex,
         [...(this.durable.get(a.itemIndex) ?? []), a.answer].slice(-30),
@@ -833,6 +879,11 @@ export class RoadOracle {
 
   /** A session is about to be torn down: the saves it sent without an answer may still land. */
   leaving(): void {
+    // Copy writes still waiting for a slow store go down with the app: the store stalled.
+    if ((this.session?.copyLedger.busy ?? 0) > 0) {
+      this.copyFailures.push(Date.now());
+      this.note("the app goes down with copy writes still waiting for the store");
+    }
     for (const s of this.sent) {
       if (s.session !== this.sessionNo || s.answered) continue;
       for (const r of s.request.responses) {
@@ -926,8 +977,10 @@ export class RoadOracle {
   }
 
   keysToKeep(): string[] {
+    const parts = headParts(this.world.store.data.get(copyKeyOf(this.attemptId)) ?? null);
     return [
       copyKeyOf(this.attemptId),
+      ...partKeys(parts?.attemptId ?? "", parts),
       writerGrantKey(this.attemptId),
       activeAttemptKey,
       openAttemptKey,
@@ -971,7 +1024,8 @@ export class RoadOracle {
     const s = this.session;
     const snap = s?.active ? s.snapshot() : null;
     const store = this.world.store.data;
-    const copyText = store.get(copyKeyOf(this.attemptId)) ?? null;
+    const copyHead = store.get(copyKeyOf(this.attemptId)) ?? null;
+    const copyText = this.joined(copyHead);
     const copy = copyText === null ? null : parseDeviceCopy(copyText);
     const end = record.expiresAt === null ? Infinity : Date.parse(record.expiresAt);
     const inCopy = copy ? this.copyPositions(copy) : (i: number) => i;
@@ -1063,6 +1117,12 @@ export class RoadOracle {
       this.handedInElsewhere && !!snap && !snap.closed && snap.status === "saved";
     if (idleWhileHandedIn)
       this.note("handed in elsewhere; this idle player learns on its next save");
+    // Parts of the copy that no head names: a write cut short, or a slow head's loser.
+    const named = new Set(partKeys(this.attemptId, headParts(copyHead)));
+    const stray = [...store.keys()].filter(
+      (k) => k.startsWith(`${copyPartsPrefix}${this.attemptId}.`) && !named.has(k),
+    );
+    this.check(stray.length === 0, `${stray.length} parts of the copy that no head names remain`);
     if (record.state !== "in_progress" && !idleWhileHandedIn) {
       this.check(!snap || snap.closed, "the service closed the attempt but the player stayed open");
       this.check(copyText === null, "the device copy outlived the closed attempt");

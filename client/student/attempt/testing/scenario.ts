@@ -93,6 +93,7 @@ export class RoadRun {
   private finishing = false;
   private recheckIn = 0;
   private tickTimer: ReturnType<typeof setInterval> | null = null;
+  private stepTimer: ReturnType<typeof setInterval> | null = null;
   private stopDelivery: () => void = () => {};
   // Text inputs waiting for the pause after their last keystroke.
   // Keyed by question version: the input belongs to its question wherever the paper moves it.
@@ -101,6 +102,9 @@ export class RoadRun {
   private clientSkew = 0;
   private otherEpoch = -1;
   private startView: unknown = null;
+  // Draws for what later faults add, apart from the student's and the faults' stream, so the
+  // choices every earlier seed made stay as they were.
+  private readonly more: Rng;
   /** When the long outage of the lab events' service ends (test time). */
   outageEndsAt: number | null = null;
   private outageOn = false;
@@ -115,6 +119,7 @@ export class RoadRun {
     readonly sc: RoadScenario,
     readonly rng: Rng,
   ) {
+    this.more = seededRandom(Math.imul(sc.seed, 0x9e3779b1) ^ 0x5bd1e995);
     this.clientSkew = sc.skew
       ? pick(rng, [-5, -1, 0, 1, 5]) * 3600000 + Math.floor(rng() * 60000)
       : 0;
@@ -135,6 +140,9 @@ export class RoadRun {
       now: this.now,
       newId: ids,
     });
+    // Most copies are written in parts, as a long test's copy is: the store takes short values.
+    const units = pick(this.more, [undefined, 300, 700, 1500]);
+    if (units !== undefined) this.world.store.valueUnits = units;
     this.attemptId = this.createAttempt();
     this.oracle = new RoadOracle(this.world, this.attemptId, sc.purpose, membershipId, schoolId);
     this.oracle.clientNow = this.now;
@@ -248,6 +256,7 @@ export class RoadRun {
 
   stop(): void {
     if (this.tickTimer) clearInterval(this.tickTimer);
+    if (this.stepTimer) clearInterval(this.stepTimer);
     this.stopDelivery();
   }
 
@@ -829,6 +838,22 @@ export class RoadRun {
     this.oracle.note("lab delivery fault");
   }
 
+  // The computer's clock is set by a few seconds, either way (by hand, or by a time service),
+  // mostly in the last minutes before a deadline.
+  startClockSteps(): void {
+    this.stepTimer = setInterval(() => {
+      const expiresAt = this.oracle.record().expiresAt;
+      const left =
+        expiresAt === null ? Infinity : Date.parse(expiresAt) - this.world.service.serverNow();
+      const near = left > -30000 && left < 180000;
+      if (this.more() >= (near ? 0.3 : 0.02)) return;
+      this.oracle.clockMoving();
+      const step = (this.more() < 0.5 ? -1 : 1) * (500 + Math.floor(this.more() * 9500));
+      this.clientSkew += step;
+      this.oracle.note(`the computer's clock was set by ${step} ms`);
+    }, 3000);
+  }
+
   clockJump(): void {
     this.oracle.clockMoving();
     this.clientSkew += pick(this.rng, [-2 * 3600000, -600000, 600000, 2 * 3600000]);
@@ -906,13 +931,13 @@ export class RoadRun {
       "fail_remove",
       "hang",
     ] as const);
-    this.world.store.faults.push({
-      prefix: "vx.",
-      kind,
-      times: 1 + Math.floor(this.rng() * 3),
-      hangMs: 1000 + Math.floor(this.rng() * 6000),
-    });
-    this.oracle.note(`store fault ${kind}`);
+    const times = 1 + Math.floor(this.rng() * 3);
+    const hangMs = 1000 + Math.floor(this.rng() * 6000);
+    // A call that is slow and then lands: past the 2 s bound its outcome is unknown, not failed.
+    const slow = this.more() < 0.4;
+    const prefix = slow ? pick(this.more, ["vx.", "vx.answers.", "vx.answerParts."]) : "vx.";
+    this.world.store.faults.push({ prefix, kind: slow ? "slow" : kind, times, hangMs });
+    this.oracle.note(`store fault ${slow ? `slow (${hangMs} ms) on ${prefix}` : kind}`);
   }
 
   // --- after healing ---------------------------------------------------------------------------
@@ -958,6 +983,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
   run.startApp();
   await run.open(sc.purpose === "assignment");
   run.startTick();
+  run.startClockSteps();
   if (sc.outage) run.labOutage(340000 + Math.floor(rng() * 80000));
 
   for (let step = 0; step < actions && !run.finished; step++) {
