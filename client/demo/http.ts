@@ -80,38 +80,6 @@ export function failedToFetch(): TypeError {
 
 export { isRecord };
 
-export function isIsoTime(value: unknown): value is string {
-  return (
-    typeof value === "string" &&
-    /^\d{4}-\d{2}-\d{2}T/.test(value) &&
-    !Number.isNaN(Date.parse(value))
-  );
-}
-
-/** A real calendar date written `YYYY-MM-DD`. */
-export function isIsoDate(value: unknown): value is string {
-  if (typeof value !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(value)) return false;
-  const parsed = new Date(`${value}T00:00:00Z`);
-  return !Number.isNaN(parsed.getTime()) && parsed.toISOString().startsWith(value);
-}
-
-/** Today's date in India, as `YYYY-MM-DD`. */
-export function indiaDate(ms: number): string {
-  return new Date(ms + 19800000).toISOString().slice(0, 10);
-}
-
-// Code points, as the service counts lengths.
-export function lengthOf(text: string): number {
-  return Array.from(text).length;
-}
-
-// eslint-disable-next-line no-control-regex
-const CONTROL = /[\u0000-\u001f\u007f]/;
-
-export function hasControl(text: string): boolean {
-  return CONTROL.test(text);
-}
-
 /** The revision a write was made against: a whole number from 0, else null. */
 export function expectedRevisionOf(body: unknown): number | null {
   const value = isRecord(body) ? body.expectedRevision : undefined;

@@ -1,5 +1,6 @@
 import type { FetchFunction } from "../core/net/relayFetch";
-import { failedToFetch, isIsoTime, isRecord, refusal, toResponse, type DemoReply } from "./http";
+import { failedToFetch, isRecord, refusal, toResponse, type DemoReply } from "./http";
+import { isIsoTime } from "./dates";
 
 // The lab-event operation of the demo service: events arrive in batches and are kept once per
 // event id, so a client that sends a batch again (a retry, a restart) never doubles them.

@@ -18,7 +18,7 @@ import {
   checkLogoFile,
   draftOf,
   invalidFields,
-  LIMITS,
+  PROFILE_RULES,
   LOGO_TYPES,
   mergeLogoChange,
   normalise,
@@ -233,7 +233,7 @@ function ProfileInput({
           type={INPUT_TYPES[field] ?? "text"}
           data-testid={`profile-${field}`}
           autoComplete="off"
-          maxLength={LIMITS[field].max}
+          maxLength={PROFILE_RULES[field].max}
           value={value}
           readOnly={readOnly}
           onChange={(event) => onChange(event.target.value)}

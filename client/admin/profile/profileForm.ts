@@ -2,44 +2,18 @@ import { fail, type Result } from "../../core/result";
 import {
   LOGO_MAX_BYTES,
   LOGO_TYPES,
+  PROFILE_FIELDS,
+  PROFILE_RULES,
+  type ProfileField,
   type SchoolProfile,
 } from "../../core/service/catalogue/profile";
+import { codePointLength } from "../../core/codePoints";
+import { hasControl } from "../../core/controlCharacters";
 
-export const PROFILE_FIELDS = [
-  "displayName",
-  "shortName",
-  "addressLine",
-  "district",
-  "boardAffiliation",
-  "udiseCode",
-  "contactEmail",
-  "contactPhone",
-] as const;
-
-export type ProfileField = (typeof PROFILE_FIELDS)[number];
+export { PROFILE_FIELDS, PROFILE_RULES, type ProfileField };
 
 /** The form's text, one entry a field; a field without a value is "". */
 export type ProfileDraft = Record<ProfileField, string>;
-
-export const LIMITS: Record<ProfileField, { min: number; max: number }> = {
-  displayName: { min: 2, max: 120 },
-  shortName: { min: 1, max: 24 },
-  addressLine: { min: 1, max: 300 },
-  district: { min: 1, max: 80 },
-  boardAffiliation: { min: 1, max: 120 },
-  udiseCode: { min: 4, max: 20 },
-  contactEmail: { min: 3, max: 254 },
-  contactPhone: { min: 6, max: 20 },
-};
-
-const PATTERNS: Partial<Record<ProfileField, RegExp>> = {
-  udiseCode: /^[A-Za-z0-9-]+$/,
-  contactEmail: /^[^\s@]+@[^\s@]+\.[^\s@]+$/,
-  contactPhone: /^\+?\d[\d -]{4,18}\d$/,
-};
-
-// eslint-disable-next-line no-control-regex
-const CONTROL = /[\u0000-\u001f\u007f]/;
 
 export function draftOf(profile: SchoolProfile): ProfileDraft {
   return Object.fromEntries(PROFILE_FIELDS.map((f) => [f, profile[f] ?? ""])) as ProfileDraft;
@@ -79,13 +53,13 @@ export function invalidFields(draft: ProfileDraft): ProfileField[] {
   for (const field of PROFILE_FIELDS) {
     const value = values[field];
     if (value === null || value === "") continue;
-    const length = Array.from(value).length;
-    const { min, max } = LIMITS[field];
-    if (length < min || length > max || CONTROL.test(value)) found.push(field);
+    const length = codePointLength(value);
+    const { min, max } = PROFILE_RULES[field];
+    if (length < min || length > max || hasControl(value)) found.push(field);
   }
   for (const field of ["udiseCode", "contactEmail", "contactPhone"] as const) {
     const value = values[field];
-    if (value !== null && !PATTERNS[field]!.test(value) && !found.includes(field))
+    if (value !== null && !PROFILE_RULES[field].pattern!.test(value) && !found.includes(field))
       found.push(field);
   }
   return found;

@@ -1,7 +1,8 @@
 import type { StudentAssignment } from "../../core/service/catalogue/student";
 import type { AttemptLedger } from "../../core/service/catalogue/teacherResults";
 import type { ClassTestSource } from "../attempts/service";
-import { expectedRevisionOf, isIsoTime, isRecord, json, refusal, type DemoReply } from "../http";
+import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { isIsoTime } from "../dates";
 import { paperOf, papersOf } from "../papers/state";
 import { isStaff, memberOf, studentOnly, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";

@@ -1,5 +1,6 @@
 import type { RosterBatch, RosterRow } from "../../core/service/catalogue/workspace";
-import { expectedRevisionOf, isIsoDate, isRecord, json, refusal, type DemoReply } from "../http";
+import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { isIsoDate } from "../dates";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";

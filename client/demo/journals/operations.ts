@@ -1,3 +1,4 @@
+import { codePointLength } from "../../core/codePoints";
 import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
 import { toCsv } from "../../shared/csv";
 import { trackLabel, sopLabel } from "../../shared/journal/reference";
@@ -49,10 +50,6 @@ export const myJournals = studentOnly((ctx, _id, member) => {
   return json(200, { journals: mine.map(studentView) });
 });
 
-function codePoints(text: string): number {
-  return [...text].length;
-}
-
 export const submitEntry = studentOnly((ctx, _id, member) => {
   const journal = journalOf(ctx, member, true);
   if (!journal) return refusal(404, "NOT_FOUND");
@@ -64,7 +61,7 @@ export const submitEntry = studentOnly((ctx, _id, member) => {
   const evidence = typeof body.evidence === "string" ? body.evidence.trim() : "";
   if (!TRACK_KEY.test(trackKey)) bad.push("trackKey");
   if (!SOP_KEY.test(sopKey) || !sopKey.startsWith(`${trackKey}-`)) bad.push("sopKey");
-  if (evidence === "" || codePoints(evidence) > MAX_EVIDENCE) bad.push("evidence");
+  if (evidence === "" || codePointLength(evidence) > MAX_EVIDENCE) bad.push("evidence");
   const expected = body.expectedVersion;
   if (!Number.isInteger(expected) || (expected as number) < 0) bad.push("expectedVersion");
   const practical = body.practicalAssignmentId ?? null;

@@ -1,3 +1,4 @@
+import { codePointLength } from "../../core/codePoints";
 import { MAX_EVIDENCE } from "../../core/service/catalogue/student";
 import { isRecord, json, refusal } from "../http";
 import { studentOnly } from "../routes/route";
@@ -23,7 +24,7 @@ export const submit = studentOnly((ctx, _id, member) => {
   }
   const evidence =
     isRecord(ctx.body) && typeof ctx.body.evidence === "string" ? ctx.body.evidence.trim() : "";
-  if (evidence === "" || [...evidence].length > MAX_EVIDENCE) {
+  if (evidence === "" || codePointLength(evidence) > MAX_EVIDENCE) {
     return refusal(400, "VALIDATION_FAILED", ["evidence"]);
   }
   let row = rowOf(area, assignment.id, member.membershipId);

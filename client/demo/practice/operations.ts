@@ -1,6 +1,7 @@
 import type { ClassLevel, Id } from "../../core/service/catalogue/records";
 import { questionTypes, type AttemptItem, type QuestionType } from "../../shared/model/types";
 import type { DemoAttemptService } from "../attempts/service";
+import { codePointLength } from "../../core/codePoints";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { PracticeBank, PracticeVersion } from "./bank";
 import { feedbackOf, totalsOf, type KeyLookup } from "./grading";
@@ -56,10 +57,6 @@ function sectioned(versions: readonly PracticeVersion[]) {
     ...(a.length ? [{ sectionId: "A", questionIds: a.map((v) => v.questionId) }] : []),
     ...(b.length ? [{ sectionId: "B", questionIds: b.map((v) => v.questionId) }] : []),
   ];
-}
-
-function codePoints(text: string): number {
-  return Array.from(text).length;
 }
 
 const REPORT_CATEGORIES = ["wrong_key", "unclear", "typo", "out_of_scope", "other"];
@@ -453,7 +450,7 @@ export class DemoPractice {
     if (typeof versionId !== "string") bad.push("versionId");
     if (typeof category !== "string" || !REPORT_CATEGORIES.includes(category)) bad.push("category");
     const text = typeof explanation === "string" ? explanation.trim() : "";
-    if (text === "" || codePoints(text) > 2000) bad.push("explanation");
+    if (text === "" || codePointLength(text) > 2000) bad.push("explanation");
     if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
     const item = this.attemptsOf(member.membershipId)
       .flatMap((a) => a.items)

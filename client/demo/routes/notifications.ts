@@ -1,6 +1,7 @@
 import type { Announcement } from "../../core/service/catalogue/records";
 import { teaches } from "../classes/state";
-import { isIsoTime, isRecord, json, noContent, refusal, type DemoReply } from "../http";
+import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
+import { isIsoTime } from "../dates";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { memberOf, type DemoOperations, type RouteContext } from "./route";

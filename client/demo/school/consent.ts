@@ -4,16 +4,10 @@ import type {
   ConsentRecord,
   ConsentState,
 } from "../../core/service/catalogue/workspace";
-import {
-  hasControl,
-  indiaDate,
-  isIsoDate,
-  isRecord,
-  json,
-  lengthOf,
-  refusal,
-  type DemoReply,
-} from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
+import { hasControl } from "../../core/controlCharacters";
+import { codePointLength } from "../../core/codePoints";
+import { indiaDate, isIsoDate } from "../dates";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -124,7 +118,7 @@ function student(world: DemoWorld, caller: DemoMembership, membershipId: string 
 function text(value: unknown, max: number): string | null {
   if (typeof value !== "string") return null;
   const trimmed = value.trim();
-  return trimmed === "" || lengthOf(trimmed) > max || hasControl(trimmed) ? null : trimmed;
+  return trimmed === "" || codePointLength(trimmed) > max || hasControl(trimmed) ? null : trimmed;
 }
 
 // A date the consent was given: a real day, and not one still to come in India.

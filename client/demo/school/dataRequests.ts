@@ -1,5 +1,7 @@
 import type { DataRequest } from "../../core/service/catalogue/workspace";
-import { hasControl, isRecord, json, lengthOf, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
+import { hasControl } from "../../core/controlCharacters";
+import { codePointLength } from "../../core/codePoints";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -63,7 +65,8 @@ export function decideDataRequest(
   const reason = isRecord(body) && typeof body.reason === "string" ? body.reason.trim() : "";
   const bad: string[] = [];
   if (decision !== "complete" && decision !== "refuse") bad.push("decision");
-  if (reason === "" || lengthOf(reason) > REASON_MAX || hasControl(reason)) bad.push("reason");
+  if (reason === "" || codePointLength(reason) > REASON_MAX || hasControl(reason))
+    bad.push("reason");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
   const request = schoolOf(world).requests.find(
     (r) =>

@@ -1,17 +1,14 @@
 import {
   LOGO_MAX_BYTES,
   LOGO_TYPES,
+  PROFILE_FIELDS,
+  PROFILE_RULES,
+  type ProfileField,
   type SchoolProfile,
 } from "../../core/service/catalogue/profile";
-import {
-  expectedRevisionOf,
-  hasControl,
-  isRecord,
-  json,
-  lengthOf,
-  refusal,
-  type DemoReply,
-} from "../http";
+import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { hasControl } from "../../core/controlCharacters";
+import { codePointLength } from "../../core/codePoints";
 import type { RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
@@ -23,20 +20,6 @@ const LOGO_MIN_SIDE = 32;
 const LOGO_MAX_SIDE = 4096;
 // How long a logo address handed out with the profile can be read.
 const LOGO_ADDRESS_SECONDS = 3600;
-
-type Rule = { min: number; max: number; pattern?: RegExp };
-
-// The service's own limits on the profile, in code points after trimming.
-const FIELDS: Record<string, Rule> = {
-  displayName: { min: 2, max: 120 },
-  shortName: { min: 1, max: 24 },
-  addressLine: { min: 1, max: 300 },
-  district: { min: 1, max: 80 },
-  boardAffiliation: { min: 1, max: 120 },
-  udiseCode: { min: 4, max: 20, pattern: /^[A-Za-z0-9-]+$/ },
-  contactEmail: { min: 3, max: 254, pattern: /^[^\s@]+@[^\s@]+\.[^\s@]+$/ },
-  contactPhone: { min: 6, max: 20, pattern: /^\+?\d[\d -]{4,18}\d$/ },
-};
 
 /** The profile as readers get it: the logo at a fresh signed address, unless none is set. */
 export function profileView(world: DemoWorld, origin: string): SchoolProfile {
@@ -59,13 +42,13 @@ export function profileView(world: DemoWorld, origin: string): SchoolProfile {
   };
 }
 
-function fieldValue(value: unknown, name: string): { ok: boolean; value: string | null } {
+function fieldValue(value: unknown, name: ProfileField): { ok: boolean; value: string | null } {
   if (value === null || value === undefined) return { ok: name !== "displayName", value: null };
   if (typeof value !== "string") return { ok: false, value: null };
   const trimmed = value.trim();
   if (trimmed === "") return { ok: name !== "displayName", value: null };
-  const rule = FIELDS[name]!;
-  const length = lengthOf(trimmed);
+  const rule = PROFILE_RULES[name];
+  const length = codePointLength(trimmed);
   const ok =
     length >= rule.min &&
     length <= rule.max &&
@@ -85,7 +68,7 @@ export function updateProfile({ world, body, origin }: RouteContext): DemoReply 
   if (!isRecord(body)) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
   const values: Record<string, string | null> = {};
   const bad: string[] = [];
-  for (const name of Object.keys(FIELDS)) {
+  for (const name of PROFILE_FIELDS) {
     const field = fieldValue(body[name], name);
     if (!field.ok) bad.push(name);
     values[name] = field.value;

@@ -1,5 +1,5 @@
 import type { DataRequest } from "../../core/service/catalogue/workspace";
-import { indiaDate } from "../http";
+import { indiaDate } from "../dates";
 import type { DemoWorld } from "../world/world";
 import { schoolOf, type Relationship, type StoredConsent } from "./state";
 

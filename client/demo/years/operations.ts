@@ -1,14 +1,8 @@
 import type { AcademicYear } from "../../core/service/catalogue/records";
-import {
-  hasControl,
-  indiaDate,
-  isIsoDate,
-  isRecord,
-  json,
-  lengthOf,
-  refusal,
-  type DemoReply,
-} from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
+import { hasControl } from "../../core/controlCharacters";
+import { codePointLength } from "../../core/codePoints";
+import { indiaDate, isIsoDate } from "../dates";
 import { asAdmin } from "../people/access";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
@@ -30,7 +24,8 @@ function addYear({ world, body }: RouteContext): DemoReply {
   const years = world.data.academicYears;
   const bad: string[] = [];
   const taken = years.some((y) => y.label.toLowerCase() === label.toLowerCase());
-  if (lengthOf(label) < 4 || lengthOf(label) > 20 || hasControl(label) || taken) bad.push("label");
+  if (codePointLength(label) < 4 || codePointLength(label) > 20 || hasControl(label) || taken)
+    bad.push("label");
   if (!isIsoDate(body.startsOn)) bad.push("startsOn");
   if (!isIsoDate(body.endsOn) || (isIsoDate(body.startsOn) && body.endsOn <= body.startsOn))
     bad.push("endsOn");

@@ -8,7 +8,7 @@ import { useActionRunner } from "../../core/ui/useActionRunner";
 import { selfCheckView } from "../../shared/model/review";
 import { BookmarkButton } from "../practice/bookmarks/BookmarkButton";
 import type { StudentDeps } from "../practice/deps";
-import { codePointLength, cutToCodePoints } from "./codePoints";
+import { codePointLength, cutToCodePoints } from "../../core/codePoints";
 import { marksAllowed, selfCheckOffer } from "./selfCheck";
 import { TextBlock, textLang } from "./TextBlock";
 

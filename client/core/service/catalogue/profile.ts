@@ -8,6 +8,32 @@ import type { Id, IsoTime, UploadGrant, UploadRequest } from "./records";
 export const LOGO_TYPES: readonly string[] = ["image/png", "image/jpeg", "image/webp"];
 export const LOGO_MAX_BYTES = 1048576;
 
+/** The profile's text fields, in the order they are shown and reported. */
+export const PROFILE_FIELDS = [
+  "displayName",
+  "shortName",
+  "addressLine",
+  "district",
+  "boardAffiliation",
+  "udiseCode",
+  "contactEmail",
+  "contactPhone",
+] as const;
+
+export type ProfileField = (typeof PROFILE_FIELDS)[number];
+
+// The service's limits on each field, in code points after trimming, and the shapes some must have.
+export const PROFILE_RULES: Record<ProfileField, { min: number; max: number; pattern?: RegExp }> = {
+  displayName: { min: 2, max: 120 },
+  shortName: { min: 1, max: 24 },
+  addressLine: { min: 1, max: 300 },
+  district: { min: 1, max: 80 },
+  boardAffiliation: { min: 1, max: 120 },
+  udiseCode: { min: 4, max: 20, pattern: /^[A-Za-z0-9-]+$/ },
+  contactEmail: { min: 3, max: 254, pattern: /^[^\s@]+@[^\s@]+\.[^\s@]+$/ },
+  contactPhone: { min: 6, max: 20, pattern: /^\+?\d[\d -]{4,18}\d$/ },
+};
+
 export interface SchoolProfile {
   schoolId: Id;
   displayName: string;
