@@ -12,6 +12,11 @@ The floor is the same built page, styles and fonts, with the app's scripts remov
 script that draws the built welcome into the root. The probe's own cost is measured too: a floor
 page that marks itself the same way, without the probe.
 
+Both windows draw without accelerated compositing unless --compositing is given: under Xvfb the
+web process first sets up a software GL compositor, which holds the first composited frame back
+by about two seconds on a loaded machine, the same in both windows, and would hide the part the
+app itself adds.
+
 Runs alternate between the programs, rotating which goes first; medians are printed, with each
 run's ratio to the floor run of the same round (on a shared machine the runs of a round see much
 the same load). Needs DISPLAY and a host built with VERIDEX_AUTOMATION (its test hooks).
@@ -135,6 +140,9 @@ def rss_kib(pid):
     return 0
 
 
+COMPOSITING = True
+
+
 def measure(command, probe, frame=False):
     """(launch to page request ms, launch to usable ms, resident KiB then, phases, persona click
     to the frame ms or None)."""
@@ -142,6 +150,8 @@ def measure(command, probe, frame=False):
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                VERIDEX_BENCH_FIRST_PAINT="1")
+    if not COMPOSITING:
+        env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
     if probe:
         env["VERIDEX_BENCH_SCRIPT"] = probe
     else:
@@ -229,7 +239,11 @@ def main():
     parser.add_argument("--choose-after", type=int, default=-1, metavar="MS",
                         help="in the hosts, click the student persona this long after the welcome "
                              "is usable and measure the click to the role's frame")
+    parser.add_argument("--compositing", action="store_true",
+                        help="let both windows draw with accelerated compositing")
     options = parser.parse_args()
+    global COMPOSITING
+    COMPOSITING = options.compositing
     if not os.environ.get("DISPLAY"):
         print("needs DISPLAY; run inside scripts/with-session.sh", file=sys.stderr)
         return 1

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { WithOfflineBanner } from "../frame/OfflineBanner";
 import { clearSessionWebKeys } from "../gates/signOut";
 import { DEMO_MODE_REFUSAL } from "../host/shell";
@@ -15,7 +15,7 @@ import type { Connectivity } from "./appDeps";
 import { createConnectivity } from "./connectivity";
 import { DEMO_APP } from "./demoApp";
 import { loadDemoModule } from "./demoModule";
-import { replayEarlyWelcome, type EarlyHandover } from "./earlyWelcome";
+import { endEarlyWelcome, replayEarlyWelcome, type EarlyHandover } from "./earlyWelcome";
 import { LocaleLayer, type LocaleDeps } from "./LocaleLayer";
 import { RenderRoot } from "./RenderRoot";
 import { StartupErrorPanel } from "./StartupErrorPanel";
@@ -136,6 +136,11 @@ export function DemoStart(props: DemoStartProps) {
   const [app, setApp] = useState<AppStart | null>(null);
 
   const [early] = useState(() => props.early ?? null);
+  // From the commit that took the copy over its controls answer: it stops being marked early
+  // there, a frame or more before the effects below.
+  useLayoutEffect(() => {
+    if (early) endEarlyWelcome();
+  }, [early]);
   useEffect(() => {
     // The app has taken over the page's own copy of the welcome, its screens' effects have run:
     // what was done on the copy is done again.

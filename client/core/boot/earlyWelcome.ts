@@ -99,6 +99,11 @@ export function handOverEarlyWelcome(): EarlyHandover | null {
   return { clicks: taken.clicks, focused: taken.focused };
 }
 
+/** The app holds the elements the early copy showed: they are no longer marked as the copy. */
+export function endEarlyWelcome(doc: Document = document): void {
+  doc.querySelector(`[${EARLY_ATTRIBUTE}]`)?.removeAttribute(EARLY_ATTRIBUTE);
+}
+
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
@@ -110,7 +115,7 @@ export async function replayEarlyWelcome(
   handover: EarlyHandover,
   doc: Document = document,
 ): Promise<void> {
-  doc.querySelector(`[${EARLY_ATTRIBUTE}]`)?.removeAttribute(EARLY_ATTRIBUTE);
+  endEarlyWelcome(doc);
   const find = (id: string) => doc.querySelector<HTMLElement>(`[data-testid="${CSS.escape(id)}"]`);
   if (handover.focused && (doc.activeElement === null || doc.activeElement === doc.body)) {
     find(handover.focused)?.focus();
