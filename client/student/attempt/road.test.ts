@@ -17,7 +17,8 @@ const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
 // after a takeover; count marks of one group across a restart and a stale conflict panel; a tick
 // kept on this device after another device ticked its group-mate; another device unticking a
 // mark of this device's and then ticking its group-mate; a paper moved under a device that lost
-// its lease, seen by a deadline check.
+// its lease, seen by a deadline check; another device setting an answer back to the base value,
+// which this device's unsent answer then overwrites unasked (accepted by the oracle).
 const regressionSeeds: { seed: number; others?: boolean }[] =
   env.VX_ROAD_SEED === undefined
     ? [
@@ -32,6 +33,7 @@ const regressionSeeds: { seed: number; others?: boolean }[] =
         { seed: 10198, others: true },
         { seed: 12037, others: true },
         { seed: 13589, others: true },
+        { seed: 230509, others: true },
       ]
     : [];
 
@@ -87,6 +89,8 @@ describe("the road of one answer under faults", () => {
     async () => {
       const failures: string[] = [];
       let ran = 0;
+      // Scenarios whose student was shown a conflict panel at some point.
+      let prompted = 0;
       const seeds = [
         ...Array.from({ length: scenarios }, (_, k) => ({
           seed: firstSeed + k,
@@ -104,6 +108,7 @@ describe("the road of one answer under faults", () => {
         runRoadScenario(sc).then(
           (oracle) => {
             problems = oracle.problems;
+            if (oracle.everAsked) prompted += 1;
             trace = scenarios === 1 ? [...oracle.trace, ...oracle.serviceLog()] : oracle.trace;
             done = true;
           },
@@ -146,7 +151,7 @@ describe("the road of one answer under faults", () => {
         if (sc.paper) counts.paper += 1;
       }
       console.info(
-        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.map((r) => r.seed).join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${failures.length} failed`,
+        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.map((r) => r.seed).join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${prompted} shown a conflict, ${failures.length} failed`,
       );
       if (failures.length > 0)
         console.error(

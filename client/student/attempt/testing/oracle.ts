@@ -78,6 +78,10 @@ export class RoadOracle {
   readonly marksUnsentWhenChanged = new Set<number>();
   /** Another device's answers this device has neither shown nor decided about yet. */
   readonly otherUnseen = new Map<number, Answer>();
+  /** What each item held before the first of another device's writes this device has not seen. */
+  readonly otherUnseenFrom = new Map<number, Answer>();
+  /** A conflict panel showed at some point. */
+  everAsked = false;
   /** Items a conflict panel listed. */
   readonly listed = new Set<number>();
   /** Items (and count-mark items) asked about because an unanswered save may have been written
@@ -231,6 +235,7 @@ export class RoadOracle {
     move(this.otherMarkedAt);
     move(this.otherWrites);
     move(this.otherUnseen);
+    move(this.otherUnseenFrom);
     move(this.durable);
     move(this.blindSends);
     move(this.lastWriter);
@@ -543,6 +548,7 @@ export class RoadOracle {
     this.lastRevision = revision;
     const s = this.session;
     const mine = s ? this.shownBy(s.snapshot().answers, s, index) : null;
+    if (!this.otherUnseen.has(index)) this.otherUnseenFrom.set(index, before);
     if (!answersEqual(mine, answer)) this.otherUnseen.set(index, answer);
     else this.otherUnseen.delete(index);
   }
@@ -729,11 +735,21 @@ export class RoadOracle {
       }
       for (const r of body.responses ?? []) {
         const theirs = this.otherUnseen.get(r.itemIndex);
+        // Accepted, as the rule has it: another device changed the answer and set it back to
+        // what it was before (the base this device kept), so the service shows no change and
+        // this device's unsent answer goes out unasked (seed 230509).
+        const setBack =
+          theirs !== undefined &&
+          this.otherUnseenFrom.has(r.itemIndex) &&
+          answersEqual(theirs, this.otherUnseenFrom.get(r.itemIndex)!);
+        if (setBack && !answersEqual(theirs, r.answer))
+          this.note(`accepted: ${r.itemIndex} set back by another device, overwritten unasked`);
         // Listed in the conflict panel, the student has seen both and chosen this device's. An
         // answer equal to one this device sent without learning the outcome cannot be told from
         // that send landing late; only a different one must have been shown.
         if (
           theirs !== undefined &&
+          !setBack &&
           !answersEqual(theirs, r.answer) &&
           !this.listed.has(r.itemIndex) &&
           !this.sentUnconfirmed(r.itemIndex, theirs)
@@ -774,6 +790,7 @@ export class RoadOracle {
       !snap.closed && (snap.closing || (this.purpose === "assignment" && !session.writerGranted));
     if (!watchful) this.watchfulSince = null;
     else this.watchfulSince ??= this.world.service.serverNow();
+    if (snap.conflicts) this.everAsked = true;
     for (const conflict of snap.conflicts?.answers ?? []) {
       // In the service's paper's positions; a question gone from it asks nothing more.
       const j = this.toPaper(session, conflict.itemIndex);
