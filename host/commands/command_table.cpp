@@ -98,19 +98,39 @@ void CommandTable::invoke(std::string_view window, std::string_view command, con
     return;
   }
 
-  if (const auto* own = commands().find(command)) {
-    own->run(*this, args, std::move(reply));
-  } else if (isFileCommand(command)) {
-    if (!files_) {
-      reply(std::unexpected("bridge: file commands not available"));
-      return;
-    }
-    files_->run(command, args.is_null() ? Json::object() : args, std::move(reply));
-  } else if (!store_) {
-    reply(std::unexpected("vault: not available"));
-  } else {
-    store_->run(std::string(command), args.is_null() ? Json::object() : args, std::move(reply));
+  // Each family and where its commands go. admit() refused every name of no family, so a name
+  // none of them owns is never handed to one.
+  using Run = void (*)(CommandTable&, std::string_view, Json, Reply);
+  struct Family {
+    bool (*owns)(std::string_view command);
+    Run run;
+  };
+  static constexpr std::array<Family, 3> kFamilies = {{
+      {[](std::string_view command) { return commands().find(command) != nullptr; },
+       [](CommandTable& table, std::string_view command, Json args, Reply reply) {
+         commands().find(command)->run(table, args, std::move(reply));
+       }},
+      {[](std::string_view command) {
+         return files::FileRoad::commands().find(command) != nullptr;
+       },
+       [](CommandTable& table, std::string_view command, Json args, Reply reply) {
+         if (!table.files_) return reply(std::unexpected("bridge: file commands not available"));
+         table.files_->run(command, std::move(args), std::move(reply));
+       }},
+      {[](std::string_view command) { return store::storeCommands().find(command) != nullptr; },
+       [](CommandTable& table, std::string_view command, Json args, Reply reply) {
+         if (!table.store_) return reply(std::unexpected("vault: not available"));
+         table.store_->run(std::string(command), std::move(args), std::move(reply));
+       }},
+  }};
+
+  const auto family = std::ranges::find_if(
+      kFamilies, [&](const Family& candidate) { return candidate.owns(command); });
+  if (family == kFamilies.end()) {
+    reply(std::unexpected(unknownCommandText(command)));
+    return;
   }
+  family->run(*this, command, args.is_null() ? Json::object() : args, std::move(reply));
 }
 
 }  // namespace veridex::commands

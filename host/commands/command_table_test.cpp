@@ -4,6 +4,8 @@
 
 #include "commands/app_config.h"
 #include "commands/test_support.h"
+#include "files/file_road.h"
+#include "store/store_service.h"
 
 namespace veridex::commands {
 namespace {
@@ -152,6 +154,48 @@ TEST_F(CommandTableTest, StoreCommandsWithoutAStoreAnswerNotAvailable) {
 TEST_F(CommandTableTest, FileCommandsWithoutTheFileRoadAreNotAvailable) {
   EXPECT_EQ(error(configuredState(), "main", "media_fetch", Json{{"url", "https://x.example/a"}}),
             "bridge: file commands not available");
+}
+
+// Arguments of the declared kinds, enough to pass the argument check of a command without its
+// own check.
+template <class Handler>
+Json argumentsOf(const CommandSpec<Handler>& spec) {
+  Json args = Json::object();
+  for (const auto& argument : spec.arguments) {
+    switch (argument.kind) {
+      case ArgumentKind::String:
+        args[std::string(argument.name)] = "x";
+        break;
+      case ArgumentKind::Boolean:
+        args[std::string(argument.name)] = false;
+        break;
+      case ArgumentKind::Object:
+        args[std::string(argument.name)] = Json::object();
+        break;
+      case ArgumentKind::Integer:
+        args[std::string(argument.name)] = 0;
+        break;
+      case ArgumentKind::Bytes:
+        break;
+    }
+  }
+  return args;
+}
+
+// Each family's commands go to that family's owner and no other: with neither a store nor a
+// file road, every one answers its own owner's absence.
+TEST_F(CommandTableTest, EveryCommandReachesItsOwnFamily) {
+  for (const auto& spec : store::storeCommands().commands) {
+    EXPECT_EQ(error(configuredState(), "main", spec.name, argumentsOf(spec)),
+              "vault: not available")
+        << spec.name;
+  }
+  for (const auto& spec : files::FileRoad::commands().commands) {
+    if (veridex::takesBytes(spec) || spec.check != nullptr) continue;
+    EXPECT_EQ(error(configuredState(), "main", spec.name, argumentsOf(spec)),
+              "bridge: file commands not available")
+        << spec.name;
+  }
 }
 
 // Only upload_chunk comes with a body, and it comes no other way; the body road has the same

@@ -1,4 +1,5 @@
 import { errorTextOf, hostBridge, type HostBridge } from "./bridge";
+import type { ArgsOf, HostCommand } from "./commands";
 import type {
   HostConfig,
   MediaAnswer,
@@ -40,24 +41,25 @@ function isProgress(payload: unknown): payload is UploadProgress {
 }
 
 export function createHostBinding(bridge: HostBridge = hostBridge()): HostBinding {
-  const send = async <T>(command: string, args: Record<string, unknown> = {}): Promise<T> => {
+  // The answer's type is the binding's word for it; the arguments are the command's own.
+  const send = async <C extends HostCommand, T>(command: C, ...[args]: ArgsOf<C>): Promise<T> => {
     try {
-      return (await bridge.invoke(command, args)) as T;
+      return (await bridge.invoke(command, args ?? {})) as T;
     } catch (reason) {
       throw errorTextOf(reason);
     }
   };
-  const nothing = async (command: string, args?: Record<string, unknown>): Promise<void> => {
-    await send<unknown>(command, args);
+  const nothing = async <C extends HostCommand>(command: C, ...args: ArgsOf<C>): Promise<void> => {
+    await send<C, unknown>(command, ...args);
   };
   return {
-    config: () => send<HostConfig>("app_config"),
-    storeGet: (key) => send<string | null>("store_get", { key }),
+    config: () => send("app_config"),
+    storeGet: (key) => send("store_get", { key }),
     storeSet: (key, value) => nothing("store_set", { key, value }),
     storeRemove: (key) => nothing("store_remove", { key }),
-    storeKeys: () => send<string[]>("store_keys"),
+    storeKeys: () => send("store_keys"),
     storeWipe: () => nothing("store_wipe"),
-    netFetch: (request) => send<NetResponse>("net_fetch", { request }),
+    netFetch: (request) => send("net_fetch", { request }),
     openWeb: (path) => nothing("open_web", { path }),
     uploadBegin: ({ url, method, headers, length }) =>
       send("upload_begin", { url, method, headers, length }),
@@ -68,8 +70,8 @@ export function createHostBinding(bridge: HostBridge = hostBridge()): HostBindin
       bridge.listen("upload_progress", (payload) => {
         if (isProgress(payload)) listener(payload);
       }),
-    mediaFetch: (url) => send<MediaAnswer>("media_fetch", { url }),
+    mediaFetch: (url) => send("media_fetch", { url }),
     saveFile: ({ suggestedName, contentType, text }) =>
-      send<SaveFileAnswer>("save_file", { suggestedName, contentType, text }),
+      send("save_file", { suggestedName, contentType, text }),
   };
 }

@@ -1,4 +1,5 @@
 import { errorTextOf, hostBridge, type HostBridge } from "./bridge";
+import type { ArgsOf, HostCommand } from "./commands";
 
 export interface WindowSize {
   width: number;
@@ -22,9 +23,9 @@ export interface HostDeepLinks {
   onNew(handler: (urls: string[]) => void): () => void;
 }
 
-async function call(bridge: HostBridge, command: string, args: Record<string, unknown> = {}) {
+async function call<C extends HostCommand>(bridge: HostBridge, command: C, ...[args]: ArgsOf<C>) {
   try {
-    return await bridge.invoke(command, args);
+    return await bridge.invoke(command, args ?? {});
   } catch (reason) {
     throw errorTextOf(reason);
   }
