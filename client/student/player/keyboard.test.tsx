@@ -43,7 +43,7 @@ async function openPaper(n: number) {
 
 const inQuestion = (index: number) =>
   screen.getByTestId(`question-${index}`).contains(document.activeElement) &&
-  document.activeElement?.matches("input, textarea, select");
+  document.activeElement?.matches("input, textarea, select") === true;
 
 async function tabsTo(user: ReturnType<typeof userEvent.setup>, reached: () => boolean) {
   for (let tabs = 0; tabs <= 300; tabs++) {
