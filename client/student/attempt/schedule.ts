@@ -2,7 +2,7 @@ import { closedBySubmit, closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { due, maxBackoffMs, persistRetryMs } from "./core";
 import { closedWhileReadOnly } from "./lease";
-import { persistSafely } from "./persistence";
+import { persistSafely, rememberOpen, storeGrant } from "./persistence";
 import { saveCycle } from "./saveCycle";
 
 // The send loop only schedules: one save cycle at a time, run again when asked meanwhile, and
@@ -44,6 +44,12 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
     if (!s.active) return;
     s.notify();
   }
+  // So are the records the open or a takeover could not write, so the warning goes by itself.
+  if ((s.pointerPersistenceError || s.grantToPersist) && s.inProgress) {
+    await retryRecords(s);
+    if (!s.active) return;
+    s.notify();
+  }
   if (s.closing && due(now, s.retryAt, maxBackoffMs)) {
     await closedReload(s);
     if (s.active) s.notify();
@@ -54,6 +60,13 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
   const status = s.snapshot().status;
   if ((status === "unsaved" || status === "offline") && due(now, s.retryAt, maxBackoffMs))
     await s.flush();
+}
+
+async function retryRecords(s: SessionCore): Promise<void> {
+  const grant = s.grantToPersist;
+  if (grant && (await storeGrant(s, grant.view, grant.source)) && s.grantToPersist === grant)
+    s.grantToPersist = null;
+  if (s.active && s.pointerPersistenceError) await rememberOpen(s);
 }
 
 // The computer's clock moved by more than a tick can explain (set by hand, or the computer
