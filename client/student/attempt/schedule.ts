@@ -44,7 +44,7 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
     if (!s.active) return;
     s.notify();
   }
-  // So are the records the open or a takeover could not write, so the warning goes by itself.
+  // Records the open or a takeover could not write are tried again too: the warning goes by itself.
   if ((s.pointerPersistenceError || s.grantToPersist) && s.inProgress) {
     await retryRecords(s);
     if (!s.active) return;

@@ -20,6 +20,7 @@ import { QuestionNavigator, SectionTabs, navState } from "./navigation";
 import { PlayerClock, createCountdown, useTimeUp } from "./PlayerClock";
 import { QuestionView } from "./QuestionView";
 import { RehearsalPanel, useRehearsal } from "./rehearsal";
+import { keepTrying } from "./localRecords";
 import { useQuestionFocus } from "./questionFocus";
 import { playerStatus } from "./saveStatus";
 import {
@@ -167,7 +168,9 @@ export function TestPlayer(props: TestPlayerProps) {
     })();
     if (session.inProgress && !finishOnly) {
       void (async () => {
-        await writeActiveAttempt(deps.store, deps.schoolId, attemptId, deps.membershipId);
+        const point = () =>
+          writeActiveAttempt(deps.store, deps.schoolId, attemptId, deps.membershipId);
+        if (!(await point())) void keepTrying(point, () => stopped || left.current);
         if (stopped || !session.isClassTest || !deps.labMonitor) return;
         const m = deps.labMonitor();
         monitor.current = m;

@@ -33,3 +33,17 @@ export async function clearClosedAttempt(store: AnswerStore, attemptId: string):
     await bounded(() => store.remove(activeAttemptKey));
   }
 }
+
+// The pointer that brings the student back into the test after a restart gets more tries when
+// the store refuses it at first (a full disk, a keyring gone): after 1 s, doubling to 30 s, until
+// it is written or the player is gone.
+export async function keepTrying(
+  write: () => Promise<boolean>,
+  gone: () => boolean,
+): Promise<boolean> {
+  for (let wait = 1000; ; wait = Math.min(wait * 2, 30000)) {
+    await new Promise((resolve) => setTimeout(resolve, wait));
+    if (gone()) return false;
+    if (await write()) return true;
+  }
+}

@@ -86,6 +86,19 @@ describe("the save status when the device copy cannot be written", () => {
   });
 });
 
+describe("the pointer that brings the student back after a restart", () => {
+  it("is written once the store works again when it was refused at the opening", async () => {
+    const world = playerWorld();
+    const id = await start(world);
+    world.store.faults.push({ prefix: "vx.desktop.activeAttempt", kind: "fail_set" });
+    await openPlayer(world, id);
+    expect(world.store.data.has("vx.desktop.activeAttempt")).toBe(false);
+    world.store.heal();
+    await settle(4000);
+    expect(world.store.data.get("vx.desktop.activeAttempt")).toContain(id);
+  });
+});
+
 describe("text typed within the commit delay", () => {
   it("is on this computer 150 ms after the last key, unsent until the pause, and back after a power cut", async () => {
     const world = playerWorld();
