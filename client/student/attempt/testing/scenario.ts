@@ -357,7 +357,22 @@ export class RoadRun {
       this.oracle.note("sending at sign-out failed");
     }
     const eventsBefore = await this.outbox.pending(membershipId).catch(() => null);
-    await this.outbox.flush({ now: true });
+    // The lab events' service is within reach now (unless in its long outage): what waits goes
+    // out at once, whatever backoff earlier failures had set.
+    const reachable = !this.outageOn;
+    if (reachable) this.lab.service.heal();
+    let report = await this.outbox.deliver({ now: true });
+    let waiting = await this.outbox.pending(membershipId).catch(() => null);
+    // Notes the closing player was still handing over arrive during the pass: one pass more.
+    if (waiting !== 0) {
+      report = await this.outbox.deliver({ now: true });
+      waiting = await this.outbox.pending(membershipId).catch(() => null);
+    }
+    if (reachable && !report.storeFailed && waiting !== null)
+      this.oracle.check(
+        waiting === 0,
+        `${waiting} lab mode notes waited out their backoff at sign-out, the service within reach`,
+      );
     const unsent = await studentDeviceRecords.countUnsent(store, membershipId).catch(() => null);
     const events = await this.outbox.pending(membershipId).catch(() => null);
     if (eventsBefore !== 0) this.oracle.note(`lab mode notes waiting at sign-out: ${eventsBefore}`);
