@@ -52,7 +52,6 @@ export const studentRoutes = [
   defineRoute({
     name: "bookmarks",
     labelKey: "desktop.student.bookmarks.title",
-    parent: "practice",
     entry: { shortcut: "Mod+7", group: "more" },
     screen: screen("bookmarks"),
   }),

@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useId, useState, type ReactNode } from "react";
 import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
-import type { Navigate } from "../../core/frame/routes";
+import { HOME } from "../../core/frame/routes";
+import type { KnownRoute, Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { ok, type Result } from "../../core/result";
@@ -41,6 +42,8 @@ export interface ImportDetailScreenProps {
   importId: string;
   // Opened straight after an upload was confirmed: the file may still be being checked.
   checking?: boolean;
+  /** Where the back button leads; the frame's parent of the route. */
+  parent?: KnownRoute;
 }
 
 /** One import through its states (route `importDetail`). */
@@ -50,6 +53,7 @@ export function ImportDetailScreen({
   navigate,
   importId,
   checking = false,
+  parent,
 }: ImportDetailScreenProps) {
   const { t } = useI18n();
   const read = useScreenRead(
@@ -112,7 +116,7 @@ export function ImportDetailScreen({
         <button
           type="button"
           className="vx-button vx-button--secondary"
-          onClick={() => navigate({ name: "library" })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.imports.back")}
         </button>

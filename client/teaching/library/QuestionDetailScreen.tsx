@@ -2,7 +2,8 @@ import { REVIEW_COMMENT_MAX } from "../../core/service/catalogue/teacherAuthorin
 import { useId, useState, type ReactNode } from "react";
 import type { Member } from "../../core/frame/member";
 import { hasCapability } from "../../core/frame/member";
-import type { Navigate } from "../../core/frame/routes";
+import { HOME } from "../../core/frame/routes";
+import type { KnownRoute, Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
 import type { MessageKey } from "../../core/i18n/catalog";
@@ -21,6 +22,8 @@ export interface QuestionDetailScreenProps {
   member: Member;
   navigate: Navigate;
   versionId: string;
+  /** Where the back button leads; the frame's parent of the route. */
+  parent?: KnownRoute;
 }
 
 /** One version of a question with its review and publish steps (route `question`). */
@@ -29,6 +32,7 @@ export function QuestionDetailScreen({
   member,
   navigate,
   versionId,
+  parent,
 }: QuestionDetailScreenProps) {
   const { t } = useI18n();
   const read = useScreenRead(
@@ -59,7 +63,7 @@ export function QuestionDetailScreen({
         <button
           type="button"
           className="vx-button vx-button--secondary"
-          onClick={() => navigate({ name: "questions" })}
+          onClick={() => navigate(parent ?? HOME)}
         >
           {t("desktop.teacher.backToBank")}
         </button>

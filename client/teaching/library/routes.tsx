@@ -25,13 +25,14 @@ function NewQuestionRoute({ navigate }: ScreenProps) {
   );
 }
 
-function QuestionRoute({ route, navigate }: ScreenPropsOf<"question">) {
+function QuestionRoute({ route, navigate, parent }: ScreenPropsOf<"question">) {
   return (
     <QuestionDetailScreen
       api={useAppDeps().api}
       member={useMember()}
       navigate={navigate}
       versionId={route.params.versionId}
+      parent={parent}
     />
   );
 }
@@ -47,7 +48,7 @@ function LibraryRoute({ navigate }: ScreenProps) {
   );
 }
 
-function ImportDetailRoute({ route, navigate }: ScreenPropsOf<"importDetail">) {
+function ImportDetailRoute({ route, navigate, parent }: ScreenPropsOf<"importDetail">) {
   return (
     <ImportDetailScreen
       api={useAppDeps().api}
@@ -55,6 +56,7 @@ function ImportDetailRoute({ route, navigate }: ScreenPropsOf<"importDetail">) {
       navigate={navigate}
       importId={route.params.importId}
       checking={route.params.checking === true}
+      parent={parent}
     />
   );
 }
