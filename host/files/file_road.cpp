@@ -20,6 +20,7 @@ std::expected<std::unique_ptr<FileRoad>, std::string> FileRoad::create(
   uploads.spoolDir = options.dataDir / "uploads";
   uploads.idle = options.uploadIdle;
   uploads.abandonedAfter = options.uploadAbandonedAfter;
+  uploads.unstartedAfter = options.uploadUnstartedAfter;
   uploads.sweepEvery = options.uploadSweepEvery;
   road->uploads_ = std::make_unique<Uploads>(std::move(uploads), *road->queue_, *road->worker_,
                                              std::move(events));

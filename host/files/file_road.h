@@ -23,6 +23,7 @@ struct FileRoadOptions {
   std::filesystem::path dataDir;            // uploads are spooled below it
   std::chrono::seconds uploadIdle{60};
   std::chrono::seconds uploadAbandonedAfter{300};
+  std::chrono::seconds uploadUnstartedAfter{30};
   std::chrono::milliseconds uploadSweepEvery{30000};
   std::chrono::milliseconds mediaBound{30000};
   // Test builds only: save_file writes here, under the reduced name, without asking anyone.

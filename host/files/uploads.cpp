@@ -180,7 +180,8 @@ struct Uploads::State {
   struct Upload {
     UploadTarget target;
     std::unique_ptr<Spool> spool;
-    Clock::time_point lastChunk = Clock::now();
+    Clock::time_point lastChunk = Clock::now();  // the begin, until a chunk comes
+    bool chunked = false;
     HttpWorker::JobId job = 0;  // 0: no request yet
     bool requestRunning = false;
     // The request ended, maybe before every byte arrived (storage answered early).
@@ -263,8 +264,10 @@ struct Uploads::State {
     const auto now = Clock::now();
     std::vector<std::string> abandoned;
     for (const auto& [id, upload] : uploads) {
+      const auto quiet = now - upload->lastChunk;
       if (!upload->ending && !upload->finishing &&
-          now - upload->lastChunk > options.abandonedAfter) {
+          (quiet > options.abandonedAfter ||
+           (!upload->chunked && quiet > options.unstartedAfter))) {
         abandoned.push_back(id);
       }
     }
@@ -355,6 +358,7 @@ struct Uploads::State {
     upload->spool->release(upload->spool->size());
     if (taken > 0 && !sendReleased(id, *upload)) return fail("upload: offline");
     upload->lastChunk = Clock::now();
+    upload->chunked = true;
     answer(reply, Json{{"received", upload->spool->size()}});
   }
 

@@ -24,6 +24,10 @@ struct UploadOptions {
   std::chrono::seconds idle{60};
   // An upload that receives no chunk for this long is given up (a page that went away mid-way).
   std::chrono::seconds abandonedAfter{300};
+  // An upload that receives no chunk at all for this long after its begin is given up: the page
+  // sends its first chunk at once, so it was begun by a page on its way out (from a pagehide or
+  // visibilitychange handler), after the load that ended that page's uploads.
+  std::chrono::seconds unstartedAfter{30};
   // How often abandoned uploads are looked for.
   std::chrono::milliseconds sweepEvery{30000};
   std::size_t maxConcurrent = 2;

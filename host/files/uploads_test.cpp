@@ -454,6 +454,31 @@ TEST(Uploads, APageLoadEndsItsUploadsAndFreesTheirPlaces) {
   EXPECT_EQ(road.chunk(receiving, 4, "efgh").error(), "upload: unknown upload");
 }
 
+// A begin from a page on its way out (a pagehide handler) comes after the load that ended the
+// page's uploads, and no chunk ever follows: its place and spool go long before the idle bound.
+TEST(Uploads, ABeginThatNoChunkFollowsIsGivenUpSoon) {
+  LoopbackServer server(always(CannedResponse::http(200, {}, "")));
+  Road road({server.origin()}, 60s, [](FileRoadOptions& options) {
+    options.uploadUnstartedAfter = 1s;
+    options.uploadSweepEvery = 50ms;
+  });
+  road.pageLoadStarted();
+  const std::string late = road.begin(server.origin() + "/late", 8);
+  const std::string live = road.begin(server.origin() + "/live", 8);
+  ASSERT_TRUE(road.chunk(live, 0, "abcd").has_value());
+  EXPECT_EQ(road.call("upload_begin", Json{{"url", server.origin() + "/x"},
+                                           {"method", "PUT"},
+                                           {"headers", Json::object()},
+                                           {"length", 1}})
+                .error(),
+            "upload: too many uploads");
+  for (int i = 0; i < 400 && road.spooled().size() > 1; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(road.spooled().size(), 1u);
+  EXPECT_EQ(road.chunk(late, 0, "abcd").error(), "upload: unknown upload");
+  EXPECT_FALSE(road.begin(server.origin() + "/next", 1).empty()) << "its place is free again";
+  ASSERT_TRUE(road.chunk(live, 4, "efgh").has_value()) << "an upload under way is kept";
+}
+
 TEST(Uploads, AnAbandonedUploadIsSweptWithoutAnotherBegin) {
   LoopbackServer server(always(CannedResponse{"", CannedResponse::Mode::Silent}));
   Road road({server.origin()}, 60s, [](FileRoadOptions& options) {
