@@ -35,7 +35,7 @@ import sys
 import tempfile
 import time
 
-USABLE_TIMEOUT_S = 30
+USABLE_TIMEOUT_S = 90
 MARK = "vx-usable"
 
 # The welcome's student persona: present, enabled, not busy, the app's own (the copy the page was
@@ -62,10 +62,45 @@ PROBE = """(() => {
       frame.disconnect();
       drawn(() => {
         document.title = "vx-frame " + (performance.now() - clicked).toFixed(1);
+        setTimeout(visitScreens, 1000);
       });
     });
     frame.observe(document, { subtree: true, childList: true });
     document.querySelector('button[data-testid="demo-persona-student"]').click();
+  };
+  // Each of the sidebar's screens in turn: the click to the screen drawn with nothing left
+  // loading in it (its chunk and its first data).
+  const settled = (button) => button.getAttribute("aria-current") === "page" &&
+    !document.querySelector('main [data-testid="screen-loading"], main .vx-loading, ' +
+      'main [aria-busy="true"]');
+  const visitScreens = async () => {
+    const ids = [...document.querySelectorAll('[data-testid="sidebar"] button[data-testid^="nav-"]')]
+      .map((button) => button.getAttribute("data-testid"));
+    const times = [];
+    // Twice round: the first visit of a screen fetches its code, the second has it.
+    for (const round of ["", "again-"]) {
+      for (const id of [...ids.slice(1), ids[0]]) {
+        const button = document.querySelector(`[data-testid="${id}"]`);
+        if (!button) continue;
+        const clicked = performance.now();
+        const done = await new Promise((resolve) => {
+          const watch = new MutationObserver(() => {
+            if (!settled(button)) return;
+            watch.disconnect();
+            drawn(() => resolve(true));
+          });
+          watch.observe(document, { subtree: true, childList: true, attributes: true });
+          setTimeout(() => {
+            watch.disconnect();
+            resolve(false);
+          }, 5000);
+          button.click();
+        });
+        times.push(round + id.slice(4) + "=" + (done ? performance.now() - clicked : NaN).toFixed(1));
+        await new Promise((resolve) => setTimeout(resolve, 300));
+      }
+    }
+    document.title = "vx-nav " + times.join(" ");
   };
   const check = () => {
     if (seen || !usable()) return;
@@ -145,7 +180,7 @@ COMPOSITING = True
 
 def measure(command, probe, frame=False):
     """(launch to page request ms, launch to usable ms, resident KiB then, phases, persona click
-    to the frame ms or None)."""
+    to the frame ms or None, {sidebar screen: click to drawn ms} or None)."""
     home = tempfile.mkdtemp(prefix="vx-bench-")
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -165,8 +200,9 @@ def measure(command, probe, frame=False):
         usable = None
         rss = 0
         chosen = None
+        screens = None
         deadline = started + USABLE_TIMEOUT_S
-        while usable is None or (frame and chosen is None):
+        while usable is None or (frame and screens is None):
             remaining = deadline - time.monotonic()
             if remaining <= 0 or proc.poll() is not None:
                 raise RuntimeError(f"{command[0]} did not report a usable screen")
@@ -184,11 +220,14 @@ def measure(command, probe, frame=False):
                     rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
                 elif len(words) == 4 and words[0] == b"title" and words[2] == b"vx-frame":
                     chosen = float(words[3])
+                elif len(words) >= 3 and words[0] == b"title" and words[2] == b"vx-nav":
+                    screens = dict((pair.decode().split("=")[0], float(pair.decode().split("=")[1]))
+                                   for pair in words[3:])
                 elif len(words) == 4 and words[0] == b"startup":
                     phases.setdefault(words[1].decode(),
                                       (float(words[2]) - started * 1000, float(words[3])))
         request = phases.get("request", (float("nan"),))[0]
-        return request, usable, rss, phases, chosen
+        return request, usable, rss, phases, chosen, screens
     finally:
         try:
             os.killpg(proc.pid, signal.SIGKILL)
@@ -301,6 +340,14 @@ def main():
             print(f"{name}: student persona click to the role's frame drawn, median "
                   f"{statistics.median(clicks):.1f} ms ({min(clicks):.0f}-{max(clicks):.0f}), "
                   f"chosen {options.choose_after} ms after the welcome was usable")
+            visits = {}
+            for sample in results[name]:
+                for screen, ms in sample[5].items():
+                    visits.setdefault(screen, []).append(ms)
+            print(f"{name}: sidebar click to the screen drawn, nothing loading (median, max): " +
+                  ", ".join(f"{screen} {statistics.median(times):.0f} ({max(times):.0f})"
+                            for screen, times in visits.items())
+                  + "   (nan: not settled within 5 s; again-: the second visit)")
     for name in hosts:
         usable_pairs = [run[1] / base[1] for run, base in zip(results[name], results["floor"])]
         page_pairs = [(run[1] - run[0]) / (base[1] - base[0])
