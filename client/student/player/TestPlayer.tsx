@@ -423,7 +423,7 @@ export function TestPlayer(props: TestPlayerProps) {
         <SectionTabs sections={sections} current={current} onGo={show} />
         <QuestionNavigator states={states} current={current} onGo={go} />
       </header>
-      {!online ? (
+      {!online && status !== "notKept" ? (
         <p className="vx-notice vx-notice--warning">{t("desktop.exam.offlineKept")}</p>
       ) : null}
       {unconfirmed && !snap.closed ? (

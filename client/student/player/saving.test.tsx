@@ -57,6 +57,7 @@ describe("the save status when the device copy cannot be written", () => {
         "Not saved on this computer — do not close the app; tell your teacher",
       );
       expect(screen.getByTestId("exam-storage-failed")).toBeInTheDocument();
+      expect(screen.queryByText(/answers are kept on this computer/)).toBeNull();
 
       // Space comes back: the player's own retry writes the copy, with no "Try again".
       world.store.heal();
