@@ -1,13 +1,17 @@
 import { conflictScope } from "../sync/conflicts";
 import { removeCopy, writeCopy } from "../sync/copyStore";
 import { buildDeviceCopy, deviceCopyKey } from "../sync/deviceCopy";
+import { giveBackRoom, roomFor, takeRoom, writeWithRoom, type Room } from "../sync/spaceReserve";
 import type { GrantSource, SessionCore } from "./core";
 import { persistRetryMs } from "./core";
 import { grantFor, grantMatches, openAttemptKey, writerGrantKey } from "./records";
 import type { AttemptView } from "../../core/service";
 
 // The records a session keeps on the device: the copy of its queue, the writer grant and the
-// open-attempt pointer, written, retried and removed at close.
+// open-attempt pointer, written, retried and removed at close; and the room on the disk kept for
+// the copy while a class test is open.
+
+const rooms = new WeakMap<SessionCore, Room>();
 
 export async function persist(s: SessionCore): Promise<boolean> {
   const key = deviceCopyKey(s.attemptId);
@@ -24,7 +28,14 @@ export async function persist(s: SessionCore): Promise<boolean> {
   if (copy && s.earlierSavesFenced) copy.fenced = true;
   const text = copy === null ? null : JSON.stringify(copy);
   const owner = { attemptId: s.attemptId, schoolId: s.deps.schoolId, membershipId: s.membershipId };
-  return writeCopy(s.deps.store, key, owner, text, s.copyLedger, s.caller, () => s.active);
+  const wanted = () => s.active;
+  return writeWithRoom(
+    rooms.get(s),
+    s.deps.store,
+    s.caller,
+    () => writeCopy(s.deps.store, key, owner, text, s.copyLedger, s.caller, wanted),
+    wanted,
+  );
 }
 
 export async function persistSafely(s: SessionCore): Promise<boolean> {
@@ -55,6 +66,12 @@ export async function rememberOpen(s: SessionCore): Promise<void> {
   const pointer = JSON.stringify({ attemptId: s.attemptId, schoolId: s.deps.schoolId });
   const done = await s.storeCall(() => s.deps.store.set(openAttemptKey, pointer));
   if (s.active) s.pointerPersistenceError = !done.ok;
+  if (s.active && !rooms.has(s)) {
+    const room: Room = { pieces: [] };
+    rooms.set(s, room);
+    const bytes = roomFor(s.view.questions);
+    room.pieces = (await takeRoom(s.deps.store, s.attemptId, bytes, s.caller)).pieces;
+  }
 }
 
 export async function closeLocally(s: SessionCore): Promise<void> {
@@ -62,6 +79,8 @@ export async function closeLocally(s: SessionCore): Promise<void> {
   const id = s.attemptId;
   let ok = await removeCopy(store, deviceCopyKey(id), s.caller, id, s.copyLedger);
   ok = (await s.storeCall(() => store.remove(writerGrantKey(id)))).ok && ok;
+  rooms.delete(s);
+  ok = (await giveBackRoom(store, id, s.caller)) && ok;
   const pointer = await s.storeCall(() => store.get(openAttemptKey));
   if (pointer.ok && pointer.value !== null && namesAttempt(pointer.value, id)) {
     ok = (await s.storeCall(() => store.remove(openAttemptKey))).ok && ok;
