@@ -80,12 +80,6 @@ export function failedToFetch(): TypeError {
 
 export { isRecord };
 
-/** The revision a write was made against: a whole number from 0, else null. */
-export function expectedRevisionOf(body: unknown): number | null {
-  const value = isRecord(body) ? body.expectedRevision : undefined;
-  return Number.isInteger(value) && (value as number) >= 0 ? (value as number) : null;
-}
-
 // A version is three dot-separated groups of one to four digits; anything else is invalid.
 export function parseVersion(text: string): [number, number, number] | null {
   const m = /^(\d{1,4})\.(\d{1,4})\.(\d{1,4})$/.exec(text.trim());

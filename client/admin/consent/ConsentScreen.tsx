@@ -1,3 +1,4 @@
+import { REASON_MAX } from "../../core/service/catalogue/limits";
 import { useEffect, useId, useRef, useState } from "react";
 import type { FormEvent, Ref } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -463,7 +464,7 @@ function WithdrawForm({
             {...control}
             data-testid="consent-reason"
             rows={2}
-            maxLength={500}
+            maxLength={REASON_MAX}
             value={draft.reason}
             readOnly={runner.busy}
             onChange={(event) => change({ reason: event.target.value })}

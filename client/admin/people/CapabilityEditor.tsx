@@ -1,3 +1,4 @@
+import { REASON_MAX } from "../../core/service/catalogue/limits";
 import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -69,7 +70,7 @@ export function CapabilityEditor({ member, busy, error, onSave, onCancel }: Capa
             {...control}
             data-testid="capability-reason"
             rows={2}
-            maxLength={500}
+            maxLength={REASON_MAX}
             value={reason}
             readOnly={busy}
             onChange={(event) => setReason(event.target.value)}

@@ -1,3 +1,4 @@
+import { REASON_MAX } from "../../core/service/catalogue/limits";
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -21,7 +22,7 @@ import { InviteForm } from "./InviteForm";
 import { MemberList } from "./MemberList";
 import { ReasonDialog } from "./ReasonDialog";
 import { RoleChangePanel } from "./RoleChangePanel";
-import { isValidStatusReason, STATUS_REASON_MAX } from "./rules";
+import { isValidStatusReason } from "./rules";
 
 export interface PeopleDeps {
   members(schoolId: string): Promise<Result<Member[]>>;
@@ -132,7 +133,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
             reasonLabel={t("admin.members.reason")}
             reasonTestId="status-reason"
             reason={reason}
-            maxLength={STATUS_REASON_MAX}
+            maxLength={REASON_MAX}
             onReason={(value) => !runner.busy && setReason(value)}
             confirmLabel={text(`desktop.admin.people.${action}`)}
             canConfirm={isValidStatusReason(reason)}

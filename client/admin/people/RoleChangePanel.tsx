@@ -1,3 +1,4 @@
+import { REASON_MAX } from "../../core/service/catalogue/limits";
 import { useEffect, useId, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -46,7 +47,7 @@ export function RoleChangePanel({
                 {...control}
                 data-testid="role-change-reason"
                 rows={2}
-                maxLength={500}
+                maxLength={REASON_MAX}
                 value={reason}
                 onChange={(event) => setReason(event.target.value)}
               />

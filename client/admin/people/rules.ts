@@ -1,26 +1,14 @@
-import type { Invitation, Member } from "../../core/service/catalogue/schoolAdmin";
+import { REASON_MAX, STATUS_REASON_MIN } from "../../core/service/catalogue/limits";
+import {
+  CAPABILITIES,
+  CAPABILITIES_NEEDING_MFA,
+  type Capability,
+  type Invitation,
+  type Member,
+} from "../../core/service/catalogue/schoolAdmin";
 import { parseTime } from "../../core/i18n/dates";
 
-/** Every capability, in the order of the editor's check boxes. */
-export const CAPABILITIES = [
-  "school.admin",
-  "members.manage",
-  "students.manage",
-  "content.author",
-  "content.review",
-  "content.publish",
-  "grades.release",
-] as const;
-
-export type Capability = (typeof CAPABILITIES)[number];
-
-// Holding any of these makes the service require two-step verification.
-const NEEDS_MFA: ReadonlySet<string> = new Set([
-  "school.admin",
-  "content.review",
-  "content.publish",
-  "grades.release",
-]);
+export { CAPABILITIES, type Capability };
 
 export interface CapabilityPreview {
   added: string[];
@@ -36,7 +24,7 @@ export function capabilityPreview(
   const added = edited.filter((name) => !current.includes(name));
   const removed = current.filter((name) => !edited.includes(name));
   if (added.length === 0 && removed.length === 0) return null;
-  return { added, removed, mfa: edited.some((name) => NEEDS_MFA.has(name)) };
+  return { added, removed, mfa: edited.some((name) => CAPABILITIES_NEEDING_MFA.has(name)) };
 }
 
 /** Ticking adds the capability at the end; unticking removes it. */
@@ -115,12 +103,9 @@ export function isValidEmail(text: string): boolean {
   return /^[^\s@]+@[^\s@]+$/.test(text.trim());
 }
 
-export const STATUS_REASON_MIN = 3;
-export const STATUS_REASON_MAX = 500;
-
 export function isValidStatusReason(text: string): boolean {
   const length = text.trim().length;
-  return length >= STATUS_REASON_MIN && length <= STATUS_REASON_MAX;
+  return length >= STATUS_REASON_MIN && length <= REASON_MAX;
 }
 
 export type RoleFilter = "all" | Member["role"];

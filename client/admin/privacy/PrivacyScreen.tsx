@@ -1,3 +1,4 @@
+import { REASON_MAX } from "../../core/service/catalogue/limits";
 import { useEffect, useId, useRef, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -227,7 +228,7 @@ function DecisionForm({
             ref={field}
             data-testid="privacy-reason"
             rows={2}
-            maxLength={500}
+            maxLength={REASON_MAX}
             required
             value={reason}
             readOnly={runner.busy}

@@ -1,7 +1,8 @@
+import { TEST_INSTRUCTIONS_MAX, TEST_TITLE_MAX } from "../../core/service/catalogue/limits";
 import type { StudentAssignment } from "../../core/service/catalogue/student";
 import type { AttemptLedger } from "../../core/service/catalogue/teacherResults";
 import type { ClassTestSource } from "../attempts/service";
-import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
 import { isIsoTime } from "../dates";
 import { paperOf, papersOf } from "../papers/state";
 import { isStaff, memberOf, studentOnly, type RouteContext } from "../routes/route";
@@ -23,9 +24,7 @@ import {
   VOID_REASONS,
   type AssignmentEntry,
 } from "./state";
-
-const TITLE_MAX = 120;
-const INSTRUCTIONS_MAX = 2000;
+import { expectedRevisionOf, revisionConflict, revisionRefusal } from "../revision";
 
 const isWhole = (v: unknown, min: number, max: number): v is number =>
   Number.isInteger(v) && (v as number) >= min && (v as number) <= max;
@@ -51,8 +50,9 @@ export function create(ctx: RouteContext): DemoReply {
   const instructions = typeof body.instructions === "string" ? body.instructions.trim() : null;
   const bad: string[] = [];
   if (typeof body.paperId !== "string") bad.push("paperId");
-  if (title === "" || title.length > TITLE_MAX) bad.push("title");
-  if (instructions === null || instructions.length > INSTRUCTIONS_MAX) bad.push("instructions");
+  if (title === "" || title.length > TEST_TITLE_MAX) bad.push("title");
+  if (instructions === null || instructions.length > TEST_INSTRUCTIONS_MAX)
+    bad.push("instructions");
   if (!isIsoTime(body.opensAt)) bad.push("opensAt");
   if (!isIsoTime(body.closesAt)) bad.push("closesAt");
   if (!isWhole(body.durationMinutes, 1, 360)) bad.push("durationMinutes");
@@ -105,9 +105,8 @@ export function setRecipients(ctx: RouteContext): DemoReply {
   if (isReply(found)) return found;
   const record = found.record;
   if (record.state !== "draft") return refusal(409, "ASSIGNMENT_NOT_DRAFT");
-  const expected = expectedRevisionOf(ctx.body);
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
-  if (expected !== record.revision) return refusal(409, "REVISION_CONFLICT");
+  const wrongRevision = revisionRefusal(expectedRevisionOf(ctx.body), record.revision);
+  if (wrongRevision) return wrongRevision;
   const list = isRecord(ctx.body) ? ctx.body.recipients : undefined;
   const allowed = new Set(
     activeStudentsOf(ctx.world, record.classroomId).map((m) => m.membershipId),
@@ -135,9 +134,8 @@ export function publish(ctx: RouteContext): DemoReply {
   if (isReply(found)) return found;
   const record = found.record;
   if (record.state !== "draft") return refusal(409, "ASSIGNMENT_NOT_DRAFT");
-  const expected = expectedRevisionOf(ctx.body);
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
-  if (expected !== record.revision) return refusal(409, "REVISION_CONFLICT");
+  const wrongRevision = revisionRefusal(expectedRevisionOf(ctx.body), record.revision);
+  if (wrongRevision) return wrongRevision;
   if (record.recipients.length === 0) return refusal(400, "VALIDATION_FAILED", ["recipients"]);
   const windowMinutes = (Date.parse(record.closesAt) - Date.parse(record.opensAt)) / 60000;
   if (windowMinutes < record.durationMinutes)
@@ -234,7 +232,7 @@ export function extend(ctx: RouteContext): DemoReply {
     bad.push("extensionMinutes");
   if (!(ADJUSTMENT_REASONS as readonly unknown[]).includes(body.reason)) bad.push("reason");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
-  if (expected !== found.record.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== found.record.revision) return revisionConflict();
 
   recipient!.extensionMinutes = minutes as number;
   found.record.revision += 1;
@@ -265,7 +263,7 @@ export function retake(ctx: RouteContext): DemoReply {
   if (!isRecipient) bad.push("membershipId");
   if (!(ADJUSTMENT_REASONS as readonly unknown[]).includes(body.reason)) bad.push("reason");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
-  if (expected !== found.ledgerRevision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== found.ledgerRevision) return revisionConflict();
   const id = membershipId as string;
   const { left, open } = attemptsLeft(ctx.world, found, id);
   if (left > 0 || open) return refusal(409, "RETAKE_NOT_ALLOWED");

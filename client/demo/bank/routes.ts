@@ -1,13 +1,5 @@
 import { REVIEW_COMMENT_MAX } from "../../core/service/catalogue/teacherAuthoring";
-import {
-  expectedRevisionOf,
-  isRecord,
-  json,
-  refusal,
-  replyTo,
-  type DemoReply,
-  type Outcome,
-} from "../http";
+import { isRecord, json, refusal, replyTo, type DemoReply, type Outcome } from "../http";
 import { isStaff, memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoBank } from "./operations";
@@ -15,6 +7,7 @@ import { starterEntry } from "./starters";
 import { bankArea } from "./state";
 import type { QuestionContent } from "./types";
 import { contentIssues, normalContent } from "./validate";
+import { expectedRevisionOf, missingRevision } from "../revision";
 
 export type Gate = "staff" | "content.author" | "content.review" | "content.publish";
 
@@ -127,7 +120,7 @@ export const bankOperations: DemoOperations = {
   }),
   "teacherAuthoring.submitQuestion": gated("content.author", ({ world, params, body }, m) => {
     const expected = expectedRevisionOf(body);
-    if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+    if (expected === null) return missingRevision();
     const { bank } = bankArea(world);
     return viewAfter(bank, bank.submit(params.versionId!, expected), m);
   }),

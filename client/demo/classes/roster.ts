@@ -1,11 +1,12 @@
 import type { RosterBatch, RosterRow } from "../../core/service/catalogue/workspace";
-import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
 import { isIsoDate } from "../dates";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { classesOf, ROLL_MAX, rollsHeldIn, type StoredBatch } from "./state";
 import { freeUsername, usernameBase } from "./usernames";
+import { expectedRevisionOf, missingRevision, revisionConflict } from "../revision";
 
 const ROWS_MAX = 1000;
 const NAME_MAX = 80;
@@ -99,9 +100,9 @@ export function check({ world, params, body }: RouteContext): DemoReply {
   const entry = stored(world, params.importId);
   if (!entry) return refusal(404, "NOT_FOUND");
   const expected = expectedRevisionOf(body);
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+  if (expected === null) return missingRevision();
   const { batch, sent } = entry;
-  if (expected !== batch.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== batch.revision) return revisionConflict();
   if (batch.status !== "staged") return refusal(409, "IMPORT_STATE_INVALID");
   const now = world.now();
   const taken = rollsHeldIn(world, batch.classroomId);

@@ -1,6 +1,6 @@
 import type { FormatSection } from "../../core/service/catalogue/records";
 import { questionTypes } from "../../shared/model/types";
-import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
 import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import { secondReviewerRequired as policyRequiresSecond } from "../school/reviewPolicy";
 import type { DemoMembership } from "../world/types";
@@ -8,6 +8,7 @@ import type { DemoWorld } from "../world/world";
 import { compiledHashOf, compilePlan, itemsFromMatrix } from "./compile";
 import { checkReadiness } from "./readiness";
 import { formatOf, formatsOf, type DemoFormat } from "./state";
+import { expectedRevisionOf, revisionConflict, revisionRefusal } from "../revision";
 
 const COPY = "(school copy)";
 const COPY_MR = "(शाळेची प्रत)";
@@ -81,9 +82,8 @@ export function updateDraft(ctx: RouteContext): DemoReply {
   const { format, member } = found;
   const v = format.version;
   if (v.state !== "draft") return refusal(409, "FORMAT_NOT_DRAFT");
-  const expected = expectedRevisionOf(ctx.body);
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
-  if (expected !== v.revision) return refusal(409, "REVISION_CONFLICT");
+  const wrongRevision = revisionRefusal(expectedRevisionOf(ctx.body), v.revision);
+  if (wrongRevision) return wrongRevision;
   const sections = readSections(
     v.definition.sections,
     isRecord(ctx.body) ? ctx.body.sections : null,
@@ -104,9 +104,8 @@ export function compile(ctx: RouteContext): DemoReply {
   if (failed(found)) return found;
   const { format, member } = found;
   if (format.version.state !== "draft") return refusal(409, "FORMAT_NOT_DRAFT");
-  const expected = expectedRevisionOf(ctx.body);
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
-  if (expected !== format.version.revision) return refusal(409, "REVISION_CONFLICT");
+  const wrongRevision = revisionRefusal(expectedRevisionOf(ctx.body), format.version.revision);
+  if (wrongRevision) return wrongRevision;
   compileInPlace(format);
   if (!format.editors.includes(member.membershipId)) format.editors.push(member.membershipId);
   return json(200, viewOf(format));
@@ -149,9 +148,8 @@ export function publish(ctx: RouteContext): DemoReply {
   const { format } = found;
   const v = format.version;
   if (v.state !== "draft") return refusal(409, "FORMAT_NOT_DRAFT");
-  const expected = expectedRevisionOf(ctx.body);
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
-  if (expected !== v.revision) return refusal(409, "REVISION_CONFLICT");
+  const wrongRevision = revisionRefusal(expectedRevisionOf(ctx.body), v.revision);
+  if (wrongRevision) return wrongRevision;
   const stale = currentCompile(format, ctx.body);
   if (stale) return stale;
   if (!format.reviews.some((r) => r.compiledHash === v.compiledHash))
@@ -222,7 +220,7 @@ export function setDefault(ctx: RouteContext): DemoReply {
   if (v.state !== "published") return refusal(409, "FORMAT_NOT_PUBLISHED");
   const level = v.definition.classLevel;
   const entry = area.defaults.find((d) => d.classLevel === level && d.slot === v.slot);
-  if (expected !== (entry?.revision ?? 0)) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== (entry?.revision ?? 0)) return revisionConflict();
   const next = entry ?? {
     classLevel: level,
     purpose: v.definition.purpose,

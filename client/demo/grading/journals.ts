@@ -1,3 +1,7 @@
+import {
+  JOURNAL_CHANGES_REASON_MIN,
+  JOURNAL_REASON_MAX,
+} from "../../core/service/catalogue/limits";
 import type { JournalProgress } from "../../core/service/catalogue/teacherRecords";
 import type { JournalSignoff, MemberJournal } from "../../core/service/catalogue/teacher";
 import { referenceSops } from "../../shared/journal/reference";
@@ -16,10 +20,9 @@ import { memberOf, type DemoOperations, type RouteContext } from "../routes/rout
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { reviewOf } from "./reviewSeed";
+import { revisionConflict } from "../revision";
 
-const REASON_MAX = 1000;
 // A request for changes is a message to the student: a word or two at least.
-const CHANGES_REASON_MIN = 3;
 
 function studentsOf(world: DemoWorld, classroomId: string): DemoMembership[] {
   return world.data.memberships
@@ -151,15 +154,15 @@ function review(ctx: RouteContext): DemoReply {
   const reason = typeof body.reason === "string" ? body.reason.trim() : "";
   if (
     decision === "changes_requested" &&
-    (reason.length < CHANGES_REASON_MIN || reason.length > REASON_MAX)
+    (reason.length < JOURNAL_CHANGES_REASON_MIN || reason.length > JOURNAL_REASON_MAX)
   )
     return refusal(400, "VALIDATION_FAILED", ["reason"]);
   if (isSignedOff(journal)) return refusal(409, "JOURNAL_SIGNED_OFF");
   const entry = currentEntries(journal).find((e) => e.id === entryId);
   // An older version, or one the student is rewriting, is no longer the one to review.
-  if (!entry) return refusal(409, "REVISION_CONFLICT");
+  if (!entry) return revisionConflict();
   if (entry.status === "accepted") return refusal(409, "JOURNAL_ENTRY_ACCEPTED");
-  if (entry.status !== "pending") return refusal(409, "REVISION_CONFLICT");
+  if (entry.status !== "pending") return revisionConflict();
   const at = ctx.world.iso();
   entry.status = decision;
   entry.reviewReason = decision === "accepted" ? null : reason;
@@ -212,9 +215,9 @@ function reopen(ctx: RouteContext, member: DemoMembership): DemoReply {
   if (!journal) return refusal(404, "NOT_FOUND");
   const body = isRecord(ctx.body) ? ctx.body : {};
   const reason = typeof body.reason === "string" ? body.reason.trim() : "";
-  if (reason === "" || reason.length > REASON_MAX)
+  if (reason === "" || reason.length > JOURNAL_REASON_MAX)
     return refusal(400, "VALIDATION_FAILED", ["reason"]);
-  if (!isSignedOff(journal)) return refusal(409, "REVISION_CONFLICT");
+  if (!isSignedOff(journal)) return revisionConflict();
   const at = ctx.world.iso();
   journal.signoff = {
     ...journal.signoff!,

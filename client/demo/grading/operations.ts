@@ -13,6 +13,7 @@ import { resultsOf } from "../results/state";
 import type { DemoWorld } from "../world/world";
 import { queueOf, queueRow, releasedAtOf } from "./queue";
 import { gradingOf } from "./state";
+import { revisionConflict } from "../revision";
 
 /**
  * Scores the objective answers of every closed attempt no run has covered yet. Attempts still
@@ -54,8 +55,7 @@ export function gradeItem(
   if (expected !== null && !isWhole(expected))
     return refusal(400, "VALIDATION_FAILED", ["expectedGeneration"]);
   if (row.released) return refusal(409, "RESULTS_RELEASED");
-  if (row.generation === null || expected !== row.generation)
-    return refusal(409, "REVISION_CONFLICT");
+  if (row.generation === null || expected !== row.generation) return revisionConflict();
   if (item.status === "auto" || !item.counted) return refusal(409, "NOT_TEACHER_GRADED");
 
   const awarded = body.awarded;

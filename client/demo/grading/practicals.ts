@@ -1,3 +1,8 @@
+import {
+  PRACTICAL_OBSERVATION_MAX,
+  PRACTICAL_REASON_MIN,
+  REASON_MAX,
+} from "../../core/service/catalogue/limits";
 import type { EvidenceFiles } from "../../core/service/catalogue/teacherRecords";
 import type {
   PracticalAssignment,
@@ -20,10 +25,7 @@ import { memberOf, type DemoOperations, type RouteContext } from "../routes/rout
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { reviewOf } from "./reviewSeed";
-
-const OBSERVATION_MAX = 2000;
-const REASON_MIN = 5;
-const REASON_MAX = 500;
+import { revisionConflict } from "../revision";
 
 function studentsOf(world: DemoWorld, a: DemoPracticalAssignment): DemoMembership[] {
   const area = practicalsArea(world);
@@ -179,7 +181,7 @@ function markedRow(
   if (!row.submittedAt) return refusal(400, "VALIDATION_FAILED", ["membershipId"]);
   const checked = marksOf(a, body.marks);
   if ("status" in checked) return checked;
-  if (body.expectedGeneration !== row.generation) return refusal(409, "REVISION_CONFLICT");
+  if (body.expectedGeneration !== row.generation) return revisionConflict();
   return { row, marks: checked.marks };
 }
 
@@ -196,7 +198,7 @@ function correct(ctx: RouteContext, a: DemoPracticalAssignment, m: DemoMembershi
   if (!a.releasedAt) return refusal(409, "RESULTS_NOT_RELEASED");
   const body = isRecord(ctx.body) ? ctx.body : {};
   const reason = typeof body.reason === "string" ? body.reason.trim() : "";
-  if (reason.length < REASON_MIN || reason.length > REASON_MAX)
+  if (reason.length < PRACTICAL_REASON_MIN || reason.length > REASON_MAX)
     return refusal(400, "VALIDATION_FAILED", ["reason"]);
   const found = markedRow(ctx, a);
   if ("status" in found) return found;
@@ -228,7 +230,7 @@ function observe(ctx: RouteContext, a: DemoPracticalAssignment, m: DemoMembershi
   if (!student) return refusal(404, "NOT_FOUND");
   if (a.releasedAt) return refusal(409, "RESULTS_RELEASED");
   const note = typeof body.note === "string" ? body.note.trim() : "";
-  if (note === "" || note.length > OBSERVATION_MAX)
+  if (note === "" || note.length > PRACTICAL_OBSERVATION_MAX)
     return refusal(400, "VALIDATION_FAILED", ["note"]);
   const area = practicalsArea(ctx.world);
   let row = rowOf(area, a.id, student.membershipId);

@@ -1,21 +1,13 @@
 import type { RightsBasis } from "../../core/service/catalogue/records";
 import { passes, type Gate } from "../bank/routes";
 import { bankArea } from "../bank/state";
-import {
-  expectedRevisionOf,
-  isRecord,
-  json,
-  noContent,
-  refusal,
-  replyTo,
-  type DemoReply,
-  type Outcome,
-} from "../http";
+import { isRecord, json, noContent, refusal, replyTo, type DemoReply, type Outcome } from "../http";
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
 import type { DemoImport, DemoImports } from "./operations";
 import { importsOf } from "./state";
+import { expectedRevisionOf, missingRevision } from "../revision";
 
 const kinds: Record<string, string> = {
   xlsx: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
@@ -41,9 +33,7 @@ function gated(gate: Gate, run: Run): (ctx: RouteContext) => Promise<DemoReply> 
 // The revision a write read, or the refusal of a request without one.
 function withRevision(body: unknown, run: (revision: number) => DemoReply): DemoReply {
   const revision = expectedRevisionOf(body);
-  return revision === null
-    ? refusal(400, "VALIDATION_FAILED", ["expectedRevision"])
-    : run(revision);
+  return revision === null ? missingRevision() : run(revision);
 }
 
 // The import's view after a step, or the step's refusal.

@@ -14,6 +14,7 @@ import {
   type DemoJournal,
   type DemoJournalEntry,
 } from "./state";
+import { revisionConflict } from "../revision";
 
 const TRACK_KEY = /^[a-z0-9-]{1,80}$/;
 const SOP_KEY = /^[a-z0-9_-]{1,100}$/;
@@ -71,7 +72,7 @@ export const submitEntry = studentOnly((ctx, _id, member) => {
 
   const current = currentEntries(journal).find((e) => e.sopKey === sopKey);
   if (current?.status === "accepted") return refusal(409, "JOURNAL_ENTRY_ACCEPTED");
-  if ((current?.version ?? 0) !== expected) return refusal(409, "REVISION_CONFLICT");
+  if ((current?.version ?? 0) !== expected) return revisionConflict();
   // A version still waiting is replaced outright: the teacher reviews only the newest text.
   if (current?.status === "pending") {
     journal.entries = journal.entries.filter((e) => e !== current);

@@ -1,3 +1,4 @@
+import { PAPER_TITLE_MAX } from "../../core/service/catalogue/limits";
 import type { FormatVersion } from "../../core/service/catalogue/records";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { secondReviewerRequired } from "../formats/operations";
@@ -6,8 +7,7 @@ import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import type { DemoWorld } from "../world/world";
 import { assemble, totalMarksOf } from "./assemble";
 import { paperOf, papersOf, type DemoPaper } from "./state";
-
-const TITLE_MAX = 200;
+import { expectedRevisionOf, missingRevision, revisionConflict } from "../revision";
 
 /** A paper made from a format by the assembler, as a draft. */
 export function buildPaper(
@@ -79,7 +79,7 @@ function create(ctx: RouteContext): DemoReply {
   const bad: string[] = [];
   if (body.mode !== "auto") bad.push("mode");
   if (typeof body.formatVersionId !== "string") bad.push("formatVersionId");
-  if (title === "" || title.length > TITLE_MAX) bad.push("title");
+  if (title === "" || title.length > PAPER_TITLE_MAX) bad.push("title");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
   const format = formatOf(formatsOf(world), body.formatVersionId as string);
   if (!format) return refusal(404, "NOT_FOUND");
@@ -99,11 +99,11 @@ function create(ctx: RouteContext): DemoReply {
 function publish(ctx: RouteContext): DemoReply {
   const paper = paperOf(papersOf(ctx.world), ctx.params.paperId ?? "");
   if (!paper) return refusal(404, "NOT_FOUND");
-  const expected = isRecord(ctx.body) ? ctx.body.expectedRevision : undefined;
-  if (!Number.isInteger(expected)) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+  const expected = expectedRevisionOf(ctx.body);
+  if (expected === null) return missingRevision();
   const summary = paper.summary;
   if (summary.state === "published") return refusal(409, "PAPER_PUBLISHED");
-  if (expected !== summary.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== summary.revision) return revisionConflict();
   if (paper.issues.length > 0) return refusal(422, "PAPER_INVALID");
   if (paper.reviewRequired || secondReviewerRequired(ctx.world)) {
     // A second reviewer's approval of this very revision; the builder's own does not count.

@@ -1,22 +1,16 @@
-import type { Invitation } from "../../core/service/catalogue/schoolAdmin";
-import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { REASON_MAX, STATUS_REASON_MIN } from "../../core/service/catalogue/limits";
+import { isCapability, type Invitation } from "../../core/service/catalogue/schoolAdmin";
+import { isRecord, json, refusal, type DemoReply } from "../http";
 import type { RouteContext } from "../routes/route";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { asAdmin, holds } from "./access";
-import {
-  CAPABILITY_NAMES,
-  keepsAnAdmin,
-  memberRecord,
-  mfaRequiredFor,
-  peopleOf,
-  type AuditEntry,
-} from "./state";
+import { keepsAnAdmin, memberRecord, mfaRequiredFor, peopleOf, type AuditEntry } from "./state";
+import { expectedRevisionOf, revisionConflict } from "../revision";
 
 const INVITATION_DAYS = 7;
 const DAY = 24 * 3600000;
 const NAME_MAX = 120;
-const REASON_MAX = 500;
 
 function target(world: DemoWorld, caller: DemoMembership, membershipId: string | undefined) {
   return world.data.memberships.find(
@@ -69,8 +63,7 @@ function invite({ world, body }: RouteContext, caller: DemoMembership): DemoRepl
   if (email === null || !/^[^\s@]+@[^\s@]+$/.test(email)) bad.push("recipientEmail");
   if (name === null || name === "" || name.length > NAME_MAX) bad.push("displayName");
   if (body.role !== "teacher" && body.role !== "school_admin") bad.push("role");
-  if (capabilities === null || capabilities.some((c) => !CAPABILITY_NAMES.includes(c)))
-    bad.push("capabilities");
+  if (capabilities === null || capabilities.some((c) => !isCapability(c))) bad.push("capabilities");
   if (
     classroomIds === null ||
     classroomIds.some((id) => !world.data.classrooms.some((c) => c.id === id))
@@ -123,10 +116,10 @@ function setStatus({ world, params, body }: RouteContext, caller: DemoMembership
   const expected = expectedRevisionOf(body);
   const bad: string[] = [];
   if (body.status !== "active" && body.status !== "suspended") bad.push("status");
-  if (reason.length < 3 || reason.length > REASON_MAX) bad.push("reason");
+  if (reason.length < STATUS_REASON_MIN || reason.length > REASON_MAX) bad.push("reason");
   if (expected === null) bad.push("expectedRevision");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
-  if (expected !== subject.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== subject.revision) return revisionConflict();
   if (body.status === "suspended") {
     if (subject.status !== "active") return refusal(409, "MEMBER_NOT_ACTIVE");
     if (subject.role === "school_admin" && !keepsAnAdmin(world, subject))
@@ -158,7 +151,7 @@ function changeRole({ world, params, body }: RouteContext, caller: DemoMembershi
   if (reason === "" || reason.length > REASON_MAX) bad.push("reason");
   if (expected === null) bad.push("expectedRevision");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
-  if (expected !== subject.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== subject.revision) return revisionConflict();
   if (body.role === subject.role) return refusal(409, "ROLE_UNCHANGED");
   if (subject === caller || subject.status !== "active" || subject.role === "school_admin")
     return refusal(409, "ROLE_CHANGE_NOT_ALLOWED");
@@ -192,13 +185,13 @@ function setCapabilities({ world, params, body }: RouteContext, caller: DemoMemb
   const bad: string[] = [];
   const valid =
     Array.isArray(list) &&
-    list.every((c) => typeof c === "string" && CAPABILITY_NAMES.includes(c)) &&
+    list.every((c) => typeof c === "string" && isCapability(c)) &&
     new Set(list).size === list.length;
   if (!valid || subject.role === "student") bad.push("capabilities");
   if (reason === "" || reason.length > REASON_MAX) bad.push("reason");
   if (expected === null) bad.push("expectedRevision");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
-  if (expected !== subject.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== subject.revision) return revisionConflict();
   if (subject.status !== "active") return refusal(409, "MEMBER_NOT_ACTIVE");
   const next = list as string[];
   const touchesAdmin =

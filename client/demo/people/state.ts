@@ -1,4 +1,8 @@
-import type { Invitation, Member } from "../../core/service/catalogue/schoolAdmin";
+import {
+  CAPABILITIES_NEEDING_MFA,
+  type Invitation,
+  type Member,
+} from "../../core/service/catalogue/schoolAdmin";
 import { digest } from "../bank/hash";
 import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
@@ -22,23 +26,11 @@ export function peopleOf(world: DemoWorld): PeopleState {
   return world.area("people", () => ({ invitations: [], audit: [] }));
 }
 
-export const CAPABILITY_NAMES: readonly string[] = [
-  "school.admin",
-  "members.manage",
-  "students.manage",
-  "content.author",
-  "content.review",
-  "content.publish",
-  "grades.release",
-];
-
-const NEEDS_MFA = new Set(["school.admin", "content.review", "content.publish", "grades.release"]);
-
 export function mfaRequiredFor(world: DemoWorld, membership: DemoMembership): boolean {
   if (membership.role === "student") return false;
   return (
     world.data.settings.staffMfaPolicy === "all_staff" ||
-    membership.capabilities.some((name) => NEEDS_MFA.has(name))
+    membership.capabilities.some((name) => CAPABILITIES_NEEDING_MFA.has(name))
   );
 }
 

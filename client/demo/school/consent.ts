@@ -1,3 +1,4 @@
+import { REASON_MAX } from "../../core/service/catalogue/limits";
 import type {
   ConsentLedger,
   ConsentMethod,
@@ -22,7 +23,6 @@ import {
 
 const NAME_MAX = 120;
 const EVIDENCE_MAX = 120;
-const REASON_MAX = 500;
 // An Indian mobile: ten digits from 6 to 9 onwards, with or without the country or trunk prefix.
 const INDIAN_MOBILE = /^(?:\+91|91|0)?[6-9]\d{9}$/;
 

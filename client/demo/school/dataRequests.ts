@@ -1,3 +1,4 @@
+import { REASON_MAX } from "../../core/service/catalogue/limits";
 import type { DataRequest } from "../../core/service/catalogue/workspace";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { hasControl } from "../../core/controlCharacters";
@@ -9,7 +10,6 @@ import { classesOf } from "../classes/state";
 import { anonymise } from "../people/state";
 import { schoolOf } from "./state";
 
-const REASON_MAX = 500;
 const RETAINED = ["assessment_records", "consent_evidence", "audit_log"];
 
 export function dataRequests(world: DemoWorld, schoolId: string): DataRequest[] {

@@ -1,9 +1,10 @@
-import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
 import { asAdmin } from "../people/access";
 import { memberOf, type RouteContext } from "../routes/route";
 import * as consent from "./consent";
 import * as requests from "./dataRequests";
 import * as profile from "./profile";
+import { expectedRevisionOf, missingRevision, revisionConflict } from "../revision";
 
 /** Any active member of the school may read it. */
 function anyMember(run: (ctx: RouteContext) => DemoReply) {
@@ -28,14 +29,14 @@ const rules: Record<string, (v: unknown) => boolean> = {
 
 /** Changes the settings named in the body, all or none, on the revision the caller read. */
 function changeSettings({ world, body }: RouteContext): DemoReply {
-  if (!isRecord(body)) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+  if (!isRecord(body)) return missingRevision();
   const expected = expectedRevisionOf(body);
   const changes = Object.entries(body).filter(([k]) => k !== "expectedRevision");
   const bad = changes.filter(([k, v]) => !(rules[k]?.(v) ?? false)).map(([k]) => k);
   if (expected === null) bad.unshift("expectedRevision");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
   const settings = world.data.settings;
-  if (expected !== settings.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== settings.revision) return revisionConflict();
   Object.assign(settings, Object.fromEntries(changes));
   settings.revision += 1;
   return json(200, structuredClone(settings));

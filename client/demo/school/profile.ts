@@ -6,7 +6,7 @@ import {
   type ProfileField,
   type SchoolProfile,
 } from "../../core/service/catalogue/profile";
-import { expectedRevisionOf, isRecord, json, refusal, type DemoReply } from "../http";
+import { isRecord, json, refusal, type DemoReply } from "../http";
 import { hasControl } from "../../core/controlCharacters";
 import { codePointLength } from "../../core/codePoints";
 import type { RouteContext } from "../routes/route";
@@ -15,6 +15,12 @@ import type { DemoMembership } from "../world/types";
 import type { DemoWorld } from "../world/world";
 import { imageSize } from "./imageSize";
 import { schoolOf } from "./state";
+import {
+  expectedRevisionIn,
+  expectedRevisionOf,
+  missingRevision,
+  revisionConflict,
+} from "../revision";
 
 const LOGO_MIN_SIDE = 32;
 const LOGO_MAX_SIDE = 4096;
@@ -65,7 +71,7 @@ function changed(world: DemoWorld, origin: string): DemoReply {
 }
 
 export function updateProfile({ world, body, origin }: RouteContext): DemoReply {
-  if (!isRecord(body)) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+  if (!isRecord(body)) return missingRevision();
   const values: Record<string, string | null> = {};
   const bad: string[] = [];
   for (const name of PROFILE_FIELDS) {
@@ -80,7 +86,7 @@ export function updateProfile({ world, body, origin }: RouteContext): DemoReply 
   if (expected === null) bad.unshift("expectedRevision");
   if (bad.length > 0) return refusal(400, "VALIDATION_FAILED", bad);
   const profile = world.data.profile;
-  if (expected !== profile.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== profile.revision) return revisionConflict();
   Object.assign(profile, values);
   return changed(world, origin);
 }
@@ -110,14 +116,14 @@ export function setLogo({ world, body, origin }: RouteContext): DemoReply {
   if (!isRecord(body) || typeof body.uploadKey !== "string")
     return refusal(400, "VALIDATION_FAILED", ["uploadKey"]);
   const expected = expectedRevisionOf(body);
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+  if (expected === null) return missingRevision();
   const school = schoolOf(world);
   const file = school.logoGrants.has(body.uploadKey)
     ? demoStorage(world).received(body.uploadKey)
     : null;
   // A key the school never granted, or one whose bytes never arrived, names no file.
   if (file === null) return refusal(400, "VALIDATION_FAILED", ["uploadKey"]);
-  if (expected !== world.data.profile.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== world.data.profile.revision) return revisionConflict();
   const size = imageSize(file.bytes);
   const fits = (side: number) => side >= LOGO_MIN_SIDE && side <= LOGO_MAX_SIDE;
   if (size === null || size.kind !== file.contentType.split(";")[0]!.trim().toLowerCase())
@@ -136,12 +142,11 @@ export function setLogo({ world, body, origin }: RouteContext): DemoReply {
 }
 
 export function removeLogo({ world, query, origin }: RouteContext): DemoReply {
-  const text = query.get("expectedRevision");
-  const expected = text !== null && /^\d+$/.test(text) ? Number(text) : null;
-  if (expected === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
+  const expected = expectedRevisionIn(query);
+  if (expected === null) return missingRevision();
   const school = schoolOf(world);
   if (school.logo === null) return refusal(409, "SCHOOL_LOGO_NOT_SET");
-  if (expected !== world.data.profile.revision) return refusal(409, "REVISION_CONFLICT");
+  if (expected !== world.data.profile.revision) return revisionConflict();
   school.logo = null;
   world.data.profile.logoHidden = false;
   world.data.profile.logoHiddenReason = null;

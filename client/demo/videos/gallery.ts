@@ -11,6 +11,7 @@ import { demoStorage, type StoredFile } from "../storage/storage";
 import { isStaff, memberOf, type RouteContext } from "../routes/route";
 import { view } from "./operations";
 import { videosArea, type DemoGalleryItem } from "./state";
+import { expectedRevisionIn, expectedRevisionOf, revisionRefusal } from "../revision";
 
 type Purpose = GalleryUploadPurpose;
 
@@ -206,17 +207,6 @@ export function create(ctx: RouteContext): DemoReply {
   return json(201, view(ctx, member, item, null));
 }
 
-function revisionOf(value: unknown): number | null {
-  const n = typeof value === "string" && /^\d+$/.test(value) ? Number(value) : value;
-  return Number.isInteger(n) ? (n as number) : null;
-}
-
-function stale(item: DemoGalleryItem, expected: unknown): DemoReply | null {
-  const revision = revisionOf(expected);
-  if (revision === null) return refusal(400, "VALIDATION_FAILED", ["expectedRevision"]);
-  return revision === item.revision ? null : refusal(409, "REVISION_CONFLICT");
-}
-
 function touch(ctx: RouteContext, item: DemoGalleryItem): void {
   item.revision += 1;
   item.updatedAt = ctx.world.iso();
@@ -226,7 +216,7 @@ export function update(ctx: RouteContext): DemoReply {
   const item = staffItem(ctx);
   if (isReply(item)) return item;
   const body = isRecord(ctx.body) ? ctx.body : {};
-  const conflict = stale(item, body.expectedRevision);
+  const conflict = revisionRefusal(expectedRevisionOf(body), item.revision);
   if (conflict) return conflict;
   const details = readDetails(ctx, body);
   if (Array.isArray(details)) return refusal(400, "VALIDATION_FAILED", details);
@@ -248,7 +238,7 @@ export function setVisibility(ctx: RouteContext): DemoReply {
   const item = staffItem(ctx);
   if (isReply(item)) return item;
   const body = isRecord(ctx.body) ? ctx.body : {};
-  const conflict = stale(item, body.expectedRevision);
+  const conflict = revisionRefusal(expectedRevisionOf(body), item.revision);
   if (conflict) return conflict;
   const visibility = body.visibility;
   if (visibility !== "draft" && visibility !== "published")
@@ -264,7 +254,7 @@ export function setVisibility(ctx: RouteContext): DemoReply {
 export function remove(ctx: RouteContext): DemoReply {
   const item = staffItem(ctx);
   if (isReply(item)) return item;
-  const conflict = stale(item, ctx.query.get("expectedRevision"));
+  const conflict = revisionRefusal(expectedRevisionIn(ctx.query), item.revision);
   if (conflict) return conflict;
   const area = videosArea(ctx.world);
   area.items = area.items.filter((i) => i !== item);

@@ -1,3 +1,4 @@
+import { TEST_INSTRUCTIONS_MAX, TEST_TITLE_MAX } from "../../core/service/catalogue/limits";
 import { useId, useMemo, useState } from "react";
 import type { FormEvent } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
@@ -15,13 +16,11 @@ import {
   ATTEMPT_CHOICES,
   chosenRecipients,
   emptyForm,
-  INSTRUCTIONS_MAX,
   needOf,
   offeredStudents,
   saveDraft,
   scheduleOf,
   STEPS,
-  TITLE_MAX,
   windowTooShort,
   type PendingDraft,
   type Step,
@@ -78,7 +77,9 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
     const chosen = published.find((p) => p.id === paperId);
     edit({
       paperId,
-      ...(form.title.trim() === "" && chosen ? { title: chosen.title.slice(0, TITLE_MAX) } : {}),
+      ...(form.title.trim() === "" && chosen
+        ? { title: chosen.title.slice(0, TEST_TITLE_MAX) }
+        : {}),
     });
   };
 
@@ -199,7 +200,7 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
               <input
                 {...control}
                 data-testid="test-title"
-                maxLength={TITLE_MAX}
+                maxLength={TEST_TITLE_MAX}
                 value={form.title}
                 disabled={frozen}
                 onChange={(e) => edit({ title: e.target.value })}
@@ -211,7 +212,7 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
               <textarea
                 {...control}
                 data-testid="test-instructions"
-                maxLength={INSTRUCTIONS_MAX}
+                maxLength={TEST_INSTRUCTIONS_MAX}
                 value={form.instructions}
                 disabled={frozen}
                 onChange={(e) => edit({ instructions: e.target.value })}

@@ -9,8 +9,6 @@ export const STEPS = ["paper", "who", "when"] as const;
 export type Step = (typeof STEPS)[number];
 export type Need = "title" | "paper" | "class" | "students" | "future" | "window";
 
-export const TITLE_MAX = 120;
-export const INSTRUCTIONS_MAX = 2000;
 export const OPEN_FOR = { min: 1, max: 720, initial: "24" };
 export const DURATION = { min: 1, max: 360, initial: "60" };
 export const ATTEMPT_CHOICES = [1, 2, 3, 4, 5] as const;

@@ -1,3 +1,4 @@
+import { PAPER_TITLE_MAX } from "../../core/service/catalogue/limits";
 import { formatDayMonth } from "../../core/i18n/dates";
 import { nameCollator, type Locale } from "../../core/i18n/locale";
 import type { FormatVersion } from "../../core/service/catalogue/records";
@@ -17,8 +18,6 @@ export function sortFormats<T extends FormatVersion>(list: readonly T[], locale:
       collator.compare(displayName(a, locale), displayName(b, locale)),
   );
 }
-
-export const PAPER_TITLE_MAX = 200;
 
 /**
  * The title offered for a paper built from a format: its name without one trailing

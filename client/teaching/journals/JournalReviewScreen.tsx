@@ -1,3 +1,7 @@
+import {
+  JOURNAL_CHANGES_REASON_MIN,
+  JOURNAL_REASON_MAX,
+} from "../../core/service/catalogue/limits";
 import { useId, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { hasCapability, useMember } from "../../core/frame/member";
@@ -15,13 +19,11 @@ import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunne
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { sopLabel, unmetText } from "../../shared/journal/reference";
 
-const REASON_MAX = 1000;
 // A request for changes is a note to the student; a stray key press is not one.
-export const CHANGES_REASON_MIN = 3;
 
 export function mayRequestChanges(reason: string): boolean {
   const text = reason.trim();
-  return text.length >= CHANGES_REASON_MIN && text.length <= REASON_MAX;
+  return text.length >= JOURNAL_CHANGES_REASON_MIN && text.length <= JOURNAL_REASON_MAX;
 }
 
 /** One student's journal (`studentJournal` with `classroomId` and `membershipId`). */
@@ -125,7 +127,7 @@ function EntryCard({
               <textarea
                 {...control}
                 rows={2}
-                maxLength={REASON_MAX}
+                maxLength={JOURNAL_REASON_MAX}
                 data-testid={`entry-reason-${entry.id}`}
                 value={reason}
                 disabled={runner.busy}
@@ -221,7 +223,7 @@ function SignoffCard({
               <textarea
                 {...control}
                 rows={2}
-                maxLength={REASON_MAX}
+                maxLength={JOURNAL_REASON_MAX}
                 data-testid="reopen-reason"
                 value={reason}
                 disabled={runner.busy}

@@ -1,3 +1,4 @@
+import { PAPER_TITLE_MAX } from "../../core/service/catalogue/limits";
 import { useId, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { hasCapability, useMember } from "../../core/frame/member";
@@ -11,7 +12,7 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { displayName, PAPER_TITLE_MAX, sortFormats, suggestedPaperTitle } from "../formats/names";
+import { displayName, sortFormats, suggestedPaperTitle } from "../formats/names";
 import { levelLabel } from "../ui/levels";
 import { ToneChip } from "../ui/ToneChip";
 import { PaperReview } from "./PaperReview";

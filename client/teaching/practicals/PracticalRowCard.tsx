@@ -1,3 +1,8 @@
+import {
+  PRACTICAL_OBSERVATION_MAX,
+  PRACTICAL_REASON_MIN,
+  REASON_MAX,
+} from "../../core/service/catalogue/limits";
 import { useId, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
@@ -14,10 +19,6 @@ import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import { ToneChip, type Tone } from "../ui/ToneChip";
 import { filesOf, shownFileName } from "./evidence";
 import { rubricFieldsOf, rubricMarks, type RubricFields } from "./rubric";
-
-const OBSERVATION_MAX = 2000;
-const REASON_MIN = 5;
-const REASON_MAX = 500;
 
 const STATUS_TONE: Record<PracticalQueueRow["status"], Tone> = {
   graded: "success",
@@ -176,7 +177,7 @@ export function PracticalRowCard({
               <textarea
                 {...control}
                 rows={2}
-                maxLength={OBSERVATION_MAX}
+                maxLength={PRACTICAL_OBSERVATION_MAX}
                 data-testid={`observe-${id}`}
                 value={note}
                 disabled={blocked || busy}
@@ -263,7 +264,7 @@ function MarksForm({
   const stored = conflict && row.generation !== base ? rubricFieldsOf(rubric, row) : null;
   const marks = rubricMarks(rubric, typed);
   const locked = blocked || runner.busy;
-  const reasonOk = reason.trim().length >= REASON_MIN;
+  const reasonOk = reason.trim().length >= PRACTICAL_REASON_MIN;
 
   const save = async () => {
     if (locked || marks === null || (released && !reasonOk)) return;

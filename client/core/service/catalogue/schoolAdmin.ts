@@ -90,6 +90,31 @@ export interface MemberRoleChange {
 }
 
 // How each answer is read.
+/** Every capability a member can hold, in the order the editor shows them. */
+export const CAPABILITIES = [
+  "school.admin",
+  "members.manage",
+  "students.manage",
+  "content.author",
+  "content.review",
+  "content.publish",
+  "grades.release",
+] as const;
+
+export type Capability = (typeof CAPABILITIES)[number];
+
+export function isCapability(name: string): name is Capability {
+  return (CAPABILITIES as readonly string[]).includes(name);
+}
+
+// Holding any of these makes the service require two-step verification.
+export const CAPABILITIES_NEEDING_MFA: ReadonlySet<string> = new Set<Capability>([
+  "school.admin",
+  "content.review",
+  "content.publish",
+  "grades.release",
+]);
+
 export const memberShape = record<Member>({
   membershipId: required(str),
   appUserId: required(str),
