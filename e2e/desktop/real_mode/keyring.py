@@ -182,7 +182,10 @@ def keyring_trouble_mid_test(ctx, trouble):
             held = answers_in(h.device_copy(driver, attempt_id))
         except CaseFailed:
             return None
-        return held if all(index in held for index, _, _ in AFTER) else None
+        # A typed answer counts once the whole text is committed, not a first part of it.
+        whole = all(index in held and (text is None or held[index] == {"kind": "text", "text": text})
+                    for index, _, text in AFTER)
+        return held if whole else None
 
     try:
         kept_now = wait_until(kept, 30, "the answers given after the keyring's trouble in the device copy")
