@@ -354,7 +354,7 @@ def fill(path):
 def case_lab_full_disk_offline(ctx):
     """The data disk fills while the service is down. What was kept before stays kept through a
     cut; what is given after must either reach the device copy or be reported as not saved on this
-    computer, never as kept."""
+    computer, never as kept; and with the room the test took when it opened, it reaches the copy."""
     h, front = ctx["harness"], ctx["service"]
     disk = os.path.join(ctx["env"]["XDG_DATA_HOME"], "app.veridex.desktop")
     mount_small_disk(disk)
@@ -397,6 +397,8 @@ def case_lab_full_disk_offline(ctx):
           f"answers kept before the disk filled were lost: {tally['lost']}")
     lost_full = [g for g in tally["lost"] if g in full]
     check(not lost_full or status == "notKept", f"answers lost that the player called kept: {lost_full}")
+    # The room the test took when it opened is given up for the copy: nothing typed is lost.
+    check(not tally["lost"], f"answers given on the full disk were lost: {lost_full}")
 
 
 CASES = {
