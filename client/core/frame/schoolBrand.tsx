@@ -1,6 +1,8 @@
 import { createContext, useCallback, useContext, useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
+import { mayLoadImage } from "../ui/imageAddresses";
 import { ProductMark } from "../ui/ProductMark";
+import { useLoadedImage } from "../ui/useLoadedImage";
 import { useI18n } from "../i18n/I18nProvider";
 import type { SchoolProfile } from "../service";
 import { initialsOf, logoRefreshDelay } from "./brand";
@@ -65,28 +67,7 @@ function useProfile(
 
 /** A displayable local address for a logo, released when it is no longer shown. */
 export function useLogo(deps: Pick<FrameDeps, "images">, url: string | null): string | null {
-  const [loaded, setLoaded] = useState<{ url: string; local: string } | null>(null);
-  useEffect(() => {
-    if (url === null) return;
-    let live = true;
-    let local: string | null = null;
-    deps.images.src(url).then(
-      (address) => {
-        if (live) {
-          local = address;
-          setLoaded({ url, local: address });
-        } else {
-          deps.images.release(address);
-        }
-      },
-      () => undefined,
-    );
-    return () => {
-      live = false;
-      if (local !== null) deps.images.release(local);
-    };
-  }, [deps, url]);
-  return loaded !== null && loaded.url === url ? loaded.local : null;
+  return useLoadedImage(deps.images, url, mayLoadImage)?.src ?? null;
 }
 
 export function SchoolBrandProvider({

@@ -1,7 +1,8 @@
 import type { ImageLoader } from "../../core/boot/appDeps";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { chapterLabel } from "../../shared/chapterLabels";
-import { durationText, isInProgress, type VideoItem } from "./model";
+import { lengthText } from "../../shared/videoLength";
+import { isInProgress, type VideoItem } from "./model";
 import { Thumbnail } from "./Thumbnail";
 
 export function VideoCard({
@@ -14,7 +15,7 @@ export function VideoCard({
   onOpen(): void;
 }) {
   const { t } = useI18n();
-  const length = durationText(item.durationSeconds);
+  const length = lengthText(item.durationSeconds);
   const meta = [
     item.chapterKey === null ? null : chapterLabel(item.chapterKey),
     length === null ? null : t("desktop.videos.duration", { time: length }),
@@ -37,7 +38,7 @@ export function VideoCard({
           </span>
         ) : isInProgress(item) ? (
           t("desktop.videos.resumeAt", {
-            time: durationText(item.progress!.positionSeconds) ?? "0:00",
+            time: lengthText(item.progress!.positionSeconds) ?? "0:00",
           })
         ) : (
           t("desktop.videos.notStarted")

@@ -1,6 +1,7 @@
 // Which outside addresses a video screen may load, and which image addresses it may show.
+import { isDisplayableImage, mayLoadImage, secureUrl } from "../../core/ui/imageAddresses";
 
-const IMAGE_DATA = /^data:image\/(png|jpeg|webp)[;,]/i;
+export { isDisplayableImage };
 
 // A provider's own images would tell the provider who is looking before anyone chose to play.
 const PROVIDER_DOMAINS = [
@@ -14,15 +15,6 @@ const PROVIDER_DOMAINS = [
   "vimeocdn.com",
 ];
 
-function secureUrl(text: string): URL | null {
-  try {
-    const url = new URL(text);
-    return url.protocol === "https:" && url.username === "" && url.password === "" ? url : null;
-  } catch {
-    return null;
-  }
-}
-
 function onProviderHost(url: URL): boolean {
   const host = url.hostname.toLowerCase().replace(/\.$/, "");
   return PROVIDER_DOMAINS.some((domain) => host === domain || host.endsWith(`.${domain}`));
@@ -30,14 +22,9 @@ function onProviderHost(url: URL): boolean {
 
 /** A thumbnail address worth handing to the image loader. */
 export function mayLoadThumbnail(text: string): boolean {
-  if (IMAGE_DATA.test(text)) return true;
+  if (!mayLoadImage(text)) return false;
   const url = secureUrl(text);
-  return url !== null && !onProviderHost(url);
-}
-
-/** What the image loader gave back, if an image element may show it. */
-export function isDisplayableImage(src: string): boolean {
-  return src.startsWith("blob:") || IMAGE_DATA.test(src);
+  return url === null || !onProviderHost(url);
 }
 
 /** A stored video's address that the web view may fetch when the student presses play. */

@@ -1,4 +1,5 @@
-import { durationText, resumeStart, videoListView, type VideoItem } from "./model";
+import { lengthText } from "../../shared/videoLength";
+import { resumeStart, videoListView, type VideoItem } from "./model";
 
 const video = (
   id: string,
@@ -26,7 +27,7 @@ describe("video texts and positions", () => {
     [3723, "1:02:03"],
     [36000, "10:00:00"],
   ])("%s seconds read %s", (seconds, text) => {
-    expect(durationText(seconds)).toBe(text);
+    expect(lengthText(seconds)).toBe(text);
   });
 
   it.each<[string, VideoItem["progress"], number | null, number]>([

@@ -76,16 +76,6 @@ export function readPlayback(value: unknown): VideoPlayback {
   return null;
 }
 
-/** "12:34", "1:02:03", or null when there is no usable length. */
-export function durationText(seconds: number | null | undefined): string | null {
-  if (typeof seconds !== "number" || !Number.isFinite(seconds) || seconds < 0) return null;
-  const s = Math.floor(seconds);
-  const h = Math.floor(s / 3600);
-  const m = Math.floor((s % 3600) / 60);
-  const sec = String(s % 60).padStart(2, "0");
-  return h > 0 ? `${h}:${String(m).padStart(2, "0")}:${sec}` : `${m}:${sec}`;
-}
-
 /** Where playback starts: the stored position, unless the video was finished or nearly so. */
 export function resumeStart(progress: VideoProgress | null, duration: number | null): number {
   if (!progress || progress.completed) return 0;

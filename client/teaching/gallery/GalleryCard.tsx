@@ -4,20 +4,15 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { GalleryItem } from "../../core/service/catalogue/gallery";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
+import { mayLoadImage } from "../../core/ui/imageAddresses";
 import { useLoadedImage } from "../../core/ui/useLoadedImage";
 import type { Failure } from "../../core/result";
-import { LEVEL_NAMES, lengthText, SOURCE_KEYS } from "./labels";
-
-// Inline PNG, JPEG or WebP, or a stored file's address; the image loader decides which storage
-// it may reach.
-const INLINE_IMAGE = /^data:image\/(png|jpeg|webp)[;,]/i;
-function mayLoad(url: string): boolean {
-  return INLINE_IMAGE.test(url) || /^https?:\/\//i.test(url);
-}
+import { lengthText } from "../../shared/videoLength";
+import { LEVEL_NAMES, SOURCE_KEYS } from "./labels";
 
 function Cover({ item, images }: { item: GalleryItem; images: ImageLoader }) {
   const { t } = useI18n();
-  const image = useLoadedImage(images, item.thumbnail?.url ?? null, mayLoad);
+  const image = useLoadedImage(images, item.thumbnail?.url ?? null, mayLoadImage);
   const length = lengthText(item.durationSeconds);
   return (
     <span className="vx-gallery-card__cover">
