@@ -8,7 +8,8 @@ import { LabMonitor } from "../../integrity/monitor";
 import { clearClosedAttempt } from "../../player/localRecords";
 import { commitDelayMs } from "../../player/useDrafts";
 import { createLabEventOutbox, maxBackoffMs, type LabEventOutbox } from "../../integrity/outbox";
-import { OUTBOX_INTERVAL_MS } from "../../../core/boot/sessionController";
+import { OUTBOX_INTERVAL_MS, SessionController } from "../../../core/boot/sessionController";
+import { account, fakeSession, membership } from "../../../core/boot/testing/fakeSession";
 import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
 import type { FaultAction } from "../../../demo/attempts/handler";
 import type { ItemChange } from "../../../demo/attempts/service";
@@ -340,61 +341,68 @@ export class RoadRun {
     await this.open();
   }
 
-  // The student signs out: the app closes the test, sends what the device still holds (answers,
-  // and lab mode notes without waiting out the outbox's backoff), and counts again. With nothing
-  // left the sign-out goes ahead and the student signs in again; otherwise the student, asked,
-  // stays. Either way the test reopens.
+  // The student signs out through the app's own session controller: the test closes, what the
+  // device still holds is sent (answers, and lab mode notes without waiting out the outbox's
+  // backoff) and counted again. With nothing left the sign-out goes ahead and the student signs
+  // in again; otherwise the student, asked, stays. Either way the test reopens.
   async signOutSending(): Promise<void> {
     this.oracle.note("sign-out requested: sending what waits first");
     const store = this.world.store;
     this.teardown();
-    const deps = { api: this.world.api, store, now: this.now };
-    try {
-      // Called directly: the app loads it on demand, and loading a module takes real time, in
-      // which the fake clock would run on for minutes.
-      await sendUnsentAnswers(deps, membershipId);
-    } catch {
-      this.oracle.note("sending at sign-out failed");
-    }
     const eventsBefore = await this.outbox.pending(membershipId).catch(() => null);
-    // The lab events' service is within reach now (unless in its long outage): what waits goes
-    // out at once, whatever backoff earlier failures had set.
+    // The lab events' service is within reach now (unless in its long outage).
     const reachable = !this.outageOn;
     if (reachable) this.lab.service.heal();
-    let report = await this.outbox.deliver({ now: true });
-    let waiting = await this.outbox.pending(membershipId).catch(() => null);
-    // Notes the closing player was still handing over arrive during the pass: one pass more.
-    if (waiting !== 0) {
-      report = await this.outbox.deliver({ now: true });
-      waiting = await this.outbox.pending(membershipId).catch(() => null);
+    const storeQuiet = () => store.faults.length === 0 && store.openStalls === 0;
+    const quietBefore = storeQuiet();
+    const requestsBefore = this.lab.service.requests();
+    const fake = fakeSession();
+    fake.me.mockImplementation(async () =>
+      ok(account({ memberships: [membership(membershipId, "student", schoolId)] })),
+    );
+    const controller = new SessionController({
+      deps: {
+        ...fake.deps,
+        api: { ...(fake.deps.api as object), attempts: this.world.api.attempts } as never,
+        store: store as never,
+        labOutbox: this.outbox,
+        now: this.now,
+      },
+      locale: fake.locale,
+      readPointer: fake.readPointer,
+      // The app loads the sending on demand; loaded here already, it is handed over as it is
+      // (loading takes real time, in which the fake clock would run on).
+      device: { ...studentDeviceRecords, sendUnsent: (deps, m) => sendUnsentAnswers(deps, m) },
+    });
+    controller.start();
+    for (let i = 0; i < 60 && controller.getView().state.kind !== "ready"; i++) await wait(500);
+    if (controller.getView().state.kind !== "ready") {
+      this.oracle.note("sign-out not offered: the app did not get ready");
+    } else {
+      await controller.requestSignOut();
+      const { prompt, state } = controller.getView();
+      if (eventsBefore !== 0)
+        this.oracle.note(`lab mode notes waiting at sign-out: ${eventsBefore}`);
+      if (prompt?.phase === "confirm") {
+        this.oracle.note(`asked: ${prompt.unsent} unsent, ${prompt.events} events waiting; stays`);
+        // Notes waiting with their service within reach were never tried: they waited out a
+        // backoff instead of going out when the student asked to sign out.
+        if (
+          reachable &&
+          quietBefore &&
+          storeQuiet() &&
+          (prompt.events ?? 0) > 0 &&
+          this.lab.service.requests() === requestsBefore
+        )
+          this.oracle.check(
+            false,
+            `${prompt.events} lab mode notes waited out their backoff at sign-out, the service within reach`,
+          );
+        controller.cancelSignOut();
+      } else if (state.kind === "signed_out") this.oracle.note("signed out, and in again");
+      else this.oracle.note(`sign-out ended in ${state.kind}`);
     }
-    if (reachable && !report.storeFailed && waiting !== null)
-      this.oracle.check(
-        waiting === 0,
-        `${waiting} lab mode notes waited out their backoff at sign-out, the service within reach`,
-      );
-    const unsent = await studentDeviceRecords.countUnsent(store, membershipId).catch(() => null);
-    const events = await this.outbox.pending(membershipId).catch(() => null);
-    if (eventsBefore !== 0) this.oracle.note(`lab mode notes waiting at sign-out: ${eventsBefore}`);
-    this.oracle.note(`after sending: ${unsent} unsent, ${events} events waiting`);
-    if (unsent === 0 && events === 0) {
-      try {
-        await runSignOutProcedure(
-          {
-            api: { session: { signOut: async () => ok(undefined) } } as never,
-            store: store as never,
-            identity: { signOut: async () => undefined, tokens: { getToken: async () => "token" } },
-            webStorage: { local: null, session: null },
-            keepOthers: () => othersRecords(store, membershipId),
-            keptOnInvoluntaryEnd,
-          },
-          { keepPublic: false, reason: "user" },
-        );
-        this.oracle.note("signed out, and in again");
-      } catch {
-        this.oracle.note("sign-out incomplete (store failing)");
-      }
-    }
+    controller.dispose();
     this.startApp();
     await this.open();
   }
