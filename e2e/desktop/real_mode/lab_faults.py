@@ -85,6 +85,8 @@ def go_to(h, driver, index):
 
 
 def give(h, driver, gestures):
+    """Gives the answers; answers when the last key or click went in."""
+    last = time.monotonic()
     for g in gestures:
         go_to(h, driver, g.index)
         q = f'[data-testid="question-{g.index}"]'
@@ -92,11 +94,14 @@ def give(h, driver, gestures):
             before = driver.execute(READ_QUESTION, g.index)
             g.option_value = before["values"][g.position]
             h.click(driver, f"{q} .vx-choice:nth-of-type({g.position + 1}) input")
+            last = time.monotonic()
             wait_until(lambda: g.matches_shown(driver.execute(READ_QUESTION, g.index)), 5, f"{g} to show")
         else:
             h.type_into(driver, f'{q} [data-testid^="answer-"]:is(input, textarea)', g.text)
+            last = time.monotonic()
             g.expected = driver.execute(READ_QUESTION, g.index)["text"]
             check(g.expected is not None and g.expected.endswith(g.text), f"typing into q{g.index + 1} showed {g.expected!r}")
+    return last
 
 
 def descendants(root):
@@ -125,14 +130,20 @@ def _signal(pid, sig):
         pass
 
 
-def power_cut(h, driver, everything):
-    """SIGKILL to the host, or to the host and all its web processes at one moment."""
+def power_cut(h, driver, everything, at):
+    """SIGKILL to the host, or to the host and all its web processes at one moment, at the
+    monotonic time `at`."""
     hosts = h.app_pids(driver)
     check(hosts, "no app process to cut")
     tree = [pid for host in hosts for pid in descendants(host)]
     webkit = [pid for pid in tree if _name(pid).startswith("WebKit")]
     check(webkit, f"no web process under the host to cut: {[_name(p) for p in tree]}")
     victims = tree if everything else hosts
+    late = time.monotonic() - at
+    if late > 0:
+        # A slower cut asks less of the app, never more; the line says so.
+        print(f"the cut came {late:.2f} s later than asked", flush=True)
+    time.sleep(max(0.0, -late))
     if everything:
         # Frozen first, so none of them acts on another's death before its own.
         for pid in victims:
@@ -233,9 +244,8 @@ def reopen(h, driver):
     wait_until(lambda: h.recover_player(driver), 60, "the restarted app to resume the test")
 
 
-def cut_and_restart(h, ctx, driver, everything, service_down):
-    time.sleep(CUT_AFTER_LAST_KEY_S)
-    power_cut(h, driver, everything)
+def cut_and_restart(h, ctx, driver, last_key, everything, service_down):
+    power_cut(h, driver, everything, last_key + CUT_AFTER_LAST_KEY_S)
     ctx["driver"] = None
     driver = start_again(h, ctx)
     if service_down:
@@ -252,9 +262,9 @@ def case_lab_power_cut_online(ctx):
         ("online, host cut", False, [Gesture(0, position=1), Gesture(3, text="alpha")]),
         ("online, host and web processes cut", True, [Gesture(2, position=0), Gesture(5, text="beta gamma")]),
     ):
-        give(h, driver, gestures)
+        last_key = give(h, driver, gestures)
         given += gestures
-        driver = cut_and_restart(h, ctx, driver, everything, service_down=False)
+        driver = cut_and_restart(h, ctx, driver, last_key, everything, service_down=False)
         reopen(h, driver)
         tally = count(h, ctx, driver, attempt_id, label, given)
         check(not tally["lost"], f"{label}: answers lost: {tally['lost']}")
@@ -272,9 +282,9 @@ def case_lab_power_cut_offline(ctx):
         ("offline, host and web processes cut", True, [Gesture(2, position=0), Gesture(5, text="beta gamma")]),
     ):
         front.go_down()
-        give(h, driver, gestures)
+        last_key = give(h, driver, gestures)
         given += gestures
-        driver = cut_and_restart(h, ctx, driver, everything, service_down=True)
+        driver = cut_and_restart(h, ctx, driver, last_key, everything, service_down=True)
         # The copy holds what waits for the service: this round's answers.
         kept = kept_on_device(h, driver, attempt_id, gestures)
         front.come_up()
@@ -382,8 +392,7 @@ def case_lab_full_disk_offline(ctx):
     else:
         check(status == "offline", f"the player says {status!r} with every answer kept")
 
-    time.sleep(CUT_AFTER_LAST_KEY_S)
-    power_cut(h, driver, everything=True)
+    power_cut(h, driver, everything=True, at=time.monotonic() + CUT_AFTER_LAST_KEY_S)
     ctx["driver"] = None
     os.remove(filler)
     driver = start_again(h, ctx)
