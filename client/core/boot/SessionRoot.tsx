@@ -119,7 +119,12 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
       break;
     case "error":
       screen = (
-        <SessionErrorPanel code={state.code} onRetry={runChecks} onSignOut={requestSignOut} />
+        <SessionErrorPanel
+          code={state.code}
+          retrying={state.code === null}
+          onRetry={runChecks}
+          onSignOut={requestSignOut}
+        />
       );
       break;
     case "gate":

@@ -51,6 +51,9 @@ describe("a start while the service cannot be reached", () => {
     mount(fake);
     await pass(0);
     expect(screen.getByTestId("session-error")).toBeInTheDocument();
+    expect(screen.getByTestId("session-retrying")).toHaveTextContent(
+      "This screen tries again by itself when the connection returns.",
+    );
     expect(fake.me).toHaveBeenCalledTimes(1);
 
     let calls = 1;
@@ -78,6 +81,7 @@ describe("a start while the service cannot be reached", () => {
     mount(fake);
     await pass(0);
     expect(screen.getByTestId("session-error")).toBeInTheDocument();
+    expect(screen.queryByTestId("session-retrying")).toBeNull();
     act(() => fake.goOnline());
     await pass(120000);
     expect(fake.me).toHaveBeenCalledTimes(1);
