@@ -29,11 +29,13 @@ export async function persist(s: SessionCore): Promise<boolean> {
   const text = copy === null ? null : JSON.stringify(copy);
   const owner = { attemptId: s.attemptId, schoolId: s.deps.schoolId, membershipId: s.membershipId };
   const wanted = () => s.active;
+  // Tried again, this text keeps its place: a newer copy gone out meanwhile is never overwritten.
+  const version = ++s.copyLedger.asked;
   return writeWithRoom(
     rooms.get(s),
     s.deps.store,
     s.caller,
-    () => writeCopy(s.deps.store, key, owner, text, s.copyLedger, s.caller, wanted),
+    () => writeCopy(s.deps.store, key, owner, text, s.copyLedger, s.caller, wanted, version),
     wanted,
   );
 }

@@ -152,8 +152,10 @@ export async function writeCopy(
   ledger: CopyLedger,
   call: StoreCaller = defaultCaller,
   wanted: () => boolean = () => true,
+  // The copy's place in the order its texts were made: a write tried again keeps its own.
+  version: number = ++ledger.asked,
 ): Promise<boolean> {
-  const version = ++ledger.asked;
+  ledger.asked = Math.max(ledger.asked, version);
   ledger.busy += 1;
   let settle: (written: boolean) => void = () => {};
   const done = new Promise<boolean>((resolve) => (settle = resolve));
