@@ -11,8 +11,11 @@ kernel stops every process of the namespace when the case's process exits.
         --info-label ... --case lab_power_cut_online
 """
 
+import fcntl
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import time
@@ -51,9 +54,18 @@ def run(*command):
         raise RuntimeError(f"{' '.join(command)}: {done.stdout.decode(errors='replace')}")
 
 
+def loopback_up():
+    """As `ip link set lo up`, without needing iproute2."""
+    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        request = struct.pack("16sH22x", b"lo", 0)
+        flags = struct.unpack("16sH22x", fcntl.ioctl(s, siocgifflags, request))[1]
+        fcntl.ioctl(s, siocsifflags, struct.pack("16sH22x", b"lo", flags | iff_up))
+
+
 def machine_of_our_own():
     """Loopback, /tmp, the authority file, a display and a session bus with a keyring."""
-    run("ip", "link", "set", "lo", "up")
+    loopback_up()
     run("mount", "-t", "tmpfs", "-o", "mode=1777", "vx-lab-tmp", "/tmp")
     ca_copy = "/tmp/test-ca.pem"
     open(ca_copy, "w").close()
@@ -64,9 +76,9 @@ def machine_of_our_own():
     os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
     subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    socket = "/tmp/.X11-unix/X" + DISPLAY[1:]
+    display_socket = "/tmp/.X11-unix/X" + DISPLAY[1:]
     deadline = time.monotonic() + 15
-    while not os.path.exists(socket):
+    while not os.path.exists(display_socket):
         if time.monotonic() > deadline:
             raise RuntimeError("Xvfb did not start")
         time.sleep(0.05)
