@@ -815,6 +815,45 @@ export class RoadRun {
     await wait(3000);
   }
 
+  // A save of this device lands but its reply is lost, and the device cannot ask for a while;
+  // another device takes the test over, sets that answer back to what it was before and saves
+  // another one. Nothing on this device can tell that its save was written over: it must ask.
+  async lostReplyThenTakenOver(): Promise<void> {
+    const s = this.session;
+    if (this.sc.purpose !== "assignment" || !this.canAnswer(s)) return;
+    const items = s.view.attempt.items;
+    const i = Math.floor(this.more() * items.length);
+    const j = this.oracle.toPaper(s, i);
+    if (j === null) return;
+    const base = this.oracle.record().answers[j] ?? null;
+    const mine = randomAnswer(this.more, this.body(i, items));
+    if (answersEqual(mine, base)) return;
+    const faults = this.world.handler.faults;
+    faults.unshift({ match: { method: "PATCH" }, action: { kind: "drop_after" } });
+    for (let k = 0; k < 6; k++)
+      faults.splice(1, 0, { match: { method: "PATCH" }, action: { kind: "drop_before" } });
+    this.oracle.note(`a save of ${i} lands unanswered; another device will set it back`);
+    this.give(s, i, mine);
+    await wait(1500);
+    this.otherDeviceTakesOver();
+    const record = this.oracle.record();
+    if (record.state !== "in_progress") return;
+    for (const [k, answer] of [
+      [j, base],
+      [
+        (j + 1) % record.items.length,
+        randomAnswer(this.more, this.body((j + 1) % record.items.length)),
+      ],
+    ] as const) {
+      const before = this.oracle.record().answers[k] ?? null;
+      const reply = this.world.service.otherDeviceSave(this.attemptId, [{ itemIndex: k, answer }]);
+      if (reply.status === 200)
+        this.oracle.otherSaved(k, answer, (reply.body as { revision: number }).revision, before);
+      this.oracle.note(`other device saved ${k} ${JSON.stringify(answer)}: ${reply.status}`);
+    }
+    await wait(20000 + Math.floor(this.more() * 20000));
+  }
+
   otherDeviceTakesOver(): void {
     if (this.sc.purpose !== "assignment") return;
     if (this.world.service.otherDeviceTakeOver(this.attemptId))
@@ -859,6 +898,11 @@ export class RoadRun {
         1 + Math.floor(this.rng() * 3),
       );
     this.oracle.note("lab delivery fault");
+  }
+
+  /** A draw for what later faults add, apart from the student's and the faults' stream. */
+  chance(p: number): boolean {
+    return this.more() < p;
   }
 
   // The computer's clock is set by a few seconds, either way (by hand, or by a time service),
@@ -1011,6 +1055,7 @@ export async function runRoadScenario(sc: RoadScenario): Promise<RoadOracle> {
 
   for (let step = 0; step < actions && !run.finished; step++) {
     await run.sessionEnded();
+    if (sc.others && run.chance(0.04)) await run.lostReplyThenTakenOver();
     const r = rng();
     const s = run.session;
     if (r < 0.34) await run.commit();
