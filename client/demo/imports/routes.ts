@@ -5,7 +5,8 @@ import { isRecord, json, noContent, refusal, replyTo, type DemoReply, type Outco
 import { memberOf, type DemoOperations, type RouteContext } from "../routes/route";
 import { demoStorage } from "../storage/storage";
 import type { DemoMembership } from "../world/types";
-import type { DemoImport, DemoImports } from "./operations";
+import type { DemoImports } from "./operations";
+import type { DemoImport } from "./record";
 import { importsOf } from "./state";
 import { expectedRevisionOf, missingRevision } from "../revision";
 

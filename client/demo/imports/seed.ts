@@ -11,7 +11,8 @@ import {
 } from "../bank/seed";
 import { valueOf } from "../http";
 import type { DemoWorld } from "../world/world";
-import { importOf, recordOf, type DemoImports } from "./operations";
+import type { DemoImports } from "./operations";
+import { importOf, recordOf } from "./record";
 import { importsArea } from "./state";
 
 const DAY = 24 * 3600000;
