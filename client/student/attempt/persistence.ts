@@ -69,10 +69,11 @@ export async function rememberOpen(s: SessionCore): Promise<void> {
   const done = await s.storeCall(() => s.deps.store.set(openAttemptKey, pointer));
   if (s.active) s.pointerPersistenceError = !done.ok;
   if (s.active && !rooms.has(s)) {
+    // Taken beside the test, piece by piece: a long paper's room never holds up its opening.
     const room: Room = { pieces: [] };
     rooms.set(s, room);
     const bytes = roomFor(s.view.questions);
-    room.pieces = (await takeRoom(s.deps.store, s.attemptId, bytes, s.caller)).pieces;
+    void takeRoom(s.deps.store, s.attemptId, bytes, s.caller, room, () => rooms.get(s) === room);
   }
 }
 

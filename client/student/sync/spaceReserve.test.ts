@@ -2,6 +2,7 @@ import { FaultyStore } from "../../demo/attempts/faultyStore";
 import { maxTextLength } from "../../shared/model/types";
 import { makeWorld, startClassTest } from "../attempt/testing/harness";
 import { deviceCopyKey } from "./deviceCopy";
+import type { AttemptSession } from "../attempt/session";
 import { reservePrefix, roomFor } from "./spaceReserve";
 
 const bytes = (text: string) => new TextEncoder().encode(text).length;
@@ -29,6 +30,11 @@ class SmallDisk extends FaultyStore {
 }
 
 const room = (disk: SmallDisk) => [...disk.data.keys()].filter((k) => k.startsWith(reservePrefix));
+// The room is taken beside the opening test, piece by piece.
+const roomTaken = (disk: SmallDisk, session: AttemptSession) =>
+  vi.waitFor(() =>
+    expect(room(disk)).toHaveLength(Math.ceil(roomFor(session.view.questions) / (256 * 1024))),
+  );
 const longest = "ॐ".repeat(maxTextLength);
 
 describe("room for the device copy", () => {
@@ -39,7 +45,7 @@ describe("room for the device copy", () => {
     for (let k = 0; k < 20; k++)
       world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_after" } });
     const session = await startClassTest(world, { store: disk });
-    expect(room(disk).length).toBeGreaterThan(0);
+    await roomTaken(disk, session);
     disk.fill();
 
     const given = [3, 5, 6].map((index) => [index, `${index}: ${longest}`.slice(0, maxTextLength)]);
@@ -85,10 +91,12 @@ describe("room for the device copy", () => {
     const disk = new SmallDisk(8 << 20);
     const world = makeWorld();
     const session = await startClassTest(world, { store: disk });
+    await roomTaken(disk, session);
     const taken = room(disk);
     const writes: string[] = [];
     disk.onWrite = (key) => writes.push(key);
     const reopened = await world.open(session.attemptId, { store: disk });
+    await roomTaken(disk, reopened);
     expect(room(disk)).toEqual(taken);
     expect(writes.filter((k) => k.startsWith(reservePrefix))).toEqual([]);
 

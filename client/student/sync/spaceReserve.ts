@@ -62,26 +62,27 @@ export interface Room {
 
 /**
  * Writes the pieces of `bytes` of room that are not on the disk yet (a reopened test finds those
- * written before). Answers the pieces it holds: fewer when the disk had no space for all.
+ * written before) into `room`, each as it lands, so what is taken can be given up at once. Stops
+ * at the first piece the disk has no space for, and when the room is no longer wanted.
  */
 export async function takeRoom(
   store: AnswerStore,
   attemptId: string,
   bytes: number,
   call: StoreCaller,
-): Promise<Room> {
+  room: Room,
+  wanted: () => boolean,
+): Promise<void> {
   const count = Math.ceil(bytes / pieceUnits);
   const listing = store.keys?.bind(store);
   const stored = listing ? await call(listing) : null;
   const present = new Set(stored?.ok ? stored.value : []);
-  const room: Room = { pieces: [] };
   const filler = ".".repeat(pieceUnits);
-  for (let piece = 0; piece < count; piece++) {
+  for (let piece = 0; piece < count && wanted(); piece++) {
     const key = reserveKey(attemptId, piece);
     if (present.has(key) || (await call(() => store.set(key, filler))).ok) room.pieces.push(key);
-    else break;
+    else return;
   }
-  return room;
 }
 
 /**
