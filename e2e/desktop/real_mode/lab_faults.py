@@ -325,7 +325,13 @@ def case_lab_restart_during_outage(ctx):
     except CaseFailed:
         reopened = False
     if reopened:
-        tally = count(h, ctx, driver, attempt_id, "restart during an outage", given, wait_s=20)
+        # Still nothing pressed: the answers go out on their own; only then is the player read.
+        try:
+            wait_until(lambda: len(at_service(h, ctx, attempt_id, given)) == len(given), 30,
+                       "the answers to reach the service by themselves")
+        except CaseFailed:
+            pass
+        tally = count(h, ctx, driver, attempt_id, "restart during an outage", given, wait_s=5)
         check(not tally["lost"] and len(tally["sent"]) == len(given),
               f"answers did not reach the service by themselves: {tally}")
     else:
