@@ -5,10 +5,11 @@ A power cut is SIGKILL: of the host alone (its web processes die when it is gone
 and every process under it at one moment (all are stopped first, then killed), so no web process
 finishes anything after the cut. Offline is the service's TLS front refusing connections while the
 demo server keeps the attempt. Each case gives answers (choices committed at once, typed text that
-waits for its commit pause), cuts the power half a second after the last key, starts the app again
-and reopens the test, then counts for every answer given: typed, restored (shown by the reopened
-player), at the service (the demo server's record) and lost (neither). Typed text is kept on this
-computer 150 ms after its last key, so half a second is more than enough to lose nothing.
+waits for its commit pause), cuts the power (the power-cut cases half a second after the last key)
+or closes the app, starts it again and reopens the test, then counts for every answer given:
+typed, restored (shown by the reopened player), at the service (the demo server's record) and lost
+(neither). Typed text is kept on this computer 150 ms after its last key, so half a second is
+more than enough to lose nothing.
 """
 
 import os
