@@ -1,5 +1,5 @@
 import { isRecord } from "../core/json";
-import { refusal, type DemoReply } from "./http";
+import { refusal, type DemoReply, type Refused } from "./http";
 
 // Every write names the revision it read; the demo refuses a write without one (400) and a
 // write against a revision that has since moved on (409), as the service does.
@@ -22,6 +22,11 @@ export function missingRevision(): DemoReply {
 
 export function revisionConflict(): DemoReply {
   return refusal(409, "REVISION_CONFLICT");
+}
+
+/** The same refusal, for an operation that answers an outcome. */
+export function staleRevision(): Refused {
+  return { ok: false, refusal: revisionConflict() };
 }
 
 /** Null when the write may go on; else its refusal: no revision named, or a stale one. */

@@ -14,6 +14,7 @@ import type {
   QuestionContent,
   VersionOrigin,
 } from "./types";
+import { staleRevision } from "../revision";
 
 export interface Finding {
   code: string;
@@ -238,7 +239,7 @@ export class DemoBank {
     if (!found.ok) return found;
     const { version } = found.value;
     if (version.state !== "draft") return refused(409, "CONFLICT");
-    if (expectedRevision !== version.revision) return refused(409, "REVISION_CONFLICT");
+    if (expectedRevision !== version.revision) return staleRevision();
     if (this.findings(version).length > 0) return refused(422, "QUESTION_INVALID");
     version.state = "in_review";
     version.revision += 1;
@@ -280,7 +281,7 @@ export class DemoBank {
     if (!found.ok) return found;
     const { version, question } = found.value;
     if (version.state !== "in_review") return refused(409, "QUESTION_NOT_IN_REVIEW");
-    if (expectedRevision !== version.revision) return refused(409, "REVISION_CONFLICT");
+    if (expectedRevision !== version.revision) return staleRevision();
     if (contentHash !== version.contentHash) return refused(409, "QUESTION_STALE");
     if (this.findings(version).length > 0) return refused(422, "QUESTION_INVALID");
     if (this.publishNeedsReview(version)) return refused(409, "REVIEW_REQUIRED");

@@ -22,6 +22,7 @@ import { classify, recount, rowsOfFile } from "./dryRun";
 import { fieldKeys, suggestMapping } from "./fields";
 import type { FileKind, ParseOutcome } from "./parse";
 import { importOf, recordOf, type DemoImport, type ImportEnvironment } from "./record";
+import { staleRevision } from "../revision";
 
 const cancellable = new Set(["awaiting_upload", "uploaded", "rejected", "mapped", "dry_run"]);
 
@@ -59,7 +60,7 @@ export class DemoImports {
     const imp = this.imports.get(importId);
     if (!imp) return refused(404, "NOT_FOUND");
     if (!states.includes(imp.record.state)) return refused(409, "IMPORT_STATE_INVALID");
-    if (revision !== imp.record.revision) return refused(409, "REVISION_CONFLICT");
+    if (revision !== imp.record.revision) return staleRevision();
     return done(imp);
   }
 
