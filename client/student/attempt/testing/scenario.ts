@@ -962,6 +962,15 @@ export class RoadRun {
     this.oracle.note("a save goes out slowly, and the app goes down meanwhile");
     await this.commit();
     await wait(300);
+    // Sometimes the reopened player's first saves are refused too, so the slow one lands first.
+    if (this.chance(0.5)) {
+      for (let k = 0; k < 2; k++)
+        this.world.handler.faults.push({
+          match: { method: "PATCH" },
+          action: { kind: "respond", status: 503, code: "SERVICE_UNAVAILABLE" },
+        });
+      this.oracle.note("the reopened player's first saves will be refused as busy");
+    }
     await this.restart();
   }
 
