@@ -338,7 +338,7 @@ def case_lab_restart_during_outage(ctx):
     else:
         sent = at_service(h, ctx, attempt_id, given)
         print(f"restart during an outage: typed {len(given)}, restored 0 (the test did not reopen), "
-              f"at the service {len(sent)}, lost {len(given) - len(sent)}", flush=True)
+              f"at the service {len(sent)}, stranded on this computer {len(given) - len(sent)}", flush=True)
         raise CaseFailed("45 s after the service returned the app had not gone back into the test by itself")
 
 
