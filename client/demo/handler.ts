@@ -1,5 +1,6 @@
 import { DemoAttemptHandler } from "./attempts/handler";
-import { failedToFetch, isBelow, isRecord, refusal, toResponse, type DemoReply } from "./http";
+import { isBelowMinimum } from "../core/gates/version";
+import { failedToFetch, isRecord, refusal, toResponse, type DemoReply } from "./http";
 import { previewLocked } from "./rehearsal/state";
 import { areaOperations } from "./routes/index";
 import type { OperationName } from "./routes/route";
@@ -113,7 +114,7 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
     const caller = appUserId === null ? null : world.caller(appUserId);
     if (caller === null) return refusal(401, "UNAUTHENTICATED");
     const version = request.headers.get("X-Client-Version");
-    if (version !== null && isBelow(version, world.minimumVersion))
+    if (version !== null && isBelowMinimum(version, world.minimumVersion))
       return refusal(426, "CLIENT_VERSION_UNSUPPORTED");
 
     if (!found) return refusal(404, "NOT_FOUND");

@@ -79,20 +79,3 @@ export function failedToFetch(): TypeError {
 }
 
 export { isRecord };
-
-// A version is three dot-separated groups of one to four digits; anything else is invalid.
-export function parseVersion(text: string): [number, number, number] | null {
-  const m = /^(\d{1,4})\.(\d{1,4})\.(\d{1,4})$/.exec(text.trim());
-  return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
-}
-
-export function isBelow(version: string, minimum: string): boolean {
-  const v = parseVersion(version);
-  const m = parseVersion(minimum);
-  if (m === null) return false;
-  if (v === null) return true;
-  for (let i = 0; i < 3; i += 1) {
-    if (v[i]! !== m[i]!) return v[i]! < m[i]!;
-  }
-  return false;
-}

@@ -8,6 +8,11 @@ function parse(text: string | null | undefined): Parts | null {
   return [Number(match[1]), Number(match[2]), Number(match[3])];
 }
 
+/** Three dot-separated groups of one to four digits. */
+export function isVersion(text: string): boolean {
+  return parse(text) !== null;
+}
+
 /** Negative when a is older, positive when newer; an invalid version loses to a valid one. */
 export function compareVersions(a: string | null, b: string | null): number {
   const left = parse(a);

@@ -1,4 +1,5 @@
-import { isBelow, isRecord, json, noContent, parseVersion, refusal, type DemoReply } from "../http";
+import { isBelowMinimum, isVersion } from "../../core/gates/version";
+import { isRecord, json, noContent, refusal, type DemoReply } from "../http";
 import type { DemoWorld } from "../world/world";
 import type { DemoOperations } from "./route";
 
@@ -12,7 +13,7 @@ export function compatibility(world: DemoWorld, query: URLSearchParams): DemoRep
   if (version === null || version.trim() === "") fields.push("version");
   if (fields.length > 0) return refusal(400, "VALIDATION_FAILED", fields);
   const minimum = world.minimumVersion;
-  const supported = parseVersion(version!) !== null && !isBelow(version!, minimum);
+  const supported = isVersion(version!) && !isBelowMinimum(version!, minimum);
   return json(200, { minimum, supported });
 }
 
