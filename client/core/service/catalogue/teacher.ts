@@ -34,18 +34,20 @@ import type {
   QuestionType,
 } from "./records";
 
-export interface NewAssignment {
-  classroomId: Id;
-  paperId: Id;
-  title: string;
-  instructions: string;
-  opensAt: IsoTime;
-  closesAt: IsoTime;
-  durationMinutes: number;
-  attemptLimit: number;
-  heldSolutions: boolean;
-  boardRehearsal: boolean;
-}
+/** A new class test: what the teacher sets of an assignment; the service adds the rest. */
+export type NewAssignment = Pick<
+  Assignment,
+  | "classroomId"
+  | "paperId"
+  | "title"
+  | "instructions"
+  | "opensAt"
+  | "closesAt"
+  | "durationMinutes"
+  | "attemptLimit"
+  | "heldSolutions"
+  | "boardRehearsal"
+>;
 
 export interface GradingItem {
   index: number;
