@@ -1,5 +1,6 @@
 import { useId, useState, type ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import type { MessageKey } from "../../core/i18n/catalog";
 import type { Result } from "../../core/result";
 import type {
   ImportMapping,
@@ -45,6 +46,56 @@ export function ImportBody(props: ImportBodyProps) {
   const [draft, setDraft] = useState<MappingDraft>(() => draftOf(record));
   const [confirming, setConfirming] = useState(false);
   const id = useId();
+  // The steps the import's state offers, in the order a teacher takes them.
+  const steps: {
+    offered: boolean;
+    testId: string;
+    label: MessageKey;
+    primary: boolean;
+    held: boolean;
+    run(): void;
+  }[] = [
+    {
+      offered: offered.mapping,
+      testId: "save-mapping",
+      label: "admin.imports.saveMapping",
+      primary: true,
+      held: draft.chosen.length === 0,
+      run: () => props.saveMapping(mappingToSend(draft)),
+    },
+    {
+      offered: offered.dryRun,
+      testId: "dry-run",
+      label: "admin.imports.dryRun",
+      primary: false,
+      held: false,
+      run: props.dryRun,
+    },
+    {
+      offered: offered.commit,
+      testId: "commit-import",
+      label: "admin.imports.commit",
+      primary: true,
+      held: pending > 0,
+      run: props.commit,
+    },
+    {
+      offered: offered.cancel,
+      testId: "cancel-import",
+      label: "admin.imports.cancel",
+      primary: false,
+      held: false,
+      run: props.cancel,
+    },
+    {
+      offered: offered.rollback,
+      testId: "rollback-preview",
+      label: "admin.imports.rollbackPreview",
+      primary: false,
+      held: false,
+      run: props.showPreview,
+    },
+  ];
 
   return (
     <div className="vx-stack">
@@ -66,61 +117,20 @@ export function ImportBody(props: ImportBodyProps) {
       ) : null}
 
       <div className="vx-cluster">
-        {offered.mapping ? (
-          <button
-            type="button"
-            className="vx-button vx-button--primary"
-            data-testid="save-mapping"
-            disabled={busy || draft.chosen.length === 0}
-            onClick={() => props.saveMapping(mappingToSend(draft))}
-          >
-            {t("admin.imports.saveMapping")}
-          </button>
-        ) : null}
-        {offered.dryRun ? (
-          <button
-            type="button"
-            className="vx-button vx-button--secondary"
-            data-testid="dry-run"
-            disabled={busy}
-            onClick={props.dryRun}
-          >
-            {t("admin.imports.dryRun")}
-          </button>
-        ) : null}
-        {offered.commit ? (
-          <button
-            type="button"
-            className="vx-button vx-button--primary"
-            data-testid="commit-import"
-            disabled={busy || pending > 0}
-            onClick={props.commit}
-          >
-            {t("admin.imports.commit")}
-          </button>
-        ) : null}
-        {offered.cancel ? (
-          <button
-            type="button"
-            className="vx-button vx-button--secondary"
-            data-testid="cancel-import"
-            disabled={busy}
-            onClick={props.cancel}
-          >
-            {t("admin.imports.cancel")}
-          </button>
-        ) : null}
-        {offered.rollback ? (
-          <button
-            type="button"
-            className="vx-button vx-button--secondary"
-            data-testid="rollback-preview"
-            disabled={busy}
-            onClick={props.showPreview}
-          >
-            {t("admin.imports.rollbackPreview")}
-          </button>
-        ) : null}
+        {steps
+          .filter((step) => step.offered)
+          .map((step) => (
+            <button
+              key={step.testId}
+              type="button"
+              className={`vx-button vx-button--${step.primary ? "primary" : "secondary"}`}
+              data-testid={step.testId}
+              disabled={busy || step.held}
+              onClick={step.run}
+            >
+              {t(step.label)}
+            </button>
+          ))}
       </div>
 
       {offered.commit && pending > 0 ? (
