@@ -28,6 +28,7 @@ import { useUnreadCount } from "./useUnreadCount";
 import { CommandPalette } from "./CommandPalette";
 import { modalIsOpen } from "../ui/Dialog";
 import { memberScopeOf } from "../ui/memberScope";
+import { createReadMemory, ReadMemoryContext } from "../ui/readMemory";
 import "./frame.css";
 
 export interface AppFrameProps {
@@ -89,6 +90,8 @@ function FrameBody(props: AppFrameProps) {
   const route = resolveRoute(routes, rawRoute);
   const [dialog, setDialog] = useState<OpenDialog>(null);
   const [form, setForm] = useState<SidebarForm>(() => readSidebarForm());
+  // The body is keyed by the member scope, so the reads it remembers go with it.
+  const [memory] = useState(createReadMemory);
   const content = useRef<HTMLElement>(null);
   const mod = modKeyOf(keyboardPlatform(deps.app.platform));
   const commands = useMemo(
@@ -176,7 +179,9 @@ function FrameBody(props: AppFrameProps) {
   };
 
   const screen = leave.wrap(
-    <RouteScreen member={member} route={route} navigate={navigate} routes={routes} />,
+    <ReadMemoryContext.Provider value={memory}>
+      <RouteScreen member={member} route={route} navigate={navigate} routes={routes} />
+    </ReadMemoryContext.Provider>,
   );
 
   if (examMode) {

@@ -4,6 +4,8 @@ import { fail, ok } from "../result";
 import type { Result } from "../result";
 import { MemberScopeContext } from "./memberScope";
 import type { MemberScope } from "./memberScope";
+import { createReadMemory, ReadMemoryContext } from "./readMemory";
+import type { ReadMemory } from "./readMemory";
 import { ScreenReadView } from "./ScreenReadView";
 import { deferred } from "./testing/deferred";
 import type { Deferred } from "./testing/deferred";
@@ -141,5 +143,78 @@ describe("screen read", () => {
     expect(await screen.findByRole("alert")).toHaveTextContent(
       "Something went wrong. Try again later.",
     );
+  });
+});
+
+function Remembered({ read, name }: { read: () => Promise<Result<string>>; name?: string }) {
+  const { state, reload } = useScreenRead(read, [], name === undefined ? {} : { remember: name });
+  return (
+    <ScreenReadView state={state} reload={reload}>
+      {(value) => <p data-testid="value">{value}</p>}
+    </ScreenReadView>
+  );
+}
+
+describe("remembered screen read", () => {
+  function visits(memory: ReadMemory | null, name?: string) {
+    const reads: Deferred<Result<string>>[] = [];
+    const read = () => {
+      const next = deferred<Result<string>>();
+      reads.push(next);
+      return next.promise;
+    };
+    const open = (scope: MemberScope = "school-1/member-1") =>
+      render(
+        <ReadMemoryContext.Provider value={memory}>
+          <MemberScopeContext.Provider value={scope}>
+            <Remembered read={read} name={name} />
+          </MemberScopeContext.Provider>
+        </ReadMemoryContext.Provider>,
+      );
+    const settle = async (index: number, result: Result<string>) => {
+      await act(async () => reads[index]?.resolve(result));
+    };
+    return { reads, open, settle };
+  }
+
+  it("shows the last value at once when the screen opens again, then the fresh one", async () => {
+    const { reads, open, settle } = visits(createReadMemory(), "list");
+    const first = open();
+    await settle(0, ok("monday"));
+    first.unmount();
+
+    open();
+    expect(screen.getByTestId("value")).toHaveTextContent("monday");
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(reads).toHaveLength(2);
+    await settle(1, ok("tuesday"));
+    expect(screen.getByTestId("value")).toHaveTextContent("tuesday");
+  });
+
+  it.each([
+    ["the read is not named", createReadMemory(), undefined, "school-1/member-1"],
+    ["there is no frame memory", null, "list", "school-1/member-1"],
+    ["another member opens it", createReadMemory(), "list", "school-1/member-2"],
+  ])("starts from loading when %s", async (_case, memory, name, scope) => {
+    const { open, settle } = visits(memory, name);
+    const first = open();
+    await settle(0, ok("monday"));
+    first.unmount();
+
+    open(scope);
+    expect(screen.getByRole("status")).toHaveTextContent("Loading…");
+  });
+
+  it("forgets a value whose re-read failed", async () => {
+    const { open, settle } = visits(createReadMemory(), "list");
+    const first = open();
+    await settle(0, ok("monday"));
+    first.unmount();
+    const second = open();
+    await settle(1, fail("UNAVAILABLE", 503));
+    second.unmount();
+
+    open();
+    expect(screen.getByRole("status")).toHaveTextContent("Loading…");
   });
 });

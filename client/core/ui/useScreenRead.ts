@@ -2,6 +2,7 @@ import { useCallback, useEffect, useEffectEvent, useRef, useState } from "react"
 import type { DependencyList } from "react";
 import type { Result } from "../result";
 import { useMemberScope } from "./memberScope";
+import { useReadMemory } from "./readMemory";
 
 export type LoadState<T> =
   { kind: "loading" } | { kind: "ready"; value: T } | { kind: "error"; code: string | null };
@@ -12,6 +13,14 @@ export interface ScreenRead<T> {
 }
 
 const LOADING = { kind: "loading" } as const;
+
+export interface ScreenReadOptions {
+  /**
+   * Names the read among the frame's remembered reads: opened again, the screen shows the last
+   * value at once while the read runs afresh. The name must tell apart whatever `deps` select.
+   */
+  remember?: string;
+}
 
 function sameDeps(a: DependencyList, b: DependencyList): boolean {
   return a.length === b.length && a.every((value, index) => Object.is(value, b[index]));
@@ -25,9 +34,16 @@ function sameDeps(a: DependencyList, b: DependencyList): boolean {
 export function useScreenRead<T>(
   read: () => Promise<Result<T>>,
   deps: DependencyList = [],
+  options: ScreenReadOptions = {},
 ): ScreenRead<T> {
   const scope = useMemberScope();
-  const [state, setState] = useState<LoadState<T>>(LOADING);
+  const memory = useReadMemory();
+  const key = options.remember === undefined ? null : `${scope ?? ""}\u0000${options.remember}`;
+  const remembered = (): LoadState<T> => {
+    const kept = key === null ? undefined : memory?.recall(key);
+    return kept ? { kind: "ready", value: kept.value as T } : LOADING;
+  };
+  const [state, setState] = useState<LoadState<T>>(remembered);
   const [generation, setGeneration] = useState(0);
   const [tracked, setTracked] = useState({ scope, deps });
   const latestRun = useRef(0);
@@ -35,7 +51,7 @@ export function useScreenRead<T>(
   if (tracked.scope !== scope || !sameDeps(tracked.deps, deps)) {
     setTracked({ scope, deps });
     setGeneration((value) => value + 1);
-    setState(LOADING);
+    setState(remembered());
   }
 
   const start = useEffectEvent((run: number) => {
@@ -48,6 +64,10 @@ export function useScreenRead<T>(
     outcome.then(
       (result) => {
         if (run !== latestRun.current) return;
+        if (key !== null && memory) {
+          if (result.ok) memory.keep(key, result.value);
+          else memory.forget(key);
+        }
         setState(
           result.ok
             ? { kind: "ready", value: result.value }

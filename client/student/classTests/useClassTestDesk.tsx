@@ -23,10 +23,14 @@ export interface ClassTestsDeps extends StartDeps {
  * details dialog with its tour, so the home's next-up card and the list behave the same.
  */
 export function useClassTestDesk(deps: ClassTestsDeps, navigate: Navigate) {
-  const read = useScreenRead(async () => {
-    const res = await deps.myAssignments(deps.schoolId);
-    return res.ok ? ok(readSummaries(res.value)) : res;
-  }, [deps]);
+  const read = useScreenRead(
+    async () => {
+      const res = await deps.myAssignments(deps.schoolId);
+      return res.ok ? ok(readSummaries(res.value)) : res;
+    },
+    [deps],
+    { remember: "student.classTests" },
+  );
   const runner = useActionRunner();
   const [details, setDetails] = useState<ClassTestSummary | null>(null);
   const [tour, setTour] = useState(false);

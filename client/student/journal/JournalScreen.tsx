@@ -23,10 +23,14 @@ export interface JournalDeps {
 /** The practical journal route (`journal`). */
 export function JournalScreen({ deps }: { deps: JournalDeps }) {
   const { t } = useI18n();
-  const read = useScreenRead(async () => {
-    const res = await deps.journals(deps.schoolId);
-    return res.ok ? ok(readJournals(res.value)) : res;
-  }, [deps]);
+  const read = useScreenRead(
+    async () => {
+      const res = await deps.journals(deps.schoolId);
+      return res.ok ? ok(readJournals(res.value)) : res;
+    },
+    [deps],
+    { remember: "student.journal" },
+  );
   // A re-read after a save or a failed one replaces the list in place: the cards, their errors
   // and the drafts stay on screen while it runs.
   const [fresh, setFresh] = useState<{ from: unknown; journals: Journal[] } | null>(null);

@@ -19,10 +19,14 @@ export interface PracticalsDeps {
 /** The practicals route (`practicals`). */
 export function PracticalsScreen({ deps }: { deps: PracticalsDeps }) {
   const { t } = useI18n();
-  const read = useScreenRead(async () => {
-    const res = await deps.practicals(deps.schoolId);
-    return res.ok ? ok(readPracticals(res.value)) : res;
-  }, [deps]);
+  const read = useScreenRead(
+    async () => {
+      const res = await deps.practicals(deps.schoolId);
+      return res.ok ? ok(readPracticals(res.value)) : res;
+    },
+    [deps],
+    { remember: "student.practicals" },
+  );
   // Re-reads after a submission replace the list in place, so cards keep their notices.
   const [fresh, setFresh] = useState<{ from: unknown; practicals: Practical[] } | null>(null);
   const [drafts, setDrafts] = useState<Record<string, string>>({});

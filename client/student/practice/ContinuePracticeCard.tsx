@@ -14,16 +14,20 @@ import { readAttemptRecord } from "../../core/service";
 export function ContinuePracticeCard({ navigate }: { navigate: Navigate }) {
   const { t, formatDateTime } = useI18n();
   const deps = useStudentDeps();
-  const read = useScreenRead(async () => {
-    const res = await deps.api.student.attemptHistory(deps.schoolId, {
-      purpose: "practice",
-      state: "in_progress",
-      limit: 1,
-    });
-    if (!res.ok) return res;
-    const first = Array.isArray(res.value.attempts) ? res.value.attempts[0] : undefined;
-    return ok(first === undefined ? null : readAttemptRecord(first));
-  }, [deps]);
+  const read = useScreenRead(
+    async () => {
+      const res = await deps.api.student.attemptHistory(deps.schoolId, {
+        purpose: "practice",
+        state: "in_progress",
+        limit: 1,
+      });
+      if (!res.ok) return res;
+      const first = Array.isArray(res.value.attempts) ? res.value.attempts[0] : undefined;
+      return ok(first === undefined ? null : readAttemptRecord(first));
+    },
+    [deps],
+    { remember: "student.practice.continue" },
+  );
   if (read.state.kind !== "ready" || read.state.value === null) return null;
   const attempt = read.state.value;
   const { answered, total } = answeredOf(attempt);

@@ -28,16 +28,20 @@ const records = (list: unknown): AttemptRecord[] =>
  * pages loaded after it, and a further page that arrives after that is dropped.
  */
 export function usePastPractice(deps: StudentDeps) {
-  const first = useScreenRead(async () => {
-    const res = await deps.api.student.attemptHistory(deps.schoolId, {
-      purpose: "practice",
-      state: "closed",
-      limit: PAGE,
-    });
-    return res.ok
-      ? ok({ attempts: records(res.value.attempts), cursor: res.value.nextAfter })
-      : res;
-  }, [deps]);
+  const first = useScreenRead(
+    async () => {
+      const res = await deps.api.student.attemptHistory(deps.schoolId, {
+        purpose: "practice",
+        state: "closed",
+        limit: PAGE,
+      });
+      return res.ok
+        ? ok({ attempts: records(res.value.attempts), cursor: res.value.nextAfter })
+        : res;
+    },
+    [deps],
+    { remember: "student.practice.past" },
+  );
   const firstPage = first.state.kind === "ready" ? first.state.value : null;
   // Further pages belong to the first page they followed; a new first page starts afresh.
   const [more, setMore] = useState<{

@@ -141,7 +141,9 @@ export function PracticeScreen({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
   const deps = useStudentDeps();
   const runner = useActionRunner();
-  const options = useScreenRead(() => deps.api.student.practiceOptions(deps.schoolId), [deps]);
+  const options = useScreenRead(() => deps.api.student.practiceOptions(deps.schoolId), [deps], {
+    remember: "student.practice.options",
+  });
 
   const start = async (choice: PracticeChoice) => {
     const res = await runner.run(() => startPractice(deps, choice));

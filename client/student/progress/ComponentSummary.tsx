@@ -59,23 +59,27 @@ function JournalRow({ line, navigate }: { line: JournalLine; navigate: Navigate 
 export function ComponentSummary({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
   const deps = useStudentDeps();
-  const read = useScreenRead(async () => {
-    const [results, practicals, journals] = await Promise.all([
-      deps.api.student.results(deps.schoolId),
-      deps.api.student.practicals(deps.schoolId),
-      deps.api.student.journals(deps.schoolId),
-    ]);
-    if (!results.ok) return results;
-    if (!practicals.ok) return practicals;
-    if (!journals.ok) return journals;
-    return ok(
-      componentSummary(
-        readResults(results.value) as ResultSummary[],
-        list<StudentPractical>(practicals.value?.practicals),
-        list<StudentJournal>(journals.value),
-      ),
-    );
-  }, [deps]);
+  const read = useScreenRead(
+    async () => {
+      const [results, practicals, journals] = await Promise.all([
+        deps.api.student.results(deps.schoolId),
+        deps.api.student.practicals(deps.schoolId),
+        deps.api.student.journals(deps.schoolId),
+      ]);
+      if (!results.ok) return results;
+      if (!practicals.ok) return practicals;
+      if (!journals.ok) return journals;
+      return ok(
+        componentSummary(
+          readResults(results.value) as ResultSummary[],
+          list<StudentPractical>(practicals.value?.practicals),
+          list<StudentJournal>(journals.value),
+        ),
+      );
+    },
+    [deps],
+    { remember: "student.progress.components" },
+  );
   return (
     <section
       className="vx-card vx-stack-tight"

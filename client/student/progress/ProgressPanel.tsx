@@ -94,7 +94,9 @@ function ChapterTable({ rows }: { rows: ChapterRow[] }) {
 export function ProgressPanel({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
   const deps = useStudentDeps();
-  const read = useScreenRead(() => deps.api.progress.summary(deps.schoolId), [deps]);
+  const read = useScreenRead(() => deps.api.progress.summary(deps.schoolId), [deps], {
+    remember: "student.progress.summary",
+  });
   return (
     <section className="vx-stack" data-testid="progress-panel">
       <ScreenReadView state={read.state} reload={read.reload}>

@@ -14,10 +14,14 @@ import { WeeklyCard } from "./WeeklyCard";
 export function ProgressScreen({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
   const deps = useStudentDeps();
-  const results = useScreenRead(async () => {
-    const res = await deps.api.student.results(deps.schoolId);
-    return res.ok ? ok(readResults(res.value)) : res;
-  }, [deps]);
+  const results = useScreenRead(
+    async () => {
+      const res = await deps.api.student.results(deps.schoolId);
+      return res.ok ? ok(readResults(res.value)) : res;
+    },
+    [deps],
+    { remember: "student.progress.results" },
+  );
   return (
     <section className="vx-page vx-stack" data-testid="results">
       <BrandHeader form="header" />

@@ -65,7 +65,9 @@ export function RevisitCardView({
 /** The revisit card as the student home shows it: it reads the practice summary itself. */
 export function RevisitCard({ navigate }: { navigate: Navigate }) {
   const deps = useStudentDeps();
-  const read = useScreenRead(() => deps.api.progress.summary(deps.schoolId), [deps]);
+  const read = useScreenRead(() => deps.api.progress.summary(deps.schoolId), [deps], {
+    remember: "student.progress.summary",
+  });
   if (read.state.kind !== "ready") return null;
   return (
     <RevisitCardView revisit={progressView(read.state.value).revisitNext} navigate={navigate} />

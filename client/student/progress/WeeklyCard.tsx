@@ -22,8 +22,12 @@ const DAYS = [
 export function WeeklyCard() {
   const { t } = useI18n();
   const deps = useStudentDeps();
-  const attempts = useScreenRead(() => deps.api.student.myAttempts(deps.schoolId), [deps]);
-  const results = useScreenRead(() => deps.api.student.results(deps.schoolId), [deps]);
+  const attempts = useScreenRead(() => deps.api.student.myAttempts(deps.schoolId), [deps], {
+    remember: "student.week.attempts",
+  });
+  const results = useScreenRead(() => deps.api.student.results(deps.schoolId), [deps], {
+    remember: "student.week.results",
+  });
   const best =
     results.state.kind === "ready" ? bestReleased(readResults(results.state.value)) : null;
   return (

@@ -10,10 +10,14 @@ import { VideoCard } from "./VideoCard";
 
 export function VideoList({ deps, onOpen }: { deps: VideosDeps; onOpen(id: string): void }) {
   const { t } = useI18n();
-  const read = useScreenRead(async () => {
-    const res = await deps.list(deps.schoolId);
-    return res.ok ? ok(readVideos(res.value)) : res;
-  }, [deps]);
+  const read = useScreenRead(
+    async () => {
+      const res = await deps.list(deps.schoolId);
+      return res.ok ? ok(readVideos(res.value)) : res;
+    },
+    [deps],
+    { remember: "student.videos" },
+  );
   return (
     <ScreenReadView state={read.state} reload={read.reload}>
       {(items) =>
