@@ -41,6 +41,9 @@ export async function takeOver(s: SessionCore): Promise<boolean> {
     baseMarked: s.view.attempt.countMarked,
     scope: conflictScope(s.conflicts),
     own: s.sent.view(),
+    // Taken back from another device that wrote since: a send of this device's with no reply
+    // may have landed and been written over, which the base alone cannot show.
+    otherWriter: s.otherWriterIn(view.value),
   });
   s.adopt(view.value);
   s.writerGranted = true;

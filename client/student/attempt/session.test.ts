@@ -1083,3 +1083,26 @@ describe("a restart after a question of a choice group in conflict was removed",
     expect(third.snapshot().status).toBe("saved");
   });
 });
+
+describe("taking the test back after a save whose reply was lost", () => {
+  it("asks when another device set that answer back meanwhile, even with no read in between", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    await session.flush();
+    const mine = { kind: "text" as const, text: "a foreign key" };
+    world.handler.faults.push({ match: { method: "PATCH" }, action: { kind: "drop_after" } });
+    expect(await session.answer(3, mine)).toBe(true);
+    await session.flush();
+    expect(world.service.inspect(session.attemptId)!.record.answers[3]).toEqual(mine);
+    // Another device takes over, sets the answer back and saves another; this device hears of
+    // none of it before taking the test back.
+    world.service.otherDeviceTakeOver(session.attemptId);
+    world.service.otherDeviceSave(session.attemptId, [{ itemIndex: 3, answer: null }]);
+    world.service.otherDeviceSave(session.attemptId, [{ itemIndex: 1, answer: null }]);
+    expect(await session.takeOver()).toBe(true);
+    expect(session.snapshot().conflicts?.answers).toEqual([
+      { itemIndex: 3, deviceAnswer: mine, serverAnswer: null },
+    ]);
+    expect(world.service.inspect(session.attemptId)!.record.answers[3]).toBeNull();
+  });
+});
