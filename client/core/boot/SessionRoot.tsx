@@ -182,7 +182,7 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
   // A failure outside any routed screen (the frame, a gate, the welcome) shows the start-up error;
   // the sign-out prompt stays outside it, so "Sign out" can still ask about unsent answers.
   const content = (
-    <WithOfflineBanner connectivity={deps.connectivity}>
+    <WithOfflineBanner connectivity={deps.connectivity} writeHealth={deps.store.writeHealth}>
       <ErrorBoundary
         resetKeys={[view.state, view.epoch]}
         fallback={(retry) => (

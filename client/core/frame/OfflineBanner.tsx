@@ -1,20 +1,35 @@
-import { createContext, useContext } from "react";
+import { createContext, useContext, useSyncExternalStore } from "react";
 import type { ReactNode } from "react";
 import type { Connectivity } from "../boot/appDeps";
 import { useI18n } from "../i18n/I18nProvider";
+import type { WriteHealth } from "../store/keyValueStore";
 import { useOnline } from "../ui/useOnline";
 
-export function OfflineBanner({ connectivity }: { connectivity: Connectivity }) {
+interface BannerProps {
+  connectivity: Connectivity;
+  /** Where writes to this computer report whether they land; the banner never promises more. */
+  writeHealth?: WriteHealth;
+}
+
+const never = () => () => undefined;
+const keeping = () => false;
+
+function useWritesFailing(health: WriteHealth | undefined): boolean {
+  return useSyncExternalStore(health?.subscribe ?? never, health?.failing ?? keeping);
+}
+
+export function OfflineBanner({ connectivity, writeHealth }: BannerProps) {
   const { t } = useI18n();
   const online = useOnline(connectivity);
+  const notKept = useWritesFailing(writeHealth);
   if (online) return null;
   return (
     <div
-      className="vx-notice vx-notice--warning vx-offline-banner"
-      role="status"
+      className={`vx-notice vx-notice--${notKept ? "danger" : "warning"} vx-offline-banner`}
+      role={notKept ? "alert" : "status"}
       data-testid="offline-banner"
     >
-      {t("desktop.common.offlineBanner")}
+      {t(notKept ? "desktop.common.offlineBannerNotKept" : "desktop.common.offlineBanner")}
     </div>
   );
 }
@@ -27,16 +42,14 @@ const BannerShown = createContext(false);
  */
 export function WithOfflineBanner({
   connectivity,
+  writeHealth,
   children,
-}: {
-  connectivity: Connectivity;
-  children?: ReactNode;
-}) {
+}: BannerProps & { children?: ReactNode }) {
   const shownAbove = useContext(BannerShown);
   if (shownAbove) return <>{children}</>;
   return (
     <BannerShown.Provider value={true}>
-      <OfflineBanner connectivity={connectivity} />
+      <OfflineBanner connectivity={connectivity} writeHealth={writeHealth} />
       {children}
     </BannerShown.Provider>
   );

@@ -1,6 +1,6 @@
 import type { HostBinding } from "../host/binding";
 import { withTimeout } from "../timeout";
-import type { KeyValueStore } from "./keyValueStore";
+import type { KeyValueStore, WriteHealth } from "./keyValueStore";
 import { createSerialQueue } from "./serialQueue";
 
 type StoreCommands = Pick<
@@ -30,11 +30,43 @@ export function createClientStore(
 ): KeyValueStore {
   const enqueue = createSerialQueue();
   const run = <T>(call: () => Promise<T>) => enqueue(bounded(call, callBoundMs));
+  const health = createWriteHealth();
+  const write = (call: () => Promise<void>) => health.track(run(call));
   return {
     get: (key) => run(() => host.storeGet(key)),
-    set: (key, value) => run(() => host.storeSet(key, value)),
-    remove: (key) => run(() => host.storeRemove(key)),
+    set: (key, value) => write(() => host.storeSet(key, value)),
+    remove: (key) => write(() => host.storeRemove(key)),
     keys: () => run(() => host.storeKeys()),
     wipe: () => run(() => host.storeWipe()),
+    writeHealth: health,
+  };
+}
+
+// A write the host refused (a full disk, a keyring gone) means this computer is not keeping
+// things right now, whatever a screen last said; the next write that lands says it is again. A
+// write that never answered may still land, so it changes nothing.
+function createWriteHealth(): WriteHealth & { track(write: Promise<unknown>): Promise<void> } {
+  let failing = false;
+  const listeners = new Set<(failing: boolean) => void>();
+  const settle = (next: boolean) => {
+    if (next === failing) return;
+    failing = next;
+    for (const listener of [...listeners]) listener(failing);
+  };
+  return {
+    failing: () => failing,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    async track(write) {
+      try {
+        await write;
+        settle(false);
+      } catch (error) {
+        if (!(error instanceof Error && error.message === STORE_NO_ANSWER)) settle(true);
+        throw error;
+      }
+    },
   };
 }

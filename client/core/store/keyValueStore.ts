@@ -5,6 +5,13 @@ export interface KeyValueStore {
   remove(key: string): Promise<void>;
   keys(): Promise<string[]>;
   wipe(): Promise<void>;
+  /** Whether the last write this computer answered failed; absent where writes cannot fail. */
+  writeHealth?: WriteHealth;
+}
+
+export interface WriteHealth {
+  failing(): boolean;
+  subscribe(listener: (failing: boolean) => void): () => void;
 }
 
 // The host refuses a value longer than this many bytes of UTF-8.
