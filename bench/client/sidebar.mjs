@@ -3,8 +3,9 @@
 // timed from the click to the screen's content drawn (the entry current, nothing in the content
 // loading or busy, something in it, then two animation frames). A later visit slower than the
 // first points at something that builds up per visit.
-// Run: node bench/client/sidebar.mjs [rounds] [visits per entry] [personas, comma-separated]
+// Run: node bench/client/sidebar.mjs [rounds] [visits per entry] [personas, comma-separated] [dist]
 // (build the client first: cd client && npm run build). Each round is a fresh page.
+import { resolve } from "node:path";
 import {
   distDir,
   launchBrowser,
@@ -14,6 +15,7 @@ import {
 const rounds = Number(process.argv[2] ?? 5);
 const visits = Number(process.argv[3] ?? 3);
 const personas = (process.argv[4] ?? "student,teacher,school_admin").split(",");
+const dist = resolve(process.argv[5] ?? distDir);
 
 // Runs in the page: clicks one entry and resolves with the time to its screen drawn.
 async function visit(id) {
@@ -64,7 +66,7 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-const site = await startStaticServer(distDir);
+const site = await startStaticServer(dist);
 const browser = await launchBrowser();
 try {
   for (const persona of personas) {

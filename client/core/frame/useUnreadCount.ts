@@ -1,10 +1,12 @@
+import { useState } from "react";
 import { ok } from "../result";
 import type { FrameDeps } from "./deps";
 import { useScreenRead } from "../ui/useScreenRead";
 
 /**
- * Unread notifications of the member's school, read again on every route change; 0 while
- * loading, after a failure, or for a member without the notifications command.
+ * Unread notifications of the member's school, read again on every route change; the last count
+ * stays while it does, so the badge does not blink out on each move. 0 before the first answer,
+ * after a failure, or for a member without the notifications command.
  */
 export function useUnreadCount(
   deps: Pick<FrameDeps, "api">,
@@ -16,7 +18,11 @@ export function useUnreadCount(
     () => (enabled ? deps.api.notifications.list() : Promise.resolve(ok({ notifications: [] }))),
     [deps, schoolId, routeName, enabled],
   );
-  if (!enabled || state.kind !== "ready") return 0;
+  const [last, setLast] = useState(0);
+  if (!enabled || state.kind === "error") return 0;
+  if (state.kind === "loading") return last;
   const list = Array.isArray(state.value.notifications) ? state.value.notifications : [];
-  return list.filter((entry) => entry.schoolId === schoolId && entry.readAt === null).length;
+  const count = list.filter((entry) => entry.schoolId === schoolId && entry.readAt === null).length;
+  if (count !== last) setLast(count);
+  return count;
 }
