@@ -15,7 +15,8 @@ const never = () => () => undefined;
 const keeping = () => false;
 
 function useWritesFailing(health: WriteHealth | undefined): boolean {
-  return useSyncExternalStore(health?.subscribe ?? never, health?.failing ?? keeping);
+  // The built welcome is drawn before any write: nothing has failed yet.
+  return useSyncExternalStore(health?.subscribe ?? never, health?.failing ?? keeping, keeping);
 }
 
 export function OfflineBanner({ connectivity, writeHealth }: BannerProps) {
