@@ -21,6 +21,8 @@ import time
 import urllib.error
 import urllib.request
 
+from keyboard_flow import sit_class_test_by_keyboard
+
 CASE_DEADLINE_S = 100
 OWN_ORIGIN = "veridex-app://app"
 
@@ -625,6 +627,10 @@ def case_two_prints_in_one_task_both_print(driver, ctx):
     check("ok" in answer, f"the page stopped answering after printing: {answer}")
 
 
+def case_student_sits_class_test_by_keyboard(driver, _ctx):
+    sit_class_test_by_keyboard(driver, check, wait_until)
+
+
 def run_without_display(ctx):
     env = dict(ctx["env"])
     env.pop("DISPLAY", None)
@@ -652,6 +658,7 @@ CASES = {
     "window_size_and_resize_events": (case_window_size_and_resize_events, ()),
     "bridge_refuses_what_it_cannot_carry": (case_bridge_refuses_what_it_cannot_carry, ()),
     "two_prints_in_one_task_both_print": (case_two_prints_in_one_task_both_print, ()),
+    "student_sits_class_test_by_keyboard": (case_student_sits_class_test_by_keyboard, ()),
 }
 # Cases that run the executable on their own, without a WebDriver session.
 PLAIN_CASES = {"no_display_is_reported": run_without_display}
