@@ -74,8 +74,11 @@ PROBE = """(() => {
     !document.querySelector('main [data-testid="screen-loading"], main .vx-loading, ' +
       'main [aria-busy="true"]');
   const visitScreens = async () => {
+    // Screens only: an entry that opens a dialog (the shortcuts help) would leave its backdrop
+    // over every later visit.
     const ids = [...document.querySelectorAll('[data-testid="sidebar"] button[data-testid^="nav-"]')]
-      .map((button) => button.getAttribute("data-testid"));
+      .map((button) => button.getAttribute("data-testid"))
+      .filter((id) => id !== "nav-shortcuts");
     const times = [];
     // Twice round: the first visit of a screen fetches its code, the second has it.
     for (const round of ["", "again-"]) {
