@@ -73,6 +73,25 @@ class Keyboard:
         matches = "return !!document.activeElement && document.activeElement.matches(arguments[0]);"
         return self.tabs_until(lambda _f: self.driver.execute(matches, css), what)
 
+    def settled(self):
+        """The focus once the move has placed it: off "Next" and the page, or where it stayed."""
+        try:
+            return self.wait_until(lambda: (lambda f: f if not f["next"] and not f["body"] else None)(self.focus()),
+                                   3, "the focus to leave Next")
+        except Exception:  # noqa: BLE001 - an older build leaves it there; the caller counts on from it
+            return self.focus()
+
+    def lands_on(self, index, what):
+        try:
+            self.wait_until(lambda: self.focus()["question"] == index or None, 5, "the focus to reach the input")
+        except Exception:  # noqa: BLE001 - reported below
+            pass
+        focus = self.focus()
+        self.expect(focus["question"] == index, f"{what} left the focus on {focus}, not question {index + 1}'s input")
+
+    def shift_tabs_into_navigator(self):
+        return self.tabs_until(lambda f: f["inNav"], "the question navigator", shift=True)
+
     def expect(self, condition, message):
         """A keyboard fault: fails the case, or is printed when only reporting."""
         if condition:
@@ -110,6 +129,12 @@ def answer(kb, index):
     return None
 
 
+def tabs_past_navigator(kb, index):
+    """Tabs from the navigator's button of the current question to that question's input."""
+    kb.driver.execute(f"document.querySelector('[data-testid=\"nav-q-{index + 1}\"]').focus();")
+    return kb.tabs_until(lambda f: f["question"] == index, f"question {index + 1}'s input")
+
+
 def sit_class_test_by_keyboard(driver, check, wait_until):
     kb = Keyboard(driver, check, wait_until)
     driver.wait_for_page()
@@ -145,7 +170,7 @@ def sit_class_test_by_keyboard(driver, check, wait_until):
         to_next.append(kb.tabs_until(lambda f: f["next"], "Next"))
         kb.keys(ENTER)
         kb.shown(f'[data-testid="question-{index + 1}"]', f"question {index + 1}")
-        focus = kb.focus()
+        focus = kb.settled()
         kb.expect(not focus["body"], f"the focus fell to the page after Next to question {index + 2}")
         from_next.append(kb.tabs_until(lambda f, i=index + 1: f["question"] == i, f"question {index + 2}'s input"))
     print(f"Tabs from opening the player to the first input: {at_open}")
@@ -158,28 +183,36 @@ def sit_class_test_by_keyboard(driver, check, wait_until):
         "return document.querySelectorAll('[data-testid=\"exam-actions\"] > button')[1].disabled;"
     )
     check(last_next, "Next is not disabled on the last question")
-    kb.expect(not kb.focus()["body"], "the focus fell to the page on the last question")
 
     # Back into the navigator, through it by arrows and Enter onto question 2.
-    back = kb.tabs_until(lambda f: f["inNav"], "the question navigator", shift=True)
+    back = kb.shift_tabs_into_navigator()
     print(f"Shift+Tabs from the last input back to the navigator: {back}")
     if not kb.report_only:
         kb.keys(END)
         check(kb.focus()["testId"] == f"nav-q-{total}", f"End did not reach the last question: {kb.focus()}")
         kb.keys(HOME, RIGHT)
         check(kb.focus()["testId"] == "nav-q-2", f"Home and ArrowRight did not reach question 2: {kb.focus()}")
-        kb.keys(ENTER)
-        kb.shown('[data-testid="question-1"]', "question 2")
-        wait_until(lambda: kb.focus()["question"] == 1 or None, 10, "question 2's input after Enter on the navigator")
     else:
         kb.tabs_until(lambda f: f["testId"] == "nav-q-2", "question 2 in the navigator")
-        kb.keys(ENTER)
-        kb.shown('[data-testid="question-1"]', "question 2")
-    # From the navigator's stop of the current question to its input, as a student tabs on.
-    driver.execute("document.querySelector('[data-testid=\"nav-q-2\"]').focus();")
-    past_nav = kb.tabs_until(lambda f: f["question"] == 1, "question 2's input")
-    print(f"Tabs from the navigator to the question's input: {past_nav} ({total} questions)")
-    kb.expect(past_nav <= 2, f"the navigator is not one stop: {past_nav} Tabs with {total} questions")
+    kb.keys(ENTER)
+    kb.shown('[data-testid="question-1"]', "question 2")
+    kb.lands_on(1, "Enter on the navigator")
+    # From the navigator's stop of the current question to its input, on question 2 and on the
+    # last: the same few Tabs wherever the question stands among the others.
+    past_nav = [tabs_past_navigator(kb, 1)]
+    kb.shift_tabs_into_navigator()
+    if not kb.report_only:
+        kb.keys(END)
+    else:
+        kb.tabs_until(lambda f: f["testId"] == f"nav-q-{total}", "the last question in the navigator")
+    kb.keys(ENTER)
+    kb.shown(f'[data-testid="question-{total - 1}"]', "the last question")
+    kb.lands_on(total - 1, "Enter on the navigator")
+    past_nav.append(tabs_past_navigator(kb, total - 1))
+    print(f"Tabs from the navigator to the question's input (question 2, question {total}): "
+          f"{', '.join(map(str, past_nav))} ({total} questions)")
+    kb.expect(max(past_nav) <= 2, f"the navigator is not one stop: {past_nav} Tabs with {total} questions")
+    kb.expect(past_nav[0] == past_nav[1], f"the Tabs past the navigator depend on the question: {past_nav}")
 
     kb.tab_to('[data-testid="submit-exam"]', "Submit")
     kb.keys(ENTER)
