@@ -124,7 +124,7 @@ export class DemoAttemptHandler {
       final.status >= 300 && typeof final.body === "object" && final.body !== null
         ? String((final.body as { error?: { code?: string } }).error?.code ?? "")
         : null;
-    this.service.log.push({
+    this.service.record({
       at: new Date(this.service.serverNow()).toISOString(),
       method,
       path,

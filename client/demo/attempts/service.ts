@@ -105,7 +105,10 @@ export class DemoAttemptService {
   readonly attempts = new Map<string, StoredAttempt>();
   // Where class tests come from; null reads the seed's own list.
   classTests: ClassTestSource | null = null;
+  // Every request, for replaying a seed; a running demo keeps only the latest, or a long test
+  // would hold each save's body for as long as the window stays open.
   readonly log: LogEntry[] = [];
+  logLimit = Infinity;
   // Sees every save the service receives, before it is checked; for the fault test's oracle.
   onSave: ((attemptId: string, body: unknown) => void) | null = null;
   private skewMs = 0;
@@ -492,6 +495,11 @@ export class DemoAttemptService {
       receipt: clone(a.receipt),
       log: this.log.filter((l) => l.path.includes(attemptId)),
     };
+  }
+
+  record(entry: LogEntry): void {
+    this.log.push(entry);
+    if (this.log.length > this.logLimit) this.log.splice(0, this.log.length - this.logLimit);
   }
 
   revisionOf(attemptId: string): number | null {

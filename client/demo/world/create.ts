@@ -7,6 +7,9 @@ import { seedYears } from "../years/seed";
 import { AREA_SEEDS } from "./seeds";
 import { DemoWorld, type WorldOptions } from "./world";
 
+// Requests the attempt service remembers in a running demo (a fault test's own service keeps all).
+export const REQUEST_LOG_LIMIT = 500;
+
 // The sample school with its class tests, all seeded at one moment.
 export function createDemoWorld(options: WorldOptions = {}): DemoWorld {
   const now = options.now ?? Date.now;
@@ -16,6 +19,7 @@ export function createDemoWorld(options: WorldOptions = {}): DemoWorld {
     seedTime,
     seeds: AREA_SEEDS,
   });
+  world.attempts.logLimit = REQUEST_LOG_LIMIT;
   // The rest of the school's people, years and classes, beside the sample school itself.
   seedPeople(world);
   seedYears(world);
