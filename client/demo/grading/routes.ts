@@ -1,9 +1,4 @@
-import {
-  assignmentsOf,
-  entryOf,
-  mayRead,
-  type AssignmentEntry,
-} from "../assignments/state";
+import { assignmentsOf, entryOf, mayRead, type AssignmentEntry } from "../assignments/state";
 import { teaches } from "../classes/state";
 import { json, refusal, type DemoReply } from "../http";
 import { isStaff, memberOf, type DemoOperations, type RouteContext } from "../routes/route";
