@@ -45,7 +45,7 @@ export function createClientStore(
 // A write the host refused (a full disk, a keyring gone) means this computer is not keeping
 // things right now, whatever a screen last said; the next write that lands says it is again. A
 // write that never answered may still land, so it changes nothing.
-function createWriteHealth(): WriteHealth & { track(write: Promise<unknown>): Promise<void> } {
+function createWriteHealth(): WriteHealth & { track<T>(write: Promise<T>): Promise<T> } {
   let failing = false;
   const listeners = new Set<(failing: boolean) => void>();
   const settle = (next: boolean) => {
@@ -59,14 +59,15 @@ function createWriteHealth(): WriteHealth & { track(write: Promise<unknown>): Pr
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
-    async track(write) {
-      try {
-        await write;
-        settle(false);
-      } catch (error) {
-        if (!(error instanceof Error && error.message === STORE_NO_ANSWER)) settle(true);
-        throw error;
-      }
+    // Watches the write and hands back the same promise, so a caller's own handling is unchanged.
+    track(write) {
+      write.then(
+        () => settle(false),
+        (error: unknown) => {
+          if (!(error instanceof Error && error.message === STORE_NO_ANSWER)) settle(true);
+        },
+      );
+      return write;
     },
   };
 }
