@@ -480,6 +480,10 @@ def case_journal_export_saved_byte_identical(driver, ctx):
         "const el = document.querySelector(`[data-testid=\"${arguments[0]}\"]`);"
         "if (!el || el.disabled) return null; el.click(); return true;"
     )
+    # The persona is chosen on the app's own welcome, not on the copy the page was built with:
+    # what this case follows is the export, not a click carried over the hand-over.
+    taken_over = "return document.querySelector('[data-early-welcome]') ? null : true;"
+    wait_until(lambda: driver.execute(taken_over), 30, "the app to take over the welcome")
     wait_until(lambda: driver.execute(step, "demo-persona-student"), 30, "the student persona button")
     wait_until(lambda: driver.execute(step, "nav-journal"), 30, "the journal entry of the sidebar")
     wait_until(lambda: driver.execute(step, "journal-export-cls_11a"), 30, "the journal's download button")

@@ -66,7 +66,20 @@ def loopback_up():
 def machine_of_our_own():
     """Loopback, /tmp, the authority file, a display and a session bus with a keyring."""
     loopback_up()
+    # A checkout under /tmp (as a CI clone may be) must stay reachable below the private /tmp.
+    kept = sorted({"/tmp/" + os.path.relpath(path, "/tmp").split(os.sep)[0]
+                   for path in (os.path.realpath(__file__), os.path.realpath(option("--ca-file")))
+                   if os.path.realpath(path).startswith("/tmp/")})
+    held = []
+    for index, path in enumerate(kept):
+        hold = f"/run/vx-lab-hold-{index}"
+        os.makedirs(hold, exist_ok=True)
+        run("mount", "--bind", path, hold)
+        held.append((hold, path))
     run("mount", "-t", "tmpfs", "-o", "mode=1777", "vx-lab-tmp", "/tmp")
+    for hold, path in held:
+        os.makedirs(path, exist_ok=True)
+        run("mount", "--bind", hold, path)
     ca_copy = "/tmp/test-ca.pem"
     open(ca_copy, "w").close()
     run("mount", "--bind", ca_copy, option("--ca-file"))
