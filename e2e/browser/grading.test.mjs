@@ -8,9 +8,10 @@ import {
   byTestId,
   choosePersona,
   go,
+  publishClassTestNow,
   setLanguage,
   shows,
-  signOut,
+  switchTo,
 } from "./harness.mjs";
 
 // The whole loop in one demo world: the teacher sets a class test with a written question, the
@@ -27,11 +28,6 @@ const JOURNAL_NOTE =
 
 const app = appPerFile();
 
-async function switchTo(page, persona) {
-  await signOut(page);
-  await choosePersona(page, persona);
-}
-
 describe("grading and release in Chromium", () => {
   test(
     "teacher assigns, student sits, teacher marks and releases, student reads marks and feedback; a journal entry goes back",
@@ -41,28 +37,11 @@ describe("grading and release in Chromium", () => {
 
       // The teacher sets the test for XI-A, opening now.
       await choosePersona(page, "teacher");
-      await go(page, "tests", "teacher-tests");
-      await byTestId(page, "pick-paper").selectOption({ label: PAPER });
-      await byTestId(page, "test-title").fill(TEST_TITLE);
-      await byTestId(page, "test-next").click();
-      await byTestId(page, "pick-class").selectOption("cls_11a");
-      await byTestId(page, "recipient-mem_stu_1").waitFor();
-      await byTestId(page, "test-next").click();
-      await byTestId(page, "opens-now").check();
-      // Held solutions would keep the feedback back until the test closes.
-      await byTestId(page, "test-held").uncheck();
-      await byTestId(page, "create-test").click();
-      await shows(page, "tests-notice", "Draft class test created");
-      const row = page
-        .locator('[data-testid^="assignment-"]')
-        .filter({ hasText: TEST_TITLE });
-      const assignmentId = (await row.getAttribute("data-testid")).slice(
-        "assignment-".length,
-      );
-      await byTestId(page, `publish-${assignmentId}`).click();
-      await byTestId(page, "publish-test-confirm-confirm").click();
-      await shows(page, "tests-notice", "Test published");
-      await page.evaluate(() => window.__veridexDemo.advanceClock(120000));
+      const assignmentId = await publishClassTestNow(page, {
+        paper: PAPER,
+        title: TEST_TITLE,
+        recipient: "mem_stu_1",
+      });
 
       // The student answers a choice question and the written one, and submits.
       await switchTo(page, "student");

@@ -7,7 +7,7 @@ import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve, sep } from "node:path";
-import { after, before } from "node:test";
+import { after, afterEach, before, beforeEach } from "node:test";
 import { fileURLToPath } from "node:url";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -188,6 +188,31 @@ export function appPerFile() {
   return app;
 }
 
+/**
+ * A fresh browser at the welcome screen for each test of the file, over one static server; each
+ * test must leave the page without an error.
+ */
+export function appPerTest() {
+  const app = { page: undefined, errors: [] };
+  let site;
+  let browser;
+  before(async () => {
+    site = await startStaticServer();
+  });
+  after(() => site?.close());
+  beforeEach(async () => {
+    browser = await launchBrowser();
+    Object.assign(app, await openApp(browser.context, site.url));
+    await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
+  });
+  afterEach(async () => {
+    const errors = app.errors;
+    await browser?.close();
+    deepEqual(errors, [], "the page reported errors");
+  });
+  return app;
+}
+
 export const byTestId = (page, id) => page.locator(`[data-testid="${id}"]`);
 
 const BLOCKING = new Set(["serious", "critical"]);
@@ -244,6 +269,54 @@ export async function signOut(page) {
   await byTestId(page, "account-menu").locator("button").first().click();
   await byTestId(page, "menu-signOut").click();
   await byTestId(page, "welcome").waitFor({ timeout: 15000 });
+}
+
+/** As the school admin: makes a new section of XI and opens its roster import. */
+export async function openNewSectionRoster(page, name) {
+  await go(page, "classes", "admin-classes");
+  await byTestId(page, "class-name").fill(name);
+  await byTestId(page, "class-create").click();
+  await page.getByText(`${name} created`).waitFor();
+  await byTestId(page, "classes-11")
+    .locator("li", { hasText: name })
+    .getByRole("button", { name: /Open roster/ })
+    .click();
+  await byTestId(page, "roster-import").waitFor();
+}
+
+export async function switchTo(page, persona) {
+  await signOut(page);
+  await choosePersona(page, persona);
+}
+
+/**
+ * As the teacher: sets a class test of `paper` for XI-A that opens now with solutions not held,
+ * publishes it, lets the opening pass, and answers its assignment id.
+ */
+export async function publishClassTestNow(page, { paper, title, recipient }) {
+  await go(page, "tests", "teacher-tests");
+  await byTestId(page, "pick-paper").selectOption({ label: paper });
+  await byTestId(page, "test-title").fill(title);
+  await byTestId(page, "test-next").click();
+  await byTestId(page, "pick-class").selectOption("cls_11a");
+  await byTestId(page, `recipient-${recipient}`).waitFor();
+  await byTestId(page, "test-next").click();
+  await byTestId(page, "opens-now").check();
+  // Held solutions would keep the feedback back until the test closes.
+  await byTestId(page, "test-held").uncheck();
+  await byTestId(page, "create-test").click();
+  await shows(page, "tests-notice", "Draft class test created");
+  const row = page
+    .locator('[data-testid^="assignment-"]')
+    .filter({ hasText: title });
+  const assignmentId = (await row.getAttribute("data-testid")).slice(
+    "assignment-".length,
+  );
+  await byTestId(page, `publish-${assignmentId}`).click();
+  await byTestId(page, "publish-test-confirm-confirm").click();
+  await shows(page, "tests-notice", "Test published");
+  await page.evaluate(() => window.__veridexDemo.advanceClock(120000));
+  return assignmentId;
 }
 
 // Opens a sidebar entry, unfolding its group first when the group is closed, and waits for its screen.

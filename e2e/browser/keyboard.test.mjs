@@ -1,35 +1,15 @@
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
-import { byTestId, launchBrowser, openApp, startStaticServer } from "./harness.mjs";
+import { describe, test } from "node:test";
+import { appPerTest, byTestId, choosePersona } from "./harness.mjs";
 
 // The sample student's open class test: eight questions, the fifth a matching question.
 const OPEN_TEST = "asg_ct1";
 const QUESTIONS = 8;
 
-let site;
-let browser;
-let app;
-
-before(async () => {
-  site = await startStaticServer();
-});
-after(() => site?.close());
-
-beforeEach(async () => {
-  browser = await launchBrowser();
-  app = await openApp(browser.context, site.url);
-  await byTestId(app.page, "welcome").waitFor({ timeout: 15000 });
-});
-
-afterEach(async () => {
-  const errors = app?.errors ?? [];
-  await browser?.close();
-  assert.deepEqual(errors, [], "the page reported errors");
-});
+const app = appPerTest();
 
 async function openTest(page) {
-  await byTestId(page, "demo-persona-student").click();
-  await byTestId(page, "sidebar").waitFor({ timeout: 15000 });
+  await choosePersona(page, "student");
   await byTestId(page, "nav-tests").click();
   await byTestId(page, "tests-list").waitFor({ timeout: 10000 });
   await byTestId(page, `test-${OPEN_TEST}`).getByRole("button").click();

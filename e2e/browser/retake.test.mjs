@@ -5,8 +5,9 @@ import {
   byTestId,
   choosePersona,
   go,
+  publishClassTestNow,
   shows,
-  signOut,
+  switchTo,
 } from "./harness.mjs";
 
 // Results belong to attempts: a retake given after release is marked on its own while the
@@ -23,11 +24,6 @@ const FEEDBACK = "Good. Also say where the session id is kept: in a cookie.";
 const RETAKE_FEEDBACK = "The data stays on the server, not in the browser.";
 
 const app = appPerFile();
-
-async function switchTo(page, persona) {
-  await signOut(page);
-  await choosePersona(page, persona);
-}
 
 async function sit(page, assignmentId, { pickFirst, answer }) {
   await go(page, "tests", "student-tests");
@@ -91,27 +87,11 @@ describe("a retake after release, then voided, in Chromium", () => {
 
       // The teacher sets a one-attempt test for XI-A, opening now.
       await choosePersona(page, "teacher");
-      await go(page, "tests", "teacher-tests");
-      await byTestId(page, "pick-paper").selectOption({ label: PAPER });
-      await byTestId(page, "test-title").fill(TEST_TITLE);
-      await byTestId(page, "test-next").click();
-      await byTestId(page, "pick-class").selectOption("cls_11a");
-      await byTestId(page, `recipient-${AARAV}`).waitFor();
-      await byTestId(page, "test-next").click();
-      await byTestId(page, "opens-now").check();
-      await byTestId(page, "test-held").uncheck();
-      await byTestId(page, "create-test").click();
-      await shows(page, "tests-notice", "Draft class test created");
-      const row = page
-        .locator('[data-testid^="assignment-"]')
-        .filter({ hasText: TEST_TITLE });
-      const assignmentId = (await row.getAttribute("data-testid")).slice(
-        "assignment-".length,
-      );
-      await byTestId(page, `publish-${assignmentId}`).click();
-      await byTestId(page, "publish-test-confirm-confirm").click();
-      await shows(page, "tests-notice", "Test published");
-      await page.evaluate(() => window.__veridexDemo.advanceClock(120000));
+      const assignmentId = await publishClassTestNow(page, {
+        paper: PAPER,
+        title: TEST_TITLE,
+        recipient: AARAV,
+      });
 
       await switchTo(page, "student");
       await sit(page, assignmentId, { pickFirst: true, answer: FIRST_ANSWER });

@@ -11,7 +11,7 @@ import {
   assertAccessible,
   byTestId,
   choosePersona,
-  go,
+  openNewSectionRoster,
   launchBrowser,
   openApp,
   startStaticServer,
@@ -95,15 +95,7 @@ describe("a school office's roster in Chromium", () => {
       await choosePersona(page, "school_admin");
 
       // A new section for the whole register.
-      await go(page, "classes", "admin-classes");
-      await byTestId(page, "class-name").fill("XI-D");
-      await byTestId(page, "class-create").click();
-      await page.getByText("XI-D created").waitFor();
-      await byTestId(page, "classes-11")
-        .locator("li", { hasText: "XI-D" })
-        .getByRole("button", { name: /Open roster/ })
-        .click();
-      await byTestId(page, "roster-import").waitFor();
+      await openNewSectionRoster(page, "XI-D");
       assert.equal(
         await byTestId(page, "import-class")
           .locator("option:checked")

@@ -11,7 +11,7 @@ import {
   assertAccessible,
   byTestId,
   choosePersona,
-  go,
+  openNewSectionRoster,
 } from "./harness.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -53,15 +53,7 @@ describe("a register kept in a spreadsheet, in Chromium", () => {
     async () => {
       const { page } = app;
       await choosePersona(page, "school_admin");
-      await go(page, "classes", "admin-classes");
-      await byTestId(page, "class-name").fill("XI-E");
-      await byTestId(page, "class-create").click();
-      await page.getByText("XI-E created").waitFor();
-      await byTestId(page, "classes-11")
-        .locator("li", { hasText: "XI-E" })
-        .getByRole("button", { name: /Open roster/ })
-        .click();
-      await byTestId(page, "roster-import").waitFor();
+      await openNewSectionRoster(page, "XI-E");
 
       // The workbook: its hidden first sheet is never read; the register, the first shown sheet,
       // fills the box, and the office may choose the other shown sheet instead.
