@@ -197,6 +197,19 @@ def files_holding(root, text):
     return found
 
 
+def page_snapshot(driver):
+    """What the page showed, for a failure's report; never raises."""
+    signal.alarm(0)
+    try:
+        return driver.execute(
+            "return { url: location.href, early: !!document.querySelector('[data-early-welcome]'),"
+            " busy: [...document.querySelectorAll('[aria-busy=\"true\"]')].map((e) => e.dataset.testid || e.tagName),"
+            " text: (document.body ? document.body.innerText : '').slice(0, 600) };"
+        )
+    except Exception as error:  # noqa: BLE001 - a report must not hide the failure it reports
+        return f"(unreadable: {error})"
+
+
 def stop_group(proc):
     if proc.poll() is None:
         try:
@@ -723,6 +736,8 @@ def main():
         return 0
     except (CaseFailed, OSError, subprocess.SubprocessError) as error:
         print(f"{options.case}: FAILED: {error}", file=sys.stderr)
+        if driver:
+            print(f"the page then: {page_snapshot(driver)}", file=sys.stderr)
         return 1
     finally:
         signal.alarm(0)

@@ -1,4 +1,5 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
+import { useLayoutEffect } from "react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred } from "../ui/testing/deferred";
@@ -158,5 +159,26 @@ describe("sign-in screen in demo mode", () => {
     expect(t.choosePersona).toHaveBeenCalledWith("teacher");
     expect(t.onSignedIn).toHaveBeenCalledTimes(1);
     expect(t.deepLinks.current).not.toHaveBeenCalled();
+  });
+
+  it("keeps a choice made after the screen is drawn but before its effects have run", async () => {
+    const choosePersona = vi.fn(async () => undefined);
+    const onSignedIn = vi.fn();
+    // A layout effect of a later sibling runs after the commit and before the screen's effects,
+    // where a click on the page's own copy of the welcome can land.
+    function ClickAtCommit() {
+      useLayoutEffect(() => screen.getByTestId("demo-persona-student").click(), []);
+      return null;
+    }
+    const deps = { demo: true, signIn: fakeFlow(), deepLinks: fakeDeepLinks(), choosePersona };
+    render(
+      <>
+        <SignInScreen deps={deps} onSignedIn={onSignedIn} launchLinks={createLaunchLinkGate()} />
+        <ClickAtCommit />
+      </>,
+    );
+    await waitFor(() => expect(onSignedIn).toHaveBeenCalledTimes(1));
+    expect(choosePersona).toHaveBeenCalledWith("student");
+    expect(screen.getByTestId("demo-persona-teacher")).not.toHaveAttribute("aria-busy", "true");
   });
 });

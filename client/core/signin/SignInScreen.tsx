@@ -95,9 +95,10 @@ export function SignInScreen({
     [signIn],
   );
 
+  // Only leaving moves the generation on: a click made between the commit and this effect (as
+  // on the welcome the page was built with) keeps its outcome.
   useEffect(() => {
-    const mine = ++generation.current;
-    running.current = false;
+    const mine = generation.current;
     let stop = () => {};
     if (!demo) {
       const handle = async (urls: string[]) => {
