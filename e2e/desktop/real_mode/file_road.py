@@ -283,7 +283,9 @@ def wait_telling(driver, card, what, ready, timeout_s=30):
         return wait_until(ready, timeout_s, what)
     except CaseFailed as failure:
         text = driver.execute("const c = document.querySelector(arguments[0]);"
-                              " return c ? c.innerText : document.body.innerText.slice(0, 800);",
+                              " return c ? { text: c.innerText, fields: [...c.querySelectorAll("
+                              "'select, textarea, input')].map((f) => [f.dataset.testid, f.value.length,"
+                              " f.value.slice(0, 40)]) } : document.body.innerText.slice(0, 800);",
                               f'[data-testid="{card}"]')
         raise CaseFailed(f"{failure}; the import says: {text!r}")
 
@@ -470,8 +472,12 @@ def case_credential_slips_print(ctx):
     driver = ctx["sign_in"](ctx)
     open_entry(driver, "roster")
     wait_until(lambda: present(driver, '[data-testid="import-rows"]'), 30, "the roster import")
-    # Pasted, as the screen asks for.
+    # The office pastes once the screen has settled: the class list has loaded.
+    wait_until(lambda: present(driver, '[data-testid="roster-list"]'), 30, "the class list")
+    # Pasted, as the screen asks for; the card says what it read.
     fill(driver, '[data-testid="import-rows"]', "\n".join(ROSTER_ROWS))
+    wait_telling(driver, "roster-import", "the pasted rows to be read",
+                 lambda: present(driver, '[data-testid="import-read"]'), 10)
 
     press(driver, "roster-import", "import-stage", "the rows to be taken")
     press(driver, "roster-import", "import-check", "the check to be offered")

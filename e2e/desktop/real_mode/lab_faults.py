@@ -76,13 +76,18 @@ VISIBLE_TEST_IDS = (
 
 
 def go_to(h, driver, index):
-    if h.shown(driver, f"question-{index}"):
-        return
-    h.click(driver, f'[data-testid="nav-q-{index + 1}"]')
-    try:
-        h.wait_for_question(driver, index)
-    except CaseFailed as error:
-        raise CaseFailed(f"{error}; the page shows {driver.execute(VISIBLE_TEST_IDS)}") from None
+    # The offline banner can come in between where a click is aimed and where it lands, moving the
+    # question buttons down a row: a click that opened another question is made again.
+    for _ in range(3):
+        if h.shown(driver, f"question-{index}"):
+            return
+        h.click(driver, f'[data-testid="nav-q-{index + 1}"]')
+        try:
+            wait_until(lambda: h.shown(driver, f"question-{index}"), 8, f"question {index + 1}")
+            return
+        except CaseFailed:
+            pass
+    raise CaseFailed(f"question {index + 1} did not open; the page shows {driver.execute(VISIBLE_TEST_IDS)}")
 
 
 def give(h, driver, gestures):
