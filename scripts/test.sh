@@ -25,11 +25,60 @@ step() { # name log command...
 export CI="${CI:-}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# Client: type check, lint, unit and component tests, production build.
+# The client's production build comes first: every host build compiles it in.
+step "client build" "$out/client-build.log" bash -c "cd client && npm run -s build"
+
+# The host's builds (the test tree, the package, the sanitizer and fuzz trees) run one after the
+# other beside the client's checks and flows, at the lowest CPU and disk priority: they take only
+# what those leave idle, and each step that needs one waits for it below.
+build="$root/build/test"
+sanitize="$root/build/sanitize"
+fuzz="$root/build/fuzz"
+rm -f "$out"/*.rc
+host_builds() {
+  { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERIDEX_AUTOMATION=ON \
+      -DVERIDEX_BUILD_TESTS=ON "-DVERIDEX_TEST_CA_FILE=$build/test-ca/ca.pem" >"$out/cmake.log" 2>&1 &&
+    cmake --build "$build" -j "$jobs" >"$out/host-build.log" 2>&1; }
+  echo $? >"$out/host-build.rc"
+  # The school's Debian package, on the demo workspace, from an empty build directory.
+  VERIDEX_PACKAGE_PREPARED=1 VERIDEX_SERVICE_URL= VERIDEX_PUBLISHABLE_KEY= VERIDEX_STORAGE_ORIGINS= \
+    scripts/package.sh >"$out/package.log" 2>&1
+  echo $? >"$out/package.rc"
+  # The file road's portable parts (no window) under AddressSanitizer and UBSan.
+  { cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERIDEX_SANITIZE=ON \
+      -DVERIDEX_PLATFORM=none "-DVERIDEX_HOST_PARTS=net;store;files" -DVERIDEX_BENCH_PARTS= \
+      >"$out/sanitize-cmake.log" 2>&1 &&
+    cmake --build "$sanitize" -j "$jobs" --target veridex_files_tests >"$out/sanitize-build.log" 2>&1; }
+  echo $? >"$out/sanitize.rc"
+  # Fuzz targets of the parsers of outside input.
+  { cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 \
+      -DCMAKE_CXX_COMPILER=clang++-16 -DVERIDEX_FUZZ=ON -DVERIDEX_BUILD_TESTS=OFF \
+      -DVERIDEX_PLATFORM=none "-DVERIDEX_HOST_PARTS=net;store;files;startup;commands;content;platform" \
+      -DVERIDEX_BENCH_PARTS= >"$out/fuzz-cmake.log" 2>&1 &&
+    cmake --build "$fuzz" -j "$jobs" >"$out/fuzz-build.log" 2>&1; }
+  echo $? >"$out/fuzz.rc"
+}
+export -f host_builds
+export build sanitize fuzz out jobs
+low=(nice -n 19)
+ionice -c 3 true 2>/dev/null && low+=(ionice -c 3)
+"${low[@]}" setsid bash -c host_builds &
+builds=$!
+trap 'kill -- -"$builds" 2>/dev/null' EXIT
+built() { # name: waits for that build and answers its status
+  while [[ ! -f "$out/$1.rc" ]]; do
+    kill -0 "$builds" 2>/dev/null || { [[ -f "$out/$1.rc" ]] || return 1; }
+    sleep 2
+  done
+  return "$(cat "$out/$1.rc")"
+}
+
+# Client: type check, lint, unit and component tests.
 step "client typecheck" "$out/typecheck.log" bash -c "cd client && npm run -s typecheck"
 step "client lint" "$out/lint.log" bash -c "cd client && npm run -s lint"
-(cd client && npx vitest run --reporter=default --reporter=json --outputFile="$out/vitest.json") \
-  >"$out/vitest.log" 2>&1
+# One worker per core: the default leaves one of two idle.
+(cd client && npx vitest run --maxWorkers="$jobs" --reporter=default --reporter=json \
+   --outputFile="$out/vitest.json") >"$out/vitest.log" 2>&1
 vitest_status=$?
 read -r vp vf < <(node -e '
   try {
@@ -42,7 +91,6 @@ read -r vp vf < <(node -e '
 if ((vitest_status != 0 && vf == 0)); then vf=1; fi
 ((vf > 0)) && grep -E "FAIL|✗|×|Error" "$out/vitest.log" | head -n 40
 count "client tests" "$vp" "$vf"
-step "client build" "$out/client-build.log" bash -c "cd client && npm run -s build"
 
 # Browser end-to-end flows against the built client on the demo workspace (Chromium, loopback).
 VERIDEX_E2E_SKIP_BUILD=1 e2e/browser/run.sh >"$out/browser-e2e.log" 2>&1
@@ -57,12 +105,9 @@ fi
 ((bf > 0)) && tail -n 60 "$out/browser-e2e.log"
 count "browser e2e" "$bp" "$bf"
 
-# Host: build with automation for the desktop end-to-end tests, then every CTest test inside a
-# private session bus with a keyring and an Xvfb display.
-build="$root/build/test"
-if cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERIDEX_AUTOMATION=ON \
-     -DVERIDEX_BUILD_TESTS=ON "-DVERIDEX_TEST_CA_FILE=$build/test-ca/ca.pem" >"$out/cmake.log" 2>&1 &&
-   cmake --build "$build" -j "$jobs" >"$out/host-build.log" 2>&1; then
+# Host: the build with automation for the desktop end-to-end tests, then every CTest test inside
+# a private session bus with a keyring and an Xvfb display.
+if built host-build; then
   count "host build" 1 0
   scripts/with-session.sh \
     ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" >"$out/ctest.log" 2>&1
@@ -78,10 +123,8 @@ else
   tail -n 60 "$out/host-build.log" "$out/cmake.log"; count "host build" 0 1
 fi
 
-# The school's Debian package, on the demo workspace: built from an empty build directory (the
-# executable only), then checked by Debian's tools and started from a throwaway root.
-if VERIDEX_PACKAGE_PREPARED=1 VERIDEX_SERVICE_URL= VERIDEX_PUBLISHABLE_KEY= VERIDEX_STORAGE_ORIGINS= \
-     scripts/package.sh >"$out/package.log" 2>&1; then
+# The package, checked by Debian's tools and started from a throwaway root.
+if built package; then
   deb=$(tail -n 1 "$out/package.log" | cut -d' ' -f1)
   scripts/with-session.sh /usr/bin/python3 packaging/test_package.py "$deb" >"$out/package-test.log" 2>&1
   line=$(grep -E "^[0-9]+ passed, [0-9]+ failed$" "$out/package-test.log" | tail -n 1)
@@ -96,13 +139,8 @@ else
   tail -n 40 "$out/package.log"; count "package" 0 1
 fi
 
-# The file road's tests again under AddressSanitizer and UndefinedBehaviorSanitizer: the portable
-# parts it needs only (no window), so the build stays small.
-sanitize="$root/build/sanitize"
-if cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERIDEX_SANITIZE=ON \
-     -DVERIDEX_PLATFORM=none "-DVERIDEX_HOST_PARTS=net;store;files" -DVERIDEX_BENCH_PARTS= \
-     >"$out/sanitize-cmake.log" 2>&1 &&
-   cmake --build "$sanitize" -j "$jobs" --target veridex_files_tests >"$out/sanitize-build.log" 2>&1; then
+# The file road's tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+if built sanitize; then
   step "file road (sanitizers)" "$out/sanitize-files.log" env \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     "$sanitize/host/files/veridex_files_tests"
@@ -114,17 +152,25 @@ fi
 step "host format" "$out/host-format.log" bash -c \
   "find host -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror"
 
-# Fuzz targets of the parsers of outside input, each for a short run.
-fuzz="$root/build/fuzz"
-if cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 \
-     -DCMAKE_CXX_COMPILER=clang++-16 -DVERIDEX_FUZZ=ON -DVERIDEX_BUILD_TESTS=OFF \
-     -DVERIDEX_PLATFORM=none "-DVERIDEX_HOST_PARTS=net;store;files;startup;commands;content;platform" \
-     -DVERIDEX_BENCH_PARTS= >"$out/fuzz-cmake.log" 2>&1 &&
-   cmake --build "$fuzz" -j "$jobs" >"$out/fuzz-build.log" 2>&1; then
-  for target in $(find "$fuzz/host" -type f -executable -name 'fuzz_*' | sort); do
+# Fuzz targets, each for a short run, two at a time (each uses one core).
+if built fuzz; then
+  fuzz_one() { # target
+    local name; name=$(basename "$1")
+    mkdir -p "$out/corpus-$name"
+    "$1" -max_total_time="${VX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$out/corpus-$name" \
+      >"$out/$name.log" 2>&1
+    echo $? >"$out/$name.rc"
+  }
+  mapfile -t targets < <(find "$fuzz/host" -type f -executable -name 'fuzz_*' | sort)
+  for ((i = 0; i < ${#targets[@]}; i += jobs)); do
+    runs=()
+    for target in "${targets[@]:i:jobs}"; do fuzz_one "$target" & runs+=($!); done
+    wait "${runs[@]}"
+  done
+  for target in "${targets[@]}"; do
     name=$(basename "$target")
-    corpus="$out/corpus-$name"; mkdir -p "$corpus"
-    step "fuzz $name" "$out/$name.log" "$target" -max_total_time="${VX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus"
+    if [[ $(cat "$out/$name.rc" 2>/dev/null) == 0 ]]; then count "fuzz $name" 1 0
+    else tail -n 60 "$out/$name.log"; count "fuzz $name" 0 1; fi
   done
 else
   tail -n 40 "$out/fuzz-build.log" "$out/fuzz-cmake.log"; count "fuzz build" 0 1
