@@ -1,4 +1,11 @@
-import { copyPartsPrefix, headParts, partKeys } from "../sync/copyStore";
+import {
+  copyPartsPrefix,
+  headParts,
+  newLedger,
+  partKeys,
+  tidyCopy,
+  writeCopy,
+} from "../sync/copyStore";
 import { deviceCopyKey } from "../sync/deviceCopy";
 import type { StoreFaultKind } from "../../demo/attempts/faultyStore";
 import { makeWorld, type World } from "./testing/harness";
@@ -8,13 +15,17 @@ import { makeWorld, type World } from "./testing/harness";
 // 5,000 Devanagari characters are 15,000 bytes: 150 of them outgrow one stored value.
 const text = (i: number, tag = "") => `${tag}${i} ${"उत्तर ".repeat(1000)}`.slice(0, 5000);
 
-function longPractice(world: World): string {
+function longQuestions(world: World) {
   const program = world.service.seed.questions.find((q) => q.body.type === "programming")!;
-  const questions = Array.from({ length: 150 }, (_, i) => ({
+  return Array.from({ length: 150 }, (_, i) => ({
     ...program,
     questionId: `q_long${i}`,
     versionId: `v_long${i}`,
   }));
+}
+
+function longPractice(world: World): string {
+  const questions = longQuestions(world);
   return world.service.createAttempt({ purpose: "practice", questions, durationMs: null }).id;
 }
 
@@ -112,5 +123,35 @@ describe("parts that no head names", () => {
     world.store.data.set(stray, "x".repeat(1000));
     expect(await second.submit()).not.toBeNull();
     expect(partKeysIn(world)).toEqual([]);
+  });
+
+  it("parts whose removal the store refused go once the store takes removals, between writes", async () => {
+    const world = makeWorld();
+    const { attemptId, first } = await unsentCopy(world, 2000);
+    const key = deviceCopyKey(attemptId);
+    const ledger = newLedger(headParts(world.store.data.get(key) ?? null));
+    const before = namedParts(world, attemptId);
+    first.dispose();
+    world.store.faults.push({ prefix: before[0]!, kind: "fail_remove" });
+    const owner = { attemptId, schoolId: "sch_demo", membershipId: null };
+    expect(await writeCopy(world.store, key, owner, text(1).repeat(10), ledger)).toBe(true);
+    expect(world.store.data.has(before[0]!)).toBe(true);
+    world.store.faults.length = 0;
+    await tidyCopy(world.store, key, attemptId, ledger);
+    expect(partKeysIn(world)).toEqual(namedParts(world, attemptId));
+  });
+
+  it("a stray the store would not remove at open goes with the next copy written", async () => {
+    const world = makeWorld();
+    const { attemptId, first } = await unsentCopy(world, 2000);
+    first.dispose();
+    const stray = `${copyPartsPrefix}${attemptId}.zz1.0`;
+    world.store.data.set(stray, "x".repeat(1000));
+    world.store.faults.push({ prefix: stray, kind: "fail_remove" });
+    const second = await world.open(attemptId);
+    expect(world.store.data.has(stray)).toBe(true);
+    world.store.faults.length = 0;
+    expect(await second.answer(1, { kind: "text", text: text(1, "changed ") })).toBe(true);
+    expect(partKeysIn(world)).toEqual(namedParts(world, attemptId));
   });
 });

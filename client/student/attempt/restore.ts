@@ -36,7 +36,7 @@ async function restore(s: SessionCore): Promise<boolean> {
   const { text, parts } = read.value;
   s.copyLedger = newLedger(parts);
   // Parts a write cut short left behind; what they held is in no head, so in no copy.
-  await collectOrphans(s.deps.store, key, s.attemptId, s.caller);
+  s.copyLedger.orphans = !(await collectOrphans(s.deps.store, key, s.attemptId, s.caller));
   if (text === null) return true;
   const parsed = parseDeviceCopy(text);
   const copy = parsed && alignCopy(parsed, s.view.attempt);

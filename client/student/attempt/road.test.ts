@@ -18,7 +18,9 @@ const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
 // kept on this device after another device ticked its group-mate; another device unticking a
 // mark of this device's and then ticking its group-mate; a paper moved under a device that lost
 // its lease, seen by a deadline check; another device setting an answer back to the base value,
-// which this device's unsent answer then overwrites unasked (accepted by the oracle).
+// which this device's unsent answer then overwrites unasked (accepted by the oracle); a copy
+// write given up behind a stalled store, then sent (with no other device); parts whose removal
+// was refused, by a session that writes no copy after (its lease gone) or at open.
 const regressionSeeds: { seed: number; others?: boolean }[] =
   env.VX_ROAD_SEED === undefined
     ? [
@@ -34,6 +36,10 @@ const regressionSeeds: { seed: number; others?: boolean }[] =
         { seed: 12037, others: true },
         { seed: 13589, others: true },
         { seed: 230509, others: true },
+        { seed: 420411, others: false },
+        { seed: 420971, others: false },
+        { seed: 411659, others: true },
+        { seed: 451546 },
       ]
     : [];
 

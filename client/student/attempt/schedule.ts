@@ -4,6 +4,8 @@ import { due, maxBackoffMs, persistRetryMs } from "./core";
 import { closedWhileReadOnly } from "./lease";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
 import { saveCycle } from "./saveCycle";
+import { tidyCopy } from "../sync/copyStore";
+import { deviceCopyKey } from "../sync/deviceCopy";
 
 // The send loop only schedules: one save cycle at a time, run again when asked meanwhile, and
 // the player's one-second tick deciding what is due.
@@ -11,6 +13,9 @@ import { saveCycle } from "./saveCycle";
 // The player ticks once a second; a clock that moved much further ahead between ticks, or back
 // at all, was changed.
 const clockJumpMs = 120000;
+
+// When each session may next remove what its copy left behind.
+const tidyAt = new WeakMap<SessionCore, number>();
 
 export function flush(s: SessionCore): Promise<void> {
   if (!s.canSave()) return s.running ?? Promise.resolve();
@@ -43,6 +48,12 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
     if (!(await persistSafely(s))) s.persistRetryAt = s.deps.now() + persistRetryMs;
     if (!s.active) return;
     s.notify();
+  }
+  const ledger = s.copyLedger;
+  if ((ledger.loose.length > 0 || ledger.orphans) && due(now, tidyAt.get(s) ?? 0, persistRetryMs)) {
+    tidyAt.set(s, now + persistRetryMs);
+    await tidyCopy(s.deps.store, deviceCopyKey(s.attemptId), s.attemptId, ledger, s.caller);
+    if (!s.active) return;
   }
   // Records the open or a takeover could not write are tried again too: the warning goes by itself.
   if ((s.pointerPersistenceError || s.grantToPersist) && s.inProgress) {

@@ -121,6 +121,8 @@ export interface CopyLedger {
   headedDone: Promise<boolean>;
   // Writes asked for and not finished yet.
   busy: number;
+  // A collection of unnamed parts did not go through: parts the ledger cannot name may remain.
+  orphans: boolean;
 }
 
 export function newLedger(current: CopyParts | null = null): CopyLedger {
@@ -133,6 +135,7 @@ export function newLedger(current: CopyParts | null = null): CopyLedger {
     landed: 0,
     headedDone: Promise.resolve(true),
     busy: 0,
+    orphans: false,
   };
 }
 
@@ -217,6 +220,15 @@ export async function writeCopy(
       ledger.current = parts;
       ledger.loose = [];
       for (const old of replaced) if (old) await discard(store, id, old, ledger, call);
+      // Collected again once a head has landed with no other write under way: the head read
+      // then names every part that is anyone's.
+      if (
+        ledger.orphans &&
+        ledger.loose.length === 0 &&
+        ledger.writing.size === 0 &&
+        ledger.busy === 1
+      )
+        ledger.orphans = !(await collectOrphans(store, key, id, call));
       return true;
     }
     if (parts) {
@@ -246,6 +258,25 @@ async function settleLedger(
   ledger.loose = [];
   for (const p of all)
     if (p && p !== ledger.current) await discard(store, attemptId, p, ledger, call);
+}
+
+/**
+ * Between writes: removes again the parts whose removal the store refused, and looks again for
+ * unnamed parts where a collection did not go through. A session that writes no more copies (its
+ * lease given up) still leaves none behind.
+ */
+export async function tidyCopy(
+  store: AnswerStore,
+  key: string,
+  attemptId: string,
+  ledger: CopyLedger,
+  call: StoreCaller = defaultCaller,
+): Promise<void> {
+  const idle = () => ledger.busy === 0 && ledger.writing.size === 0;
+  if (!idle()) return;
+  if (ledger.loose.length > 0) await settleLedger(store, key, attemptId, ledger, call);
+  if (ledger.orphans && ledger.loose.length === 0 && idle())
+    ledger.orphans = !(await collectOrphans(store, key, attemptId, call));
 }
 
 async function discard(

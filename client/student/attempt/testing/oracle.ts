@@ -28,6 +28,8 @@ interface Intent {
   localAt: number;
   /** Values sent by earlier sessions without an answer; one may still land after a restart. */
   also: Answer[];
+  /** Copy writes that had failed or stalled when it was committed. */
+  failuresBefore?: number;
 }
 
 interface OtherWrite {
@@ -94,6 +96,8 @@ export class RoadOracle {
   readonly copyFailures: number[] = [];
   /** Device-copy writes still waiting on the store. */
   pendingCopyWrites = 0;
+  /** Whether a store call has been waiting longer than the session's bound. */
+  private storeStalled: () => boolean = () => false;
   /** The device copy on the store now, as item → answer; null when there is none. */
   copyNow: Map<number, Answer> | null = null;
   /** The revision the service's last change of the paper left. */
@@ -288,9 +292,24 @@ export class RoadOracle {
       );
       return call;
     };
-    const set = store.set.bind(store);
-    const remove = store.remove.bind(store);
-    const get = store.get.bind(store);
+    // Every call, any key: the store takes one at a time, so one stalled call stalls the copy.
+    const outstanding = new Map<number, number>();
+    let calls = 0;
+    const tracked =
+      <A extends unknown[], T>(call: (...args: A) => Promise<T>) =>
+      (...args: A): Promise<T> => {
+        const id = calls++;
+        outstanding.set(id, Date.now());
+        const done = () => outstanding.delete(id);
+        const result = call(...args);
+        result.then(done, done);
+        return result;
+      };
+    this.storeStalled = () =>
+      [...outstanding.values()].some((since) => Date.now() - since > storeTimeoutMs);
+    const set = tracked(store.set.bind(store));
+    const remove = tracked(store.remove.bind(store));
+    const get = tracked(store.get.bind(store));
     // What the opening session restored: a copy written once its run had shut out every earlier
     // save explains all the service holds under its epoch.
     store.get = (k) =>
@@ -437,7 +456,9 @@ export class RoadOracle {
   // only while the copy could not be written (the storage warning shows then).
   private saveLeaving(request: SaveResponsesRequest): void {
     const storeFailing =
-      this.pendingCopyWrites > 0 || this.copyFailures.some((at) => at >= Date.now() - 2500);
+      this.pendingCopyWrites > 0 ||
+      this.storeStalled() ||
+      this.copyFailures.some((at) => at >= Date.now() - 2500);
     for (const r of request.responses) {
       // Not in the copy on the store now, it goes out without one, even if an older copy held
       // the same value (the copy now may hold an earlier answer for it).
@@ -449,11 +470,18 @@ export class RoadOracle {
       }
       const held = (this.durable.get(r.itemIndex) ?? []).some((a) => answersEqual(a, r.answer));
       if (held) continue;
+      // A write of the copy meant to hold this answer failed: the session may still be giving
+      // back room and trying again, the store slow behind it, when it gives up and sends.
+      const want = this.intent.get(r.itemIndex);
+      const failedSinceCommit =
+        want?.failuresBefore !== undefined &&
+        this.copyFailures.length > want.failuresBefore &&
+        answersEqual(want.answer, r.answer);
       if (this.purpose === "practice")
         this.check(false, `practice sent answer ${r.itemIndex} that no device copy held`);
       else {
         this.check(
-          storeFailing,
+          storeFailing || failedSinceCommit,
           `answer ${r.itemIndex} was sent before any device copy held it, with the store working`,
         );
         // The student must know the answer is on its way without a copy on this computer.
@@ -611,6 +639,7 @@ export class RoadOracle {
       at: this.world.service.serverNow(),
       localAt: Date.now(),
       also: [],
+      failuresBefore: this.copyFailures.length,
     });
   }
 
