@@ -74,8 +74,11 @@ built() { # name: waits for that build and answers its status
 }
 
 # Client: type check, lint, unit and component tests.
+# The type check and the lint each take one core: they run side by side.
+(cd client && npm run -s lint) >"$out/lint.log" 2>&1 &
+lint=$!
 step "client typecheck" "$out/typecheck.log" bash -c "cd client && npm run -s typecheck"
-step "client lint" "$out/lint.log" bash -c "cd client && npm run -s lint"
+if wait "$lint"; then count "client lint" 1 0; else tail -n 60 "$out/lint.log"; count "client lint" 0 1; fi
 # One worker per core: the default leaves one of two idle.
 (cd client && npx vitest run --maxWorkers="$jobs" --reporter=default --reporter=json \
    --outputFile="$out/vitest.json") >"$out/vitest.log" 2>&1
@@ -152,21 +155,19 @@ fi
 step "host format" "$out/host-format.log" bash -c \
   "find host -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror"
 
-# Fuzz targets, each for a short run, two at a time (each uses one core).
+# Fuzz targets, all at once, each for a short run.
 if built fuzz; then
   fuzz_one() { # target
     local name; name=$(basename "$1")
     mkdir -p "$out/corpus-$name"
-    "$1" -max_total_time="${VX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$out/corpus-$name" \
+    "$1" -max_total_time="${VX_FUZZ_SECONDS:-30}" -rss_limit_mb=1024 "$out/corpus-$name" \
       >"$out/$name.log" 2>&1
     echo $? >"$out/$name.rc"
   }
   mapfile -t targets < <(find "$fuzz/host" -type f -executable -name 'fuzz_*' | sort)
-  for ((i = 0; i < ${#targets[@]}; i += jobs)); do
-    runs=()
-    for target in "${targets[@]:i:jobs}"; do fuzz_one "$target" & runs+=($!); done
-    wait "${runs[@]}"
-  done
+  runs=()
+  for target in "${targets[@]}"; do fuzz_one "$target" & runs+=($!); done
+  wait "${runs[@]}"
   for target in "${targets[@]}"; do
     name=$(basename "$target")
     if [[ $(cat "$out/$name.rc" 2>/dev/null) == 0 ]]; then count "fuzz $name" 1 0
