@@ -12,7 +12,7 @@ import type { AnswerStore } from "../sync/store";
 import { bounded, storeTimeoutMs } from "../sync/store";
 import { remainingMs } from "./clock";
 import { SentLog } from "./sentLog";
-import type { NotKeptAnswer } from "../sync/realign";
+import type { NotKeptAnswer } from "../sync/paperMap";
 import { realign } from "./realign";
 import type { SessionSnapshot } from "./snapshot";
 import { buildSnapshot } from "./snapshot";

@@ -1,8 +1,8 @@
 import { answersEqual } from "../../shared/model/answers";
 import type { AttemptView } from "../../core/service";
 import type { ConflictSet } from "../sync/conflicts";
-import type { IndexMap } from "../sync/realign";
-import { mapItems, remapIndexes, remapKeys, remapQueue, sameQuestionAt } from "../sync/realign";
+import type { IndexMap } from "../sync/paperMap";
+import { mapItems, remapIndexes, remapKeys, remapQueue, sameQuestionAt } from "../sync/paperMap";
 import type { SessionCore } from "./core";
 
 // A view read while the attempt is open may carry a changed paper. Before it is compared with

@@ -2,8 +2,8 @@ import { answersEqual } from "../../shared/model/answers";
 import type { Answer } from "../../shared/model/types";
 import type { OwnSends } from "../sync/conflicts";
 import type { Batch, QueuedAnswer, QueuedMark } from "../sync/queue";
-import type { IndexMap } from "../sync/realign";
-import { remapKeys } from "../sync/realign";
+import type { IndexMap } from "../sync/paperMap";
+import { remapKeys } from "../sync/paperMap";
 
 export interface FirstSent {
   answers: QueuedAnswer[];

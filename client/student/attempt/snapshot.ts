@@ -2,7 +2,7 @@ import { answersEqual, isAnswered } from "../../shared/model/answers";
 import { countedFlags } from "../../shared/model/choiceGroups";
 import type { Answer, ChoiceGroup } from "../../shared/model/types";
 import type { ConflictSet } from "../sync/conflicts";
-import type { NotKeptAnswer } from "../sync/realign";
+import type { NotKeptAnswer } from "../sync/paperMap";
 import type { AnswerQueue, FailureKind, SaveStatus } from "../sync/queue";
 import { localAnswers, rejectedIndexes, saveStatus, unsentCount } from "../sync/queue";
 import type { AttemptView, Receipt } from "../../core/service";

@@ -3,7 +3,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import type { ClipboardWriter } from "../../core/settings";
 import { systemClipboard } from "../../core/settings";
 import { answerText } from "../../shared/model/review";
-import type { NotKeptAnswer } from "../sync/realign";
+import type { NotKeptAnswer } from "../sync/paperMap";
 
 export interface NotKeptNoticeProps {
   notKept: readonly NotKeptAnswer[];

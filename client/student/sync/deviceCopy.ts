@@ -4,8 +4,8 @@ import type { ConflictScope, ConflictSet, OwnSends } from "./conflicts";
 import { markedWithConflicts } from "./conflicts";
 import type { AnswerQueue, QueuedAnswer, QueuedMark } from "./queue";
 import { localAnswers, localMarks } from "./queue";
-import type { NotKeptAnswer } from "./realign";
-import { mapItems, remapAnswers, remapIndexes, remapMarks, sameQuestionAt } from "./realign";
+import type { NotKeptAnswer } from "./paperMap";
+import { mapItems, remapAnswers, remapIndexes, remapMarks, sameQuestionAt } from "./paperMap";
 import { recordKey } from "./store";
 import type { AttemptRecord } from "../../core/service";
 

@@ -4,7 +4,7 @@ import { copyPartsPrefix, headParts, partKeys } from "../../sync/copyStore";
 import { deviceCopyKey, parseDeviceCopy } from "../../sync/deviceCopy";
 import { storeTimeoutMs } from "../../sync/store";
 import { localAnswers, localMarks } from "../../sync/queue";
-import { mapItems, type ItemIdentity } from "../../sync/realign";
+import { mapItems, type ItemIdentity } from "../../sync/paperMap";
 import { activeAttemptKey, openAttemptKey, writerGrantKey } from "../records";
 import type { AttemptSession } from "../session";
 import type { SessionSnapshot } from "../snapshot";
