@@ -104,7 +104,7 @@ TEST(BridgeScript, CarriesFreshKeysAndNamesTheHandler) {
   EXPECT_NE(script.find(first.eventKey), std::string::npos);
   EXPECT_NE(script.find(first.bodyKey), std::string::npos);
   EXPECT_NE(script.find(std::to_string(kMaxBridgeMessage)), std::string::npos);
-  EXPECT_NE(script.find("messageHandlers.veridex"), std::string::npos);
+  EXPECT_NE(script.find("messageHandlers[\"veridex\"]"), std::string::npos);
   EXPECT_EQ(script.find('@'), std::string::npos) << "a placeholder was left unfilled";
   EXPECT_NE(eventDispatchBody().find(kEventDispatcherName), std::string::npos);
 }
