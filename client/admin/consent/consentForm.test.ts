@@ -1,9 +1,11 @@
 import {
+  attestationRequest,
   consentActions,
   consentDraftValid,
   indiaToday,
   mobileValid,
   type ConsentDraft,
+  withdrawalRequest,
   type LedgerStudent,
 } from "./consentForm";
 
@@ -42,6 +44,32 @@ describe("guardian consent form", () => {
     ["with a blank guardian", { guardianName: "  " }, false],
   ] as const)("is sendable %s: %s", (_case, change, valid) => {
     expect(consentDraftValid({ ...draft, ...change }, "2026-08-11")).toBe(valid);
+  });
+
+  it.each([
+    ["no evidence as none", "", null],
+    ["blank evidence as none", "   ", null],
+    ["evidence trimmed", "  Form 12/B ", "Form 12/B"],
+  ])("sends %s", (_case, evidenceRef, sent) => {
+    const typed = {
+      ...draft,
+      guardianName: " Milind Gokhale ",
+      mobile: " 9822011185 ",
+      evidenceRef,
+    };
+    expect(attestationRequest(typed, "notice_2")).toEqual({
+      noticeVersionId: "notice_2",
+      guardian: { name: "Milind Gokhale", relationship: "father", mobile: "9822011185" },
+      method: "in_person",
+      attestedOn: "2026-08-11",
+      evidenceRef: sent,
+    });
+  });
+
+  it("sends a withdrawal's reason trimmed", () => {
+    expect(
+      withdrawalRequest({ method: "phone_call", attestedOn: "2026-08-11", reason: " Moved. " }),
+    ).toEqual({ method: "phone_call", attestedOn: "2026-08-11", reason: "Moved." });
   });
 
   it("offers a record only for a pending student under a notice, a withdrawal only of a grant", () => {

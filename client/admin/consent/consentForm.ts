@@ -1,5 +1,10 @@
 import { INDIA_OFFSET_MS } from "../../core/i18n/locale";
-import type { ConsentLedger, ConsentMethod } from "../../core/service/catalogue/workspace";
+import type {
+  ConsentAttestation,
+  ConsentLedger,
+  ConsentMethod,
+  ConsentWithdrawal,
+} from "../../core/service/catalogue/workspace";
 
 export type LedgerStudent = ConsentLedger["students"][number];
 export type Relationship = "mother" | "father" | "guardian" | "other";
@@ -48,6 +53,22 @@ export function consentDraftValid(draft: ConsentDraft, today: string): boolean {
   );
 }
 
+/** What the service is sent for a draft: typed words trimmed, a blank evidence reference as none. */
+export function attestationRequest(draft: ConsentDraft, noticeId: string): ConsentAttestation {
+  const evidence = draft.evidenceRef.trim();
+  return {
+    noticeVersionId: noticeId,
+    guardian: {
+      name: draft.guardianName.trim(),
+      relationship: draft.relationship,
+      mobile: draft.mobile.trim(),
+    },
+    method: draft.method,
+    attestedOn: draft.attestedOn,
+    evidenceRef: evidence === "" ? null : evidence,
+  };
+}
+
 export interface WithdrawalDraft {
   method: ConsentMethod;
   attestedOn: string;
@@ -56,6 +77,10 @@ export interface WithdrawalDraft {
 
 export function withdrawalDraftValid(draft: WithdrawalDraft, today: string): boolean {
   return draft.reason.trim() !== "" && dayGiven(draft.attestedOn, today);
+}
+
+export function withdrawalRequest(draft: WithdrawalDraft): ConsentWithdrawal {
+  return { method: draft.method, attestedOn: draft.attestedOn, reason: draft.reason.trim() };
 }
 
 /** Which records can be added for a student now. */
