@@ -1,34 +1,28 @@
-import { TEST_INSTRUCTIONS_MAX, TEST_TITLE_MAX } from "../../core/service/catalogue/limits";
+import { TEST_TITLE_MAX } from "../../core/service/catalogue/limits";
 import { useId, useMemo, useState } from "react";
 import type { FormEvent } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { Field } from "../../core/ui/Field";
 import { ok } from "../../core/result";
 import type { Classroom, PaperSummary } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
-import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { levelLabel } from "../ui/levels";
 import {
-  ATTEMPT_CHOICES,
   chosenRecipients,
   emptyForm,
   needOf,
   offeredStudents,
   saveDraft,
-  scheduleOf,
   STEPS,
-  windowTooShort,
   type PendingDraft,
   type Step,
   type TestForm,
 } from "./newTest";
-import { choosePreset, indiaWallTime, type OpensPreset } from "./schedule";
-
-const PRESETS: readonly OpensPreset[] = ["now", "tomorrow9", "custom"];
+import { TestPaperStep } from "./TestPaperStep";
+import { TestRecipientsStep } from "./TestRecipientsStep";
+import { TestScheduleStep } from "./TestScheduleStep";
 
 export interface NewTestFormProps {
   papers: readonly PaperSummary[];
@@ -38,7 +32,7 @@ export interface NewTestFormProps {
 
 /** The three-step form that saves a class test as a draft. */
 export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps) {
-  const { t, formatDateTime } = useI18n();
+  const { t } = useI18n();
   const deps = useAppDeps();
   const member = useMember();
   const runner = useActionRunner();
@@ -117,9 +111,6 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
     else next();
   };
 
-  const schedule = scheduleOf(form, now);
-  const durationMinutes = Number.parseInt(form.duration, 10);
-
   return (
     <form
       className="vx-card vx-stack"
@@ -167,274 +158,31 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
       ) : null}
 
       {step === "paper" ? (
-        <>
-          <Field label={t("desktop.teacher.tests.paper")} id={`${ids}-paper`}>
-            {(control) =>
-              published.length === 0 ? (
-                <p className="vx-notice vx-notice--warning" role="note">
-                  {t("desktop.teacher.tests.noPaper")}
-                </p>
-              ) : (
-                <select
-                  {...control}
-                  data-testid="pick-paper"
-                  value={form.paperId}
-                  disabled={frozen}
-                  onChange={(e) => choosePaper(e.target.value)}
-                >
-                  <option value="">{t("desktop.teacher.tests.choose")}</option>
-                  {published.map((p) => (
-                    <option key={p.id} value={p.id}>
-                      {t("desktop.teacher.tests.paperOption", {
-                        title: p.title,
-                        level: levelLabel(p.classLevel),
-                      })}
-                    </option>
-                  ))}
-                </select>
-              )
-            }
-          </Field>
-          <Field label={t("desktop.teacher.tests.testTitle")} id={`${ids}-name`}>
-            {(control) => (
-              <input
-                {...control}
-                data-testid="test-title"
-                maxLength={TEST_TITLE_MAX}
-                value={form.title}
-                disabled={frozen}
-                onChange={(e) => edit({ title: e.target.value })}
-              />
-            )}
-          </Field>
-          <Field label={t("desktop.teacher.tests.instructions")} id={`${ids}-instructions`}>
-            {(control) => (
-              <textarea
-                {...control}
-                data-testid="test-instructions"
-                maxLength={TEST_INSTRUCTIONS_MAX}
-                value={form.instructions}
-                disabled={frozen}
-                onChange={(e) => edit({ instructions: e.target.value })}
-              />
-            )}
-          </Field>
-        </>
+        <TestPaperStep
+          ids={ids}
+          form={form}
+          frozen={frozen}
+          published={published}
+          choosePaper={choosePaper}
+          edit={edit}
+        />
       ) : null}
-
       {step === "who" ? (
-        <>
-          <Field label={t("desktop.teacher.tests.class")} id={`${ids}-class`}>
-            {(control) => (
-              <select
-                {...control}
-                data-testid="pick-class"
-                value={form.classroomId}
-                disabled={frozen}
-                onChange={(e) => edit({ classroomId: e.target.value, excluded: new Set() })}
-              >
-                <option value="">{t("desktop.teacher.tests.choose")}</option>
-                {mine.map((c) => (
-                  <option key={c.id} value={c.id}>
-                    {c.name}
-                  </option>
-                ))}
-              </select>
-            )}
-          </Field>
-          {paper && classroom && paper.classLevel !== classroom.standard ? (
-            <p
-              className="vx-notice vx-notice--warning"
-              role="note"
-              data-testid="sched-level-mismatch"
-            >
-              {t("mobile.teacher.rd.sched.levelMismatch", {
-                paper: levelLabel(paper.classLevel),
-                class: classroom.name,
-                standard: levelLabel(classroom.standard),
-              })}
-            </p>
-          ) : null}
-          {classroom ? (
-            <fieldset className="vx-fieldset" data-testid="recipients" disabled={frozen}>
-              <legend>
-                {t("desktop.teacher.tests.recipients", {
-                  chosen: recipients.length,
-                  total: offered?.length ?? 0,
-                })}
-              </legend>
-              {offered === null ? (
-                <ScreenReadView state={roster.state} reload={roster.reload}>
-                  {() => null}
-                </ScreenReadView>
-              ) : (
-                <>
-                  <div>
-                    <button
-                      type="button"
-                      className="vx-button vx-button--secondary"
-                      data-testid="recipients-all"
-                      onClick={() =>
-                        edit({
-                          excluded:
-                            form.excluded.size === 0
-                              ? new Set(offered.map((s) => s.membershipId))
-                              : new Set(),
-                        })
-                      }
-                    >
-                      {t(
-                        form.excluded.size === 0
-                          ? "desktop.teacher.tests.clearAll"
-                          : "desktop.teacher.tests.selectAll",
-                      )}
-                    </button>
-                  </div>
-                  {offered.map((s) => (
-                    <label key={s.membershipId} className="vx-choice">
-                      <input
-                        type="checkbox"
-                        data-testid={`recipient-${s.membershipId}`}
-                        checked={!form.excluded.has(s.membershipId)}
-                        onChange={(e) => {
-                          const excluded = new Set(form.excluded);
-                          if (e.target.checked) excluded.delete(s.membershipId);
-                          else excluded.add(s.membershipId);
-                          edit({ excluded });
-                        }}
-                      />
-                      <span>
-                        {s.rollNumber === null
-                          ? s.displayName
-                          : `${s.rollNumber}. ${s.displayName}`}
-                      </span>
-                    </label>
-                  ))}
-                </>
-              )}
-            </fieldset>
-          ) : null}
-        </>
+        <TestRecipientsStep
+          ids={ids}
+          form={form}
+          frozen={frozen}
+          mine={mine}
+          paper={paper}
+          classroom={classroom}
+          roster={roster}
+          offered={offered}
+          recipients={recipients}
+          edit={edit}
+        />
       ) : null}
-
       {step === "when" ? (
-        <>
-          <fieldset className="vx-fieldset" data-testid="opens-at" disabled={frozen}>
-            <legend>{t("desktop.teacher.tests.opens")}</legend>
-            {PRESETS.map((preset) => (
-              <label key={preset} className="vx-choice">
-                <input
-                  type="radio"
-                  name={`${ids}-opens`}
-                  data-testid={`opens-${preset}`}
-                  checked={form.opening.preset === preset}
-                  onChange={() => edit({ opening: choosePreset(form.opening, preset, deps.now()) })}
-                />
-                <span>{t(`desktop.teacher.tests.opens.${preset}`)}</span>
-              </label>
-            ))}
-            {form.opening.preset === "custom" ? (
-              <Field
-                label={t("desktop.teacher.tests.customAt")}
-                id={`${ids}-custom`}
-                hint={t("desktop.teacher.tests.customHint")}
-              >
-                {(control) => (
-                  <input
-                    {...control}
-                    type="datetime-local"
-                    data-testid="opens-custom-at"
-                    min={indiaWallTime(now)}
-                    value={form.opening.customText}
-                    onChange={(e) =>
-                      edit({ opening: { ...form.opening, customText: e.target.value } })
-                    }
-                  />
-                )}
-              </Field>
-            ) : null}
-          </fieldset>
-          <p data-testid="schedule-summary" role="status">
-            {schedule
-              ? t("desktop.teacher.schedule.summary", {
-                  opens: formatDateTime(schedule.opensAt),
-                  closes: formatDateTime(schedule.closesAt),
-                })
-              : t("desktop.teacher.schedule.invalid")}
-          </p>
-          <div className="vx-cluster">
-            <Field label={t("desktop.teacher.tests.openFor")} id={`${ids}-hours`}>
-              {(control) => (
-                <input
-                  {...control}
-                  inputMode="numeric"
-                  data-testid="open-for"
-                  value={form.openFor}
-                  disabled={frozen}
-                  onChange={(e) => edit({ openFor: e.target.value })}
-                />
-              )}
-            </Field>
-            <Field label={t("desktop.teacher.tests.duration")} id={`${ids}-minutes`}>
-              {(control) => (
-                <input
-                  {...control}
-                  inputMode="numeric"
-                  data-testid="duration"
-                  value={form.duration}
-                  disabled={frozen}
-                  onChange={(e) => edit({ duration: e.target.value })}
-                />
-              )}
-            </Field>
-            <Field label={t("desktop.teacher.tests.attempts")} id={`${ids}-attempts`}>
-              {(control) => (
-                <select
-                  {...control}
-                  data-testid="test-attempts"
-                  value={form.attempts}
-                  disabled={frozen}
-                  onChange={(e) => edit({ attempts: Number(e.target.value) })}
-                >
-                  {ATTEMPT_CHOICES.map((n) => (
-                    <option key={n} value={n}>
-                      {n}
-                    </option>
-                  ))}
-                </select>
-              )}
-            </Field>
-          </div>
-          {windowTooShort(form) ? (
-            <p
-              className="vx-notice vx-notice--warning"
-              role="note"
-              data-testid="sched-window-short"
-            >
-              {t("mobile.teacher.rd.sched.windowShort", { minutes: durationMinutes })}
-            </p>
-          ) : null}
-          <label className="vx-choice">
-            <input
-              type="checkbox"
-              data-testid="test-held"
-              checked={form.heldSolutions}
-              disabled={frozen}
-              onChange={(e) => edit({ heldSolutions: e.target.checked })}
-            />
-            <span>{t("desktop.teacher.tests.held")}</span>
-          </label>
-          <label className="vx-choice">
-            <input
-              type="checkbox"
-              data-testid="test-rehearsal"
-              checked={form.boardRehearsal}
-              disabled={frozen}
-              onChange={(e) => edit({ boardRehearsal: e.target.checked })}
-            />
-            <span>{t("desktop.teacher.tests.rehearsal")}</span>
-          </label>
-        </>
+        <TestScheduleStep ids={ids} form={form} frozen={frozen} now={now} edit={edit} />
       ) : null}
 
       <p className="vx-notice vx-notice--info" role="note" data-testid="lab-mode-note">
