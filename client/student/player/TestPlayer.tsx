@@ -23,17 +23,10 @@ import { RehearsalPanel, useRehearsal } from "./rehearsal";
 import { keepTrying } from "./localRecords";
 import { useQuestionFocus } from "./questionFocus";
 import { playerStatus } from "./saveStatus";
-import {
-  mergeFlags,
-  readReviewFlags,
-  removeReviewFlags,
-  toggled,
-  withIndex,
-  writeReviewFlags,
-} from "./reviewFlags";
-import type { ReviewFlags } from "./reviewFlags";
+import { removeReviewFlags } from "./reviewFlags";
 import { SubmitDialog } from "./SubmitDialog";
 import { useDrafts } from "./useDrafts";
+import { useReviewFlagState, useReviewFlagWriteBack } from "./useReviewFlagState";
 
 /** The failure of the last submit the service refused; set by the player's gateway wrapper. */
 export interface SubmitFailures {
@@ -98,10 +91,8 @@ export function TestPlayer(props: TestPlayerProps) {
   }, [deps.connectivity, session]);
   const drafts = useDrafts(session, flushIfOnline);
 
-  const [current, setCurrent] = useState(0);
-  const [flags, setFlags] = useState<ReviewFlags>({ flagged: [], visited: [0] });
-  const flagsLoaded = useRef(false);
-  const pendingFlags = useRef<ReviewFlags>({ flagged: [], visited: [0] });
+  const flagState = useReviewFlagState();
+  const { current, flags, show, onFlag, readStored } = flagState;
   const countdown = useMemo(() => createCountdown(session.remaining()), [session]);
   const [notice, setNotice] = useState("");
   const [submitting, setSubmitting] = useState(false);
@@ -151,21 +142,7 @@ export function TestPlayer(props: TestPlayerProps) {
   useEffect(() => {
     let stopped = false;
     void session.flush();
-    // Flags the store cannot read yet are read again later; until then nothing is written, so
-    // the stored ones are never replaced by the few made meanwhile.
-    void (async () => {
-      for (let wait = 1000; ; wait = Math.min(wait * 2, 30000)) {
-        const stored = await readReviewFlags(deps.store, attemptId);
-        if (stopped) return;
-        if (stored) {
-          flagsLoaded.current = true;
-          setFlags(mergeFlags(stored, pendingFlags.current));
-          return;
-        }
-        await new Promise((resolve) => setTimeout(resolve, wait));
-        if (stopped) return;
-      }
-    })();
+    void readStored(deps.store, attemptId, () => stopped);
     if (session.inProgress && !finishOnly) {
       void (async () => {
         const point = () =>
@@ -193,7 +170,7 @@ export function TestPlayer(props: TestPlayerProps) {
       void monitor.current?.exit();
       monitor.current = null;
     };
-  }, [session, deps, attemptId, finishOnly]);
+  }, [session, deps, attemptId, finishOnly, readStored]);
 
   useEffect(() => {
     if (snap.closed) leaveForReceipt();
@@ -258,14 +235,6 @@ export function TestPlayer(props: TestPlayerProps) {
   const inputsDisabled =
     closed || readOnly || timeUp || locked || snap.conflicts !== null || resolving;
 
-  const show = useCallback((index: number) => {
-    setCurrent(index);
-    if (!flagsLoaded.current) pendingFlags.current.visited.push(index);
-    // Coming back to a question already seen changes nothing to store or redraw.
-    setFlags((f) =>
-      f.visited.includes(index) ? f : { ...f, visited: withIndex(f.visited, index) },
-    );
-  }, []);
   const focusCurrent = useQuestionFocus(body, current);
   // Section tabs keep the focus for their arrow keys; every other move hands it to the question.
   const go = useCallback(
@@ -276,15 +245,7 @@ export function TestPlayer(props: TestPlayerProps) {
     [show, focusCurrent],
   );
 
-  // Every change after the first read is written back; changes made during the read are merged into it.
-  useEffect(() => {
-    if (flagsLoaded.current && !left.current) void writeReviewFlags(deps.store, attemptId, flags);
-  }, [flags, deps.store, attemptId]);
-
-  const onFlag = useCallback((index: number) => {
-    if (!flagsLoaded.current) pendingFlags.current.flagged.push(index);
-    setFlags((f) => ({ ...f, flagged: toggled(f.flagged, index) }));
-  }, []);
+  useReviewFlagWriteBack(flagState, deps.store, attemptId, left);
 
   const onAnswer = useCallback(
     (index: number, answer: Answer) => {
