@@ -16,7 +16,7 @@ import type { Result } from "../result";
 import type { Api } from "../service";
 import { setAppearance } from "../settings/appearance";
 import type { AppDeps } from "./appDeps";
-import type { SessionLocale } from "./sessionController";
+import type { SessionLocale } from "./sessionTypes";
 
 /** What the layer needs of the container: a demo's welcome hands it these before one exists. */
 export interface LocaleDeps extends Pick<AppDeps, "store" | "demo"> {

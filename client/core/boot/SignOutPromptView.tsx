@@ -2,7 +2,7 @@ import type { MessageKey } from "../i18n/catalog";
 import { useI18n } from "../i18n/I18nProvider";
 import { ConfirmDialog } from "../ui/ConfirmDialog";
 import { Dialog } from "../ui/Dialog";
-import type { SignOutPrompt } from "./sessionController";
+import type { SignOutPrompt } from "./sessionTypes";
 
 export interface SignOutPromptViewProps {
   prompt: SignOutPrompt;

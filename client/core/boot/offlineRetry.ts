@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import type { Connectivity } from "./appDeps";
-import type { SessionState } from "./sessionController";
+import type { SessionState } from "./sessionTypes";
 
 export const firstRetryMs = 2000;
 export const longestRetryMs = 60000;

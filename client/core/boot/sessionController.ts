@@ -1,14 +1,5 @@
-import { readAccount } from "../gates/account";
-import { checkCompatibility, type CompatibilityOutcome } from "../gates/compatibility";
-import { runSignOutProcedure, type SignOutChoice, type SignOutReason } from "../gates/signOut";
-import type { ActiveAttemptPointer } from "../gates/openAttempt";
-import type { Locale } from "../i18n/locale";
-import type { LocaleController } from "../i18n/localeController";
-import type { Result } from "../result";
-import type { Account, AccountMembership } from "../service";
+import type { SignOutChoice, SignOutReason } from "../gates/signOut";
 import { HOME, type Route } from "../frame/routes";
-import { keyringFailureCode } from "../store/keyringFailure";
-import type { AppDeps } from "./appDeps";
 import { NO_DEVICE_RECORDS, type DeviceRecords } from "./appParts";
 import {
   createTaskTracker,
@@ -17,89 +8,32 @@ import {
   withinStartupBound,
   type TaskTracker,
 } from "./bounds";
+import { OUTBOX_INTERVAL_MS, startLabDelivery } from "./labDelivery";
+import {
+  countLeft,
+  ENDED,
+  sendUnsent,
+  signOutProcedureFor,
+  USER_SIGN_OUT,
+  type LeftOnDevice,
+} from "./signOutSteps";
+import { runStartupChecks } from "./startupChecks";
+import type { CheckOption, SessionDeps, SessionState, SessionView } from "./sessionTypes";
 
-export const MEMBERSHIP_KEY = "vx.membership";
-export const OUTBOX_INTERVAL_MS = 15000;
+export { MEMBERSHIP_KEY, pickMembership } from "./membership";
+export { OUTBOX_INTERVAL_MS };
+export type {
+  CheckOption,
+  LeftUnsent,
+  SessionDeps,
+  SessionLocale,
+  SessionState,
+  SessionView,
+  SignOutPrompt,
+} from "./sessionTypes";
 
 export type { Route };
 export { HOME };
-
-export type SessionState =
-  | { kind: "boot" }
-  | { kind: "update"; minimum: string }
-  | { kind: "signed_out" }
-  | { kind: "error"; code: string | null }
-  | { kind: "gate"; gate: "web_only" | "no_membership" }
-  | { kind: "activate"; account: Account }
-  | { kind: "choose"; memberships: AccountMembership[] }
-  | { kind: "ready"; member: AccountMembership; usable: number };
-
-/** A user's own sign-out with answers still on the device: first sending, then asking. */
-/** What is still on this device and not at the school: answers and lab mode notes (null: unknown). */
-export interface LeftUnsent {
-  unsent: number | null;
-  events: number | null;
-}
-
-export type SignOutPrompt = { phase: "sending" } | ({ phase: "confirm" } & LeftUnsent);
-
-export interface SessionView {
-  readonly state: SessionState;
-  readonly route: Route;
-  /** Changes whenever a screen must be built afresh (the update screen keys on it). */
-  readonly epoch: number;
-  readonly account: Account | null;
-  readonly prompt: SignOutPrompt | null;
-}
-
-export type CheckOption = { select: string } | { forceChoice: true };
-
-/** The locale layer's part in start-up and sign-out. */
-export interface SessionLocale {
-  controller: Pick<LocaleController, "captureAccountRead" | "acceptAccount" | "acceptSchoolLocale">;
-  prepareCleanup(): Promise<void>;
-  /** After sign-out: the kept locale or English, and without keep also the light appearance. */
-  resetDevice(keep: boolean, locale: Locale | null): void;
-}
-
-export interface SessionDeps {
-  deps: Pick<
-    AppDeps,
-    | "api"
-    | "store"
-    | "identity"
-    | "labOutbox"
-    | "app"
-    | "connectivity"
-    | "onShellEvent"
-    | "schoolLocale"
-    | "now"
-  >;
-  locale: SessionLocale;
-  /** What the roles keep on this device: open tests, unsent answers, lab records. */
-  device?: DeviceRecords;
-  signOutProcedure?: (choice: SignOutChoice) => Promise<Locale | null>;
-  readPointer?: (membershipId: string) => Promise<ActiveAttemptPointer | null>;
-  unsent?: { count(): Promise<number | null>; send(): Promise<void> };
-  tracker?: TaskTracker;
-  quickBoundMs?: number;
-  longBoundMs?: number;
-  outboxIntervalMs?: number;
-}
-
-const ENDS_SESSION = new Set(["UNAUTHENTICATED", "ACCOUNT_INACTIVE"]);
-const USER_SIGN_OUT: SignOutChoice = { keepPublic: false, reason: "user" };
-const ENDED: SignOutChoice = { keepPublic: false, reason: "session_ended" };
-
-/** The stored membership when it is still usable, else the only one; null means ask. */
-export function pickMembership(
-  usable: readonly AccountMembership[],
-  stored: string | null,
-): AccountMembership | null {
-  const named = stored === null ? undefined : usable.find((entry) => entry.membershipId === stored);
-  if (named) return named;
-  return usable.length === 1 ? (usable[0] ?? null) : null;
-}
 
 /**
  * The state machine behind the session root. Every check runs under an epoch: a step that finds
@@ -179,125 +113,27 @@ export class SessionController {
   async runChecks(option?: CheckOption): Promise<void> {
     if (this.signOutTask || this.signOutPending) return this.signOut(this.keptChoice);
     const epoch = ++this.epoch;
-    const current = () =>
-      this.live && this.epoch === epoch && !this.signOutTask && !this.signOutPending;
-    const { deps, locale } = this.options;
-    this.setState({ kind: "boot" });
-    try {
-      await this.bounded(() => this.tracker.settle(), this.longMs);
-      if (!current()) return;
-
-      let compatibility: CompatibilityOutcome;
-      try {
-        compatibility = await this.bounded(
-          () => checkCompatibility(deps.api, deps.app),
-          this.quickMs,
-        );
-      } catch {
-        compatibility = { kind: "ok" };
-      }
-      if (!current()) return;
-      if (compatibility.kind === "update_required") {
-        this.minimum = compatibility.minimum;
-        this.setState({ kind: "update", minimum: compatibility.minimum });
-        return;
-      }
-      this.minimum = null;
-
-      const signedIn = await this.bounded(() => deps.identity.isSignedIn(), this.longMs);
-      if (!current()) return;
-      if (!signedIn) {
-        void this.signOut({ keepPublic: true, reason: "session_ended" });
-        return;
-      }
-
-      this.signedOutReached = false;
-      const marker = locale.controller.captureAccountRead();
-      const read = await this.bounded(() => readAccount(deps.api), this.longMs);
-      if (!current()) return;
-      if (read.kind === "error") {
-        if (read.code !== null && ENDS_SESSION.has(read.code)) void this.signOut(ENDED);
-        else this.setState({ kind: "error", code: read.code });
-        return;
-      }
-
-      const account = read.account;
-      locale.controller.acceptAccount(account, marker);
-      this.publish({ account });
-      if (read.kind === "gate") {
-        this.setState({ kind: "activate", account });
-        return;
-      }
-      if (read.eligibility.kind !== "eligible") {
-        this.setState({ kind: "gate", gate: read.eligibility.kind });
-        return;
-      }
-      const usable = read.eligibility.memberships;
-
-      if (option && "forceChoice" in option) {
-        await this.bounded(
-          () => this.tracker.run(() => deps.store.remove(MEMBERSHIP_KEY)),
-          this.longMs,
-        );
-        if (!current()) return;
-        if (usable.length > 1) {
-          this.setState({ kind: "choose", memberships: usable });
-          return;
-        }
-      }
-
-      const selected = option && "select" in option ? option.select : null;
-      let member: AccountMembership | null;
-      if (selected !== null) {
-        member = usable.find((entry) => entry.membershipId === selected) ?? null;
-      } else {
-        const stored = await this.bounded(() => deps.store.get(MEMBERSHIP_KEY), this.longMs);
-        if (!current()) return;
-        member = pickMembership(usable, stored);
-      }
-      if (!member) {
-        this.setState({ kind: "choose", memberships: usable });
-        return;
-      }
-      if (selected !== null) {
-        await this.bounded(
-          () => this.tracker.run(() => deps.store.set(MEMBERSHIP_KEY, selected)),
-          this.longMs,
-        );
-        if (!current()) return;
-      }
-
-      if (account.preferredLocale === null || account.preferredLocale === undefined) {
-        const schoolMarker = locale.controller.captureAccountRead();
-        let school: Result<string> | null = null;
-        try {
-          school = await this.bounded(() => deps.schoolLocale.get(member.schoolId), this.quickMs);
-        } catch {
-          school = null;
-        }
-        if (!current()) return;
-        if (school?.ok) {
-          locale.controller.acceptSchoolLocale(account.appUserId, school.value, schoolMarker);
-        }
-      }
-
-      const readPointer =
-        this.options.readPointer ??
-        ((membershipId: string) => this.device.resumeAttempt(deps.store, membershipId));
-      const pointer = await this.bounded(() => readPointer(member.membershipId), this.longMs);
-      if (!current()) return;
-      const resumes =
-        pointer !== null && pointer.schoolId === member.schoolId && member.role === "student";
-      this.publish({
-        route: resumes ? { name: "exam", params: { attemptId: pointer.attemptId } } : HOME,
-      });
-      deps.labOutbox.setMember(member.membershipId);
-      this.setState({ kind: "ready", member, usable: usable.length });
-    } catch (error) {
-      // A keyring that cannot give the store its key is named, for whoever fixes the computer.
-      const code = keyringFailureCode(error) ?? "INTERNAL_ERROR";
-      if (current()) this.setState({ kind: "error", code });
-    }
+    await runStartupChecks(
+      {
+        options: this.options,
+        device: this.device,
+        tracker: this.tracker,
+        quickMs: this.quickMs,
+        longMs: this.longMs,
+        current: () =>
+          this.live && this.epoch === epoch && !this.signOutTask && !this.signOutPending,
+        setState: (state) => this.setState(state),
+        publish: (change) => this.publish(change),
+        setMinimum: (minimum) => {
+          this.minimum = minimum;
+        },
+        signedIn: () => {
+          this.signedOutReached = false;
+        },
+        signOut: (choice) => this.signOut(choice),
+      },
+      option,
+    );
   }
 
   async signOut(choice: SignOutChoice): Promise<void> {
@@ -338,14 +174,14 @@ export class SessionController {
     }
     const ticket = ++this.promptTicket;
     const asking = () => this.live && ticket === this.promptTicket && !this.signOutTask;
-    let left = await this.countLeft();
+    let left = await countLeft(this.leftOnDevice());
     if (!asking()) return;
     if (left.unsent === 0 && left.events === 0) return this.signOut(USER_SIGN_OUT);
 
     this.publish({ prompt: { phase: "sending" } });
     const { labOutbox } = this.options.deps;
     const sending = [
-      left.unsent === 0 ? null : this.sendUnsent(),
+      left.unsent === 0 ? null : sendUnsent(this.leftOnDevice()),
       left.events === 0 ? null : Promise.resolve().then(() => labOutbox.flush({ now: true })),
     ];
     try {
@@ -354,7 +190,7 @@ export class SessionController {
       // Whatever could not be sent is counted again below.
     }
     if (!asking()) return;
-    left = await this.countLeft();
+    left = await countLeft(this.leftOnDevice());
     if (!asking()) return;
     if (left.unsent === 0 && left.events === 0) {
       this.publish({ prompt: null });
@@ -381,18 +217,7 @@ export class SessionController {
         this.tracker.settle(),
         Promise.resolve().then(() => deps.labOutbox.flush()),
       ]);
-      const member = this.signingOutMember;
-      const procedure =
-        this.options.signOutProcedure ??
-        ((given: SignOutChoice) =>
-          runSignOutProcedure(
-            {
-              ...deps,
-              keptOnInvoluntaryEnd: (key) => this.device.keptOnInvoluntaryEnd(key),
-              keepOthers: () => this.device.othersRecords(deps.store, member),
-            },
-            given,
-          ));
+      const procedure = signOutProcedureFor(this.options, this.device, this.signingOutMember);
       const kept = await procedure(choice);
       this.signOutPending = false;
       this.signedOutReached = true;
@@ -433,37 +258,13 @@ export class SessionController {
     return state.kind === "ready" ? state.member.membershipId : null;
   }
 
-  private async countLeft(): Promise<LeftUnsent> {
-    const [unsent, events] = await Promise.all([this.countUnsent(), this.countEvents()]);
-    return { unsent, events };
-  }
-
-  // Lab mode notes that would go out under the member signing out; another member's wait for them.
-  private async countEvents(): Promise<number | null> {
-    const { labOutbox } = this.options.deps;
-    const member = this.currentMember;
-    try {
-      return await this.bounded(() => labOutbox.pending(member), this.longMs);
-    } catch {
-      return null;
-    }
-  }
-
-  private async countUnsent(): Promise<number | null> {
-    try {
-      const member = this.currentMember;
-      const counter =
-        this.options.unsent?.count ??
-        (() => this.device.countUnsent(this.options.deps.store, member));
-      return await this.bounded(counter, this.longMs);
-    } catch {
-      return null;
-    }
-  }
-
-  private sendUnsent(): Promise<void> {
-    const { deps } = this.options;
-    return this.options.unsent?.send() ?? this.device.sendUnsent(deps, this.currentMember);
+  private leftOnDevice(): LeftOnDevice {
+    return {
+      options: this.options,
+      device: this.device,
+      member: this.currentMember,
+      longMs: this.longMs,
+    };
   }
 
   private bounded<T>(task: () => Promise<T>, limitMs: number): Promise<T> {
@@ -483,21 +284,10 @@ export class SessionController {
   }
 
   private enterReady() {
-    const { labOutbox, connectivity } = this.options.deps;
-    const deliver = () => {
-      void Promise.resolve()
-        .then(() => labOutbox.flush())
-        .catch(() => undefined);
-    };
-    deliver();
-    const stopConnectivity = connectivity.subscribe((online) => {
-      if (online) deliver();
-    });
-    const timer = setInterval(deliver, this.options.outboxIntervalMs ?? OUTBOX_INTERVAL_MS);
-    this.stopOutbox = () => {
-      clearInterval(timer);
-      stopConnectivity();
-    };
+    this.stopOutbox = startLabDelivery(
+      this.options.deps,
+      this.options.outboxIntervalMs ?? OUTBOX_INTERVAL_MS,
+    );
   }
 
   private leaveReady() {

@@ -3,7 +3,7 @@ import { fail, ok, type Result } from "../../result";
 import type { Account, AccountMembership, Compatibility } from "../../service";
 import { createDemoStore } from "../../store";
 import type { AppDeps, ShellEvent, ShellEventListener } from "../appDeps";
-import type { SessionDeps, SessionLocale } from "../sessionController";
+import type { SessionDeps, SessionLocale } from "../sessionTypes";
 import { fakeDeepLinks, fakeFlow } from "../../signin/testing/fakes";
 
 export function membership(
