@@ -10,3 +10,5 @@ export * from "./records/papers";
 export * from "./records/formats";
 export * from "./records/uploads";
 export * from "./records/imports";
+export * from "./records/practicals";
+export * from "./records/journals";
