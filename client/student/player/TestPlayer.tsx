@@ -4,7 +4,7 @@ import type { Failure } from "../../core/result";
 import { ReadingControls, useReadingPreferences } from "../../core/settings/ReadingControls";
 import { applyReading } from "../../core/theme/reading";
 import { useOnline } from "../../core/ui/useOnline";
-import { countdownText, deadlineWarning } from "../attempt/clock";
+import { countdownText } from "../attempt/clock";
 import { removeActiveAttempt, writeActiveAttempt } from "../attempt/records";
 import type { AttemptSession } from "../attempt/session";
 import type { SessionSnapshot } from "../attempt/snapshot";
@@ -25,6 +25,7 @@ import { useQuestionFocus } from "./questionFocus";
 import { playerStatus } from "./saveStatus";
 import { removeReviewFlags } from "./reviewFlags";
 import { SubmitDialog } from "./SubmitDialog";
+import { useDeadlineTick } from "./useDeadlineTick";
 import { useDrafts } from "./useDrafts";
 import { useReviewFlagState, useReviewFlagWriteBack } from "./useReviewFlagState";
 
@@ -46,8 +47,6 @@ export interface TestPlayerProps {
   /** Leaves for the receipt; called once the attempt is closed or its time ran out. */
   onClosed(): void;
 }
-
-const deadlineRecheckTicks = 5;
 
 function useSnapshot(
   session: AttemptSession,
@@ -94,7 +93,6 @@ export function TestPlayer(props: TestPlayerProps) {
   const flagState = useReviewFlagState();
   const { current, flags, show, onFlag, readStored } = flagState;
   const countdown = useMemo(() => createCountdown(session.remaining()), [session]);
-  const [notice, setNotice] = useState("");
   const [submitting, setSubmitting] = useState(false);
   const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | "refused" | null>(null);
   const [resolving, setResolving] = useState(false);
@@ -111,9 +109,6 @@ export function TestPlayer(props: TestPlayerProps) {
   const [reading, setReading] = useReadingPreferences();
   const monitor = useRef<PlayerLabMonitor | null>(null);
   const left = useRef(false);
-  const finishing = useRef(false);
-  const checkAgainIn = useRef(0);
-  const [unconfirmed, setUnconfirmed] = useState(false);
   const body = useRef<HTMLDivElement>(null);
 
   const onClosed = useRef(props.onClosed);
@@ -180,45 +175,7 @@ export function TestPlayer(props: TestPlayerProps) {
     if (body.current) applyReading(reading, body.current);
   }, [reading]);
 
-  // Only the service ends the test: when it cannot be asked, the student keeps answering on this
-  // computer and the check is made again a few ticks later.
-  const finish = useCallback(async () => {
-    if (finishing.current || checkAgainIn.current > 0) return;
-    finishing.current = true;
-    await drafts.commitAll();
-    const outcome = await session.finishAtDeadline();
-    finishing.current = false;
-    if (outcome.state === "closed") return leaveForReceipt();
-    if (outcome.state === "unreachable" && session.active && session.inProgress) {
-      checkAgainIn.current = deadlineRecheckTicks;
-      setUnconfirmed(true);
-      return;
-    }
-    setUnconfirmed(false);
-    countdown.set(session.remaining());
-  }, [drafts, session, leaveForReceipt, countdown]);
-  const finishRef = useRef(finish);
-  useEffect(() => {
-    finishRef.current = finish;
-  });
-
-  useEffect(() => {
-    const timer = setInterval(() => {
-      const now = session.remaining();
-      const before = countdown.get();
-      countdown.set(now);
-      const warning = deadlineWarning(before, now);
-      if (warning !== null) setNotice(t("player.timer.notice", { minutes: warning }));
-      else if (before !== null && now !== null && before > 0 && now <= 0)
-        setNotice(t("player.timer.up"));
-      void session.retryIfDue();
-      if (checkAgainIn.current > 0) checkAgainIn.current -= 1;
-      if (now !== null && now <= 0 && session.inProgress) void finishRef.current();
-      // The clock taken again some other way (a re-read after a jump) settles the doubt too.
-      else setUnconfirmed(false);
-    }, 1000);
-    return () => clearInterval(timer);
-  }, [session, t, countdown]);
+  const { notice, unconfirmed } = useDeadlineTick(session, drafts, countdown, leaveForReceipt);
 
   const timeUp = useTimeUp(countdown) && !unconfirmed;
   const readOnly = !snap.closed && (snap.failure === "lease_lost" || !snap.writerGranted);
