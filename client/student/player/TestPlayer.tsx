@@ -5,28 +5,27 @@ import { ReadingControls, useReadingPreferences } from "../../core/settings/Read
 import { applyReading } from "../../core/theme/reading";
 import { useOnline } from "../../core/ui/useOnline";
 import { countdownText } from "../attempt/clock";
-import { removeActiveAttempt, writeActiveAttempt } from "../attempt/records";
+import { removeActiveAttempt } from "../attempt/records";
 import type { AttemptSession } from "../attempt/session";
 import type { SessionSnapshot } from "../attempt/snapshot";
 import { sectionSummary } from "../../shared/model/answers";
 import type { Answer } from "../../shared/model/types";
 import { ConflictPanel } from "./ConflictPanel";
 import { NotKeptNotice } from "./NotKeptNotice";
-import type { LabMonitorState, PlayerDeps, PlayerLabMonitor } from "./deps";
-import { enterFailed } from "./deps";
+import type { PlayerDeps, PlayerLabMonitor } from "./deps";
 import { LabWarningDialog } from "../integrity/LabNotice";
 import { PlayerExtensionsContext } from "./extensions";
 import { QuestionNavigator, SectionTabs, navState } from "./navigation";
 import { PlayerClock, createCountdown, useTimeUp } from "./PlayerClock";
 import { QuestionView } from "./QuestionView";
 import { RehearsalPanel, useRehearsal } from "./rehearsal";
-import { keepTrying } from "./localRecords";
 import { useQuestionFocus } from "./questionFocus";
 import { playerStatus } from "./saveStatus";
 import { removeReviewFlags } from "./reviewFlags";
 import { SubmitDialog } from "./SubmitDialog";
 import { useDeadlineTick } from "./useDeadlineTick";
 import { useDrafts } from "./useDrafts";
+import { usePlayerOpening } from "./usePlayerOpening";
 import { useReviewFlagState, useReviewFlagWriteBack } from "./useReviewFlagState";
 
 /** The failure of the last submit the service refused; set by the player's gateway wrapper. */
@@ -99,13 +98,6 @@ export function TestPlayer(props: TestPlayerProps) {
   const [resolveFailed, setResolveFailed] = useState(false);
   const [takingOver, setTakingOver] = useState(false);
   const [retrying, setRetrying] = useState(false);
-  const [lab, setLab] = useState<LabMonitorState>({
-    active: false,
-    warning: false,
-    exits: 0,
-    storageFailed: false,
-  });
-  const [labFailed, setLabFailed] = useState(false);
   const [reading, setReading] = useReadingPreferences();
   const monitor = useRef<PlayerLabMonitor | null>(null);
   const left = useRef(false);
@@ -132,40 +124,7 @@ export function TestPlayer(props: TestPlayerProps) {
     };
   }, [session, drafts.commitAll]);
 
-  // Opening: first save pass, the pointer that brings the student back after a restart, then
-  // the monitor, which needs the pointer written first.
-  useEffect(() => {
-    let stopped = false;
-    void session.flush();
-    void readStored(deps.store, attemptId, () => stopped);
-    if (session.inProgress && !finishOnly) {
-      void (async () => {
-        const point = () =>
-          writeActiveAttempt(deps.store, deps.schoolId, attemptId, deps.membershipId);
-        if (!(await point())) void keepTrying(point, () => stopped || left.current);
-        if (stopped || !session.isClassTest || !deps.labMonitor) return;
-        const m = deps.labMonitor();
-        monitor.current = m;
-        const unsubscribe = m.subscribe(setLab);
-        let outcome: unknown;
-        try {
-          outcome = await m.enter(deps.schoolId, attemptId);
-        } catch {
-          outcome = false;
-        }
-        if (enterFailed(outcome) && !stopped) setLabFailed(true);
-        if (stopped) {
-          unsubscribe();
-          void m.exit();
-        }
-      })();
-    }
-    return () => {
-      stopped = true;
-      void monitor.current?.exit();
-      monitor.current = null;
-    };
-  }, [session, deps, attemptId, finishOnly, readStored]);
+  const { lab, labFailed } = usePlayerOpening(session, deps, finishOnly, readStored, monitor, left);
 
   useEffect(() => {
     if (snap.closed) leaveForReceipt();
