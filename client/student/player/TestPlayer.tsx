@@ -7,7 +7,6 @@ import { useOnline } from "../../core/ui/useOnline";
 import { countdownText } from "../attempt/clock";
 import { removeActiveAttempt } from "../attempt/records";
 import type { AttemptSession } from "../attempt/session";
-import type { SessionSnapshot } from "../attempt/snapshot";
 import { sectionSummary } from "../../shared/model/answers";
 import type { Answer } from "../../shared/model/types";
 import { ConflictPanel } from "./ConflictPanel";
@@ -25,6 +24,10 @@ import { removeReviewFlags } from "./reviewFlags";
 import { SubmitDialog } from "./SubmitDialog";
 import { useDeadlineTick } from "./useDeadlineTick";
 import { useDrafts } from "./useDrafts";
+import { useSnapshot } from "./useSnapshot";
+import { LabNotices } from "./LabNotices";
+import { LeaseLostNotice, StorageFailedNotice, SubmitProblemNotice } from "./sessionNotices";
+import type { SubmitProblem } from "./sessionNotices";
 import { usePlayerOpening } from "./usePlayerOpening";
 import { useReviewFlagState, useReviewFlagWriteBack } from "./useReviewFlagState";
 
@@ -47,30 +50,10 @@ export interface TestPlayerProps {
   onClosed(): void;
 }
 
-function useSnapshot(
-  session: AttemptSession,
-  onSnapshot: (snap: SessionSnapshot) => void,
-): SessionSnapshot {
-  const [snap, setSnap] = useState(() => session.snapshot());
-  const callback = useRef(onSnapshot);
-  useEffect(() => {
-    callback.current = onSnapshot;
-  });
-  useEffect(
-    () =>
-      session.subscribe((next) => {
-        setSnap(next);
-        callback.current(next);
-      }),
-    [session],
-  );
-  return snap;
-}
-
 export function TestPlayer(props: TestPlayerProps) {
   const { session, deps, finishOnly = false } = props;
   const extensions = useContext(PlayerExtensionsContext);
-  const { t, errorText, formatTime } = useI18n();
+  const { t, formatTime } = useI18n();
   const [savedAt, setSavedAt] = useState<number | null>(null);
   const [dialog, setDialog] = useState(false);
   const snap = useSnapshot(session, (next) => {
@@ -93,7 +76,7 @@ export function TestPlayer(props: TestPlayerProps) {
   const { current, flags, show, onFlag, readStored } = flagState;
   const countdown = useMemo(() => createCountdown(session.remaining()), [session]);
   const [submitting, setSubmitting] = useState(false);
-  const [submitProblem, setSubmitProblem] = useState<Failure | "unsaved" | "refused" | null>(null);
+  const [submitProblem, setSubmitProblem] = useState<SubmitProblem | null>(null);
   const [resolving, setResolving] = useState(false);
   const [resolveFailed, setResolveFailed] = useState(false);
   const [takingOver, setTakingOver] = useState(false);
@@ -261,26 +244,7 @@ export function TestPlayer(props: TestPlayerProps) {
           {t("mobile.update.back")}
         </button>
       ) : null}
-      {lab.active ? (
-        <p className="vx-notice vx-notice--info" data-testid="lab-mode">
-          {t("desktop.lab.active")}
-        </p>
-      ) : null}
-      {lab.active && lab.storageFailed ? (
-        <p className="vx-notice vx-notice--warning" role="status" data-testid="lab-storage-failed">
-          {t("desktop.lab.storageFailed")}
-        </p>
-      ) : null}
-      {lab.active && lab.unreachable ? (
-        <p className="vx-notice vx-notice--info" role="status" data-testid="lab-events-waiting">
-          {t("desktop.lab.eventsWaiting")}
-        </p>
-      ) : null}
-      {labFailed ? (
-        <p className="vx-notice vx-notice--danger" role="alert">
-          {errorText("INTERNAL_ERROR")}
-        </p>
-      ) : null}
+      <LabNotices lab={lab} failed={labFailed} />
       <header className="vx-player-bar vx-stack-tight" data-testid="exam-top">
         <div className="vx-row">
           <PlayerClock countdown={countdown} />
@@ -309,38 +273,14 @@ export function TestPlayer(props: TestPlayerProps) {
         </p>
       ) : null}
       {readOnly ? (
-        <div className="vx-notice vx-notice--warning vx-stack-tight" data-testid="lease-lost">
-          <p>
-            {t(snap.failure === "lease_lost" ? "desktop.exam.leaseLost" : "exam.writer.readOnly")}
-          </p>
-          <button
-            type="button"
-            className="vx-button vx-button--primary"
-            disabled={takingOver}
-            aria-busy={takingOver || undefined}
-            onClick={() => void takeOver()}
-          >
-            {t("desktop.exam.takeOver")}
-          </button>
-        </div>
+        <LeaseLostNotice
+          leaseLost={snap.failure === "lease_lost"}
+          takingOver={takingOver}
+          onTakeOver={() => void takeOver()}
+        />
       ) : null}
       {snap.localPersistenceError ? (
-        <div
-          className="vx-notice vx-notice--danger vx-stack-tight"
-          data-testid="exam-storage-failed"
-        >
-          <p>{t("exam.storage.error")}</p>
-          <button
-            type="button"
-            className="vx-button vx-button--secondary"
-            data-testid="retry-exam-storage"
-            disabled={retrying}
-            aria-busy={retrying || undefined}
-            onClick={() => void retryStorage()}
-          >
-            {t("desktop.common.retry")}
-          </button>
-        </div>
+        <StorageFailedNotice retrying={retrying} onRetry={() => void retryStorage()} />
       ) : null}
       {snap.conflicts && !closed ? (
         <ConflictPanel
@@ -409,16 +349,7 @@ export function TestPlayer(props: TestPlayerProps) {
           {t("desktop.exam.next")}
         </button>
         {submitProblem !== null && (submitProblem !== "refused" || snap.rejected.length > 0) ? (
-          <p className="vx-notice vx-notice--danger" role="alert" data-testid="submit-problem">
-            {submitProblem === "unsaved"
-              ? t("desktop.exam.submitBlocked")
-              : submitProblem === "refused"
-                ? t("player.refused.submitBlocked", {
-                    count: snap.rejected.length,
-                    questions: snap.rejected.map((i) => i + 1).join(", "),
-                  })
-                : errorText(submitProblem.code)}
-          </p>
+          <SubmitProblemNotice problem={submitProblem} rejected={snap.rejected} />
         ) : null}
         {!finishOnly && attempt.purpose === "practice" && extensions.PracticeLeave ? (
           <extensions.PracticeLeave />
