@@ -114,6 +114,15 @@ class Driver:
             "value"
         ]
 
+    def read_page(self, script, *args):
+        """execute, but None while the page is being replaced (a reload, a navigation)."""
+        try:
+            return self.execute(script, *args)
+        except CaseFailed as error:
+            if "no such frame" in str(error):
+                return None
+            raise
+
     def execute_async(self, script, *args):
         return self._call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": list(args)})[
             "value"
@@ -305,9 +314,10 @@ def case_dark_appearance_applies(driver, _ctx):
         " canvas: getComputedStyle(document.body).backgroundColor } : null;"
     )
     light = wait_until(lambda: driver.execute(read), 30, "the welcome screen")
-    driver.execute("localStorage.setItem('vx-desktop-appearance', 'dark'); location.reload();")
+    # The reload comes after the script has answered; until the new page runs, reads find none.
+    driver.execute("localStorage.setItem('vx-desktop-appearance', 'dark'); setTimeout(() => location.reload(), 0);")
     dark = wait_until(
-        lambda: (lambda page: page if page and page["theme"] == "dark" else None)(driver.execute(read)),
+        lambda: (lambda page: page if page and page["theme"] == "dark" else None)(driver.read_page(read)),
         30,
         "the dark welcome screen",
     )
