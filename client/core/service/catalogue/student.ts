@@ -1,18 +1,18 @@
-// The student's operations, one file a feature under student/; the group keeps their order.
+// The student's operations, one file a feature under studentOperations/; the group keeps their order.
 
-import { studentAssignments } from "./student/assignments";
-import { studentJournal } from "./student/journal";
-import { studentPractice } from "./student/practice";
-import { studentPracticals } from "./student/practicals";
-import { studentQuestionReports } from "./student/questionReports";
-import { studentResults } from "./student/results";
+import { studentAssignments } from "./studentOperations/assignments";
+import { studentJournal } from "./studentOperations/journal";
+import { studentPractice } from "./studentOperations/practice";
+import { studentPracticals } from "./studentOperations/practicals";
+import { studentQuestionReports } from "./studentOperations/questionReports";
+import { studentResults } from "./studentOperations/results";
 
-export * from "./student/assignments";
-export * from "./student/practice";
-export * from "./student/results";
-export * from "./student/practicals";
-export * from "./student/journal";
-export * from "./student/questionReports";
+export * from "./studentOperations/assignments";
+export * from "./studentOperations/practice";
+export * from "./studentOperations/results";
+export * from "./studentOperations/practicals";
+export * from "./studentOperations/journal";
+export * from "./studentOperations/questionReports";
 // Shared with the teacher's groups, so declared under records/; the student's screens read them here.
 export {
   journalCompletenessShape,

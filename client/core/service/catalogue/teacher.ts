@@ -1,16 +1,16 @@
-import { teacherAnnouncements } from "./teacher/announcements";
-import { teacherClasses } from "./teacher/classes";
-import { teacherGrading } from "./teacher/grading";
-import { teacherJournals } from "./teacher/journals";
-import { teacherPracticals } from "./teacher/practicals";
+import { teacherAnnouncements } from "./teacherOperations/announcements";
+import { teacherClasses } from "./teacherOperations/classes";
+import { teacherGrading } from "./teacherOperations/grading";
+import { teacherJournals } from "./teacherOperations/journals";
+import { teacherPracticals } from "./teacherOperations/practicals";
 
-export * from "./teacher/classes";
-export * from "./teacher/grading";
-export * from "./teacher/practicals";
-export * from "./teacher/journals";
+export * from "./teacherOperations/classes";
+export * from "./teacherOperations/grading";
+export * from "./teacherOperations/practicals";
+export * from "./teacherOperations/journals";
 
 // Classes, papers, class tests, grading, practicals and journals of a teacher, one file a feature
-// under teacher/; the group keeps their order.
+// under teacherOperations/; the group keeps their order.
 export const teacher = {
   ...teacherClasses,
   ...teacherGrading,
