@@ -48,3 +48,4 @@ export {
   readSaveAck,
   readSubmitOutcome,
 } from "./catalogue/attemptReaders";
+export type { ApiSlice, MediaSlice, SliceOf, WorkspaceSlice } from "./slice";

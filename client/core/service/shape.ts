@@ -23,6 +23,10 @@ function wrong(at: string, expected: string): never {
 export const str: Check<string> = (value, at) =>
   typeof value === "string" ? value : wrong(at, "text");
 
+/** Text that names something, such as a key or an id: never empty. */
+export const filled: Check<string> = (value, at) =>
+  typeof value === "string" && value !== "" ? value : wrong(at, "non-empty text");
+
 export const num: Check<number> = (value, at) =>
   typeof value === "number" && Number.isFinite(value) ? value : wrong(at, "a number");
 

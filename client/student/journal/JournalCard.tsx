@@ -16,6 +16,7 @@ import {
   COUNT_FROM,
   currentEntries,
   expectedVersion,
+  isSignedOff,
   MAX_EVIDENCE,
   openSops,
   selectedSop,
@@ -52,13 +53,14 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
   const text = shownText(journal, sop, memory);
   const used = characters(text);
   const busy = runner.busy;
+  const signedOff = isSignedOff(journal);
 
   const save = async () => {
     if (!sop || !writable || !canSend(text)) return;
     setDoing("save");
     setSavedAs(null);
     const outcome = await runner.run(async () => {
-      const sent = await deps.submitEntry(deps.schoolId, journal.classroomId, {
+      const sent = await deps.api.student.submitJournalEntry(deps.schoolId, journal.classroomId, {
         trackKey: sop.trackKey,
         sopKey: sop.sopKey,
         evidence: text,
@@ -97,16 +99,18 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
         </h2>
       ) : null}
       <p data-testid="journal-progress">
-        {t("journal.progress", { total: journal.total, pending: journal.pending })}
+        {t("journal.progress", { total: journal.completeness.total, pending: journal.pending })}
       </p>
-      {journal.met ? (
+      {journal.completeness.met ? (
         <p className="vx-notice vx-notice--success">{t("journal.complete")}</p>
       ) : (
         <p className="vx-notice vx-notice--warning" data-testid="student-journal-unmet">
-          {t("journal.unmet", { list: journal.unmet.map((code) => unmetText(code, t)).join(", ") })}
+          {t("journal.unmet", {
+            list: journal.completeness.unmet.map((code) => unmetText(code, t)).join(", "),
+          })}
         </p>
       )}
-      {journal.signedOff ? (
+      {signedOff ? (
         <p>
           <span className="vx-chip" data-status="signed">
             {t("mobile.journals.signed")}
@@ -127,7 +131,7 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
               <button
                 type="button"
                 className="vx-journal-link"
-                disabled={busy || journal.signedOff || entry.status === "accepted"}
+                disabled={busy || signedOff || entry.status === "accepted"}
                 aria-pressed={sop?.sopKey === entry.sopKey}
                 onClick={() => remember((m) => ({ ...m, picked: entry.sopKey }))}
               >
@@ -153,7 +157,7 @@ export function JournalCard({ journal, deps, memory, remember, reread }: Journal
         </section>
       ) : null}
 
-      {!journal.signedOff && sop && open.length > 0 ? (
+      {!signedOff && sop && open.length > 0 ? (
         <div className="vx-stack-tight">
           <Field label={t("mobile.journals.newEntry", { sop: sopLabel(sop.sopKey) })}>
             {(control) => (

@@ -1,6 +1,6 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { FileSaver } from "../../core/boot/files";
-import type { JournalEntry } from "../../core/service/catalogue/student";
+import type { JournalEntry, StudentJournal } from "../../core/service/catalogue/student";
 import { fail, ok } from "../../core/result";
 import { JournalScreen, type JournalDeps } from "./JournalScreen";
 
@@ -9,7 +9,7 @@ const entry = (
   sopKey: string,
   status: JournalEntry["status"],
   extra: Partial<JournalEntry> = {},
-) => ({
+): JournalEntry => ({
   id,
   trackKey: sopKey.replace(/-sop\d+$/, ""),
   sopKey,
@@ -23,7 +23,7 @@ const entry = (
   ...extra,
 });
 
-const xi = (entries: unknown[], over: Record<string, unknown> = {}) => ({
+const xi = (entries: JournalEntry[], over: Partial<StudentJournal> = {}): StudentJournal => ({
   classroomId: "cls_11a",
   standard: 11,
   entries,
@@ -43,20 +43,22 @@ const JOURNAL = xi([
   entry("e3", "xi-sop-web-designing-sop1", "pending"),
 ]);
 
-function setUp(over: Partial<JournalDeps> = {}, journals: unknown[] = [JOURNAL]) {
-  const files: FileSaver = {
-    saveText: vi.fn(async (f) => ok({ saved: true, name: f.suggestedName })),
-  };
-  const deps: JournalDeps = {
-    schoolId: "sch_1",
-    journals: vi.fn(async () => ok<unknown>(journals)),
-    submitEntry: vi.fn(async () => ok<unknown>(null)),
-    journalCsv: vi.fn(async () => ok('"SOP"\r\n"सराव"\r\n')),
-    files,
+type Student = JournalDeps["api"]["student"];
+
+function setUp(
+  over: Partial<Student> = {},
+  journals: StudentJournal[] = [JOURNAL],
+  files: FileSaver = { saveText: vi.fn(async (f) => ok({ saved: true, name: f.suggestedName })) },
+) {
+  const student = {
+    journals: vi.fn<Student["journals"]>(async () => ok(journals)),
+    submitJournalEntry: vi.fn<Student["submitJournalEntry"]>(async () => ok(undefined)),
+    journalCsv: vi.fn<Student["journalCsv"]>(async () => ok('"SOP"\r\n"सराव"\r\n')),
     ...over,
   };
+  const deps: JournalDeps = { schoolId: "sch_1", api: { student }, files };
   render(<JournalScreen deps={deps} />);
-  return deps;
+  return { ...student, files };
 }
 
 const card = () => within(screen.getByTestId("journal-cls_11a"));
@@ -84,7 +86,7 @@ describe("the journal screen", () => {
       entry("e3", "xi-sop-web-designing-sop1", "pending"),
     ]);
     const journals = vi
-      .fn<JournalDeps["journals"]>()
+      .fn<Student["journals"]>()
       .mockResolvedValueOnce(ok([JOURNAL]))
       .mockResolvedValue(ok([fresh]));
     const deps = setUp({ journals });
@@ -99,7 +101,7 @@ describe("the journal screen", () => {
     fireEvent.change(text, { target: { value: "Tried 7 and 12." } });
     fireEvent.click(screen.getByTestId("journal-save"));
     await waitFor(() => expect(screen.getByTestId("journal-entry-e4")).toBeInTheDocument());
-    expect(deps.submitEntry).toHaveBeenCalledWith("sch_1", "cls_11a", {
+    expect(deps.submitJournalEntry).toHaveBeenCalledWith("sch_1", "cls_11a", {
       trackKey: "xi-sop-client-side-scripting",
       sopKey: SENT_BACK.sopKey,
       evidence: "Tried 7 and 12.",
@@ -113,8 +115,8 @@ describe("the journal screen", () => {
   });
 
   it("keeps the draft, shows the error and the re-read journal when a save is refused", async () => {
-    const journals = vi.fn<JournalDeps["journals"]>().mockResolvedValue(ok([JOURNAL]));
-    setUp({ journals, submitEntry: async () => fail("REVISION_CONFLICT", 409) });
+    const journals = vi.fn<Student["journals"]>().mockResolvedValue(ok([JOURNAL]));
+    setUp({ journals, submitJournalEntry: async () => fail("REVISION_CONFLICT", 409) });
     const text = await screen.findByTestId("journal-evidence");
     fireEvent.change(text, { target: { value: "Made folders and a ZIP file." } });
     fireEvent.click(screen.getByTestId("journal-save"));
@@ -157,14 +159,15 @@ describe("the journal screen", () => {
     });
   });
 
-  it.each<[string, Partial<JournalDeps>]>([
-    ["the export read fails", { journalCsv: async () => fail<string>("INTERNAL_ERROR", 502) }],
+  it.each<[string, Partial<Student>, FileSaver | undefined]>([
     [
-      "saving the file fails",
-      { files: { saveText: async () => fail("INTERNAL_ERROR", null) } as FileSaver },
+      "the export read fails",
+      { journalCsv: async () => fail<string>("INTERNAL_ERROR", 502) },
+      undefined,
     ],
-  ])("reports the error when %s", async (_, over) => {
-    setUp(over);
+    ["saving the file fails", {}, { saveText: async () => fail("INTERNAL_ERROR", null) }],
+  ])("reports the error when %s", async (_, over, files) => {
+    setUp(over, [JOURNAL], files);
     fireEvent.click(await screen.findByTestId("journal-export-cls_11a"));
     expect(await card().findByRole("alert")).toHaveTextContent("Something went wrong");
   });

@@ -1,45 +1,33 @@
 import { useCallback, useState } from "react";
 import type { FileSaver } from "../../core/boot/files";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { NewJournalEntry } from "../../core/service/catalogue/student";
-import { ok, type Result } from "../../core/result";
+import type { ApiSlice } from "../../core/service";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { JournalCard } from "./JournalCard";
-import { EMPTY_MEMORY, readJournals, type EditorMemory, type Journal } from "./model";
+import { EMPTY_MEMORY, type EditorMemory, type Journal } from "./model";
 
 export interface JournalDeps {
   schoolId: string;
-  journals(schoolId: string): Promise<Result<unknown>>;
-  submitEntry(
-    schoolId: string,
-    classroomId: string,
-    entry: NewJournalEntry,
-  ): Promise<Result<unknown>>;
-  journalCsv(schoolId: string, classroomId: string): Promise<Result<string>>;
+  api: ApiSlice<{ student: "journals" | "submitJournalEntry" | "journalCsv" }>;
   files: FileSaver;
 }
 
 /** The practical journal route (`journal`). */
 export function JournalScreen({ deps }: { deps: JournalDeps }) {
   const { t } = useI18n();
-  const read = useScreenRead(
-    async () => {
-      const res = await deps.journals(deps.schoolId);
-      return res.ok ? ok(readJournals(res.value)) : res;
-    },
-    [deps],
-    { remember: "student.journal" },
-  );
+  const read = useScreenRead(() => deps.api.student.journals(deps.schoolId), [deps], {
+    remember: "student.journal",
+  });
   // A re-read after a save or a failed one replaces the list in place: the cards, their errors
   // and the drafts stay on screen while it runs.
   const [fresh, setFresh] = useState<{ from: unknown; journals: Journal[] } | null>(null);
   const [memory, setMemory] = useState<Record<string, EditorMemory>>({});
 
   const reread = useCallback(async () => {
-    const res = await deps.journals(deps.schoolId);
+    const res = await deps.api.student.journals(deps.schoolId);
     if (res.ok && read.state.kind === "ready") {
-      setFresh({ from: read.state.value, journals: readJournals(res.value) });
+      setFresh({ from: read.state.value, journals: res.value });
     }
   }, [deps, read.state]);
 

@@ -1,5 +1,6 @@
 import type { FileSaver, SavedFile } from "../../core/boot/files";
 import type { Result } from "../../core/result";
+import type { ApiSlice } from "../../core/service";
 
 // A classroom id comes from the service; in a file name it may only add letters, digits, "-" and
 // "_", so it can never name a folder or a hidden file.
@@ -10,7 +11,7 @@ export function exportFileName(classroomId: string): string {
 
 export interface JournalExportDeps {
   schoolId: string;
-  journalCsv(schoolId: string, classroomId: string): Promise<Result<string>>;
+  api: ApiSlice<{ student: "journalCsv" }>;
   files: FileSaver;
 }
 
@@ -19,7 +20,7 @@ export async function exportJournal(
   deps: JournalExportDeps,
   classroomId: string,
 ): Promise<Result<SavedFile>> {
-  const csv = await deps.journalCsv(deps.schoolId, classroomId);
+  const csv = await deps.api.student.journalCsv(deps.schoolId, classroomId);
   if (!csv.ok) return csv;
   return deps.files.saveText({
     suggestedName: exportFileName(classroomId),

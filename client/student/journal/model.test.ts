@@ -31,11 +31,9 @@ const journal = (entries: JournalEntry[], over: Partial<Journal> = {}): Journal 
   classroomId: "cls_12a",
   standard: 12,
   entries,
-  total: 0,
-  met: false,
-  unmet: [],
+  completeness: { met: false, total: 0, byTrack: {}, unmet: [] },
   pending: 0,
-  signedOff: false,
+  signoff: null,
   ...over,
 });
 
@@ -94,7 +92,7 @@ describe("the journal editor", () => {
   });
 
   it("allows no writing in a signed-off journal", () => {
-    const j = journal([entry(WEB1, "changes_requested")], { signedOff: true });
+    const j = journal([entry(WEB1, "changes_requested")], { signoff: { state: "signed" } });
     expect(canWrite(j, selectedSop(j, WEB1))).toBe(false);
   });
 

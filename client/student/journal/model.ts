@@ -1,23 +1,15 @@
 import {
   MAX_EVIDENCE,
   type JournalEntry,
-  type JournalEntryStatus,
+  type StudentJournal,
 } from "../../core/service/catalogue/student";
 import { referenceSops } from "../../shared/journal/reference";
 
 export { MAX_EVIDENCE };
 export const COUNT_FROM = 16000;
 
-export interface Journal {
-  classroomId: string;
-  standard: number;
-  entries: JournalEntry[];
-  total: number;
-  met: boolean;
-  unmet: string[];
-  pending: number;
-  signedOff: boolean;
-}
+/** One classroom's journal, as the catalogue reads it. */
+export type Journal = StudentJournal;
 
 export interface Sop {
   trackKey: string;
@@ -32,58 +24,7 @@ export interface EditorMemory {
 
 export const EMPTY_MEMORY: EditorMemory = { picked: null, drafts: {} };
 
-const STATUSES = new Set<JournalEntryStatus>(["pending", "accepted", "changes_requested"]);
-const text = (v: unknown) => (typeof v === "string" ? v : "");
-const count = (v: unknown) => (typeof v === "number" && Number.isFinite(v) && v >= 0 ? v : 0);
-
-function readEntry(v: unknown): JournalEntry | null {
-  if (typeof v !== "object" || v === null) return null;
-  const e = v as Record<string, unknown>;
-  if (typeof e.id !== "string" || typeof e.sopKey !== "string" || e.sopKey === "") return null;
-  if (!STATUSES.has(e.status as JournalEntryStatus)) return null;
-  return {
-    id: e.id,
-    trackKey: text(e.trackKey),
-    sopKey: e.sopKey,
-    version: Number.isInteger(e.version) ? (e.version as number) : 0,
-    evidence: text(e.evidence),
-    practicalAssignmentId:
-      typeof e.practicalAssignmentId === "string" ? e.practicalAssignmentId : null,
-    status: e.status as JournalEntryStatus,
-    reviewReason: typeof e.reviewReason === "string" ? e.reviewReason : null,
-    submittedAt: text(e.submittedAt),
-    reviewedAt: typeof e.reviewedAt === "string" ? e.reviewedAt : null,
-  };
-}
-
-// The list is outside input: a journal without a classroom cannot be written to or exported.
-export function readJournals(value: unknown): Journal[] {
-  if (!Array.isArray(value)) return [];
-  return value.flatMap((v): Journal[] => {
-    if (typeof v !== "object" || v === null) return [];
-    const j = v as Record<string, unknown>;
-    if (typeof j.classroomId !== "string" || j.classroomId === "") return [];
-    const completeness = (typeof j.completeness === "object" && j.completeness) || {};
-    const c = completeness as Record<string, unknown>;
-    const signoff = j.signoff as Record<string, unknown> | null | undefined;
-    return [
-      {
-        classroomId: j.classroomId,
-        standard: count(j.standard),
-        entries: Array.isArray(j.entries)
-          ? j.entries.map(readEntry).filter((e): e is JournalEntry => e !== null)
-          : [],
-        total: count(c.total),
-        met: c.met === true,
-        unmet: Array.isArray(c.unmet)
-          ? c.unmet.filter((u): u is string => typeof u === "string")
-          : [],
-        pending: count(j.pending),
-        signedOff: typeof signoff === "object" && signoff !== null && signoff.state === "signed",
-      },
-    ];
-  });
-}
+export const isSignedOff = (journal: Journal): boolean => journal.signoff?.state === "signed";
 
 /** Each SOP's current entry: the one with the highest version. */
 export function currentEntries(journal: Journal): Map<string, JournalEntry> {
@@ -122,7 +63,7 @@ export function selectedSop(journal: Journal, picked: string | null): Sop | null
 }
 
 export function canWrite(journal: Journal, sop: Sop | null): boolean {
-  if (journal.signedOff || sop === null) return false;
+  if (isSignedOff(journal) || sop === null) return false;
   const status = currentEntries(journal).get(sop.sopKey)?.status;
   return status !== "accepted" && status !== "pending";
 }

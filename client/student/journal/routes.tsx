@@ -10,10 +10,7 @@ function JournalRoute() {
   const deps = useMemo<JournalDeps>(
     () => ({
       schoolId: member.schoolId,
-      journals: (schoolId) => app.api.student.journals(schoolId),
-      submitEntry: (schoolId, classroomId, entry) =>
-        app.api.student.submitJournalEntry(schoolId, classroomId, entry),
-      journalCsv: (schoolId, classroomId) => app.api.student.journalCsv(schoolId, classroomId),
+      api: app.api,
       files: app.files,
     }),
     [app, member],

@@ -1,13 +1,14 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
 import { fail, ok, type Result } from "../../core/result";
 import { deferred } from "../../core/ui/testing/deferred";
+import type { PracticalSubmission, StudentPractical } from "../../core/service/catalogue/student";
 import { PracticalsScreen, type PracticalsDeps } from "./PracticalsScreen";
 
 const RUBRIC = [
   { key: "structure", label: "Table structure", max: 4 },
   { key: "spans", label: "rowspan and colspan", max: 3 },
 ];
-const practical = (id: string, over: Record<string, unknown> = {}) => ({
+const practical = (id: string, over: Partial<StudentPractical> = {}): StudentPractical => ({
   id,
   title: `Practical ${id}`,
   instructions: "Make the timetable.",
@@ -23,13 +24,17 @@ const practical = (id: string, over: Record<string, unknown> = {}) => ({
 });
 const SUBMITTED = { submittedAt: "2026-07-02T06:00:00Z" };
 
-function setUp(lists: unknown[][], submit: PracticalsDeps["submitPractical"]) {
-  const practicals = vi.fn<PracticalsDeps["practicals"]>();
+type Student = PracticalsDeps["api"]["student"];
+type Submission = Result<PracticalSubmission>;
+const SUBMISSION: PracticalSubmission = { submittedAt: "2026-07-02T06:00:00Z", late: false };
+
+function setUp(lists: StudentPractical[][], submit: Student["submitPractical"]) {
+  const practicals = vi.fn<Student["practicals"]>();
   for (const list of lists) practicals.mockResolvedValueOnce(ok({ practicals: list }));
-  practicals.mockResolvedValue(ok({ practicals: lists.at(-1) }));
-  const deps: PracticalsDeps = { schoolId: "sch_1", practicals, submitPractical: vi.fn(submit) };
-  render(<PracticalsScreen deps={deps} />);
-  return deps;
+  practicals.mockResolvedValue(ok({ practicals: lists.at(-1) ?? [] }));
+  const student = { practicals, submitPractical: vi.fn(submit) };
+  render(<PracticalsScreen deps={{ schoolId: "sch_1", api: { student } }} />);
+  return student;
 }
 
 async function typeAndConfirm(id: string, evidence: string) {
@@ -61,7 +66,7 @@ describe("the practicals screen", () => {
           practical("free", { rubric: [], closesAt: null }),
         ],
       ],
-      async () => ok({}),
+      async () => ok(SUBMISSION),
     );
     const open = within(await screen.findByTestId("practical-open"));
     expect(open.getByTestId("practical-rubric-open")).toHaveTextContent("Table structure: — / 4");
@@ -97,7 +102,7 @@ describe("the practicals screen", () => {
     expect(screen.queryByRole("alert")).toBeNull();
   });
 
-  it.each<[string, Result<unknown>, string | null]>([
+  it.each<[string, Submission, string | null]>([
     ["an answer lost on the way, though the evidence landed", fail(null, null), null],
     ["a server fault after the evidence landed", fail("INTERNAL_ERROR", 500), null],
     [
@@ -124,7 +129,7 @@ describe("the practicals screen", () => {
   });
 
   it("holds the confirmation open, Cancel included, while the submission is on its way", async () => {
-    const pending = deferred<Result<unknown>>();
+    const pending = deferred<Submission>();
     setUp([[practical("p1")], [practical("p1", SUBMITTED)]], () => pending.promise);
     await typeAndConfirm("p1", "My evidence");
     expect(screen.getByTestId("practical-confirm-cancel")).toBeDisabled();
@@ -136,7 +141,7 @@ describe("the practicals screen", () => {
   });
 
   it("says so when nothing is assigned", async () => {
-    setUp([[]], async () => ok({}));
+    setUp([[]], async () => ok(SUBMISSION));
     expect(await screen.findByText("No practicals assigned.")).toBeInTheDocument();
   });
 });

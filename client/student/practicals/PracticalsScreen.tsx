@@ -1,19 +1,15 @@
 import { useCallback, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { ok, type Result } from "../../core/result";
+import { ok } from "../../core/result";
+import type { ApiSlice } from "../../core/service";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { readPracticals, type Practical } from "./model";
+import type { Practical } from "./model";
 import { PracticalCard } from "./PracticalCard";
 
 export interface PracticalsDeps {
   schoolId: string;
-  practicals(schoolId: string): Promise<Result<unknown>>;
-  submitPractical(
-    schoolId: string,
-    assignmentId: string,
-    evidence: string,
-  ): Promise<Result<unknown>>;
+  api: ApiSlice<{ student: "practicals" | "submitPractical" }>;
 }
 
 /** The practicals route (`practicals`). */
@@ -21,8 +17,8 @@ export function PracticalsScreen({ deps }: { deps: PracticalsDeps }) {
   const { t } = useI18n();
   const read = useScreenRead(
     async () => {
-      const res = await deps.practicals(deps.schoolId);
-      return res.ok ? ok(readPracticals(res.value)) : res;
+      const res = await deps.api.student.practicals(deps.schoolId);
+      return res.ok ? ok(res.value.practicals) : res;
     },
     [deps],
     { remember: "student.practicals" },
@@ -33,9 +29,9 @@ export function PracticalsScreen({ deps }: { deps: PracticalsDeps }) {
   const loaded = read.state.kind === "ready" ? read.state.value : null;
 
   const reread = useCallback(async (): Promise<Practical[] | null> => {
-    const res = await deps.practicals(deps.schoolId);
+    const res = await deps.api.student.practicals(deps.schoolId);
     if (!res.ok) return null;
-    const practicals = readPracticals(res.value);
+    const { practicals } = res.value;
     if (loaded !== null) setFresh({ from: loaded, practicals });
     return practicals;
   }, [deps, loaded]);
@@ -68,7 +64,7 @@ export function PracticalsScreen({ deps }: { deps: PracticalsDeps }) {
                 practical={practical}
                 draft={drafts[practical.id] ?? ""}
                 setDraft={(text) => setDraft(practical.id, text)}
-                deps={{ schoolId: deps.schoolId, submitPractical: deps.submitPractical, reread }}
+                deps={{ schoolId: deps.schoolId, api: deps.api, reread }}
               />
             ))
           );

@@ -10,9 +10,7 @@ function PracticalsRoute() {
   const deps = useMemo<PracticalsDeps>(
     () => ({
       schoolId: member.schoolId,
-      practicals: (schoolId) => app.api.student.practicals(schoolId),
-      submitPractical: (schoolId, assignmentId, evidence) =>
-        app.api.student.submitPractical(schoolId, assignmentId, evidence),
+      api: app.api,
     }),
     [app, member],
   );

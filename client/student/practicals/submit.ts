@@ -1,13 +1,10 @@
 import { ok, type Result } from "../../core/result";
+import type { ApiSlice } from "../../core/service";
 import type { Practical } from "./model";
 
 export interface SubmitDeps {
   schoolId: string;
-  submitPractical(
-    schoolId: string,
-    assignmentId: string,
-    evidence: string,
-  ): Promise<Result<unknown>>;
+  api: ApiSlice<{ student: "submitPractical" }>;
   /** Reads the practicals again and shows them; null when the read failed. */
   reread(): Promise<Practical[] | null>;
 }
@@ -16,10 +13,6 @@ export interface Submitted {
   late: boolean;
   /** The evidence had reached the service before this submission. */
   already: boolean;
-}
-
-function lateOf(value: unknown): boolean {
-  return typeof value === "object" && value !== null && (value as { late?: unknown }).late === true;
 }
 
 /**
@@ -32,9 +25,9 @@ export async function submitEvidence(
   assignmentId: string,
   evidence: string,
 ): Promise<Result<Submitted>> {
-  const sent = await deps.submitPractical(deps.schoolId, assignmentId, evidence);
+  const sent = await deps.api.student.submitPractical(deps.schoolId, assignmentId, evidence);
   const fresh = await deps.reread();
-  if (sent.ok) return ok({ late: lateOf(sent.value), already: false });
+  if (sent.ok) return ok({ late: sent.value.late, already: false });
   const landed = fresh?.find((p) => p.id === assignmentId)?.submittedAt != null;
   if (sent.error.code === "PRACTICAL_ALREADY_SUBMITTED" || landed) {
     const practical = fresh?.find((p) => p.id === assignmentId);

@@ -1,6 +1,6 @@
 // Practical journal entries and their completeness, as the student and the teacher both read them.
 
-import { str, num, bool, oneOf, nullable, list, dict, record, required } from "../../shape";
+import { str, filled, num, bool, oneOf, nullable, list, dict, record, required } from "../../shape";
 import type { Id, IsoTime } from "./common";
 
 export type JournalEntryStatus = "pending" | "accepted" | "changes_requested";
@@ -28,7 +28,7 @@ export interface JournalCompleteness {
 export const journalEntryShape = record<JournalEntry>({
   id: required(str),
   trackKey: str,
-  sopKey: str,
+  sopKey: filled,
   version: num,
   evidence: str,
   practicalAssignmentId: nullable(str),

@@ -1,6 +1,6 @@
 // The student's practical journals: entries, completeness and the export.
 
-import { str, num, nullable, list, record } from "../../shape";
+import { str, filled, num, nullable, list, record, required } from "../../shape";
 import { classLevelShape, journalCompletenessShape, journalEntryShape } from "../records";
 import { member, textOf } from "../../mapping";
 import { op } from "../../operation";
@@ -25,7 +25,8 @@ export interface NewJournalEntry {
 
 // How each answer is read.
 export const studentJournalShape = record<StudentJournal>({
-  classroomId: str,
+  // A journal without its classroom can be neither written to nor exported.
+  classroomId: required(filled),
   standard: classLevelShape,
   entries: list(journalEntryShape),
   completeness: journalCompletenessShape,

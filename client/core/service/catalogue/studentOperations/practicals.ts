@@ -1,6 +1,17 @@
 // Practicals set to the student: their rubrics, marks and the submission of evidence.
 
-import { str, num, bool, nullable, list, dict, record, required } from "../../shape";
+import {
+  str,
+  filled,
+  num,
+  bool,
+  nullable,
+  optional,
+  list,
+  dict,
+  record,
+  required,
+} from "../../shape";
 import { rubricCriterionShape } from "../records";
 import { read } from "../../mapping";
 import { op } from "../../operation";
@@ -13,6 +24,8 @@ export interface StudentPractical {
   closesAt: IsoTime | null;
   rubric: RubricCriterion[];
   submittedAt: IsoTime | null;
+  // Sent by services that judge lateness when listing; the submission's answer always says.
+  late?: boolean;
   released: boolean;
   marks: Record<string, number> | null;
   awarded: number | null;
@@ -34,12 +47,14 @@ export const MAX_EVIDENCE = 20000;
 
 // How each answer is read.
 export const studentPracticalShape = record<StudentPractical>({
-  id: required(str),
+  // Without its id a practical cannot be submitted to.
+  id: required(filled),
   title: str,
   instructions: str,
   closesAt: nullable(str),
   rubric: list(rubricCriterionShape),
   submittedAt: nullable(str),
+  late: optional(bool),
   released: bool,
   marks: nullable(dict(num)),
   awarded: nullable(num),

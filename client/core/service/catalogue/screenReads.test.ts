@@ -1,0 +1,85 @@
+import { createApi, createMedia, type Api, type Media } from ".";
+import type { Result } from "../../result";
+import { fakeService, jsonResponse } from "../testService";
+
+// What a screen cannot use is refused where the answer enters, once, rather than quietly left
+// out by each screen that reads it.
+
+const ENTRY = {
+  id: "e1",
+  trackKey: "xi-sop-web",
+  sopKey: "xi-sop-web-sop1",
+  version: 1,
+  evidence: "Made a page.",
+  practicalAssignmentId: null,
+  status: "pending",
+  reviewReason: null,
+  submittedAt: "2026-07-01T05:00:00Z",
+  reviewedAt: null,
+};
+const JOURNAL = {
+  classroomId: "cls_11a",
+  standard: 11,
+  entries: [ENTRY],
+  completeness: { met: false, total: 0, byTrack: {}, unmet: [] },
+  pending: 1,
+  signoff: null,
+};
+const PRACTICAL = {
+  id: "prc_1",
+  title: "Timetable",
+  instructions: "Use rowspan.",
+  closesAt: null,
+  rubric: [],
+  submittedAt: null,
+  released: false,
+  marks: null,
+  awarded: null,
+  max: null,
+  correction: null,
+};
+
+type Facades = { api: Api; media: Media };
+type Case = [
+  name: string,
+  run: (f: Facades) => Promise<Result<unknown>>,
+  sound: unknown,
+  broken: unknown,
+];
+
+async function answer(body: unknown, run: Case[1]) {
+  const { config } = fakeService(() => jsonResponse(200, body));
+  return run({ api: createApi(config), media: createMedia(config, { put: vi.fn() }) });
+}
+
+const journals: Case[1] = ({ api }) => api.student.journals("sch_1");
+const practicals: Case[1] = ({ api }) => api.student.practicals("sch_1");
+
+describe("answers a student's screen cannot use", () => {
+  it.each<Case>([
+    [
+      "a journal without its classroom",
+      journals,
+      { journals: [JOURNAL] },
+      { journals: [{ ...JOURNAL, classroomId: "" }] },
+    ],
+    [
+      "a journal entry without its SOP",
+      journals,
+      { journals: [JOURNAL] },
+      { journals: [{ ...JOURNAL, entries: [{ ...ENTRY, sopKey: "" }] }] },
+    ],
+    [
+      "a practical without its id",
+      practicals,
+      { practicals: [PRACTICAL] },
+      { practicals: [{ ...PRACTICAL, id: "" }] },
+    ],
+  ])("refuses %s", async (_, run, sound, broken) => {
+    expect((await answer(sound, run)).ok).toBe(true);
+    expect(await answer(broken, run)).toEqual({
+      ok: false,
+      error: expect.objectContaining({ code: "INTERNAL_ERROR" }),
+    });
+  });
+});
