@@ -181,10 +181,14 @@ def rss_kib(pid):
 COMPOSITING = True
 
 
-def measure(command, probe, frame=False):
+def measure(command, probe, frame=False, home_from=None):
     """(launch to page request ms, launch to usable ms, resident KiB then, phases, persona click
-    to the frame ms or None, {sidebar screen: click to drawn ms} or None)."""
+    to the frame ms or None, {sidebar screen: click to drawn ms} or None, {"started": launch on the
+    monotonic clock in ms, "marks": {name: ms from the launch}}). home_from: a home directory to
+    start from, copied afresh, so every launch finds the same device."""
     home = tempfile.mkdtemp(prefix="vx-bench-")
+    if home_from is not None:
+        shutil.copytree(home_from, home, symlinks=True, dirs_exist_ok=True)
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                VERIDEX_BENCH_FIRST_PAINT="1")
@@ -204,6 +208,7 @@ def measure(command, probe, frame=False):
         rss = 0
         chosen = None
         screens = None
+        marks = {}
         deadline = started + USABLE_TIMEOUT_S
         while usable is None or (frame and screens is None):
             remaining = deadline - time.monotonic()
@@ -221,6 +226,12 @@ def measure(command, probe, frame=False):
                     usable = float(words[1]) - started * 1000
                     # The tree as it is at that moment, before anything else is loaded.
                     rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
+                    # Marks the probe took on the page's clock, "name=ms", set on the launch's.
+                    if len(words) >= 4:
+                        at = float(words[3])
+                        for pair in words[4:]:
+                            name, _, ms = pair.decode().partition("=")
+                            marks[name] = usable - (at - float(ms))
                 elif len(words) == 4 and words[0] == b"title" and words[2] == b"vx-frame":
                     chosen = float(words[3])
                 elif len(words) >= 3 and words[0] == b"title" and words[2] == b"vx-nav":
@@ -230,7 +241,7 @@ def measure(command, probe, frame=False):
                     phases.setdefault(words[1].decode(),
                                       (float(words[2]) - started * 1000, float(words[3])))
         request = phases.get("request", (float("nan"),))[0]
-        return request, usable, rss, phases, chosen, screens
+        return request, usable, rss, phases, chosen, screens, {"started": started * 1000, "marks": marks}
     finally:
         try:
             os.killpg(proc.pid, signal.SIGKILL)
