@@ -17,7 +17,7 @@ export function VideoCard({
   const { t } = useI18n();
   const length = lengthText(item.durationSeconds);
   const meta = [
-    item.chapterKey === null ? null : chapterLabel(item.chapterKey),
+    item.chapterKey ? chapterLabel(item.chapterKey) : null,
     length === null ? null : t("desktop.videos.duration", { time: length }),
   ].filter((part): part is string => part !== null);
   const watched = item.progress?.completed === true;
@@ -25,7 +25,7 @@ export function VideoCard({
     <article className="vx-video-card" data-testid={`video-card-${item.id}`}>
       <button type="button" className="vx-video-card__open" onClick={onOpen}>
         <span className="vx-video-card__cover">
-          <Thumbnail url={item.thumbnailUrl} source={item.source} images={images} />
+          <Thumbnail url={item.thumbnail?.url ?? null} source={item.source} images={images} />
           {length !== null ? <span className="vx-video-card__length">{length}</span> : null}
         </span>
         <span className="vx-video-card__title">{item.title}</span>

@@ -1,23 +1,17 @@
 import { useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { ok } from "../../core/result";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
 import type { VideosDeps } from "./deps";
-import { readVideos, videoListView, type VideoItem } from "./model";
+import { videoListView, type VideoItem } from "./model";
 import { VideoCard } from "./VideoCard";
 
 export function VideoList({ deps, onOpen }: { deps: VideosDeps; onOpen(id: string): void }) {
   const { t } = useI18n();
-  const read = useScreenRead(
-    async () => {
-      const res = await deps.list(deps.schoolId);
-      return res.ok ? ok(readVideos(res.value)) : res;
-    },
-    [deps],
-    { remember: "student.videos" },
-  );
+  const read = useScreenRead(() => deps.media.gallery.list(deps.schoolId), [deps], {
+    remember: "student.videos",
+  });
   return (
     <ScreenReadView state={read.state} reload={read.reload}>
       {(items) =>

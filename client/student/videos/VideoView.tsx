@@ -1,6 +1,6 @@
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { fail, ok } from "../../core/result";
+import { ok } from "../../core/result";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
@@ -10,7 +10,7 @@ import type { VideosDeps } from "./deps";
 import { EmbedPlayer } from "./EmbedPlayer";
 import { decideAddress, decideFailure, newExpiryMemory, type FileDecision } from "./filePlayback";
 import { FilePlayer } from "./FilePlayer";
-import { readPlayback, readVideo, resumeStart, type VideoItem, type VideoPlayback } from "./model";
+import { resumeStart, type VideoItem, type VideoPlayback } from "./model";
 import { createProgressReporter } from "./progressReporter";
 
 interface LoadedVideo {
@@ -40,12 +40,10 @@ export function VideoView({
     null,
   );
   const read = useScreenRead(async () => {
-    const res = await deps.get(deps.schoolId, itemId);
+    const res = await deps.media.gallery.get(deps.schoolId, itemId);
     if (!res.ok) return res;
-    const item = readVideo(res.value);
-    // An answer that names no video is a fault of the service, shown with Try again.
-    if (!item) return fail<LoadedVideo>("INTERNAL_ERROR", 502);
-    const playback = readPlayback(res.value);
+    const item = res.value;
+    const playback = item.playback;
     setFailure(null);
     return ok<LoadedVideo>({
       item,
@@ -57,7 +55,10 @@ export function VideoView({
   }, [deps, itemId]);
 
   const reporter = useMemo(
-    () => createProgressReporter((report) => deps.saveProgress(deps.schoolId, itemId, report)),
+    () =>
+      createProgressReporter((report) =>
+        deps.media.gallery.saveProgress(deps.schoolId, itemId, report),
+      ),
     [deps, itemId],
   );
   useEffect(() => {
@@ -246,7 +247,7 @@ function MarkWatched({ deps, item }: { deps: VideosDeps; item: VideoItem }) {
     const duration = item.durationSeconds;
     const positionSeconds = duration !== null && duration > 0 ? Math.floor(duration) : 0;
     const result = await runner.run(() =>
-      deps.saveProgress(deps.schoolId, item.id, { positionSeconds, ended: true }),
+      deps.media.gallery.saveProgress(deps.schoolId, item.id, { positionSeconds, ended: true }),
     );
     if (result?.ok) setMarked(true);
   };

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { Connectivity, ImageLoader } from "../../core/boot/appDeps";
-import { ok } from "../../core/result";
+import { fail, ok } from "../../core/result";
+import type { GalleryItem, Playback } from "../../core/service";
 import { desktopVideos, type VideoSources } from "../../core/boot/videos";
 import type { VideosDeps } from "./deps";
 import { VideosScreen } from "./VideosScreen";
@@ -8,7 +9,7 @@ import { VideosScreen } from "./VideosScreen";
 const NOW = Date.parse("2026-07-01T05:00:00Z");
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 
-const video = (id: string, over: Record<string, unknown> = {}) => ({
+const video = (id: string, over: Partial<GalleryItem> = {}): GalleryItem => ({
   id,
   title: `Video ${id}`,
   description: null,
@@ -22,7 +23,7 @@ const video = (id: string, over: Record<string, unknown> = {}) => ({
   ...over,
 });
 
-const fileAt = (url: string, secondsLeft: number) => ({
+const fileAt = (url: string, secondsLeft: number): Playback => ({
   kind: "file",
   url,
   expiresAt: new Date(NOW + secondsLeft * 1000).toISOString(),
@@ -31,23 +32,29 @@ const fileAt = (url: string, secondsLeft: number) => ({
 
 const online: Connectivity = { isOnline: () => true, subscribe: () => () => undefined };
 
+type Gallery = VideosDeps["media"]["gallery"];
+
 function setUp(
-  list: unknown[],
-  items: Record<string, unknown[]> = {},
-  over: Partial<VideosDeps> = {},
+  list: GalleryItem[],
+  items: Record<string, GalleryItem[]> = {},
+  over: Partial<Omit<VideosDeps, "media">> = {},
 ) {
   const images: ImageLoader = { src: vi.fn(async (url: string) => url), release: vi.fn() };
   const gets: Record<string, number> = {};
-  const deps: VideosDeps = {
-    schoolId: "sch_1",
-    list: vi.fn(async () => ok<unknown>(list)),
-    get: vi.fn(async (_school: string, id: string) => {
+  const gallery = {
+    list: vi.fn<Gallery["list"]>(async () => ok(list)),
+    get: vi.fn<Gallery["get"]>(async (_school, id) => {
       const answers = items[id] ?? [];
       const n = gets[id] ?? 0;
       gets[id] = n + 1;
-      return ok(answers[Math.min(n, answers.length - 1)]);
+      const answer = answers[Math.min(n, answers.length - 1)];
+      return answer ? ok(answer) : fail("NOT_FOUND", 404);
     }),
-    saveProgress: vi.fn(async () => ok<unknown>({})),
+    saveProgress: vi.fn<Gallery["saveProgress"]>(async (_school, id) => ok(video(id))),
+  };
+  const deps: VideosDeps = {
+    schoolId: "sch_1",
+    media: { gallery },
     images,
     connectivity: online,
     videos: { src: async (url) => ({ kind: "ready", src: url }), release: vi.fn() },
@@ -55,7 +62,7 @@ function setUp(
     ...over,
   };
   render(<VideosScreen deps={deps} />);
-  return deps;
+  return { ...deps, ...gallery };
 }
 
 async function open(id: string) {

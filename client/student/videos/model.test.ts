@@ -9,10 +9,12 @@ const video = (
   id,
   title: id,
   description: null,
+  classLevel: 11,
   chapterKey,
   durationSeconds: 600,
   source: "youtube",
-  thumbnailUrl: null,
+  thumbnail: null,
+  playback: null,
   progress,
 });
 

@@ -1,80 +1,10 @@
-import { isRecord, type JsonRecord } from "../../core/json";
+import type { GalleryItem, Playback } from "../../core/service";
 
-export type VideoSource = "youtube" | "vimeo" | "upload";
-
-export interface VideoProgress {
-  positionSeconds: number;
-  completed: boolean;
-}
-
-export interface VideoItem {
-  id: string;
-  title: string;
-  description: string | null;
-  chapterKey: string | null;
-  durationSeconds: number | null;
-  source: VideoSource;
-  thumbnailUrl: string | null;
-  progress: VideoProgress | null;
-}
-
-export type VideoPlayback =
-  | { kind: "embed"; provider: unknown; embedUrl: unknown; canonicalUrl: unknown }
-  | { kind: "file"; url: string; expiresAt: string }
-  | null;
-
-const SOURCES = new Set<VideoSource>(["youtube", "vimeo", "upload"]);
-const record = (v: unknown): JsonRecord | null => (isRecord(v) ? v : null);
-const finite = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : null);
-
-export function readVideo(value: unknown): VideoItem | null {
-  const v = record(value);
-  if (!v || typeof v.id !== "string" || v.id === "" || !SOURCES.has(v.source as VideoSource)) {
-    return null;
-  }
-  const progress = record(v.progress);
-  const thumbnail = record(v.thumbnail);
-  return {
-    id: v.id,
-    title: typeof v.title === "string" ? v.title : "",
-    description: typeof v.description === "string" && v.description !== "" ? v.description : null,
-    chapterKey: typeof v.chapterKey === "string" && v.chapterKey !== "" ? v.chapterKey : null,
-    durationSeconds: finite(v.durationSeconds),
-    source: v.source as VideoSource,
-    thumbnailUrl: typeof thumbnail?.url === "string" ? thumbnail.url : null,
-    progress: progress
-      ? {
-          positionSeconds: finite(progress.positionSeconds) ?? 0,
-          completed: progress.completed === true,
-        }
-      : null,
-  };
-}
-
-export function readVideos(value: unknown): VideoItem[] {
-  return Array.isArray(value) ? value.map(readVideo).filter((v): v is VideoItem => v !== null) : [];
-}
-
-export function readPlayback(value: unknown): VideoPlayback {
-  const p = record(record(value)?.playback);
-  if (!p) return null;
-  if (p.kind === "embed") {
-    return {
-      kind: "embed",
-      provider: p.provider,
-      embedUrl: p.embedUrl,
-      canonicalUrl: p.canonicalUrl,
-    };
-  }
-  if (p.kind === "file" && typeof p.url === "string") {
-    return {
-      kind: "file",
-      url: p.url,
-      expiresAt: typeof p.expiresAt === "string" ? p.expiresAt : "",
-    };
-  }
-  return null;
-}
+/** One video of the gallery, as the catalogue reads it. */
+export type VideoItem = GalleryItem;
+export type VideoSource = GalleryItem["source"];
+export type VideoProgress = NonNullable<GalleryItem["progress"]>;
+export type VideoPlayback = Playback | null;
 
 /** Where playback starts: the stored position, unless the video was finished or nearly so. */
 export function resumeStart(progress: VideoProgress | null, duration: number | null): number {
@@ -96,9 +26,7 @@ export interface VideoListView {
 }
 
 export function videoListView(items: VideoItem[], chosen: string | null): VideoListView {
-  const chapters = [
-    ...new Set(items.flatMap((i) => (i.chapterKey === null ? [] : [i.chapterKey]))),
-  ];
+  const chapters = [...new Set(items.flatMap((i) => (i.chapterKey ? [i.chapterKey] : [])))];
   const chapter =
     chosen !== null && chapters.length >= 2 && chapters.includes(chosen) ? chosen : null;
   const shown = chapter === null ? items : items.filter((i) => i.chapterKey === chapter);

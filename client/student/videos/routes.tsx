@@ -11,10 +11,7 @@ function VideosRoute() {
   const deps = useMemo<VideosDeps>(
     () => ({
       schoolId: member.schoolId,
-      list: (schoolId) => app.media.gallery.list(schoolId),
-      get: (schoolId, itemId) => app.media.gallery.get(schoolId, itemId),
-      saveProgress: (schoolId, itemId, report) =>
-        app.media.gallery.saveProgress(schoolId, itemId, report),
+      media: app.media,
       images: app.images,
       connectivity: app.connectivity,
       videos: app.videos,

@@ -1,5 +1,6 @@
 import {
   str,
+  filled,
   num,
   bool,
   oneOf,
@@ -100,7 +101,8 @@ export interface ViewingProgress {
 
 // How each answer is read.
 export const galleryItemShape = record<GalleryItem>({
-  id: required(str),
+  // Without its id an item can be neither opened nor changed.
+  id: required(filled),
   title: str,
   description: nullable(str),
   classLevel: classLevelShape,

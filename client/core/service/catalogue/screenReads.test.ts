@@ -39,6 +39,19 @@ const PRACTICAL = {
   correction: null,
 };
 
+const VIDEO = {
+  id: "vid_1",
+  title: "Tables",
+  description: null,
+  classLevel: 11,
+  chapterKey: null,
+  durationSeconds: 600,
+  source: "youtube",
+  thumbnail: null,
+  playback: null,
+  progress: null,
+};
+
 type Facades = { api: Api; media: Media };
 type Case = [
   name: string,
@@ -54,6 +67,7 @@ async function answer(body: unknown, run: Case[1]) {
 
 const journals: Case[1] = ({ api }) => api.student.journals("sch_1");
 const practicals: Case[1] = ({ api }) => api.student.practicals("sch_1");
+const videos: Case[1] = ({ media }) => media.gallery.list("sch_1");
 
 describe("answers a student's screen cannot use", () => {
   it.each<Case>([
@@ -74,6 +88,13 @@ describe("answers a student's screen cannot use", () => {
       practicals,
       { practicals: [PRACTICAL] },
       { practicals: [{ ...PRACTICAL, id: "" }] },
+    ],
+    ["a video without its id", videos, { items: [VIDEO] }, { items: [{ ...VIDEO, id: "" }] }],
+    [
+      "a video of a source the client cannot play",
+      videos,
+      { items: [VIDEO] },
+      { items: [{ ...VIDEO, source: "dailymotion" }] },
     ],
   ])("refuses %s", async (_, run, sound, broken) => {
     expect((await answer(sound, run)).ok).toBe(true);
