@@ -36,6 +36,7 @@ fault cases do): its own loopback (the fixed ports 443 and the service's clash w
 import argparse
 import atexit
 import os
+import re
 import secrets
 import shutil
 import socket
@@ -196,6 +197,8 @@ def timed_standins():
         connections.append((server.server_address[1], accepted, now_ms()))
         try:
             server.RequestHandlerClass(tls, client_address, server)
+        except OSError:
+            pass  # the app ended by the bench while an answer was on its way
         finally:
             tls.close()
 
@@ -243,6 +246,8 @@ def since_launch(sample, connections, requests, until_ms):
             seen[f"{name}#{index + 1}"] = (accepted - started, done - started)
     for kind, method, path, arrived, answered in requests:
         if started <= arrived <= started + until_ms:
+            # Ids made by the run, so the same call has the same name in every run.
+            path = re.sub(r"/sess_[0-9a-f]+/", "/{sessionId}/", re.sub(r"/att_[0-9a-f]+", "/{attemptId}", path))
             name = ("idp " if kind == "IdentityProvider" else "") + method + " " + path
             index = sum(1 for key in seen if key.split("#")[0] == name)
             seen[name + (f"#{index + 1}" if index else "")] = (arrived - started, answered - started)
@@ -266,6 +271,52 @@ def report_way(samples, notes):
         ends = [end for _, end in rows[name] if end is not None]
         done = f"{statistics.median(ends):9.1f}" if ends else f"{'':9}"
         print(f"{name[:72]:72}{statistics.median(begins):9.1f}{done}{len(begins):8}")
+
+
+TOKEN = "idp POST /v1/client/sessions/{sessionId}/tokens"
+SETTINGS = "GET /api/v1/schools/sch_demo/settings"
+# The way cut into its steps: (what, from, to), each a name of report_way's, "launch" or "usable";
+# "... done" is when the stand-in had answered.
+STEPS_BEFORE = (
+    ("launch to the page asked for (native start)", "launch", "host: request"),
+    ("to its document parsed (DOMContentLoaded)", "host: request", "page: dom"),
+    ("to the start-up loader drawn", "page: dom", "page: loader"),
+    ("to the first check's call out (session token)", "page: loader", TOKEN),
+    ("the checks' calls: token, compatibility, account, settings", TOKEN, SETTINGS + " done"),
+    ("to the frame drawn (pointer read, ready, frame)", SETTINGS + " done", "page: frame"),
+)
+STEPS = {
+    "home": STEPS_BEFORE + (
+        ("to her home drawn", "page: frame", "page: home"),
+        ("to its class tests read answered", "page: home", "GET /api/v1/schools/sch_demo/me/assignments done"),
+        ("to the next test's card drawn", "GET /api/v1/schools/sch_demo/me/assignments done", "page: next-up"),
+        ("to usable (two animation frames)", "page: next-up", "usable"),
+    ),
+    "player": STEPS_BEFORE + (
+        ("to the attempt's read out", "page: frame", "GET /api/v1/schools/sch_demo/attempts/{attemptId}"),
+        ("to the test's reads answered", "GET /api/v1/schools/sch_demo/attempts/{attemptId}",
+         "GET /api/v1/schools/sch_demo/me/assignments/asg_ct1 done"),
+        ("to the player drawn", "GET /api/v1/schools/sch_demo/me/assignments/asg_ct1 done", "page: exam"),
+        ("to usable (two animation frames)", "page: exam", "usable"),
+    ),
+}
+
+
+def report_steps(steps, samples, notes):
+    """Each step's median length over the rounds that reached both its ends."""
+    print(f"{'steps (median of each round own, ms)':72}{'ms':>9}{'rounds':>8}")
+    for what, begin, end in steps:
+        lengths = []
+        for sample, seen in zip(samples, notes):
+            at = {"launch": 0.0, "usable": sample[1]}
+            at.update(("page: " + name, ms) for name, ms in sample[6]["marks"].items())
+            at.update(("host: " + phase, ms) for phase, (ms, _cpu) in sample[3].items())
+            for name, (arrived, answered) in seen.items():
+                at[name], at[name + " done"] = arrived, answered
+            if begin in at and end in at:
+                lengths.append(at[end] - at[begin])
+        median = f"{statistics.median(lengths):9.1f}" if lengths else f"{'-':>9}"
+        print(f"{what[:72]:72}{median}{len(lengths):8}")
 
 
 def main():
@@ -368,6 +419,11 @@ def main():
     print("per round: " + " ".join(f"{ratio:.2f}" for ratio in pairs))
     print()
     report_way(results[screen], notes)
+    print()
+    report_steps(STEPS[screen], results[screen], notes)
+    floor_page_part = [sample[1] - sample[0] for sample in results["floor"]]
+    print(f"{'floor: the page asked for to usable':72}{statistics.median(floor_page_part):9.1f}"
+          f"{len(floor_page_part):8}")
     return 0
 
 
