@@ -12,4 +12,9 @@ export const appParts: AppParts = {
   ),
   // Only students leave tests, answers and lab records on a device.
   device: studentDeviceRecords,
+  // A student's class test goes on offline after a restart while the service is out of reach.
+  offlineStart: (deps, signedIn) =>
+    import("../student/offline/offlineStart").then((module) =>
+      module.studentOfflineStart(deps, signedIn),
+    ),
 };

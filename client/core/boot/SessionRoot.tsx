@@ -61,9 +61,16 @@ function scrollToTop() {
 
 export function SessionRoot({ deps, layer, options }: SessionRootProps) {
   const parts = useAppParts();
-  const [controller] = useState(
-    () => new SessionController({ device: parts.device, ...options, deps, locale: layer }),
-  );
+  const [controller] = useState(() => {
+    const offlineStart = parts.offlineStart;
+    return new SessionController({
+      device: parts.device,
+      offlineStart: offlineStart && ((signedIn) => offlineStart(deps, signedIn)),
+      ...options,
+      deps,
+      locale: layer,
+    });
+  });
   const view: SessionView = useSyncExternalStore(
     controller.subscribe,
     controller.getView,
@@ -161,6 +168,9 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
           onChooseLocale={layer.choose}
         />
       );
+      break;
+    case "offline":
+      screen = <state.sitting.Screen key={state.sitting.key} />;
       break;
     case "ready":
       ownMain = true;

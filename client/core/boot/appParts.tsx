@@ -5,7 +5,7 @@ import type { RouteRegistry } from "../frame/registry";
 import type { ActiveAttemptPointer, OpenAttemptCheck } from "../gates/openAttempt";
 import type { Api } from "../service";
 import type { KeyValueStore } from "../store";
-import type { LabOutbox } from "./appDeps";
+import type { AppDeps, LabOutbox } from "./appDeps";
 
 type FoundAttempt = Extract<OpenAttemptCheck, { kind: "found" }>;
 
@@ -47,6 +47,19 @@ export interface DeviceRecords {
   }): LabOutbox;
 }
 
+/** A screen a role shows at start in place of the offline error; `key` names what it shows. */
+export interface OfflineSitting {
+  readonly key: string;
+  readonly Screen: ComponentType;
+}
+
+/**
+ * Asked when the start-up checks cannot reach the service: what this device can go on with
+ * meanwhile for `signedIn` (the sign-in kept on it), or null. It must never offer anything kept
+ * for another sign-in.
+ */
+export type OfflineStart = (deps: AppDeps, signedIn: string) => Promise<OfflineSitting | null>;
+
 /**
  * What the roles bring to the core: their screens and the answers the core asks of them. Core
  * defines the shape; the app at the top fills it in, so core never imports a role.
@@ -57,6 +70,7 @@ export interface AppParts {
   /** How the update screen lets a student finish an open test before updating. */
   readonly FinishView?: ComponentType<{ found: FoundAttempt; onLeave(): void }>;
   readonly device: DeviceRecords;
+  readonly offlineStart?: OfflineStart;
 }
 
 const idleOutbox: LabOutbox = {

@@ -12,14 +12,15 @@ export function offlineRetryDelay(tries: number): number {
 
 // Checks stopped because the service could not be reached run again by themselves: at once when
 // the connection comes back, and meanwhile on a timer that backs off. A lab computer restarted
-// during an outage so goes back into the open test with nobody pressing "Try again".
+// during an outage so goes back into the open test with nobody pressing "Try again", also from
+// the test a role went on with offline meanwhile.
 export function useOfflineRetry(
   state: SessionState,
   connectivity: Connectivity,
   retry: () => void,
 ): void {
   const tries = useRef(0);
-  const unreachable = state.kind === "error" && state.code === null;
+  const unreachable = (state.kind === "error" && state.code === null) || state.kind === "offline";
   useEffect(() => {
     if (!unreachable) {
       // The checks running again keep the count; any other outcome ends the outage.

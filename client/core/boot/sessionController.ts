@@ -17,6 +17,7 @@ import {
   USER_SIGN_OUT,
   type LeftOnDevice,
 } from "./signOutSteps";
+import { signedInSession } from "./signedInSession";
 import { runStartupChecks } from "./startupChecks";
 import type { CheckOption, SessionDeps, SessionState, SessionView } from "./sessionTypes";
 
@@ -31,6 +32,11 @@ export type {
   SessionView,
   SignOutPrompt,
 } from "./sessionTypes";
+
+// What the checks end with while the service does not answer, or answers only that it is down.
+function stillUnreachable(code: string | null): boolean {
+  return code === null || code === "INTERNAL_ERROR" || code === "SERVICE_UNAVAILABLE";
+}
 
 export type { Route };
 export { HOME };
@@ -122,7 +128,7 @@ export class SessionController {
         longMs: this.longMs,
         current: () =>
           this.live && this.epoch === epoch && !this.signOutTask && !this.signOutPending,
-        setState: (state) => this.setState(state),
+        setState: (state) => this.setCheckedState(state),
         publish: (change) => this.publish(change),
         setMinimum: (minimum) => {
           this.minimum = minimum;
@@ -131,9 +137,52 @@ export class SessionController {
           this.signedOutReached = false;
         },
         signOut: (choice) => this.signOut(choice),
+        goOnOffline: () =>
+          this.goOnOffline(
+            () => this.live && this.epoch === epoch && !this.signOutTask && !this.signOutPending,
+          ),
       },
       option,
     );
+  }
+
+  // While a role goes on offline, the checks run behind it: their loader never replaces it, and
+  // an outcome that still says the service is out of reach keeps it. Any other outcome (signed
+  // out, another account, a gate, the frame) takes over as it would at start.
+  private setCheckedState(state: SessionState) {
+    const shown = this.view.state;
+    if (shown.kind === "offline") {
+      if (state.kind === "boot") return;
+      if (state.kind === "error" && stillUnreachable(state.code)) {
+        // A new state object, so the retry that follows it is timed again.
+        this.setState({ ...shown });
+        return;
+      }
+    }
+    this.setState(state);
+  }
+
+  private async goOnOffline(current: () => boolean): Promise<boolean> {
+    const shown = this.view.state;
+    if (shown.kind === "offline") {
+      this.setState({ ...shown });
+      return true;
+    }
+    const find = this.options.offlineStart;
+    if (!find) return false;
+    try {
+      const signedIn = await this.bounded(
+        () => signedInSession(this.options.deps.store),
+        this.quickMs,
+      );
+      if (!current() || signedIn === null) return false;
+      const sitting = await this.bounded(() => find(signedIn), this.longMs);
+      if (!current() || !sitting) return false;
+      this.setState({ kind: "offline", sitting });
+      return true;
+    } catch {
+      return false;
+    }
   }
 
   async signOut(choice: SignOutChoice): Promise<void> {

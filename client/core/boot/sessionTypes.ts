@@ -5,7 +5,7 @@ import type { LocaleController } from "../i18n/localeController";
 import type { Account, AccountMembership } from "../service";
 import type { Route } from "../frame/routes";
 import type { AppDeps } from "./appDeps";
-import type { DeviceRecords } from "./appParts";
+import type { DeviceRecords, OfflineSitting } from "./appParts";
 import type { TaskTracker } from "./bounds";
 
 export type SessionState =
@@ -16,7 +16,10 @@ export type SessionState =
   | { kind: "gate"; gate: "web_only" | "no_membership" }
   | { kind: "activate"; account: Account }
   | { kind: "choose"; memberships: AccountMembership[] }
-  | { kind: "ready"; member: AccountMembership; usable: number };
+  | { kind: "ready"; member: AccountMembership; usable: number }
+  // The service is out of reach and a role goes on with what this device kept; the checks go on
+  // trying behind it.
+  | { kind: "offline"; sitting: OfflineSitting };
 
 /** A user's own sign-out with answers still on the device: first sending, then asking. */
 /** What is still on this device and not at the school: answers and lab mode notes (null: unknown). */
@@ -64,6 +67,8 @@ export interface SessionDeps {
   device?: DeviceRecords;
   signOutProcedure?: (choice: SignOutChoice) => Promise<Locale | null>;
   readPointer?: (membershipId: string) => Promise<ActiveAttemptPointer | null>;
+  /** What to show while the service cannot be reached at start, for the sign-in kept here. */
+  offlineStart?: (signedIn: string) => Promise<OfflineSitting | null>;
   unsent?: { count(): Promise<number | null>; send(): Promise<void> };
   tracker?: TaskTracker;
   quickBoundMs?: number;

@@ -28,6 +28,8 @@ export interface CheckRun {
   setMinimum(minimum: string | null): void;
   signedIn(): void;
   signOut(choice: SignOutChoice): Promise<void>;
+  /** The service is out of reach: true when a role goes on offline instead of the error. */
+  goOnOffline(): Promise<boolean>;
 }
 
 /**
@@ -73,7 +75,9 @@ export async function runStartupChecks(run: CheckRun, option?: CheckOption): Pro
     if (!current()) return;
     if (read.kind === "error") {
       if (read.code !== null && ENDS_SESSION.has(read.code)) void run.signOut(ENDED);
-      else run.setState({ kind: "error", code: read.code });
+      else if (read.code !== null || !(await run.goOnOffline())) {
+        if (current()) run.setState({ kind: "error", code: read.code });
+      }
       return;
     }
 

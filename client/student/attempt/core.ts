@@ -30,6 +30,12 @@ export interface SessionDeps {
   isActive?: () => boolean;
   random?: () => number;
   storeTimeoutMs?: number;
+  /**
+   * The sign-in the test's paper is kept on this device for, so that it can go on after a
+   * restart while the service is out of reach; without it (or when it answers null) no paper is
+   * kept.
+   */
+  paperOwner?: () => Promise<string | null>;
 }
 
 export type GrantSource = "start" | "takeover";

@@ -4,16 +4,19 @@ import { buildDeviceCopy, deviceCopyKey } from "../sync/deviceCopy";
 import { giveBackRoom, roomFor, takeRoom, writeWithRoom, type Room } from "../sync/spaceReserve";
 import type { GrantSource, SessionCore } from "./core";
 import { persistRetryMs } from "./core";
+import { dropPaper, keepPaper } from "./paperKeeping";
 import { grantFor, grantMatches, openAttemptKey, writerGrantKey } from "./records";
 import type { AttemptView } from "../../core/service";
 
-// The records a session keeps on the device: the copy of its queue, the writer grant and the
-// open-attempt pointer, written, retried and removed at close; and the room on the disk kept for
-// the copy while a class test is open.
+// The records a session keeps on the device: the copy of its queue, the test's paper, the writer
+// grant and the open-attempt pointer, written, retried and removed at close; and the room on the
+// disk kept for the copy while a class test is open.
 
 const rooms = new WeakMap<SessionCore, Room>();
 
 export async function persist(s: SessionCore): Promise<boolean> {
+  // Before the copy: a copy removed because all is saved must find the paper's answers current.
+  await keepPaper(s);
   const key = deviceCopyKey(s.attemptId);
   const copy = buildDeviceCopy(
     s.queue,
@@ -82,6 +85,7 @@ export async function closeLocally(s: SessionCore): Promise<void> {
   const id = s.attemptId;
   let ok = await removeCopy(store, deviceCopyKey(id), s.caller, id, s.copyLedger);
   ok = (await s.storeCall(() => store.remove(writerGrantKey(id)))).ok && ok;
+  ok = (await dropPaper(s)) && ok;
   rooms.delete(s);
   ok = (await giveBackRoom(store, id, s.caller)) && ok;
   const pointer = await s.storeCall(() => store.get(openAttemptKey));

@@ -117,6 +117,8 @@ export function TestPlayerScreen({
             schoolId: deps.schoolId,
             membershipId: deps.membershipId,
             now: deps.now,
+            // Finishing before an update is no sitting to go on with after a restart.
+            paperOwner: finishOnly ? undefined : deps.paperOwner,
           },
           view,
         ),

@@ -39,6 +39,8 @@ export interface PlayerDeps {
   labMonitor?: () => PlayerLabMonitor;
   schoolId: string;
   membershipId: string | null;
+  /** The sign-in the test's paper is kept for, to go on offline after a restart; none: not kept. */
+  paperOwner?: () => Promise<string | null>;
 }
 
 /** A monitor's `enter` outcome counts as failed when it says so in any of the usual ways. */

@@ -4,6 +4,7 @@ import {
   parseActiveAttempt,
   writerGrantKey,
 } from "../attempt/records";
+import { removePaper } from "../offline/paperCopy";
 import { removeCopy } from "../sync/copyStore";
 import { deviceCopyKey } from "../sync/deviceCopy";
 import { bounded } from "../sync/store";
@@ -20,11 +21,12 @@ function names(text: string | null, attemptId: string): boolean {
   }
 }
 
-// A closed attempt has nothing left to send: its device copy, grant, flags and the pointers that
+// A closed attempt has nothing left to send: its device copy, paper, grant, flags and the pointers that
 // name it only stand in the way of the next start. Pointers naming other attempts stay.
 export async function clearClosedAttempt(store: AnswerStore, attemptId: string): Promise<void> {
   await removeCopy(store, deviceCopyKey(attemptId), undefined, attemptId);
   await bounded(() => store.remove(writerGrantKey(attemptId)));
+  await removePaper(store, attemptId);
   await bounded(() => store.remove(reviewKey(attemptId)));
   const open = await bounded(() => store.get(openAttemptKey));
   if (open.ok && names(open.value, attemptId)) await bounded(() => store.remove(openAttemptKey));

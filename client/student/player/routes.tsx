@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import type { AppDeps } from "../../core/boot/appDeps";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { signedInSession } from "../../core/boot/signedInSession";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ErrorBoundary, ScreenFailure } from "../../core/ui/ErrorBoundary";
@@ -20,7 +21,10 @@ export type LabMonitorFactory = (deps: AppDeps) => MemberLabMonitor;
 
 // The outbox sends an entry only while the membership that recorded it is signed in, so the
 // player's monitor tags every run with the active member.
-function forMember(monitor: MemberLabMonitor, membershipId: string | null): PlayerLabMonitor {
+export function forMember(
+  monitor: MemberLabMonitor,
+  membershipId: string | null,
+): PlayerLabMonitor {
   return {
     subscribe: (listener) => monitor.subscribe(listener),
     enter: (schoolId, attemptId) => monitor.enter(schoolId, attemptId, membershipId ?? undefined),
@@ -49,6 +53,7 @@ export function playerDepsFrom(
     labMonitor: labMonitor ? () => forMember(labMonitor(deps), member.membershipId) : undefined,
     schoolId: member.schoolId,
     membershipId: member.membershipId,
+    paperOwner: () => signedInSession(deps.store),
   };
 }
 
