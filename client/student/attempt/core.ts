@@ -94,6 +94,8 @@ export abstract class SessionCore {
   // Bumped whenever the view or lease changes under a running save, so its late answer is not trusted.
   generation = 0;
   persistRetryAt = 0;
+  // The paper moved under the copy on the device: its positions name questions no longer there.
+  copyStale = false;
   readOnlyCheckAt: number | null = null;
   readOnlyMisses = 0;
   // A submit that got no answer may have handed the test in all the same: until a read tells,

@@ -17,6 +17,7 @@ const rooms = new WeakMap<SessionCore, Room>();
 export async function persist(s: SessionCore): Promise<boolean> {
   // Before the copy: a copy removed because all is saved must find the paper's answers current.
   await keepPaper(s);
+  s.copyStale = false;
   const key = deviceCopyKey(s.attemptId);
   const copy = buildDeviceCopy(
     s.queue,

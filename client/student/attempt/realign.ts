@@ -53,6 +53,7 @@ export function realign(s: SessionCore, next: AttemptView): boolean {
     },
   };
   s.adopt(s.view, old.attempt.writerEpoch);
+  s.copyStale = true;
   return true;
 }
 

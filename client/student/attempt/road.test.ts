@@ -20,7 +20,10 @@ const firstSeed = Number(env.VX_ROAD_SEED ?? 1);
 // its lease, seen by a deadline check; another device setting an answer back to the base value,
 // which this device's unsent answer then overwrites unasked (accepted by the oracle); a copy
 // write given up behind a stalled store, then sent (with no other device); parts whose removal
-// was refused, by a session that writes no copy after (its lease gone) or at open.
+// was refused, by a session that writes no copy after (its lease gone) or at open; a send a
+// revision conflict answered, then another device's takeover and write (asking is right); another
+// device writing this device's unsent value and then the base back (accepted, as above); an
+// answer to a question the paper lost, the only one waiting, refused and dropped at the re-read.
 const regressionSeeds: { seed: number; others?: boolean }[] =
   env.VX_ROAD_SEED === undefined
     ? [
@@ -40,6 +43,9 @@ const regressionSeeds: { seed: number; others?: boolean }[] =
         { seed: 420971, others: false },
         { seed: 411659, others: true },
         { seed: 451546 },
+        { seed: 411276, others: true },
+        { seed: 450263 },
+        { seed: 490081, others: false },
       ]
     : [];
 
@@ -97,6 +103,7 @@ describe("the road of one answer under faults", () => {
       let ran = 0;
       // Scenarios whose student was shown a conflict panel at some point.
       let prompted = 0;
+      const askedWithoutOthers: number[] = [];
       const seeds = [
         ...Array.from({ length: scenarios }, (_, k) => ({
           seed: firstSeed + k,
@@ -115,6 +122,7 @@ describe("the road of one answer under faults", () => {
           (oracle) => {
             problems = oracle.problems;
             if (oracle.everAsked) prompted += 1;
+            if (oracle.everAsked && !sc.others) askedWithoutOthers.push(seed);
             trace = scenarios === 1 ? [...oracle.trace, ...oracle.serviceLog()] : oracle.trace;
             done = true;
           },
@@ -157,7 +165,7 @@ describe("the road of one answer under faults", () => {
         if (sc.paper) counts.paper += 1;
       }
       console.info(
-        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.map((r) => r.seed).join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${prompted} shown a conflict, ${failures.length} failed`,
+        `road: seeds ${firstSeed}-${firstSeed + scenarios - 1}${regressionSeeds.length > 0 ? ` and ${regressionSeeds.map((r) => r.seed).join(", ")}` : ""}: ${ran} run (${counts.others} with another device, ${counts.practice} practice, ${counts.deadline} with a deadline, ${counts.submit} submitting, ${counts.skew} with the clock off, ${counts.outage} with a long lab outage, ${counts.paper} with the paper changing), ${prompted} shown a conflict${askedWithoutOthers.length > 0 ? ` (with no other device: ${askedWithoutOthers.join(", ")})` : ""}, ${failures.length} failed`,
       );
       if (failures.length > 0)
         console.error(

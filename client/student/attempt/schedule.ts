@@ -44,7 +44,8 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
   if (jumped) s.clockStale = true;
   if (s.clockStale && s.inProgress && due(now, s.retryAt, maxBackoffMs)) await resyncClock(s);
   if (!s.active) return;
-  if (s.persistenceError && due(now, s.persistRetryAt, persistRetryMs) && s.inProgress) {
+  const retryCopy = s.persistenceError && due(now, s.persistRetryAt, persistRetryMs);
+  if ((retryCopy || s.copyStale) && s.inProgress) {
     if (!(await persistSafely(s))) s.persistRetryAt = s.deps.now() + persistRetryMs;
     if (!s.active) return;
     s.notify();

@@ -401,6 +401,22 @@ describe("the paper changing while the attempt is open", () => {
     expect(world.store.data.has(deviceCopyKey(session.attemptId))).toBe(false);
   });
 
+  it("writes the device copy for the new paper when the moved answer was the only one waiting", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world);
+    await session.answer(0, { kind: "options", optionIds: ["b"] });
+    await session.flush();
+    // Answered on the paper the screen still shows: the refusal's re-read brings the change.
+    world.service.changeItems(session.attemptId, { kind: "remove", index: 3 });
+    await session.answer(3, short);
+    await session.flush();
+    await session.retryIfDue();
+    const copy = parseDeviceCopy(world.store.data.get(deviceCopyKey(session.attemptId))!)!;
+    expect(copy.versionIds).toEqual(session.view.attempt.items.map((x) => x.versionId));
+    expect(copy.answers).toEqual([]);
+    expect(copiedNotKept(world, session.attemptId)).toEqual([short]);
+  });
+
   it("after a restart keeps the answers of unchanged questions and names the one that changed", async () => {
     const world = makeWorld();
     const first = await startClassTest(world);

@@ -43,6 +43,9 @@ interface SentSave {
   /** In the service's paper's positions. */
   request: SaveResponsesRequest;
   answered: boolean;
+  /** A revision conflict may answer a duplicate whose first copy landed: the device cannot
+   * tell, so the outcome stays as unknown as with no reply. */
+  outcomeUnknown: boolean;
 }
 
 const copyKeyOf = (attemptId: string) => deviceCopyKey(attemptId);
@@ -443,10 +446,17 @@ export class RoadOracle {
               }
             : request;
         this.saveLeaving(inPaper);
-        const entry: SentSave = { session: this.sessionNo, request: inPaper, answered: false };
+        const entry: SentSave = {
+          session: this.sessionNo,
+          request: inPaper,
+          answered: false,
+          outcomeUnknown: true,
+        };
         this.sent.push(entry);
         const res = await gateway.save(s, a, request);
         entry.answered = res.ok || res.error.code !== null;
+        entry.outcomeUnknown =
+          !entry.answered || (!res.ok && res.error.code === "REVISION_CONFLICT");
         return res;
       },
     };
@@ -531,7 +541,7 @@ export class RoadOracle {
       return true;
     return this.sent.some(
       (s) =>
-        !s.answered &&
+        s.outcomeUnknown &&
         overwritable(s.request.writerEpoch, s.request.expectedRevision) &&
         holds(s.request),
     );
@@ -564,6 +574,10 @@ export class RoadOracle {
   /** Another device's save, made through the service's test control. */
   otherSaved(index: number, answer: Answer, revision: number, before: Answer): void {
     this.readLog();
+    // An earlier write of another device's this device has not read yet: the base it compares
+    // with is still what the item held before that one, even when the screen happened to match.
+    const prev = this.lastWriter.get(index);
+    const unheard = !!prev?.other && prev.revision > (this.session?.queue.revision ?? -1);
     this.lastWriter.set(index, { other: true, revision });
     this.lastRevision = revision;
     // Saving the value the service already held changes nothing anyone could see.
@@ -576,7 +590,7 @@ export class RoadOracle {
     this.lastRevision = revision;
     const s = this.session;
     const mine = s ? this.shownBy(s.snapshot().answers, s, index) : null;
-    if (!this.otherUnseen.has(index)) this.otherUnseenFrom.set(index, before);
+    if (!this.otherUnseen.has(index) && !unheard) this.otherUnseenFrom.set(index, before);
     if (!answersEqual(mine, answer)) this.otherUnseen.set(index, answer);
     else this.otherUnseen.delete(index);
   }
@@ -819,6 +833,8 @@ export class RoadOracle {
       !snap.closed && (snap.closing || (this.purpose === "assignment" && !session.writerGranted));
     if (!watchful) this.watchfulSince = null;
     else this.watchfulSince ??= this.world.service.serverNow();
+    if (snap.conflicts && !this.everAsked)
+      this.note(`a conflict shows: ${JSON.stringify(snap.conflicts)}`);
     if (snap.conflicts) this.everAsked = true;
     for (const conflict of snap.conflicts?.answers ?? []) {
       // In the service's paper's positions; a question gone from it asks nothing more.
@@ -1081,6 +1097,10 @@ export class RoadOracle {
       `end: state=${record.state} status=${snap?.status} failure=${snap?.failure} granted=${snap?.writerGranted} givenUp=${this.leaseGivenUp} copy=${copy ? copy.answers.map((a) => a.itemIndex).join(",") : "none"} conflicts=${JSON.stringify(snap?.conflicts?.answers.map((c) => c.itemIndex))}`,
     );
 
+    if (process.env.VX_ROAD_DEBUG && s)
+      this.note(
+        `debug: rev=${s.queue.revision} viewRev=${s.view.attempt.revision} items=${s.view.attempt.items.map((x) => x.versionId).join()} copyVersions=${copy?.versionIds?.join()} pending=${JSON.stringify([...s.queue.pending])} rejected=${JSON.stringify([...s.queue.rejected])} inflight=${JSON.stringify(s.queue.inFlight ?? null)} service=${record.items.map((x) => x.versionId).join()}`,
+      );
     // Closed while another device held the lease: nothing here could be sent since it was taken.
     const leftWithTheLease =
       this.purpose === "assignment" &&
