@@ -1,4 +1,4 @@
-import { DemoAttemptHandler } from "./attempts/handler";
+import { answerAttempt, attemptOperationNames } from "./attempts/routes";
 import { isBelowMinimum } from "../core/gates/version";
 import { failedToFetch, isRecord, refusal, toResponse, type DemoReply } from "./http";
 import { previewLocked } from "./rehearsal/state";
@@ -25,14 +25,7 @@ const PUBLIC_OPERATION: OperationName = "session.compatibility";
 
 // The attempt operations belong to the attempt service, which runs its own checks on the
 // request as it came.
-const ATTEMPT_SERVICE: ReadonlySet<OperationName> = new Set<OperationName>([
-  "attempts.get",
-  "attempts.receipt",
-  "attempts.save",
-  "attempts.submit",
-  "attempts.takeOver",
-  "student.startAssignment",
-]);
+const ATTEMPT_SERVICE: ReadonlySet<OperationName> = new Set(attemptOperationNames);
 
 // Answered by the strict lab-events operation (known kinds, event ids, at most 500 a request).
 const LAB_EVENTS: OperationName = "labEvents.record";
@@ -100,7 +93,6 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
       ? null
       : (world.memberIn(caller, world.attempts.seed.schoolId)?.membershipId ?? null);
   };
-  const attemptHandler = new DemoAttemptHandler(world.attempts, { membershipOf });
   // Commits that must not run twice: the same key and request answer the first reply again.
   const idempotency = new Map<string, Remembered>();
 
@@ -129,7 +121,8 @@ export function createDemoHandler(world: DemoWorld, options: DemoHandlerOptions)
         previewLocked(world, params.attemptId!, membershipId)
       )
         return refusal(409, "PREVIEW_LOCKED");
-      return attemptHandler.fetch(request, { signal: request.signal });
+      const text = method === "GET" || method === "HEAD" ? "" : await request.text();
+      return answerAttempt(world.attempts, { method, path, text, membershipId }, found);
     }
 
     if (name === LAB_EVENTS) {

@@ -56,9 +56,6 @@ function circles(area: string): string[][] {
 // catalogue operation), and areas that rightly lack one of the four files.
 const NOT_AREAS = new Set(["routes", "storage", "testing", "world"]);
 const WITHOUT: Record<string, string[]> = {
-  // The attempt service holds its attempts and answers them in one (service.ts), behind the
-  // handler the answer-road tests inject faults through.
-  attempts: ["state", "operations", "routes"],
   // Made from results and grading as they stand; keeps nothing of its own.
   reports: ["state", "seed"],
 };

@@ -1,7 +1,7 @@
 import { TEST_INSTRUCTIONS_MAX, TEST_TITLE_MAX } from "../../core/service/catalogue/limits";
 import type { StudentAssignment } from "../../core/service/catalogue/student";
 import type { AttemptLedger } from "../../core/service/catalogue/teacherResults";
-import type { ClassTestSource } from "../attempts/service";
+import type { ClassTestSource } from "../attempts/state";
 import { isRecord, json, refusal, type DemoReply } from "../http";
 import { isIsoTime } from "../dates";
 import { paperOf, papersOf } from "../papers/state";

@@ -1,5 +1,6 @@
-import type { DemoReply } from "./service";
-import { DemoAttemptService, refusal } from "./service";
+import { failedToFetch, refusal, toResponse } from "../http";
+import { answerAttempt } from "./routes";
+import type { AttemptRecords } from "./state";
 
 export type FaultAction =
   | { kind: "drop_before" }
@@ -23,10 +24,6 @@ export interface HandlerOptions {
 
 export type DemoFetch = (input: RequestInfo | URL, init?: RequestInit) => Promise<Response>;
 
-function failedToFetch(): TypeError {
-  return new TypeError("Failed to fetch");
-}
-
 function sleep(ms: number, signal: AbortSignal | null | undefined): Promise<void> {
   return new Promise((resolve, reject) => {
     if (signal?.aborted) return reject(failedToFetch());
@@ -45,25 +42,15 @@ function never(signal: AbortSignal | null | undefined): Promise<never> {
   });
 }
 
-function toResponse(reply: DemoReply): Response {
-  if (reply.status === 204 || reply.body === undefined)
-    return new Response(null, { status: reply.status });
-  return new Response(JSON.stringify(reply.body), {
-    status: reply.status,
-    headers: { "Content-Type": "application/json; charset=utf-8" },
-  });
-}
-
-const schoolPath = /^\/api\/v1\/schools\/([^/]+)\/(attempts|assignments)\/([^/]+)(\/[a-z-]+)?$/;
-
-// The attempt part of the demo workspace as a transport: the real service layer runs over it.
+// The attempt service alone as a transport, for the answer-road tests: the real service layer runs
+// over it, with seeded latency and injected faults in front of the answer the demo handler gives.
 export class DemoAttemptHandler {
   readonly faults: Fault[] = [];
   private readonly latency: () => number;
   private readonly membershipOf: (token: string | null) => string | null;
 
   constructor(
-    readonly service: DemoAttemptService,
+    readonly service: AttemptRecords,
     options: HandlerOptions = {},
   ) {
     this.latency = options.latency ?? (() => 0);
@@ -89,7 +76,8 @@ export class DemoAttemptHandler {
     if (fault?.kind === "respond")
       return toResponse(refusal(fault.status, fault.code, fault.fields));
 
-    const run = () => this.answer(method, path, text, token);
+    const run = () =>
+      answerAttempt(this.service, { method, path, text, membershipId: this.membershipOf(token) });
     let reply = run();
     if (fault?.kind === "duplicate") {
       const second = run();
@@ -111,67 +99,5 @@ export class DemoAttemptHandler {
     );
     if (i < 0) return null;
     return this.faults.splice(i, 1)[0]!.action;
-  }
-
-  private answer(method: string, path: string, text: string, token: string | null): DemoReply {
-    const reply = this.route(method, path, text, token);
-    const m = schoolPath.exec(path);
-    const id = m?.[2] === "attempts" ? decodeURIComponent(m[3]!) : null;
-    const before = id === null ? null : this.service.revisionOf(id);
-    const body = text === "" ? null : safeParse(text);
-    const final = reply();
-    const code =
-      final.status >= 300 && typeof final.body === "object" && final.body !== null
-        ? String((final.body as { error?: { code?: string } }).error?.code ?? "")
-        : null;
-    this.service.record({
-      at: new Date(this.service.serverNow()).toISOString(),
-      method,
-      path,
-      body,
-      status: final.status,
-      code,
-      revisionBefore: before,
-      revisionAfter: id === null ? null : this.service.revisionOf(id),
-    });
-    return final;
-  }
-
-  private route(method: string, path: string, text: string, token: string | null): () => DemoReply {
-    const membershipId = this.membershipOf(token);
-    if (membershipId === null) return () => refusal(401, "UNAUTHENTICATED");
-    const m = schoolPath.exec(path);
-    if (!m) return () => refusal(404, "NOT_FOUND");
-    const schoolId = decodeURIComponent(m[1]!);
-    const id = decodeURIComponent(m[3]!);
-    const s = this.service;
-    const op = `${method} ${m[2]}${m[4] ?? ""}`;
-    switch (op) {
-      case "GET attempts":
-        return () => s.get(schoolId, id, membershipId);
-      case "PATCH attempts/responses": {
-        const body = safeParse(text);
-        if (body === undefined) return () => refusal(400, "JSON_MALFORMED");
-        return () => s.save(schoolId, id, membershipId, body);
-      }
-      case "POST attempts/submit":
-        return () => s.submit(schoolId, id, membershipId);
-      case "POST attempts/takeover":
-        return () => s.takeOver(schoolId, id, membershipId);
-      case "GET attempts/receipt":
-        return () => s.receipt(schoolId, id, membershipId);
-      case "POST assignments/attempts":
-        return () => s.start(schoolId, id, membershipId);
-      default:
-        return () => refusal(404, "NOT_FOUND");
-    }
-  }
-}
-
-function safeParse(text: string): unknown {
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    return undefined;
   }
 }

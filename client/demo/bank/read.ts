@@ -1,7 +1,7 @@
 import type { ClassLevel, Id, IsoTime } from "../../core/service/catalogue/records";
 import type { Question, QuestionBody, QuestionType } from "../../shared/model/types";
 import type { DemoQuestion } from "../attempts/seed";
-import { studentBody } from "../attempts/service";
+import { studentBody } from "../attempts/state";
 import type { DemoWorld } from "../world/world";
 import type { DemoBank } from "./operations";
 import { bankArea } from "./state";

@@ -3,7 +3,7 @@ import type { HandlerOptions } from "../../../demo/attempts/handler";
 import { FaultyStore } from "../../../demo/attempts/faultyStore";
 import { defaultAttemptSeed } from "../../../demo/attempts/seed";
 import { DemoAttemptService } from "../../../demo/attempts/service";
-import type { NewAttempt } from "../../../demo/attempts/service";
+import type { NewAttempt } from "../../../demo/attempts/state";
 import { createApi, type Api } from "../../../core/service/catalogue";
 import type { SessionDeps } from "../session";
 import { AttemptSession } from "../session";

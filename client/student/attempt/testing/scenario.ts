@@ -12,7 +12,7 @@ import { OUTBOX_INTERVAL_MS, SessionController } from "../../../core/boot/sessio
 import { account, fakeSession, membership } from "../../../core/boot/testing/fakeSession";
 import { fakeWindow, labService, type FakeWindow } from "../../integrity/testing/fixtures";
 import type { FaultAction } from "../../../demo/attempts/handler";
-import type { ItemChange } from "../../../demo/attempts/service";
+import type { ItemChange } from "../../../demo/attempts/controls";
 import {
   activeAttemptFor,
   activeAttemptKey,

@@ -4,7 +4,8 @@ import type { Result } from "../../../core/result";
 import { FaultyStore } from "../../../demo/attempts/faultyStore";
 import { defaultAttemptSeed } from "../../../demo/attempts/seed";
 import { DemoAttemptService } from "../../../demo/attempts/service";
-import type { DemoReply, NewAttempt } from "../../../demo/attempts/service";
+import type { DemoReply } from "../../../demo/http";
+import type { NewAttempt } from "../../../demo/attempts/state";
 import type { PlayerDeps } from "../deps";
 import type { AttemptGateway } from "../../sync/gateway";
 
