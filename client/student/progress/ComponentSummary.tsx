@@ -1,18 +1,10 @@
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
-import type {
-  ResultSummary,
-  StudentJournal,
-  StudentPractical,
-} from "../../core/service/catalogue/student";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { useStudentDeps } from "../practice/deps";
-import { readResults } from "../results/summary";
 import { componentSummary, type JournalLine } from "./components";
-
-const list = <T,>(v: unknown): T[] => (Array.isArray(v) ? (v as T[]) : []);
 
 function JournalRow({ line, navigate }: { line: JournalLine; navigate: Navigate }) {
   const { t } = useI18n();
@@ -70,11 +62,7 @@ export function ComponentSummary({ navigate }: { navigate: Navigate }) {
       if (!practicals.ok) return practicals;
       if (!journals.ok) return journals;
       return ok(
-        componentSummary(
-          readResults(results.value) as ResultSummary[],
-          list<StudentPractical>(practicals.value?.practicals),
-          list<StudentJournal>(journals.value),
-        ),
+        componentSummary(results.value.results, practicals.value.practicals, journals.value),
       );
     },
     [deps],

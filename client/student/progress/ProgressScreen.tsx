@@ -5,7 +5,6 @@ import { ok } from "../../core/result";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { useStudentDeps } from "../practice/deps";
 import { ResultsSection } from "../results/ResultsSection";
-import { readResults } from "../results/summary";
 import { ComponentSummary } from "./ComponentSummary";
 import { ProgressPanel } from "./ProgressPanel";
 import { WeeklyCard } from "./WeeklyCard";
@@ -17,7 +16,7 @@ export function ProgressScreen({ navigate }: { navigate: Navigate }) {
   const results = useScreenRead(
     async () => {
       const res = await deps.api.student.results(deps.schoolId);
-      return res.ok ? ok(readResults(res.value)) : res;
+      return res.ok ? ok(res.value.results) : res;
     },
     [deps],
     { remember: "student.progress.results" },

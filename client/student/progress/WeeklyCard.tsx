@@ -2,7 +2,7 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useStudentDeps } from "../practice/deps";
-import { bestReleased, readResults } from "../results/summary";
+import { bestReleased } from "../results/summary";
 import { practiceWeek } from "./week";
 
 const DAYS = [
@@ -28,8 +28,7 @@ export function WeeklyCard() {
   const results = useScreenRead(() => deps.api.student.results(deps.schoolId), [deps], {
     remember: "student.week.results",
   });
-  const best =
-    results.state.kind === "ready" ? bestReleased(readResults(results.state.value)) : null;
+  const best = results.state.kind === "ready" ? bestReleased(results.state.value.results) : null;
   return (
     <section className="vx-card vx-stack-tight" data-testid="home-week" aria-labelledby="vx-week">
       <h2 id="vx-week">{t("student.home.week.title")}</h2>

@@ -1,7 +1,6 @@
 import { useState } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { fail, ok } from "../../core/result";
 import type { PracticeResult } from "../../core/service/catalogue/attempts";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
@@ -11,7 +10,7 @@ import { useStudentDeps } from "../practice/deps";
 import { AnswerReview } from "./AnswerReview";
 import { Scorecard } from "./Scorecard";
 import { scorecard } from "./scorecard";
-import { marksAllowed, readPracticeResult, selfCheckOffer } from "./selfCheck";
+import { marksAllowed, selfCheckOffer } from "./selfCheck";
 
 /**
  * The review of a finished practice attempt, under its receipt. A self-check answers the whole
@@ -21,12 +20,10 @@ import { marksAllowed, readPracticeResult, selfCheckOffer } from "./selfCheck";
 export function PracticeResultReview({ attemptId }: { attemptId: string; navigate: Navigate }) {
   const { t, errorText } = useI18n();
   const deps = useStudentDeps();
-  const read = useScreenRead(async () => {
-    const res = await deps.api.attempts.result(deps.schoolId, attemptId);
-    if (!res.ok) return res;
-    const parsed = readPracticeResult(res.value);
-    return parsed ? ok(parsed) : fail("INTERNAL_ERROR", null);
-  }, [deps, attemptId]);
+  const read = useScreenRead(
+    () => deps.api.attempts.result(deps.schoolId, attemptId),
+    [deps, attemptId],
+  );
   const runner = useActionRunner();
   const [replaced, setReplaced] = useState<{ of: PracticeResult; value: PracticeResult } | null>(
     null,
@@ -52,10 +49,7 @@ export function PracticeResultReview({ attemptId }: { attemptId: string; navigat
       }),
     );
     if (res === null) return;
-    if (res.ok) {
-      const next = readPracticeResult(res.value);
-      return next ? setReplaced({ of: readValue, value: next }) : reload();
-    }
+    if (res.ok) return setReplaced({ of: readValue, value: res.value });
     // Someone already checked this answer (another window): show the result as it is now.
     if (res.error.code === "CONFLICT") return reload();
     setFailed({ code: res.error.code });

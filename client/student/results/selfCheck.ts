@@ -45,26 +45,3 @@ export function marksAllowed(offer: SelfCheckOffer, marks: number): boolean {
     marks <= offer.max
   );
 }
-
-/** A practice result as the screens need it; null when the reply is not one. */
-export function readPracticeResult(value: unknown): PracticeResult | null {
-  if (typeof value !== "object" || value === null) return null;
-  const r = value as Partial<PracticeResult>;
-  const attempt = r.attempt;
-  if (
-    !attempt ||
-    !Array.isArray(attempt.items) ||
-    !Array.isArray(r.questions) ||
-    !Array.isArray(r.feedback)
-  )
-    return null;
-  const num = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : 0);
-  return {
-    ...(r as PracticeResult),
-    attempt: { ...attempt, answers: Array.isArray(attempt.answers) ? attempt.answers : [] },
-    objectiveMarks: num(r.objectiveMarks),
-    objectiveMaxMarks: num(r.objectiveMaxMarks),
-    selfAssessedMarks: num(r.selfAssessedMarks),
-    teacherAssessedMarks: num(r.teacherAssessedMarks),
-  };
-}

@@ -1,5 +1,5 @@
 import type { ResultSummary } from "../../core/service/catalogue/student";
-import { bestReleased, readResults, resultStateOf, resultsSummary, scoreOf } from "./summary";
+import { bestReleased, resultStateOf, resultsSummary, scoreOf } from "./summary";
 
 const result = (
   id: string,
@@ -65,12 +65,5 @@ describe("released results", () => {
       percent: 75,
     });
     expect(bestReleased([result("a", true, null, 10)])).toBeNull();
-  });
-
-  it("reads only records with an assignment id", () => {
-    expect(readResults({ results: [result("a", true, 1, 2), { title: "x" }, null] })).toHaveLength(
-      1,
-    );
-    expect(readResults(null)).toEqual([]);
   });
 });

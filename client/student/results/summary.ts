@@ -1,12 +1,9 @@
 import type { ResultSummary } from "../../core/service/catalogue/student";
 
-const num = (v: unknown): number | null => (typeof v === "number" && Number.isFinite(v) ? v : null);
-
 /** A released result with marks out of more than 0; only these carry a score. */
 export function scoreOf(result: ResultSummary): { awarded: number; max: number } | null {
-  const awarded = num(result.awarded);
-  const max = num(result.max);
-  if (result.released !== true || awarded === null || max === null || max <= 0) return null;
+  const { awarded, max } = result;
+  if (!result.released || awarded === null || max === null || max <= 0) return null;
   return { awarded, max };
 }
 
@@ -19,8 +16,7 @@ export type ResultState = "released" | "awaiting" | "missed";
  */
 export function resultStateOf(result: ResultSummary): ResultState {
   if (scoreOf(result)) return "released";
-  if (result.missed === true || (result.released === true && num(result.awarded) === null))
-    return "missed";
+  if (result.missed === true || (result.released && result.awarded === null)) return "missed";
   return "awaiting";
 }
 
@@ -63,17 +59,4 @@ export function bestReleased(
     if (best === null || percent > best.percent) best = { title: r.title, percent };
   }
   return best;
-}
-
-/** Reads the results list, keeping only records with an assignment id. */
-export function readResults(value: unknown): ResultSummary[] {
-  const list =
-    typeof value === "object" && value !== null
-      ? (value as { results?: unknown }).results
-      : undefined;
-  if (!Array.isArray(list)) return [];
-  return list.filter(
-    (r): r is ResultSummary =>
-      typeof r === "object" && r !== null && typeof (r as ResultSummary).assignmentId === "string",
-  );
 }

@@ -4,13 +4,14 @@ import { computedFromBody, type Mapping } from "../mapping";
 import { UnreadableAnswer } from "../readers";
 import { parseTime } from "../../i18n/dates";
 import { readAnswer } from "../../../shared/model/answers";
-import type { SaveResponsesAck, Receipt, SubmitOutcome } from "./attempts";
+import type { PracticeResult, SaveResponsesAck, Receipt, SubmitOutcome } from "./attempts";
 import type {
   Answer,
   AttemptItem,
   AttemptRecord,
   AttemptView,
   ChoiceGroup,
+  PracticeFeedback,
   Question,
 } from "./records";
 
@@ -118,6 +119,27 @@ export function readSubmitOutcome(v: unknown): Result<SubmitOutcome> {
   const receipt = readReceipt(v.receipt);
   if (!attempt || !receipt.ok) return unreadable();
   return ok({ attempt, receipt: receipt.value });
+}
+
+// A finished practice's review: its attempt read as above, one feedback per item shown; mark
+// totals a service leaves out read as 0.
+export function readPracticeResult(v: unknown): Result<PracticeResult> {
+  if (!isRecord(v) || !Array.isArray(v.questions) || !Array.isArray(v.feedback)) {
+    return unreadable();
+  }
+  const attempt = readAttemptRecord(v.attempt);
+  if (!attempt) return unreadable();
+  const marks = (m: unknown) => (typeof m === "number" && Number.isFinite(m) ? m : 0);
+  return ok({
+    ...(v as object),
+    attempt,
+    questions: v.questions as Question[],
+    feedback: v.feedback as PracticeFeedback[],
+    objectiveMarks: marks(v.objectiveMarks),
+    objectiveMaxMarks: marks(v.objectiveMaxMarks),
+    selfAssessedMarks: marks(v.selfAssessedMarks),
+    teacherAssessedMarks: marks(v.teacherAssessedMarks),
+  });
 }
 
 // The same readers as an operation's mapping: what cannot be read fails the call.

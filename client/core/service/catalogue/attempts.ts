@@ -1,5 +1,11 @@
 import { op } from "../operation";
-import { readAttemptView, readBodyWith, readReceipt, readSubmitOutcome } from "./attemptReaders";
+import {
+  readAttemptView,
+  readBodyWith,
+  readPracticeResult,
+  readReceipt,
+  readSubmitOutcome,
+} from "./attemptReaders";
 import type {
   Answer,
   AttemptRecord,
@@ -92,13 +98,13 @@ export const attempts = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/result",
     args: ["schoolId", "attemptId"],
-    value: "body",
+    value: readBodyWith(readPracticeResult),
   }),
   selfAssess: op<(schoolId: Id, attemptId: Id, request: SelfAssessment) => PracticeResult>({
     method: "POST",
     path: "/api/v1/schools/{schoolId}/attempts/{attemptId}/self-assessments",
     args: ["schoolId", "attemptId", "request"],
     body: "request",
-    value: "body",
+    value: readBodyWith(readPracticeResult),
   }),
 };

@@ -52,6 +52,27 @@ const VIDEO = {
   progress: null,
 };
 
+const RESULT = {
+  assignmentId: "asg_1",
+  title: "Unit test",
+  closesAt: "2026-07-01T05:00:00Z",
+  released: true,
+  source: "class_test",
+  awarded: 6,
+  max: 8,
+};
+
+const PRACTICE = {
+  id: "att_1",
+  purpose: "practice",
+  state: "submitted",
+  revision: 1,
+  writerEpoch: 0,
+  items: [],
+  answers: [],
+};
+const REVIEW = { attempt: PRACTICE, questions: [], feedback: [], objectiveMarks: 2 };
+
 type Facades = { api: Api; media: Media };
 type Case = [
   name: string,
@@ -67,6 +88,10 @@ async function answer(body: unknown, run: Case[1]) {
 
 const journals: Case[1] = ({ api }) => api.student.journals("sch_1");
 const practicals: Case[1] = ({ api }) => api.student.practicals("sch_1");
+const results: Case[1] = ({ api }) => api.student.results("sch_1");
+const review: Case[1] = ({ api }) => api.attempts.result("sch_1", "att_1");
+const selfCheck: Case[1] = ({ api }) =>
+  api.attempts.selfAssess("sch_1", "att_1", { itemIndex: 0, awardedMarks: 1 });
 const videos: Case[1] = ({ media }) => media.gallery.list("sch_1");
 
 describe("answers a student's screen cannot use", () => {
@@ -96,11 +121,40 @@ describe("answers a student's screen cannot use", () => {
       { items: [VIDEO] },
       { items: [{ ...VIDEO, source: "dailymotion" }] },
     ],
+    [
+      "a result without its assignment",
+      results,
+      { results: [RESULT] },
+      { results: [RESULT, { title: "x" }] },
+    ],
+    ["a result list holding null", results, { results: [RESULT] }, { results: [null] }],
+    ["a practice review without its feedback", review, REVIEW, { ...REVIEW, feedback: null }],
+    ["a practice review without its questions", review, REVIEW, { ...REVIEW, questions: 3 }],
+    [
+      "a practice review of an attempt in no known state",
+      review,
+      REVIEW,
+      { ...REVIEW, attempt: { ...PRACTICE, state: "lost" } },
+    ],
+    ["a self-check answered by no review", selfCheck, REVIEW, { ok: true }],
   ])("refuses %s", async (_, run, sound, broken) => {
     expect((await answer(sound, run)).ok).toBe(true);
     expect(await answer(broken, run)).toEqual({
       ok: false,
       error: expect.objectContaining({ code: "INTERNAL_ERROR" }),
+    });
+  });
+
+  it("reads the mark totals a practice review leaves out as 0", async () => {
+    const res = await answer(REVIEW, review);
+    expect(res).toMatchObject({
+      ok: true,
+      value: {
+        objectiveMarks: 2,
+        objectiveMaxMarks: 0,
+        selfAssessedMarks: 0,
+        teacherAssessedMarks: 0,
+      },
     });
   });
 });

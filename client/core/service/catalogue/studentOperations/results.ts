@@ -1,6 +1,17 @@
 // The student's class test results.
 
-import { str, num, bool, anything, optional, nullable, list, record } from "../../shape";
+import {
+  str,
+  filled,
+  num,
+  bool,
+  anything,
+  optional,
+  nullable,
+  list,
+  record,
+  required,
+} from "../../shape";
 import { resultItemShape } from "../model";
 import { read } from "../../mapping";
 import { op } from "../../operation";
@@ -36,7 +47,8 @@ export interface ReleasedResult {
 
 // How each answer is read.
 export const resultSummaryShape = record<ResultSummary>({
-  assignmentId: str,
+  // The result's row, its link and its counts all hang on it.
+  assignmentId: required(filled),
   title: str,
   closesAt: str,
   released: bool,
