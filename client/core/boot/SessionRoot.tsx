@@ -190,12 +190,14 @@ export function SessionRoot({ deps, layer, options }: SessionRootProps) {
       break;
   }
 
+  // The checks that run behind an offline sitting renew the state; the sitting stays mounted.
+  const resetKeys = state.kind === "offline" ? [state.sitting] : [view.state, view.epoch];
   // A failure outside any routed screen (the frame, a gate, the welcome) shows the start-up error;
   // the sign-out prompt stays outside it, so "Sign out" can still ask about unsent answers.
   const content = (
     <WithOfflineBanner connectivity={deps.connectivity} writeHealth={deps.store.writeHealth}>
       <ErrorBoundary
-        resetKeys={[view.state, view.epoch]}
+        resetKeys={resetKeys}
         fallback={(retry) => (
           <StartupErrorPanel
             onRetry={() => {
