@@ -5,7 +5,8 @@ import { runRoadScenario } from "./testing/scenario";
 // the faults, testing/oracle.ts for what must hold). The test command runs a few hundred
 // scenarios; VX_ROAD_SCENARIOS runs more, VX_ROAD_SEED starts elsewhere (with one scenario it
 // also prints the service's request log), VX_ROAD_OTHERS=1 or 0 puts another device into every
-// scenario or none, VX_ROAD_PURPOSE=assignment or practice runs only that kind of attempt.
+// scenario or none, VX_ROAD_PURPOSE=assignment or practice runs only that kind of attempt;
+// VX_ROAD_TRACE=1 prints a single scenario's trace even when it passes.
 
 const env = process.env;
 const scenarios = Number(env.VX_ROAD_SCENARIOS ?? 150);
@@ -141,7 +142,8 @@ describe("the road of one answer under faults", () => {
           failures.push(
             `${label}: ${problems.slice(0, 3).join("; ")}\n  trace:\n    ${shown.join("\n    ")}`,
           );
-        }
+        } else if (scenarios === 1 && env.VX_ROAD_TRACE)
+          console.info(`${label}\n    ${trace.join("\n    ")}`);
         vi.clearAllTimers();
         if (failures.length >= 3) break;
       }
