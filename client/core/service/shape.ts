@@ -30,6 +30,12 @@ export const filled: Check<string> = (value, at) =>
 export const num: Check<number> = (value, at) =>
   typeof value === "number" && Number.isFinite(value) ? value : wrong(at, "a number");
 
+/** A count the service may send as null or leave out, which then means none. */
+export const countOrNone: Check<number> = Object.assign(
+  (value: unknown, at: string) => (value === null || value === undefined ? 0 : num(value, at)),
+  { whenAbsent: "null" as const },
+);
+
 export const bool: Check<boolean> = (value, at) =>
   typeof value === "boolean" ? value : wrong(at, "true or false");
 

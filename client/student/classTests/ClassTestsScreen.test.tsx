@@ -1,12 +1,14 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
 import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
+import type { AttemptView } from "../../core/service";
 import { deferred } from "../../core/ui/testing/deferred";
 import { membershipId, playerWorld, schoolId, settle } from "../player/testing/fixture";
 import type { PlayerWorld } from "../player/testing/fixture";
 import { TestPlayerScreen } from "../player/TestPlayerScreen";
 import type { ClassTestsDeps } from "./ClassTestsScreen";
 import { ClassTestsScreen } from "./ClassTestsScreen";
+import type { ClassTestSummary } from "./status";
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -15,7 +17,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const summary = (over: Record<string, unknown>) => ({
+const summary = (over: Partial<ClassTestSummary>): ClassTestSummary => ({
   id: "asg_ct1",
   title: "Class test 1",
   instructions: "Answer all.",
@@ -34,20 +36,20 @@ const summary = (over: Record<string, unknown>) => ({
   ...over,
 });
 
+type Student = ClassTestsDeps["api"]["student"];
+
 function listDeps(
   world: PlayerWorld,
-  list: unknown[],
-  over: Partial<ClassTestsDeps> = {},
+  list: ClassTestSummary[],
+  over: Partial<Student> = {},
 ): ClassTestsDeps {
-  return {
+  const student: Student = {
     myAssignments: async () => ok(list),
     startAssignment: world.startAssignment,
-    completeExamTour: vi.fn(async () => ok(null)),
-    store: world.store,
-    schoolId,
-    membershipId,
+    completeExamTour: vi.fn(async () => ok(undefined)),
     ...over,
   };
+  return { api: { student }, store: world.store, schoolId, membershipId };
 }
 
 describe("class tests list", () => {
@@ -109,7 +111,7 @@ describe("class tests list", () => {
   it("stores the grant of a start that finished after the student left, and does not navigate", async () => {
     const world = playerWorld();
     const navigate = vi.fn();
-    const pending = deferred<Result<unknown>>();
+    const pending = deferred<Result<AttemptView>>();
     const { unmount } = render(
       <ClassTestsScreen
         deps={listDeps(world, [summary({})], { startAssignment: () => pending.promise })}
@@ -228,7 +230,7 @@ describe("class tests list", () => {
     }
     fireEvent.click(within(tour).getByRole("button", { name: "Finish tour" }));
     await settle();
-    expect(deps.completeExamTour).toHaveBeenCalledTimes(1);
+    expect(deps.api.student.completeExamTour).toHaveBeenCalledTimes(1);
     expect(screen.queryByTestId("exam-tour")).toBeNull();
   });
 });

@@ -1,13 +1,13 @@
 import type { Result } from "../../core/result";
-import { fail, ok } from "../../core/result";
+import { ok } from "../../core/result";
 import { grantFor, writerGrantKey } from "../attempt/records";
 import { bounded } from "../sync/store";
 import type { AnswerStore } from "../sync/store";
 import { keepStartedView } from "../player/startHandoff";
-import { readAttemptView } from "../../core/service";
+import type { ApiSlice } from "../../core/service";
 
 export interface StartDeps {
-  startAssignment(schoolId: string, assignmentId: string): Promise<Result<unknown>>;
+  api: ApiSlice<{ student: "startAssignment" }>;
   store: AnswerStore;
   schoolId: string;
   membershipId: string | null;
@@ -23,10 +23,8 @@ export async function startClassTest(
   deps: StartDeps,
   assignmentId: string,
 ): Promise<Result<string>> {
-  const started = await deps.startAssignment(deps.schoolId, assignmentId);
-  if (!started.ok) return started;
-  const view = readAttemptView(started.value);
-  if (!view.ok) return fail("INTERNAL_ERROR", null);
+  const view = await deps.api.student.startAssignment(deps.schoolId, assignmentId);
+  if (!view.ok) return view;
   const attempt = view.value.attempt;
   if (
     view.value.writerGranted &&

@@ -15,6 +15,8 @@ const base: ClassTestSummary = {
   items: 10,
   window: "open",
   boardRehearsal: false,
+  heldSolutions: false,
+  serverTime: "2025-01-01T04:00:00Z",
 };
 
 describe("class test status", () => {

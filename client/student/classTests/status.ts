@@ -1,21 +1,8 @@
 import type { MessageKey } from "../../core/i18n/catalog";
+import type { StudentAssignment } from "../../core/service";
 
-/** One entry of the student's class tests, as the list reads it. */
-export interface ClassTestSummary {
-  id: string;
-  title: string;
-  instructions: string;
-  opensAt: string;
-  closesAt: string;
-  durationMinutes: number;
-  extraMinutes: number;
-  attemptLimit: number;
-  attemptsUsed: number;
-  openAttemptId: string | null;
-  items: number;
-  window: "open" | "not_open" | "closed" | "cancelled";
-  boardRehearsal: boolean;
-}
+/** One entry of the student's class tests, as the catalogue reads it. */
+export type ClassTestSummary = StudentAssignment;
 
 export type ClassTestStatus = "open" | "upcoming" | "closed" | "submitted" | "cancelled";
 
@@ -68,31 +55,4 @@ export function windowText(
     default:
       return text("desktop.window.ended");
   }
-}
-
-// The list is outside input: entries that cannot be shown safely are left out, not guessed at.
-export function readSummaries(value: unknown): ClassTestSummary[] {
-  if (!Array.isArray(value)) return [];
-  const windows = new Set(["open", "not_open", "closed", "cancelled"]);
-  const num = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : 0);
-  const str = (v: unknown) => (typeof v === "string" ? v : "");
-  return value
-    .filter((v): v is Record<string, unknown> => typeof v === "object" && v !== null)
-    .filter((v) => typeof v.id === "string" && v.id !== "" && windows.has(v.window as string))
-    .map((v) => ({
-      id: v.id as string,
-      title: str(v.title),
-      instructions: str(v.instructions),
-      opensAt: str(v.opensAt),
-      closesAt: str(v.closesAt),
-      durationMinutes: num(v.durationMinutes),
-      extraMinutes: num(v.extraMinutes),
-      attemptLimit: num(v.attemptLimit),
-      attemptsUsed: num(v.attemptsUsed),
-      openAttemptId:
-        typeof v.openAttemptId === "string" && v.openAttemptId !== "" ? v.openAttemptId : null,
-      items: num(v.items),
-      window: v.window as ClassTestSummary["window"],
-      boardRehearsal: v.boardRehearsal === true,
-    }));
 }

@@ -1,21 +1,18 @@
 import { useState } from "react";
 import type { ReactNode } from "react";
 import type { Navigate } from "../../core/frame/routes";
-import type { Result } from "../../core/result";
-import { ok } from "../../core/result";
+import type { ApiSlice } from "../../core/service";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { ExamTour } from "./ExamTour";
 import { startClassTest } from "./startTest";
 import type { StartDeps } from "./startTest";
 import type { ClassTestSummary } from "./status";
-import { readSummaries } from "./status";
 import { TestDetailsDialog } from "./TestDetailsDialog";
 
-export interface ClassTestsDeps extends StartDeps {
-  myAssignments(schoolId: string): Promise<Result<unknown>>;
-  /** Records that the exam player tour was seen; its outcome is not used. */
-  completeExamTour(): Promise<unknown>;
+export interface ClassTestsDeps extends Omit<StartDeps, "api"> {
+  // The tour's record is sent and forgotten: its outcome is not used.
+  api: ApiSlice<{ student: "myAssignments" | "startAssignment" | "completeExamTour" }>;
 }
 
 /**
@@ -23,14 +20,9 @@ export interface ClassTestsDeps extends StartDeps {
  * details dialog with its tour, so the home's next-up card and the list behave the same.
  */
 export function useClassTestDesk(deps: ClassTestsDeps, navigate: Navigate) {
-  const read = useScreenRead(
-    async () => {
-      const res = await deps.myAssignments(deps.schoolId);
-      return res.ok ? ok(readSummaries(res.value)) : res;
-    },
-    [deps],
-    { remember: "student.classTests" },
-  );
+  const read = useScreenRead(() => deps.api.student.myAssignments(deps.schoolId), [deps], {
+    remember: "student.classTests",
+  });
   const runner = useActionRunner();
   const [details, setDetails] = useState<ClassTestSummary | null>(null);
   const [tour, setTour] = useState(false);
@@ -47,7 +39,7 @@ export function useClassTestDesk(deps: ClassTestsDeps, navigate: Navigate) {
   const endTour = () => {
     setTour(false);
     void Promise.resolve()
-      .then(() => deps.completeExamTour())
+      .then(() => deps.api.student.completeExamTour())
       .catch(() => undefined);
   };
 

@@ -1,6 +1,7 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
 import { fail, ok } from "../../core/result";
 import type { ClassTestsDeps } from "../classTests/ClassTestsScreen";
+import type { ClassTestSummary } from "../classTests/status";
 import { membershipId, playerWorld, schoolId, settle } from "../player/testing/fixture";
 import { HomeScreen } from "./HomeScreen";
 
@@ -11,7 +12,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const summary = (over: Record<string, unknown>) => ({
+const summary = (over: Partial<ClassTestSummary>): ClassTestSummary => ({
   id: "asg_ct1",
   title: "Class test 1",
   instructions: "Answer all.",
@@ -30,20 +31,25 @@ const summary = (over: Record<string, unknown>) => ({
   ...over,
 });
 
-function setUp(list: unknown[], over: Partial<ClassTestsDeps> = {}) {
+type Student = ClassTestsDeps["api"]["student"];
+
+function setUp(list: ClassTestSummary[], over: Partial<Student> = {}) {
   const world = playerWorld();
   const navigate = vi.fn();
+  const student = {
+    myAssignments: vi.fn<Student["myAssignments"]>(async () => ok(list)),
+    startAssignment: vi.fn<Student["startAssignment"]>(world.startAssignment),
+    completeExamTour: vi.fn<Student["completeExamTour"]>(async () => ok(undefined)),
+    ...over,
+  };
   const deps: ClassTestsDeps = {
-    myAssignments: async () => ok(list),
-    startAssignment: vi.fn(world.startAssignment),
-    completeExamTour: vi.fn(async () => ok(null)),
+    api: { student },
     store: world.store,
     schoolId,
     membershipId,
-    ...over,
   };
   render(<HomeScreen deps={deps} navigate={navigate} cards={<p>Practice cards</p>} />);
-  return { deps, navigate };
+  return { deps: student, navigate };
 }
 
 describe("the student home", () => {
@@ -55,7 +61,7 @@ describe("the student home", () => {
         title: "Under way",
         openAttemptId: "att_7",
         attemptsUsed: 1,
-        extraMinutes: null,
+        extraMinutes: 0,
         items: 12,
       }),
       summary({ id: "later", window: "not_open" }),

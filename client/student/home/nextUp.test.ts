@@ -1,4 +1,4 @@
-import { readSummaries, type ClassTestSummary } from "../classTests/status";
+import type { ClassTestSummary } from "../classTests/status";
 import { homeCounts, nextUp } from "./nextUp";
 
 const test = (id: string, over: Partial<ClassTestSummary> = {}): ClassTestSummary => ({
@@ -15,6 +15,8 @@ const test = (id: string, over: Partial<ClassTestSummary> = {}): ClassTestSummar
   items: 10,
   window: "open",
   boardRehearsal: false,
+  heldSolutions: false,
+  serverTime: "2026-07-01T04:00:00Z",
   ...over,
 });
 
@@ -58,11 +60,6 @@ describe("the next-up test", () => {
     ["none at all", [], null],
   ])("%s", (_, tests, id) => {
     expect(nextUp(tests)?.id ?? null).toBe(id);
-  });
-
-  it("reads missing extra minutes as none", () => {
-    const [read] = readSummaries([{ ...test("a"), extraMinutes: null }]);
-    expect(read?.extraMinutes).toBe(0);
   });
 
   it("counts open and upcoming tests whether or not one can be taken", () => {

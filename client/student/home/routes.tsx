@@ -11,10 +11,7 @@ function HomeRoute({ navigate }: ScreenProps) {
   const member = useMember();
   const deps = useMemo<ClassTestsDeps>(
     () => ({
-      myAssignments: (schoolId) => app.api.student.myAssignments(schoolId),
-      startAssignment: (schoolId, assignmentId) =>
-        app.api.student.startAssignment(schoolId, assignmentId),
-      completeExamTour: () => app.api.student.completeExamTour(),
+      api: app.api,
       store: app.store,
       schoolId: member.schoolId,
       membershipId: member.membershipId,

@@ -15,7 +15,7 @@ afterEach(() => {
 
 async function start(world: PlayerWorld): Promise<string> {
   const started = await startClassTest(
-    { startAssignment: world.startAssignment, store: world.store, schoolId, membershipId },
+    { api: { student: world }, store: world.store, schoolId, membershipId },
     "asg_ct1",
   );
   if (!started.ok) throw new Error("could not start");

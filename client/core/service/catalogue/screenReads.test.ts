@@ -73,6 +73,24 @@ const PRACTICE = {
 };
 const REVIEW = { attempt: PRACTICE, questions: [], feedback: [], objectiveMarks: 2 };
 
+const TEST = {
+  id: "asg_1",
+  title: "Class test 1",
+  instructions: "",
+  opensAt: "2026-07-01T04:30:00Z",
+  closesAt: "2026-07-02T04:30:00Z",
+  durationMinutes: 60,
+  extraMinutes: 0,
+  attemptLimit: 1,
+  attemptsUsed: 0,
+  openAttemptId: null,
+  items: 8,
+  window: "open",
+  boardRehearsal: false,
+  heldSolutions: false,
+  serverTime: "2026-07-01T05:00:00Z",
+};
+
 type Facades = { api: Api; media: Media };
 type Case = [
   name: string,
@@ -92,6 +110,8 @@ const results: Case[1] = ({ api }) => api.student.results("sch_1");
 const review: Case[1] = ({ api }) => api.attempts.result("sch_1", "att_1");
 const selfCheck: Case[1] = ({ api }) =>
   api.attempts.selfAssess("sch_1", "att_1", { itemIndex: 0, awardedMarks: 1 });
+const tests: Case[1] = ({ api }) => api.student.myAssignments("sch_1");
+const start: Case[1] = ({ api }) => api.student.startAssignment("sch_1", "asg_1");
 const videos: Case[1] = ({ media }) => media.gallery.list("sch_1");
 
 describe("answers a student's screen cannot use", () => {
@@ -137,6 +157,24 @@ describe("answers a student's screen cannot use", () => {
       { ...REVIEW, attempt: { ...PRACTICE, state: "lost" } },
     ],
     ["a self-check answered by no review", selfCheck, REVIEW, { ok: true }],
+    [
+      "a class test without its id",
+      tests,
+      { assignments: [TEST] },
+      { assignments: [{ ...TEST, id: "" }] },
+    ],
+    [
+      "a class test in a window the client does not know",
+      tests,
+      { assignments: [TEST] },
+      { assignments: [{ ...TEST, window: "paused" }] },
+    ],
+    [
+      "a start answered without its attempt",
+      start,
+      { attempt: PRACTICE, questions: [], serverTime: "2026-07-01T05:00:00Z" },
+      { questions: [], serverTime: "2026-07-01T05:00:00Z" },
+    ],
   ])("refuses %s", async (_, run, sound, broken) => {
     expect((await answer(sound, run)).ok).toBe(true);
     expect(await answer(broken, run)).toEqual({
@@ -156,5 +194,10 @@ describe("answers a student's screen cannot use", () => {
         teacherAssessedMarks: 0,
       },
     });
+  });
+
+  it.each([null, undefined])("reads extra minutes sent as %s as none", async (extra) => {
+    const res = await answer({ assignments: [{ ...TEST, extraMinutes: extra }] }, tests);
+    expect(res).toMatchObject({ ok: true, value: [{ id: "asg_1", extraMinutes: 0 }] });
   });
 });

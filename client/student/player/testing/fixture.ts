@@ -1,6 +1,7 @@
 import { act } from "@testing-library/react";
 import { fail, ok } from "../../../core/result";
 import type { Result } from "../../../core/result";
+import { readAttemptView } from "../../../core/service";
 import { FaultyStore } from "../../../demo/attempts/faultyStore";
 import { defaultAttemptSeed } from "../../../demo/attempts/seed";
 import { DemoAttemptService } from "../../../demo/attempts/service";
@@ -65,7 +66,9 @@ export function playerWorld() {
       for (const l of listeners) l(next);
     },
     startAssignment: (s: string, assignmentId: string) =>
-      answer("get", () => service.start(s, assignmentId, membershipId)),
+      answer("get", () => service.start(s, assignmentId, membershipId)).then((r) =>
+        r.ok ? readAttemptView(r.value) : r,
+      ),
     createClassTest(shape: Partial<NewAttempt> = {}): string {
       const seed = service.seed;
       const asg = seed.assignments[0]!;

@@ -1,8 +1,21 @@
 // The student's class tests: the list, one test, and starting an attempt at it.
 
-import { str, num, bool, oneOf, nullable, optional, list, record, required } from "../../shape";
+import {
+  str,
+  filled,
+  num,
+  countOrNone,
+  bool,
+  oneOf,
+  nullable,
+  optional,
+  list,
+  record,
+  required,
+} from "../../shape";
 import { member, read } from "../../mapping";
 import { op } from "../../operation";
+import { readAttemptView, readBodyWith } from "../attemptReaders";
 import type { AttemptView, Id, IsoTime } from "../records";
 
 export interface StudentAssignment {
@@ -28,13 +41,14 @@ export type StudentAssignmentView = Partial<StudentAssignment> & Record<string, 
 
 // How each answer is read.
 export const studentAssignmentShape = record<StudentAssignment>({
-  id: required(str),
+  // Without its id a test can be neither started nor resumed.
+  id: required(filled),
   title: str,
   instructions: str,
   opensAt: str,
   closesAt: str,
   durationMinutes: num,
-  extraMinutes: num,
+  extraMinutes: countOrNone,
   attemptLimit: num,
   attemptsUsed: num,
   openAttemptId: nullable(str),
@@ -80,6 +94,6 @@ export const studentAssignments = {
     method: "POST",
     path: "/api/v1/schools/{schoolId}/assignments/{assignmentId}/attempts",
     args: ["schoolId", "assignmentId"],
-    value: "body",
+    value: readBodyWith(readAttemptView),
   }),
 };
