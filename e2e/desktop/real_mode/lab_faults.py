@@ -302,8 +302,9 @@ def case_lab_power_cut_offline(ctx):
 
 
 def case_lab_restart_during_outage(ctx):
-    """The app is closed and started again while the service is down; when the service returns the
-    app goes back into the test and sends what it kept, with nothing pressed."""
+    """The app is closed and started again while the service is down. The test goes on offline
+    from the paper kept on this computer: what was given before shows, more is answered; when the
+    service returns the app goes back into the test and sends everything, with nothing pressed."""
     h, front = ctx["harness"], ctx["service"]
     driver, attempt_id = open_test(h, ctx)
     online = [Gesture(0, position=1)]
@@ -321,30 +322,40 @@ def case_lab_restart_during_outage(ctx):
     ctx["driver"] = None
     driver = start_again(h, ctx)
     settle_offline(h, driver)
-    # Long enough for a start-up check to have given up on the service.
-    time.sleep(3)
+    if not h.shown(driver, "offline-sitting"):
+        raise CaseFailed("the restarted app did not go on with the test offline: the page shows "
+                         f"{driver.execute(VISIBLE_TEST_IDS)}")
+    h.wait_for_question(driver, 0)
+    shown_offline = shown_now(h, driver, given)
+    check(len(shown_offline) == len(given),
+          f"the offline sitting shows {shown_offline} of the answers given before the restart {given}")
+    after = [Gesture(7, position=2), Gesture(1, position=0)]
+    give(h, driver, after)
+    wait_until(lambda: len(kept_on_device(h, driver, attempt_id, after)) == len(after), 20,
+               "the answers given in the offline sitting in the device copy")
+    check(not at_service(h, ctx, attempt_id, after), "an answer reached the service while it was down")
+    given = given + after
+    # The answers given offline are typed and kept; a moment for the commit pause of typed text.
+    time.sleep(1)
     front.come_up()
     # Nothing is pressed from here on.
-    reopened = True
     try:
-        wait_until(lambda: h.shown(driver, "exam"), 45, "the app to go back into the test by itself")
+        wait_until(lambda: not h.shown(driver, "offline-sitting") and h.shown(driver, "exam"), 60,
+                   "the app to go back into the test by itself once the service is back")
     except CaseFailed:
-        reopened = False
-    if reopened:
-        # Still nothing pressed: the answers go out on their own; only then is the player read.
-        try:
-            wait_until(lambda: len(at_service(h, ctx, attempt_id, given)) == len(given), 30,
-                       "the answers to reach the service by themselves")
-        except CaseFailed:
-            pass
-        tally = count(h, ctx, driver, attempt_id, "restart during an outage", given, wait_s=5)
-        check(not tally["lost"] and len(tally["sent"]) == len(given),
-              f"answers did not reach the service by themselves: {tally}")
-    else:
         sent = at_service(h, ctx, attempt_id, given)
-        print(f"restart during an outage: typed {len(given)}, restored 0 (the test did not reopen), "
+        print(f"restart during an outage: typed {len(given)}, restored offline {len(shown_offline)}, "
               f"at the service {len(sent)}, stranded on this computer {len(given) - len(sent)}", flush=True)
-        raise CaseFailed("45 s after the service returned the app had not gone back into the test by itself")
+        raise
+    # Still nothing pressed: the answers go out on their own; only then is the player read.
+    try:
+        wait_until(lambda: len(at_service(h, ctx, attempt_id, given)) == len(given), 30,
+                   "the answers to reach the service by themselves")
+    except CaseFailed:
+        pass
+    tally = count(h, ctx, driver, attempt_id, "restart during an outage", given, wait_s=5)
+    check(not tally["lost"] and len(tally["sent"]) == len(given),
+          f"answers did not reach the service by themselves: {tally}")
 
 
 def mount_small_disk(path):
