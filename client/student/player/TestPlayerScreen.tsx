@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from "react";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { Failure, Result } from "../../core/result";
+import type { Failure } from "../../core/result";
 import { isExamMode } from "../attempt/clock";
 import { AttemptSession } from "../attempt/session";
 import type { PlayerDeps } from "./deps";
@@ -57,13 +57,8 @@ function recordingSubmits(gateway: AttemptGateway): {
 async function boardRehearsalOf(deps: PlayerDeps, view: AttemptView): Promise<boolean> {
   const assignmentId = view.attempt.assignmentId;
   if (view.attempt.purpose !== "assignment" || !assignmentId || !deps.myAssignment) return false;
-  const res: Result<unknown> = await deps.myAssignment(deps.schoolId, assignmentId);
-  return (
-    res.ok &&
-    typeof res.value === "object" &&
-    res.value !== null &&
-    (res.value as { boardRehearsal?: unknown }).boardRehearsal === true
-  );
+  const res = await deps.myAssignment(deps.schoolId, assignmentId);
+  return res.ok && res.value.boardRehearsal === true;
 }
 
 /** The test player route (`exam`): loads the attempt, opens its session and shows the player. */

@@ -1,5 +1,5 @@
 import type { Connectivity } from "../../core/boot/appDeps";
-import type { Result } from "../../core/result";
+import type { Api } from "../../core/service";
 import type { AnswerStore } from "../sync/store";
 
 import type { LabMonitorState } from "../integrity/monitor";
@@ -21,17 +21,14 @@ export interface PlayerLabMonitor {
 }
 
 /** The board-rehearsal operations; absent where the service offers none. */
-export interface RehearsalOps {
-  state(schoolId: string, attemptId: string): Promise<Result<unknown>>;
-  submitBlock(schoolId: string, attemptId: string, sectionId: string): Promise<Result<unknown>>;
-}
+export type RehearsalOps = Api["rehearsal"];
 
 /** What the test player and the receipt need, all of it replaceable in tests. */
 export interface PlayerDeps {
   attempts: AttemptGateway;
   rehearsal?: RehearsalOps;
   /** The student's view of one class test; read for `boardRehearsal`. */
-  myAssignment?(schoolId: string, assignmentId: string): Promise<Result<unknown>>;
+  myAssignment?: Api["student"]["myAssignment"];
   store: AnswerStore;
   now: () => number;
   connectivity: Pick<Connectivity, "isOnline" | "subscribe">;

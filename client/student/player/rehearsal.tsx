@@ -1,51 +1,13 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Failure } from "../../core/result";
+import type { RehearsalBlock, RehearsalState } from "../../core/service";
 import type { RehearsalOps } from "./deps";
 import { parseTime } from "../../core/i18n/dates";
 
-export interface RehearsalBlock {
-  sectionId: string;
-  items: number;
-  answered: number;
-  submittedAt: string | null;
-  changedNotSubmitted: number;
-}
-
-export interface RehearsalState {
-  previewEndsAt: string;
-  previewLocked: boolean;
-  closed: boolean;
-  serverTime: string;
-  blocks: RehearsalBlock[];
-}
+export type { RehearsalBlock, RehearsalState };
 
 export type BlockStatus = "notSubmitted" | "changed" | "submitted";
-
-function num(v: unknown): number {
-  return typeof v === "number" && Number.isFinite(v) ? v : 0;
-}
-
-export function parseRehearsal(v: unknown): RehearsalState | null {
-  if (typeof v !== "object" || v === null) return null;
-  const r = v as Record<string, unknown>;
-  if (!Array.isArray(r.blocks)) return null;
-  return {
-    previewEndsAt: typeof r.previewEndsAt === "string" ? r.previewEndsAt : "",
-    previewLocked: r.previewLocked === true,
-    closed: r.closed === true,
-    serverTime: typeof r.serverTime === "string" ? r.serverTime : "",
-    blocks: r.blocks
-      .filter((b): b is Record<string, unknown> => typeof b === "object" && b !== null)
-      .map((b) => ({
-        sectionId: String(b.sectionId ?? ""),
-        items: num(b.items),
-        answered: num(b.answered),
-        submittedAt: typeof b.submittedAt === "string" ? b.submittedAt : null,
-        changedNotSubmitted: num(b.changedNotSubmitted),
-      })),
-  };
-}
 
 export function previewLeft(state: RehearsalState, elapsedMs: number): number {
   const ends = parseTime(state.previewEndsAt);
@@ -102,8 +64,7 @@ export function useRehearsal(
       if (res.error.code === "REHEARSAL_NOT_APPLICABLE") setOn(false);
       return;
     }
-    const parsed = parseRehearsal(res.value);
-    if (parsed) setHeld({ state: parsed, readAt: now() });
+    setHeld({ state: res.value, readAt: now() });
   }, [ops, schoolId, attemptId, now]);
 
   useEffect(() => {
@@ -133,11 +94,10 @@ export function useRehearsal(
       void ops.submitBlock(schoolId, attemptId, sectionId).then((res) => {
         if (!alive.current) return;
         setSending(null);
-        const parsed = res.ok ? parseRehearsal(res.value) : null;
-        if (parsed) {
+        if (res.ok) {
           latest.current += 1;
-          setHeld({ state: parsed, readAt: now() });
-        } else setError(res.ok ? { code: "INTERNAL_ERROR", status: null } : res.error);
+          setHeld({ state: res.value, readAt: now() });
+        } else setError(res.error);
       });
     },
     [ops, sending, schoolId, attemptId, now],
