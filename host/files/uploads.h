@@ -25,8 +25,8 @@ struct UploadOptions {
   // An upload that receives no chunk for this long is given up (a page that went away mid-way).
   std::chrono::seconds abandonedAfter{300};
   // An upload that receives no chunk at all for this long after its begin is given up: the page
-  // sends its first chunk at once, so it was begun by a page on its way out (from a pagehide or
-  // visibilitychange handler), after the load that ended that page's uploads.
+  // sends its first chunk at once. A backstop: the window already refuses a begin from a page on
+  // its way out (from a pagehide or visibilitychange handler) that arrives after the next load.
   std::chrono::seconds unstartedAfter{30};
   // How often abandoned uploads are looked for.
   std::chrono::milliseconds sweepEvery{30000};
@@ -50,8 +50,8 @@ class Uploads {
   void finish(Json args, Reply reply);
   void abort(Json args, Reply reply);
 
-  // A page load began: nothing of the page that started an upload can continue it, so every
-  // upload ends (a running request is cancelled) and its spool goes.
+  // A page load began or was committed: nothing of the page that started an upload can continue
+  // it, so every upload ends (a running request is cancelled) and its spool goes.
   void pageLoadStarted();
   // From now on every step answers "upload: aborted" without starting a request, and every
   // upload ends; called once, on the way out, while the worker and the queue still run (and

@@ -33,6 +33,33 @@
   const isWellFormed = String.prototype.isWellFormed;
   const toWellFormed = String.prototype.toWellFormed;
   const maxMessage = Number("@MAX_MESSAGE@");
+  const Bytes = Uint8Array;
+  const randomFill = crypto.getRandomValues;
+  const randomSource = crypto;
+  const addListener = EventTarget.prototype.addEventListener;
+
+  // Every call names this document, so the host can refuse one that comes after the load that
+  // replaced it. Made here, before any page script: the page cannot choose or change it.
+  const newDocumentId = () => {
+    const bytes = new Bytes(16);
+    apply(randomFill, randomSource, [bytes]);
+    const digits = "0123456789abcdef";
+    let id = "";
+    for (let i = 0; i < bytes.length; i += 1) id += digits[bytes[i] >> 4] + digits[bytes[i] & 15];
+    return id;
+  };
+  let documentId = newDocumentId();
+  // Registered before any page listener, so it runs first: a call from the page's own pagehide
+  // or visibilitychange handler (or an unload one) never leaves the page. A page taken into the
+  // back/forward cache runs no script while there, and one that comes back is a new life for the
+  // host, whose load ended its uploads: it takes a fresh name.
+  let leaving = false;
+  apply(addListener, window, ["pagehide", () => { leaving = true; }, true]);
+  apply(addListener, window, ["pageshow", () => {
+    if (!leaving) return;
+    documentId = newDocumentId();
+    leaving = false;
+  }, true]);
 
   // The host reads UTF-8: a lone surrogate becomes U+FFFD rather than failing the message.
   const wellFormed = (text) =>
@@ -114,6 +141,7 @@
     }
     const headers = create(null);
     headers["X-Veridex-Key"] = bodyKey;
+    headers["X-Veridex-Document"] = documentId;
     const init = create(null);
     init.method = "POST";
     init.headers = headers;
@@ -139,6 +167,10 @@
   };
 
   const invoke = (command, args) => new NativePromise((resolve, reject) => {
+    if (leaving) {
+      reject("bridge: page unloading");
+      return;
+    }
     if (typeof command !== "string") {
       reject("bridge: command must be a string");
       return;
@@ -155,7 +187,8 @@
       return;
     }
     if (typeof argsText !== "string") argsText = "null";
-    const frame = '{"s":"' + secret + '","c":' + stringify(wellFormed(command)) + ',"a":' + argsText + "}";
+    const frame = '{"s":"' + secret + '","c":' + stringify(wellFormed(command)) + ',"d":"' + documentId +
+      '","a":' + argsText + "}";
     // Measured here, before the web view copies it to the host.
     if (frame.length > maxMessage) {
       reject("bridge: message too large");

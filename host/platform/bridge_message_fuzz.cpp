@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // As a stranger sends it, and behind the right secret, as the page's own script frames it.
   const auto stranger = parseBridgeMessage(input, kSecret);
   if (stranger && !input.starts_with(R"({"s":")")) std::abort();
-  const std::string framed =
-      R"({"s":")" + std::string(kSecret) + R"(","c":"store_get","a":)" + std::string(input) + "}";
+  const std::string framed = R"({"s":")" + std::string(kSecret) +
+                             R"(","c":"store_get","d":"00112233445566778899aabbccddeeff","a":)" +
+                             std::string(input) + "}";
   if (auto message = parseBridgeMessage(framed, kSecret)) {
     if (message->command != "store_get") std::abort();
     // The answer path must take whatever the page managed to send.

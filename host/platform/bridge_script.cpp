@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/bridge_js.h"
+#include "platform/page_documents.h"
 
 namespace veridex::platform {
 
@@ -119,8 +120,13 @@ std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view fr
       CRYPTO_memcmp(given.data(), secret.data(), secret.size()) != 0) {
     return std::unexpected("bridge: message refused");
   }
+  const auto d = message.find("d");
+  if (d == message.end() || !d->is_string() || !isDocumentId(d->get_ref<const std::string&>())) {
+    return std::unexpected("bridge: message refused");
+  }
   const auto a = message.find("a");
-  return BridgeMessage{c->get<std::string>(), a == message.end() ? Json::object() : std::move(*a)};
+  return BridgeMessage{c->get<std::string>(), a == message.end() ? Json::object() : std::move(*a),
+                       d->get<std::string>()};
 }
 
 namespace {
@@ -159,11 +165,10 @@ bool isCommandName(std::string_view name) {
 
 }  // namespace
 
-std::expected<BytesRequest, std::string> readBytesRequest(std::string_view method,
-                                                          std::string_view path,
-                                                          std::string_view query,
-                                                          std::optional<std::string_view> key,
-                                                          std::string_view bodyKey) {
+std::expected<BytesRequest, std::string> readBytesRequest(
+    std::string_view method, std::string_view path, std::string_view query,
+    std::optional<std::string_view> key, std::string_view bodyKey,
+    std::optional<std::string_view> document) {
   const auto refused = std::unexpected(std::string("bridge: message refused"));
   if (bodyKey.empty() || !key || key->size() != bodyKey.size() ||
       CRYPTO_memcmp(key->data(), bodyKey.data(), bodyKey.size()) != 0) {
@@ -172,6 +177,7 @@ std::expected<BytesRequest, std::string> readBytesRequest(std::string_view metho
   if (method != "POST" || !path.starts_with(kBytesPath)) return refused;
   const std::string_view command = path.substr(kBytesPath.size());
   if (!isCommandName(command)) return refused;
+  if (!document || !isDocumentId(*document)) return refused;
   if (!query.starts_with("a=")) return refused;
   const auto tooLarge = std::unexpected(std::string("bridge: arguments too large"));
   if (query.size() > 2 + 3 * kMaxBytesArguments) return tooLarge;
@@ -181,7 +187,7 @@ std::expected<BytesRequest, std::string> readBytesRequest(std::string_view metho
   if (nestingDepth(*text, kMaxBridgeDepth) > kMaxBridgeDepth) return refused;
   Json args = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (!args.is_object()) return refused;
-  return BytesRequest{std::string(command), std::move(args)};
+  return BytesRequest{std::string(command), std::move(args), std::string(*document)};
 }
 
 std::string encodeReply(const CommandResult& result) {

@@ -38,6 +38,7 @@ std::string eventDispatchBody();
 struct BridgeMessage {
   std::string command;
   Json args;
+  std::string document;  // the page document that sent it (isDocumentId)
 };
 
 // Bounds of one message of the page. The largest honest message is a 32 MiB save_file text;
@@ -46,7 +47,8 @@ inline constexpr std::size_t kMaxBridgeMessage = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxBridgeDepth = 64;
 
 // Reads one message of the page's bridge; refuses anything not framed by bridgeScript with this
-// launch's secret before looking further into it, then anything over the bounds above.
+// launch's secret before looking further into it, then anything over the bounds above, then one
+// that does not name its document ("bridge: message refused").
 std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view frame,
                                                              std::string_view secret);
 
@@ -54,18 +56,21 @@ std::expected<BridgeMessage, std::string> parseBridgeMessage(std::string_view fr
 struct BytesRequest {
   std::string command;
   Json args;
+  std::string document;
 };
 
 // Reads the head of a request to our own origin that may carry bytes. `key` is the value of its
 // X-Veridex-Key header (nothing when it has none): anything without this launch's body key is
 // refused before any more of it is looked at ("bridge: message refused", and the request is not
 // answered), and then anything but a POST to kBytesPath and a command name with a JSON object of
-// at most kMaxBytesArguments bytes as `a` in the query ("bridge: arguments too large" beyond).
+// at most kMaxBytesArguments bytes as `a` in the query ("bridge: arguments too large" beyond),
+// sent by a document named in the X-Veridex-Document header (`document`).
 std::expected<BytesRequest, std::string> readBytesRequest(std::string_view method,
                                                           std::string_view path,
                                                           std::string_view query,
                                                           std::optional<std::string_view> key,
-                                                          std::string_view bodyKey);
+                                                          std::string_view bodyKey,
+                                                          std::optional<std::string_view> document);
 inline constexpr std::size_t kMaxBytesArguments = 4096;
 // The largest body of a byte-road request: the file road's chunk. The bridge script refuses a
 // larger one before the web view copies it ("upload: chunk too large"), the host before reading it.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/bridge_script.h"
+#include "platform/page_documents.h"
 
 namespace veridex::platform {
 namespace {
@@ -16,11 +17,24 @@ namespace {
 // where the web view would copy it (a large body) or mangle it (a resizable buffer).
 constexpr const char* kHarness = R"JS(
 const sent = [];
+const posted = [];
+const listeners = [];
 globalThis.window = globalThis;
-window.webkit = { messageHandlers: { veridex: { postMessage: async () => "[true,null]" } } };
+window.webkit = { messageHandlers: { veridex: { postMessage: async (frame) => {
+  posted.push(JSON.parse(frame));
+  return "[true,null]";
+} } } };
 window.fetch = async (url, init) => {
-  sent.push({ url, size: init.body.byteLength });
+  sent.push({ url, size: init.body.byteLength, document: init.headers["X-Veridex-Document"] });
   return new Response('[true,{"received":1}]');
+};
+// The window's listeners in the order they were added, as the web view runs them.
+EventTarget.prototype.addEventListener = function (type, listener) {
+  listeners.push({ type, listener });
+};
+window.addEventListener = EventTarget.prototype.addEventListener;
+const fire = (type) => {
+  for (const entry of listeners.slice()) if (entry.type === type) entry.listener({ type });
 };
 )JS";
 
@@ -84,6 +98,73 @@ TEST(BridgeScriptPage, RefusesWhatTheByteRoadCannotCarryBeforeTheWebViewCopiesIt
   }
   ASSERT_EQ(result["sent"].size(), 1u) << result["sent"].dump();
   EXPECT_EQ(result["sent"][0]["size"], kMaxBytesBody);
+}
+
+// A page on its way out: its own pagehide and visibilitychange handlers call the host, as a page
+// that starts an upload when it is hidden would. Nothing of that may leave the page.
+constexpr const char* kLeaving = R"JS(
+(async () => {
+  const host = window.veridexHost;
+  const out = { fromHandlers: [] };
+  const attempt = (command, args) => host.invoke(command, args).then(
+      () => "sent", (error) => String(error));
+  const begin = { url: "https://storage.example/x", method: "PUT", headers: {}, length: 1 };
+  const bytes = { uploadId: "up_1", offset: 0, bytes: new ArrayBuffer(1) };
+  await attempt("app_config");
+  await attempt("upload_chunk", bytes);
+  window.addEventListener("pagehide", () => out.fromHandlers.push(attempt("upload_begin", begin)));
+  window.addEventListener("visibilitychange", () => {
+    out.fromHandlers.push(attempt("upload_begin", begin));
+    out.fromHandlers.push(attempt("upload_chunk", bytes));
+  });
+  const before = { posted: posted.length, sent: sent.length };
+  fire("pagehide");
+  fire("visibilitychange");
+  out.fromHandlers = await Promise.all(out.fromHandlers);
+  out.leftWhileLeaving = { posted: posted.length - before.posted, sent: sent.length - before.sent };
+  // Back from the back/forward cache: a new life under a new name.
+  fire("pageshow");
+  out.afterReturn = await attempt("app_config");
+  await attempt("upload_chunk", bytes);
+  console.log(JSON.stringify({ out, posted, sent }));
+})();
+)JS";
+
+TEST(BridgeScriptPage, NamesItsDocumentAndSendsNothingOnceThePageHides) {
+  const std::string out = runNode(kHarness + bridgeScript(newBridgeKeys()) + kLeaving);
+  const Json result = Json::parse(out, nullptr, false);
+  ASSERT_TRUE(result.is_object()) << "node (needed for this test) printed: " << out;
+  const Json& answers = result["out"];
+  EXPECT_EQ(
+      answers["fromHandlers"],
+      Json::array({"bridge: page unloading", "bridge: page unloading", "bridge: page unloading"}));
+  EXPECT_EQ(answers["leftWhileLeaving"], (Json{{"posted", 0}, {"sent", 0}}));
+  EXPECT_EQ(answers["afterReturn"], "sent");
+
+  // Outside the command's arguments, the same for both roads until the page comes back.
+  const Json& posted = result["posted"];
+  const Json& sent = result["sent"];
+  ASSERT_EQ(posted.size(), 2u) << posted.dump();
+  ASSERT_EQ(sent.size(), 2u) << sent.dump();
+  const Json first = posted[0]["d"];
+  ASSERT_TRUE(first.is_string());
+  EXPECT_TRUE(isDocumentId(first.get<std::string>())) << first;
+  EXPECT_EQ(posted[0]["a"], Json::object());
+  EXPECT_EQ(sent[0]["document"], first);
+  EXPECT_TRUE(isDocumentId(posted[1]["d"].get<std::string>())) << posted[1]["d"];
+  EXPECT_NE(posted[1]["d"], first);
+  EXPECT_EQ(sent[1]["document"], posted[1]["d"]);
+}
+
+TEST(BridgeScriptPage, EachDocumentHasItsOwnName) {
+  const std::string call = R"JS(
+window.veridexHost.invoke("app_config").then(() => console.log(JSON.stringify(posted[0].d)));
+)JS";
+  const std::string script = bridgeScript(newBridgeKeys());
+  const Json first = Json::parse(runNode(kHarness + script + call), nullptr, false);
+  const Json second = Json::parse(runNode(kHarness + script + call), nullptr, false);
+  ASSERT_TRUE(first.is_string() && second.is_string()) << first << second;
+  EXPECT_NE(first, second);
 }
 
 }  // namespace

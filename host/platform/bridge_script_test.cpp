@@ -7,14 +7,33 @@ namespace {
 
 constexpr std::string_view kSecret =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr std::string_view kDocument = "00112233445566778899aabbccddeeff";
 
 TEST(BridgeMessage, ReadsTheFrameTheScriptSends) {
-  const std::string frame =
-      R"({"s":")" + std::string(kSecret) + R"(","c":"store_get","a":{"key":"vx.locale"}})";
+  const std::string frame = R"({"s":")" + std::string(kSecret) + R"(","c":"store_get","d":")" +
+                            std::string(kDocument) + R"(","a":{"key":"vx.locale"}})";
   const auto message = parseBridgeMessage(frame, kSecret);
   ASSERT_TRUE(message) << message.error();
   EXPECT_EQ(message->command, "store_get");
   EXPECT_EQ(message->args, Json({{"key", "vx.locale"}}));
+  EXPECT_EQ(message->document, kDocument);
+}
+
+TEST(BridgeMessage, RefusesAFrameThatDoesNotNameItsDocument) {
+  const std::string head = R"({"s":")" + std::string(kSecret) + R"(","c":"upload_begin",)";
+  const std::string frames[] = {
+      head + R"("a":{}})",
+      head + R"("d":null,"a":{}})",
+      head + R"("d":"","a":{}})",
+      head + R"("d":")" + std::string(kDocument.substr(1)) + R"(","a":{}})",
+      head + R"("d":"0011223344556677889AABBCCDDEEFF0","a":{}})",
+      head + R"("d":["00112233445566778899aabbccddeeff"],"a":{}})",
+  };
+  for (const auto& frame : frames) {
+    const auto message = parseBridgeMessage(frame, kSecret);
+    ASSERT_FALSE(message) << frame;
+    EXPECT_EQ(message.error(), "bridge: message refused") << frame;
+  }
 }
 
 TEST(BridgeMessage, RefusesFramesWithoutThisLaunchsSecret) {
@@ -41,7 +60,8 @@ TEST(BridgeMessage, AnEmptySecretNeverMatches) {
 }
 
 std::string framed(std::string_view secret, std::string_view args) {
-  return R"({"s":")" + std::string(secret) + R"(","c":"store_set","a":)" + std::string(args) + "}";
+  return R"({"s":")" + std::string(secret) + R"(","c":"store_set","d":")" + std::string(kDocument) +
+         R"(","a":)" + std::string(args) + "}";
 }
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -111,12 +131,13 @@ TEST(BridgeScript, CarriesFreshKeysAndNamesTheHandler) {
 
 TEST(BytesRequest, ReadsTheCommandAndItsArgumentsFromTheHead) {
   const std::string key(64, 'k');
-  const auto request =
-      readBytesRequest("POST", "/.bytes/upload_chunk",
-                       "a=%7B%22uploadId%22%3A%22up_1%22%2C%22offset%22%3A4194304%7D", key, key);
+  const auto request = readBytesRequest(
+      "POST", "/.bytes/upload_chunk",
+      "a=%7B%22uploadId%22%3A%22up_1%22%2C%22offset%22%3A4194304%7D", key, key, kDocument);
   ASSERT_TRUE(request) << request.error();
   EXPECT_EQ(request->command, "upload_chunk");
   EXPECT_EQ(request->args, (Json{{"uploadId", "up_1"}, {"offset", 4194304}}));
+  EXPECT_EQ(request->document, kDocument);
 }
 
 TEST(BytesRequest, RefusesEverythingWithoutTheKeyOrOutOfShape) {
@@ -129,6 +150,7 @@ TEST(BytesRequest, RefusesEverythingWithoutTheKeyOrOutOfShape) {
     std::string query;
     std::optional<std::string> given;
     std::string error = "bridge: message refused";
+    std::optional<std::string> document = std::string(kDocument);
   };
   const std::string tooLong =
       "a=%7B%22x%22%3A%22" + std::string(kMaxBytesArguments, 'y') + "%22%7D";
@@ -149,16 +171,21 @@ TEST(BytesRequest, RefusesEverythingWithoutTheKeyOrOutOfShape) {
       {"tooLongEscaped", "POST", "/.bytes/upload_chunk",
        "a=" + std::string(3 * kMaxBytesArguments + 1, '%'), key, "bridge: arguments too large"},
       {"tooLongWithoutKey", "POST", "/.bytes/upload_chunk", tooLong, std::string(64, 'x')},
+      {"noDocument", "POST", "/.bytes/upload_chunk", args, key, "bridge: message refused",
+       std::nullopt},
+      {"oddDocument", "POST", "/.bytes/upload_chunk", args, key, "bridge: message refused",
+       std::string(kDocument) + "0"},
   };
   for (const Case& c : cases) {
     const auto request =
         readBytesRequest(c.method, c.path, c.query,
-                         c.given ? std::optional<std::string_view>(*c.given) : std::nullopt, key);
+                         c.given ? std::optional<std::string_view>(*c.given) : std::nullopt, key,
+                         c.document ? std::optional<std::string_view>(*c.document) : std::nullopt);
     ASSERT_FALSE(request) << c.name;
     EXPECT_EQ(request.error(), c.error) << c.name;
   }
   // An empty key never matches, not even an empty header.
-  EXPECT_FALSE(readBytesRequest("POST", "/.bytes/upload_chunk", args, "", ""));
+  EXPECT_FALSE(readBytesRequest("POST", "/.bytes/upload_chunk", args, "", "", kDocument));
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ using CommandHandler =
 using BytesHandler = std::function<void(const std::string& command, const Json& args,
                                         std::unique_ptr<ByteSource> body, Reply reply)>;
 
-// Called on the main thread when the view starts loading a page (a reload too): nothing of the
-// page before it can continue what it started.
+// Called on the main thread when the view starts loading a page (a reload too), and again when
+// that load is committed: nothing of the page before it can continue what it started.
 using PageLoadHandler = std::function<void()>;
 
 struct WindowOptions {

@@ -28,7 +28,8 @@ double stringLength(JSCValue* value) {
 }  // namespace
 
 void receiveBridgeMessage(WebKitWebView* view, JSCValue* value, WebKitScriptMessageReply* reply,
-                          const BridgeKeys& keys, const CommandHandler& commands) {
+                          const BridgeKeys& keys, PageDocuments& documents,
+                          const CommandHandler& commands) {
   Reply answer = replyOnMainThread(reply, jsc_value_get_context(value));
   // Messages count only from the top frame of our own page: subframes cannot know the secret,
   // and after any navigation away the view's address no longer matches.
@@ -52,6 +53,10 @@ void receiveBridgeMessage(WebKitWebView* view, JSCValue* value, WebKitScriptMess
   g_free(text);
   if (!message) {
     answer(std::unexpected(message.error()));
+    return;
+  }
+  if (!documents.admit(message->document)) {
+    answer(std::unexpected("bridge: page gone"));
     return;
   }
   commands(message->command, message->args, std::move(answer));

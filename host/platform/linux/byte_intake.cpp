@@ -103,7 +103,7 @@ bool isBytesRequest(WebKitURISchemeRequest* request) {
   return path != nullptr && std::string_view(path).starts_with(kBytesPath);
 }
 
-void receiveBytes(WebKitURISchemeRequest* request, const BridgeKeys& keys,
+void receiveBytes(WebKitURISchemeRequest* request, const BridgeKeys& keys, PageDocuments& documents,
                   const BytesHandler& commands) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
@@ -118,17 +118,22 @@ void receiveBytes(WebKitURISchemeRequest* request, const BridgeKeys& keys,
   const char* path = g_uri_get_path(parsed);
   const char* query = g_uri_get_query(parsed);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* key =
-      headers != nullptr ? soup_message_headers_get_one(headers, "X-Veridex-Key") : nullptr;
+  const auto header = [headers](const char* name) {
+    const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
+    return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
+  };
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  auto head = readBytesRequest(
-      method != nullptr ? method : "", path != nullptr ? path : "", query != nullptr ? query : "",
-      key != nullptr ? std::optional<std::string_view>(key) : std::nullopt, keys.bodyKey);
+  auto head = readBytesRequest(method != nullptr ? method : "", path != nullptr ? path : "",
+                               query != nullptr ? query : "", header("X-Veridex-Key"), keys.bodyKey,
+                               header("X-Veridex-Document"));
   g_uri_unref(parsed);
   // Without this launch's key nothing is answered; with it, the page's bridge hears what is wrong.
   if (!head && head.error() == "bridge: message refused") return refuse(request);
   auto pending = std::make_shared<PendingRequest>(request);
   if (!head) return pending->answer(std::unexpected(head.error()));
+  if (!documents.admit(head->document)) {
+    return pending->answer(std::unexpected(std::string("bridge: page gone")));
+  }
 
   // The key matched: only now is the body looked at, and it is never read past the bound.
   const goffset declared =

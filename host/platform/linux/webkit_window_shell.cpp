@@ -18,6 +18,7 @@
 #include "platform/linux/navigation_policy.h"
 #include "platform/linux/print_to_pdf.h"
 #include "platform/linux/test_hooks.h"
+#include "platform/page_documents.h"
 
 namespace veridex::platform::gtk {
 
@@ -210,14 +211,16 @@ class WebKitWindowShell final : public WindowShell {
 
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<WebKitWindowShell*>(data);
-    if (isBytesRequest(request)) return receiveBytes(request, self->keys_, self->bytes_);
+    if (isBytesRequest(request)) {
+      return receiveBytes(request, self->keys_, self->documents_, self->bytes_);
+    }
     serveContentRequest(request, self->content_);
   }
 
   static gboolean onBridgeMessage(WebKitUserContentManager*, JSCValue* value,
                                   WebKitScriptMessageReply* reply, gpointer data) {
     auto* self = static_cast<WebKitWindowShell*>(data);
-    receiveBridgeMessage(self->view_, value, reply, self->keys_, self->commands_);
+    receiveBridgeMessage(self->view_, value, reply, self->keys_, self->documents_, self->commands_);
     return TRUE;
   }
 
@@ -247,6 +250,13 @@ class WebKitWindowShell final : public WindowShell {
     auto* self = static_cast<WebKitWindowShell*>(data);
     if (event == WEBKIT_LOAD_STARTED) {
       self->pageReady_ = false;
+      if (self->pageLoadStarted_) self->pageLoadStarted_();
+      return;
+    }
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      // The page before is gone for good now: what it still sends is refused, and what it began
+      // between the start of the load and now ends too.
+      self->documents_.loadCommitted();
       if (self->pageLoadStarted_) self->pageLoadStarted_();
       return;
     }
@@ -341,6 +351,7 @@ class WebKitWindowShell final : public WindowShell {
   CommandHandler commands_;
   BytesHandler bytes_;
   PageLoadHandler pageLoadStarted_;
+  PageDocuments documents_;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* contentManager_ = nullptr;
   WebKitWebView* view_ = nullptr;
