@@ -1,6 +1,6 @@
 import { isRecord } from "../../core/json";
 import type { Result } from "../../core/result";
-import type { LabEventDelivery } from "../../core/service";
+import type { ApiSlice } from "../../core/service";
 import {
   keepLast,
   labOutboxKey,
@@ -12,9 +12,7 @@ import {
 import { createLock } from "./lock";
 import { storeCalls, type LabStore } from "./storage";
 
-export interface LabEventsApi {
-  record(schoolId: string, attemptId: string, events: LabEventDelivery[]): Promise<Result<unknown>>;
-}
+export type LabEventsApi = ApiSlice<{ labEvents: "record" }>["labEvents"];
 
 /** What callers hand to `add`; anything that does not read as an event is set aside. */
 export interface LabEntryInput {
