@@ -109,8 +109,28 @@ PROBE = """(() => {
     marks.seen = now;
     observer.disconnect();
     drawn(() => {
-      document.title = "%s " + performance.now().toFixed(1) +
-        Object.entries(marks).map(([name, at]) => " " + name + "=" + at.toFixed(1)).join("");
+      // The page's clock set on the wall clock, which the bench can set on the launch.
+      const origin = " origin=" + performance.timeOrigin.toFixed(1);
+      const text = (entries) => entries.map(([name, at]) => " " + name + "=" + at.toFixed(1)).join("");
+      // A build made to say where its time goes leaves [name, start, end] in __vxMarks: sent
+      // after, a few at a time, since a title much over a thousand characters arrives cut.
+      const more = [];
+      const counts = {};
+      for (const [long, start, end] of globalThis.__vxMarks || []) {
+        const name = long.replace(/[\s=]/g, "_").replace("bridge:", "").replace("net_fetch:", "")
+          .replace("/api/v1/schools/sch_demo", "~").replace(/sess_[0-9a-f]+/, "{id}");
+        counts[name] = (counts[name] || 0) + 1;
+        const key = name + (counts[name] > 1 ? "#" + counts[name] : "");
+        more.push([key, start]);
+        if (end > start) more.push([key + ":end", end]);
+      }
+      document.title = "%s " + performance.now().toFixed(1) + origin + text(Object.entries(marks)) +
+        (more.length ? " more=1" : "");
+      const chunks = [];
+      for (let at = 0; at < more.length; at += 12) chunks.push(more.slice(at, at + 12));
+      chunks.forEach((chunk, index) => setTimeout(() => {
+        document.title = "vx-more 0" + origin + text(chunk) + (index === chunks.length - 1 ? "" : " more=1");
+      }, 40 * (index + 1)));
     });
   };
   const observer = new MutationObserver(check);
@@ -275,6 +295,8 @@ def report_way(samples, notes):
 
 TOKEN = "idp POST /v1/client/sessions/{sessionId}/tokens"
 SETTINGS = "GET /api/v1/schools/sch_demo/settings"
+CHECK_CALLS = {"tls:idp#1", "tls:service#1", TOKEN, "GET /api/v1/client-compatibility", "GET /api/v1/me",
+               SETTINGS}
 # The way cut into its steps: (what, from, to), each a name of report_way's, "launch" or "usable";
 # "... done" is when the stand-in had answered.
 STEPS_BEFORE = (
@@ -317,6 +339,11 @@ def report_steps(steps, samples, notes):
                 lengths.append(at[end] - at[begin])
         median = f"{statistics.median(lengths):9.1f}" if lengths else f"{'-':>9}"
         print(f"{what[:72]:72}{median}{len(lengths):8}")
+    # Of the checks' step, what the stand-ins took: their handshakes and their answers.
+    spent = [sum(answered - arrived for name, (arrived, answered) in seen.items()
+                 if name in CHECK_CALLS) for seen in notes]
+    print(f"{'  of which at the stand-ins (handshakes and answers)':72}{statistics.median(spent):9.1f}"
+          f"{len(spent):8}")
 
 
 def main():

@@ -199,6 +199,7 @@ def measure(command, probe, frame=False, home_from=None):
     else:
         env.pop("VERIDEX_BENCH_SCRIPT", None)
     started = time.monotonic()
+    wall_started = time.time()
     phases = {}
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             start_new_session=True)
@@ -210,7 +211,8 @@ def measure(command, probe, frame=False, home_from=None):
         screens = None
         marks = {}
         deadline = started + USABLE_TIMEOUT_S
-        while usable is None or (frame and screens is None):
+        more = False
+        while usable is None or (frame and screens is None) or more:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or proc.poll() is not None:
                 raise RuntimeError(f"{command[0]} did not report a usable screen")
@@ -226,12 +228,26 @@ def measure(command, probe, frame=False, home_from=None):
                     usable = float(words[1]) - started * 1000
                     # The tree as it is at that moment, before anything else is loaded.
                     rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
-                    # Marks the probe took on the page's clock, "name=ms", set on the launch's.
-                    if len(words) >= 4:
-                        at = float(words[3])
-                        for pair in words[4:]:
-                            name, _, ms = pair.decode().partition("=")
+                    # Marks the probe took on the page's clock, "name=ms", set on the launch's:
+                    # through the page's origin on the wall clock when it gives one ("origin="),
+                    # otherwise back from the moment the title arrived, which comes late by the
+                    # title's own way from the page.
+                    pairs = dict(pair.decode().rpartition("=")[::2] for pair in words[4:])
+                    more = pairs.pop("more", None) == "1"
+                    at = float(words[3]) if len(words) >= 4 else 0.0
+                    origin = pairs.pop("origin", None)
+                    for name, ms in pairs.items():
+                        if origin is not None:
+                            marks[name] = float(origin) + float(ms) - wall_started * 1000
+                        else:
                             marks[name] = usable - (at - float(ms))
+                elif len(words) >= 3 and words[0] == b"title" and words[2] == b"vx-more":
+                    # The rest of the marks, after the usable moment; the last says no more.
+                    pairs = dict(pair.decode().rpartition("=")[::2] for pair in words[4:])
+                    more = pairs.pop("more", None) == "1"
+                    origin = float(pairs.pop("origin", "nan"))
+                    for name, ms in pairs.items():
+                        marks[name] = origin + float(ms) - wall_started * 1000
                 elif len(words) == 4 and words[0] == b"title" and words[2] == b"vx-frame":
                     chosen = float(words[3])
                 elif len(words) >= 3 and words[0] == b"title" and words[2] == b"vx-nav":
