@@ -1,4 +1,4 @@
-import type { Result } from "../../../core/result";
+import type { ApiSlice } from "../../../core/service";
 import type { KeyValueStore } from "../../../core/store";
 import { labelOf, readLabels, rememberLabel, type Labels } from "../bookmarkLabels";
 
@@ -22,14 +22,7 @@ export interface BookmarkSnapshot {
   error: { code: string | null } | null;
 }
 
-export interface BookmarkOps {
-  list(schoolId: string): Promise<Result<{ items: { questionId: string; question: unknown }[] }>>;
-  set(
-    schoolId: string,
-    questionId: string,
-    bookmarked: boolean,
-  ): Promise<Result<{ items: { questionId: string; question: unknown }[] }>>;
-}
+export type BookmarkOps = ApiSlice<{ bookmarks: "list" | "set" }>["bookmarks"];
 
 function stemOf(question: unknown): string | null {
   if (typeof question !== "object" || question === null) return null;
