@@ -430,7 +430,8 @@ def main():
     load = os.getloadavg()
     print(f"\n{options.runs} rounds, load average {load[0]:.2f} {load[1]:.2f} {load[2]:.2f} "
           f"on {os.cpu_count()} cores")
-    print(f"{'':10}{'request':>9}{'usable':>9}{'(range)':>14}{'resident':>12}")
+    print(f"{'':10}{'request':>9}{'usable':>9}{'(range)':>14}{'resident':>12}{'CPU':>10}"
+          "   (CPU: processor time of the process tree until usable, ms)")
     medians = {}
     for name, samples in results.items():
         request = statistics.median(sample[0] for sample in samples)
@@ -438,7 +439,9 @@ def main():
         rss = statistics.median(sample[2] for sample in samples)
         medians[name] = (usable_ms, rss)
         low, high = min(sample[1] for sample in samples), max(sample[1] for sample in samples)
-        print(f"{name:10}{request:9.1f}{usable_ms:9.1f}{f'({low:.0f}-{high:.0f})':>14}{rss / 1024:8.1f} MiB")
+        cpu = statistics.median(sample[6]["cpu"] for sample in samples)
+        print(f"{name:10}{request:9.1f}{usable_ms:9.1f}{f'({low:.0f}-{high:.0f})':>14}{rss / 1024:8.1f} MiB"
+              f"{cpu:10.0f}")
     pairs = [run[1] / base[1] for run, base in zip(results[screen], results["floor"])]
     print(f"{screen} / floor: usable {medians[screen][0] / medians['floor'][0]:.2f}x "
           f"(per round: {bench.spread(pairs)}; goal within 1.25x)   "

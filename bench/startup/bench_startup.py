@@ -178,6 +178,16 @@ def rss_kib(pid):
     return 0
 
 
+def cpu_ms(pid):
+    """User and system time the process has used, in ms."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
 COMPOSITING = True
 
 
@@ -210,6 +220,7 @@ def measure(command, probe, frame=False, home_from=None):
         chosen = None
         screens = None
         marks = {}
+        cpu = float("nan")
         deadline = started + USABLE_TIMEOUT_S
         more = False
         while usable is None or (frame and screens is None) or more:
@@ -227,7 +238,10 @@ def measure(command, probe, frame=False, home_from=None):
                 if len(words) >= 3 and words[0] == b"title" and words[2] == MARK.encode():
                     usable = float(words[1]) - started * 1000
                     # The tree as it is at that moment, before anything else is loaded.
-                    rss = sum(rss_kib(pid) for pid in descendants(proc.pid))
+                    tree = descendants(proc.pid)
+                    rss = sum(rss_kib(pid) for pid in tree)
+                    # Processor time, which a loaded machine stretches less than the clock.
+                    cpu = sum(cpu_ms(pid) for pid in tree)
                     # Marks the probe took on the page's clock, "name=ms", set on the launch's:
                     # through the page's origin on the wall clock when it gives one ("origin="),
                     # otherwise back from the moment the title arrived, which comes late by the
@@ -257,7 +271,8 @@ def measure(command, probe, frame=False, home_from=None):
                     phases.setdefault(words[1].decode(),
                                       (float(words[2]) - started * 1000, float(words[3])))
         request = phases.get("request", (float("nan"),))[0]
-        return request, usable, rss, phases, chosen, screens, {"started": started * 1000, "marks": marks}
+        return (request, usable, rss, phases, chosen, screens,
+                {"started": started * 1000, "marks": marks, "cpu": cpu})
     finally:
         try:
             os.killpg(proc.pid, signal.SIGKILL)
