@@ -163,6 +163,69 @@ def case_uploads_arrive_byte_exact(ctx):
     check(spooled(ctx["env"]) == [], f"a refused upload left a spool file: {spooled(ctx['env'])}")
 
 
+# The page on its way out asks for uploads from its own pagehide and visibilitychange handlers,
+# then reloads. It notes what each handler heard where the next page can read it.
+BEGIN_WHILE_LEAVING = """
+const [begin] = arguments;
+const note = (name, text) => localStorage.setItem('vx-e2e-leaving-' + name, text);
+for (const name of ['pagehide', 'visibilitychange']) {
+  localStorage.removeItem('vx-e2e-leaving-' + name);
+  window.addEventListener(name, () => {
+    note(name, 'asked');
+    window.veridexHost.invoke('upload_begin', begin).then(
+      ({ uploadId }) => note(name, 'begun ' + uploadId), (error) => note(name, String(error)));
+  });
+}
+window.__vxLeaving = true;
+setTimeout(() => location.reload(), 0);
+"""
+
+# Both uploads are begun before either sends a byte: each needs a slot of its own.
+TWO_AT_ONCE = """
+const [first, second, done] = arguments;
+const host = window.veridexHost;
+const send = async ({ begin, text }, uploadId) => {
+  const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  await host.invoke('upload_chunk', { uploadId, offset: 0, bytes: bytes.buffer });
+  return host.invoke('upload_finish', { uploadId });
+};
+Promise.all([host.invoke('upload_begin', first.begin), host.invoke('upload_begin', second.begin)])
+  .then(([a, b]) => Promise.all([send(first, a.uploadId), send(second, b.uploadId)]))
+  .then((value) => done({ ok: value }), (error) => done({ error: String(error) }));
+"""
+
+
+def case_upload_from_pagehide_holds_nothing(ctx):
+    """A page that asks for an upload from its pagehide and visibilitychange handlers and reloads
+    leaves no upload behind: the next page begins two uploads at once, both reach storage, and no
+    spool file is left."""
+    driver = start_app(ctx)
+    storage = Storage(ctx["demo_port"])
+    leaving = storage.grant("imports/leaving", "text/csv", 3)["upload"]
+    # The old page has called the host before, as every page of the app does at once.
+    check("ok" in driver.invoke("app_config"), "the bridge did not answer before the reload")
+    driver.execute(BEGIN_WHILE_LEAVING, {**leaving, "length": 3})
+    wait_until(lambda: driver.read_page(
+        "return document.readyState === 'complete' && !window.__vxLeaving"
+        " && typeof window.veridexHost === 'object';"), 30, "the reloaded page")
+    heard = driver.execute(
+        "return Object.fromEntries(['pagehide', 'visibilitychange'].map("
+        "(n) => [n, localStorage.getItem('vx-e2e-leaving-' + n)]));")
+    check(heard == {"pagehide": "bridge: page unloading", "visibilitychange": "bridge: page unloading"},
+          f"a handler's call left the page: {heard}")
+
+    files = []
+    for name in ("first", "second"):
+        data = f"{name},1\r\n".encode()
+        grant = storage.grant(f"imports/{name}", "text/csv", len(data))["upload"]
+        files.append((data, {"begin": {**grant, "length": len(data)}, "text": base64.b64encode(data).decode()}))
+    sent = driver.execute_async(TWO_AT_ONCE, files[0][1], files[1][1])
+    check(sent.get("ok") == [{"status": 200}, {"status": 200}], f"the new page could not upload twice at once: {sent}")
+    for data, _ in files:
+        check(storage.holds(data), f"{data!r} did not arrive: {storage.files()}")
+    check(spooled(ctx["env"]) == [], f"a spool file was left: {spooled(ctx['env'])}")
+
+
 def png(width, height):
     """A real PNG of the given size (one colour), written without an imaging library."""
     import struct
@@ -681,4 +744,5 @@ CASES = {
     "file_road_credential_slips_print": case_credential_slips_print,
     "file_road_gallery_screen_uploads_video": case_gallery_screen_uploads_video,
     "file_road_gallery_screen_uploads_large_video": case_gallery_screen_uploads_large_video,
+    "file_road_upload_from_pagehide_holds_nothing": case_upload_from_pagehide_holds_nothing,
 }
