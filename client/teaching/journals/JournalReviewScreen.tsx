@@ -37,7 +37,7 @@ export function JournalReviewScreen({ route, navigate, parent }: ScreenPropsOf<"
     [api, member.schoolId, classroomId, membershipId],
   );
   const runner = useActionRunner();
-  const act = async (action: () => Promise<Result<unknown>>): Promise<boolean> => {
+  const act: Act = async (action) => {
     const result = await runner.run(action);
     if (result?.ok) journal.reload();
     return result?.ok ?? false;
@@ -79,7 +79,8 @@ export function JournalReviewScreen({ route, navigate, parent }: ScreenPropsOf<"
   );
 }
 
-type Act = (action: () => Promise<Result<unknown>>) => Promise<boolean>;
+// Runs one review action; true once the service took it and the journal is being read again.
+type Act = <T>(action: () => Promise<Result<T>>) => Promise<boolean>;
 
 function EntryCard({
   entry,
