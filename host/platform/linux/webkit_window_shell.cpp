@@ -18,6 +18,7 @@
 #include "platform/linux/navigation_policy.h"
 #include "platform/linux/print_to_pdf.h"
 #include "platform/linux/test_hooks.h"
+#include "platform/linux/web_view_settings.h"
 #include "platform/page_documents.h"
 
 namespace veridex::platform::gtk {
@@ -164,10 +165,7 @@ class WebKitWindowShell final : public WindowShell {
     webkit_user_content_manager_add_script(contentManager_, userScript);
     webkit_user_script_unref(userScript);
 
-    WebKitSettings* settings = webkit_settings_new_with_settings(
-        "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
-        "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
-        "enable-back-forward-navigation-gestures", FALSE, nullptr);
+    WebKitSettings* settings = newWebViewSettings();
     view_ = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", contentManager_,
         "settings", settings, "is-controlled-by-automation", automation, nullptr));
@@ -255,7 +253,7 @@ class WebKitWindowShell final : public WindowShell {
     }
     if (event == WEBKIT_LOAD_COMMITTED) {
       // The page before is gone for good now: what it still sends is refused, and what it began
-      // between the start of the load and now ends too.
+      // since the load started (its pagehide handlers run in between) ends too.
       self->documents_.loadCommitted();
       if (self->pageLoadStarted_) self->pageLoadStarted_();
       return;
