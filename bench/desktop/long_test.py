@@ -79,6 +79,9 @@ def options():
     parser.add_argument("--demo-server", default=os.path.join(LAB, "long-test-server/long-test-server.mjs"))
     parser.add_argument("--info-label", default="veridex-desktop-signin-v1")
     parser.add_argument("--samples", help="also write each minute's sample here, one JSON object a line")
+    parser.add_argument("--app-env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for the app and its web processes (JSC_logGC=1, say)")
+    parser.add_argument("--app-log", help="where the app's and its web processes' standard error goes")
     return parser.parse_args()
 
 
@@ -249,6 +252,23 @@ def sit(ctx, opts, h, lab):
     report(first, samples[-1], opts.answer_every, count)
 
 
+def log_to(path):
+    """The driver's standard error (and so the app's and its web processes') into a file rather
+    than a pipe nobody reads while the case runs."""
+    import subprocess
+    import types
+
+    import run_desktop_e2e
+
+    class Logged(subprocess.Popen):
+        def __init__(self, args, *rest, **kwargs):
+            if args and args[0] == "WebKitWebDriver":
+                kwargs["stderr"] = open(path, "ab")
+            super().__init__(args, *rest, **kwargs)
+
+    run_desktop_e2e.subprocess = types.SimpleNamespace(**{**vars(subprocess), "Popen": Logged})
+
+
 def main():
     opts = options()
     import run_lab_faults as machine
@@ -281,6 +301,11 @@ def main():
     h.WINDOW_MANAGER_CASES = h.WINDOW_MANAGER_CASES | {opts.case}
     # The bench's demo server reads the test's length from its environment.
     os.environ["VX_LONG_TEST_QUESTIONS"] = str(opts.questions)
+    for pair in opts.app_env:
+        name, _, value = pair.partition("=")
+        os.environ[name] = value
+    if opts.app_log:
+        log_to(os.path.abspath(opts.app_log))
     home = tempfile.mkdtemp(prefix="vx-long-test-")
     h.run_case(opts, home)
     return 0
