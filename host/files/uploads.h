@@ -25,8 +25,9 @@ struct UploadOptions {
   // An upload that receives no chunk for this long is given up (a page that went away mid-way).
   std::chrono::seconds abandonedAfter{300};
   // An upload that receives no chunk at all for this long after its begin is given up: the page
-  // sends its first chunk at once. A backstop: the window already refuses a begin from a page on
-  // its way out (from a pagehide or visibilitychange handler) that arrives after the next load.
+  // sends its first chunk at once. A backstop: a begin from a page on its way out (from a pagehide
+  // or visibilitychange handler) never leaves the page, and the window ends or refuses any other
+  // call of a page the next load replaced.
   std::chrono::seconds unstartedAfter{30};
   // How often abandoned uploads are looked for.
   std::chrono::milliseconds sweepEvery{30000};
