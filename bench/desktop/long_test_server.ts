@@ -14,7 +14,10 @@ async function main(): Promise<void> {
       token: { type: "string", multiple: true, default: [] },
       inspect: { type: "boolean", default: false },
       origin: { type: "string" },
-      questions: { type: "string", default: process.env.VX_LONG_TEST_QUESTIONS ?? "200" },
+      questions: {
+        type: "string",
+        default: process.env.VX_LONG_TEST_QUESTIONS ?? "200",
+      },
       minutes: { type: "string", default: "240" },
     },
   });
@@ -22,7 +25,8 @@ async function main(): Promise<void> {
   for (const pair of values.token ?? []) {
     const at = pair.lastIndexOf("=");
     const persona = pair.slice(at + 1);
-    if (at <= 0 || !isPersona(persona)) throw new Error("--token takes TOKEN=PERSONA");
+    if (at <= 0 || !isPersona(persona))
+      throw new Error("--token takes TOKEN=PERSONA");
     tokens[pair.slice(0, at)] = persona;
   }
   const server = await startDemoServer({
@@ -62,6 +66,8 @@ async function main(): Promise<void> {
 }
 
 main().catch((error: unknown) => {
-  process.stderr.write(`long-test server: ${error instanceof Error ? error.message : String(error)}\n`);
+  process.stderr.write(
+    `long-test server: ${error instanceof Error ? error.message : String(error)}\n`,
+  );
   process.exit(2);
 });

@@ -13,6 +13,8 @@ export default {
     emptyOutDir: true,
     target: "node20",
     minify: false,
-    rollupOptions: { output: { entryFileNames: "long-test-server.mjs", format: "es" } },
+    rollupOptions: {
+      output: { entryFileNames: "long-test-server.mjs", format: "es" },
+    },
   },
 };
