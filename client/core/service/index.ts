@@ -48,4 +48,4 @@ export {
   readSaveAck,
   readSubmitOutcome,
 } from "./catalogue/attemptReaders";
-export type { ApiSlice, MediaSlice, SliceOf, WorkspaceSlice } from "./slice";
+export type { ApiNames, ApiSlice, MediaSlice, SliceOf, WorkspaceSlice } from "./slice";

@@ -12,8 +12,11 @@ export type SliceOf<F, S extends Names<F>> = {
   readonly [G in keyof S & keyof F]: Pick<F[G], S[G] & keyof F[G]>;
 };
 
+/** The names of what a screen calls of `api`, by group. */
+export type ApiNames = Names<Api>;
+
 /** A screen's share of `api`. */
-export type ApiSlice<S extends Names<Api>> = SliceOf<Api, S>;
+export type ApiSlice<S extends ApiNames> = SliceOf<Api, S>;
 
 /** A screen's share of `media` (profile and gallery). */
 export type MediaSlice<S extends Names<Omit<Media, "uploader">>> = SliceOf<Media, S>;

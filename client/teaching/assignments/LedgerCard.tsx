@@ -1,5 +1,5 @@
 import { useId, useState } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Assignment } from "../../core/service/catalogue/records";
@@ -19,6 +19,8 @@ import {
   type LedgerRow,
 } from "./ledger";
 import { AdjustPanel, VoidPanel } from "./LedgerPanels";
+
+type Calls = { teacherResults: "extendRecipient" | "grantRetake" | "voidAttempt" };
 
 type Panel =
   | { kind: "closed" }
@@ -41,7 +43,7 @@ export function LedgerCard({
   onChanged(): void;
 }) {
   const { t, formatDateTime } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const runner = useActionRunner();
   const [panel, setPanel] = useState<Panel>({ kind: "closed" });

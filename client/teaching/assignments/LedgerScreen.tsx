@@ -1,4 +1,4 @@
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { HOME } from "../../core/frame/routes";
@@ -11,10 +11,12 @@ import { useScreenRead } from "../../core/ui/useScreenRead";
 import { LedgerCard } from "./LedgerCard";
 import { useLedgerNames } from "./useLedgerNames";
 
+type Calls = { teacher: "assignments"; teacherResults: "attemptLedger" };
+
 /** The attempt ledger route (`ledger` with `assignmentId`). */
 export function LedgerScreen({ route, navigate, parent }: ScreenPropsOf<"ledger">) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const { assignmentId } = route.params;
   const list = useScreenRead(

@@ -2,6 +2,7 @@ import { TEST_TITLE_MAX } from "../../core/service/catalogue/limits";
 import { useId, useMemo, useState } from "react";
 import type { FormEvent } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
@@ -24,6 +25,11 @@ import { TestPaperStep } from "./TestPaperStep";
 import { TestRecipientsStep } from "./TestRecipientsStep";
 import { TestScheduleStep } from "./TestScheduleStep";
 
+type Calls = {
+  teacher: "assignment" | "createAssignment";
+  teacherRoster: "setRecipients" | "students";
+};
+
 export interface NewTestFormProps {
   papers: readonly PaperSummary[];
   classrooms: readonly Classroom[];
@@ -34,6 +40,7 @@ export interface NewTestFormProps {
 export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps) {
   const { t } = useI18n();
   const deps = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const runner = useActionRunner();
   const ids = useId();
@@ -49,8 +56,8 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
 
   const roster = useScreenRead(async () => {
     if (form.classroomId === "") return ok([]);
-    return deps.api.teacherRoster.students(member.schoolId, form.classroomId);
-  }, [deps.api, member.schoolId, form.classroomId]);
+    return api.teacherRoster.students(member.schoolId, form.classroomId);
+  }, [api, member.schoolId, form.classroomId]);
   const offered = useMemo(
     () => (roster.state.kind === "ready" ? offeredStudents(roster.state.value) : null),
     [roster.state],
@@ -83,9 +90,9 @@ export function NewTestForm({ papers, classrooms, onCreated }: NewTestFormProps)
       saveDraft(
         {
           schoolId: member.schoolId,
-          createAssignment: deps.api.teacher.createAssignment,
-          assignment: deps.api.teacher.assignment,
-          setRecipients: deps.api.teacherRoster.setRecipients,
+          createAssignment: api.teacher.createAssignment,
+          assignment: api.teacher.assignment,
+          setRecipients: api.teacherRoster.setRecipients,
         },
         form,
         recipients,

@@ -1,14 +1,16 @@
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { ok } from "../../core/result";
 import { useScreenRead } from "../../core/ui/useScreenRead";
+
+type Calls = { teacher: "gradingQueue"; teacherRoster: "students" };
 
 /** Student names for the ledger: the grading queue has them; a class's roster is the fallback. */
 export function useLedgerNames(
   assignmentId: string,
   classroomId: string | null,
 ): Map<string, string> {
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const read = useScreenRead(async () => {
     const names = new Map<string, string>();

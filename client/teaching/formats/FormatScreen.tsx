@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { HOME } from "../../core/frame/routes";
@@ -16,6 +16,19 @@ import { FormatMatrix, PlanRanges } from "./FormatMatrix";
 import { matrixChanged, matrixInvalid, NO_EDITS, sectionsToSave, type CellEdits } from "./matrix";
 import { displayName } from "./names";
 import { formatOffers } from "./offers";
+
+type Calls = {
+  teacherFormats:
+    | "approve"
+    | "compile"
+    | "defaults"
+    | "fork"
+    | "format"
+    | "publish"
+    | "readiness"
+    | "setDefault"
+    | "updateDraft";
+};
 
 type Notice = "saved" | "approved" | "published" | "defaulted";
 
@@ -35,7 +48,7 @@ function basisOf(view: FormatView): string {
 /** One format version (route `format` with `versionId`). */
 export function FormatScreen({ route, navigate, parent }: ScreenPropsOf<"format">) {
   const { t, locale } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const { versionId } = route.params;
   const read = useScreenRead(
@@ -102,7 +115,7 @@ function FormatBody({
   onForked(versionId: string): void;
 }) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const runner = useActionRunner();
   const [local, setLocal] = useState<{ basis: string; edits: CellEdits }>({

@@ -1,4 +1,5 @@
 import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { HOME } from "../../core/frame/routes";
@@ -14,12 +15,14 @@ import { oneDecimalText } from "../../shared/reportFigures";
 import { ToneChip } from "../ui/ToneChip";
 import { STATUS_TONE } from "./QueueView";
 
+type Calls = { teacherResults: "classMarks" };
+
 const STATUSES = new Set(["graded", "pending", "in_progress", "not_started", "offline"]);
 
 /** Class marks of one class test (`classMarks` with `assignmentId`), with the CSV download. */
 export function ClassMarksScreen({ route, navigate, parent }: ScreenPropsOf<"classMarks">) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const { assignmentId } = route.params;
   const report = useScreenRead(

@@ -1,5 +1,5 @@
 import { useId, useRef, useState } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { hasCapability, useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -16,6 +16,8 @@ import { QueueView, STATUS_TONE } from "./QueueView";
 import { releaseOffer } from "./release";
 import { useQueueEditor } from "./useQueueEditor";
 
+type Calls = { teacher: "runObjectiveGrading"; teacherResults: "releaseResults" };
+
 type View = "student" | "question";
 type Notice =
   { kind: "ran"; graded: number } | { kind: "released"; released: number; held: number };
@@ -23,7 +25,7 @@ type Notice =
 /** The grading queue of one class test (`grading` with `assignmentId` and `title`). */
 export function GradingQueueScreen({ route, navigate }: ScreenPropsOf<"grading">) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const { assignmentId, title = "" } = route.params;
   const { editor, state } = useQueueEditor(assignmentId);

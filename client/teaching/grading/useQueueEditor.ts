@@ -1,8 +1,10 @@
 import { useEffect, useState, useSyncExternalStore } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { useMemberScope } from "../../core/ui/memberScope";
 import { QueueEditor, type QueueEditorState } from "./queueEditor";
+
+type Calls = { teacher: "gradeItem" | "gradingQueue" };
 
 /**
  * The queue editor of one class test for as long as the screen shows it; a new school,
@@ -12,7 +14,7 @@ export function useQueueEditor(assignmentId: string): {
   editor: QueueEditor;
   state: QueueEditorState;
 } {
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const scope = useMemberScope();
   const schoolId = member.schoolId;

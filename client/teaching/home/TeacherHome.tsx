@@ -1,4 +1,4 @@
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { canAuthor, useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { routeNamed } from "../../core/frame/routes";
@@ -10,6 +10,8 @@ import { newestFirst, PublishedActions } from "../assignments/ClassTestsScreen";
 import { ToneChip, type Tone } from "../ui/ToneChip";
 import { HOME_SHORTCUTS } from "./shortcuts";
 
+type Calls = { teacher: "assignments" | "classrooms" };
+
 const TONE: Record<Assignment["state"], Tone> = {
   draft: "neutral",
   published: "success",
@@ -19,7 +21,7 @@ const TONE: Record<Assignment["state"], Tone> = {
 /** The teacher's home route: classes, live tests and the way into each teaching task. */
 export function TeacherHome({ navigate }: ScreenProps) {
   const { t, formatDateTime } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const authoring = canAuthor(member);
   const classes = useScreenRead(

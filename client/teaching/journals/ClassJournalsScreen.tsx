@@ -1,4 +1,4 @@
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { HOME } from "../../core/frame/routes";
@@ -7,10 +7,12 @@ import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { ToneChip } from "../ui/ToneChip";
 
+type Calls = { teacherRecords: "journalProgress" };
+
 /** Journal progress of one class (`classJournals` with `classroomId`). */
 export function ClassJournalsScreen({ route, navigate, parent }: ScreenPropsOf<"classJournals">) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const { classroomId } = route.params;
   const progress = useScreenRead(

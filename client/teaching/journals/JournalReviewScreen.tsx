@@ -3,7 +3,7 @@ import {
   JOURNAL_REASON_MAX,
 } from "../../core/service/catalogue/limits";
 import { useId, useState } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { hasCapability, useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { HOME } from "../../core/frame/routes";
@@ -19,6 +19,11 @@ import { useActionRunner, type ActionRunner } from "../../core/ui/useActionRunne
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { sopLabel, unmetText } from "../../shared/journal/reference";
 
+type Calls = {
+  teacher: "journal" | "reviewJournalEntry";
+  teacherRecords: "reopenJournal" | "signOffJournal";
+};
+
 // A request for changes is a note to the student; a stray key press is not one.
 
 export function mayRequestChanges(reason: string): boolean {
@@ -29,7 +34,7 @@ export function mayRequestChanges(reason: string): boolean {
 /** One student's journal (`studentJournal` with `classroomId` and `membershipId`). */
 export function JournalReviewScreen({ route, navigate, parent }: ScreenPropsOf<"studentJournal">) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const { classroomId, membershipId } = route.params;
   const journal = useScreenRead(
@@ -92,7 +97,7 @@ function EntryCard({
   act: Act;
 }) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const ids = useId();
   const [reason, setReason] = useState("");
@@ -172,7 +177,7 @@ function SignoffCard({
   act: Act;
 }) {
   const { t, formatDateTime } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const ids = useId();
   const [reason, setReason] = useState("");

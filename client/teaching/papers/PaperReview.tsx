@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
@@ -14,6 +15,8 @@ import { isApprovedNow, isPublishBlocked, staffConsolePath } from "./gate";
 import { PaperQuestions } from "./PaperQuestions";
 import { paperSections, readPaperQuestions } from "./paperQuestions";
 import { PaperSheet } from "./PaperSheet";
+
+type Calls = { teacherAuthoring: "paper" | "publishPaper" | "question" };
 
 const ISSUE_KEYS = new Set([
   "cell_mismatch",
@@ -44,7 +47,7 @@ export function PaperReview({
   onPublished(): void;
   onClose(): void;
 }) {
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const read = useScreenRead(
     () => api.teacherAuthoring.paper(member.schoolId, paperId),
@@ -72,7 +75,7 @@ function QuestionsOfPaper({
   print(): void;
 }) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const [previewing, setPreviewing] = useState(false);
   const read = useScreenRead(
@@ -179,7 +182,8 @@ function PublishArea({
   onClose(): void;
 }) {
   const { t, locale } = useI18n();
-  const deps = useAppDeps();
+  const { shell } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const runner = useActionRunner();
   const paper = view.paper;
@@ -187,11 +191,11 @@ function PublishArea({
   const publish = async () => {
     if (blocked) return;
     const res = await runner.run(() =>
-      deps.api.teacherAuthoring.publishPaper(member.schoolId, paper.id, paper.revision),
+      api.teacherAuthoring.publishPaper(member.schoolId, paper.id, paper.revision),
     );
     if (res?.ok) onPublished();
   };
-  const web = useWebPage(deps.shell.openWeb);
+  const web = useWebPage(shell.openWeb);
 
   return (
     <>

@@ -1,6 +1,7 @@
 import { PAPER_TITLE_MAX } from "../../core/service/catalogue/limits";
 import { useId, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { hasCapability, useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -17,10 +18,12 @@ import { levelLabel } from "../ui/levels";
 import { ToneChip } from "../ui/ToneChip";
 import { PaperReview } from "./PaperReview";
 
+type Calls = { teacher: "papers"; teacherAuthoring: "createPaper" | "formats" };
+
 /** Papers and board formats (route `papers`): build, review and publish papers. */
 export function PapersScreen({ navigate }: ScreenProps) {
   const { t, locale } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const author = hasCapability(member, "content.author");
   const [notice, setNotice] = useState<"created" | "published" | null>(null);
@@ -182,7 +185,8 @@ function NewPaperForm({
   onCreated(): void;
 }) {
   const { t, locale } = useI18n();
-  const deps = useAppDeps();
+  const { now } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const runner = useActionRunner();
   const ids = useId();
@@ -197,13 +201,13 @@ function NewPaperForm({
     if (runner.busy) return;
     setFormatId(id);
     const format = published.find((f) => f.id === id);
-    if (format && title.trim() === "") setTitle(suggestedPaperTitle(format, locale, deps.now()));
+    if (format && title.trim() === "") setTitle(suggestedPaperTitle(format, locale, now()));
   };
 
   const build = async () => {
     if (runner.busy || formatId === "" || title.trim() === "") return;
     const res = await runner.run(() =>
-      deps.api.teacherAuthoring.createPaper(member.schoolId, {
+      api.teacherAuthoring.createPaper(member.schoolId, {
         mode: "auto",
         formatVersionId: formatId,
         title: title.trim(),

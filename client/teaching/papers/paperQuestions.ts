@@ -1,6 +1,6 @@
 import { ok, type Result } from "../../core/result";
 import type { QuestionContent } from "../../core/service";
-import type { Api } from "../../core/service";
+import type { ApiSlice } from "../../core/service";
 import type { PaperView } from "../../core/service/catalogue/teacherAuthoring";
 
 /** One question of a paper, in the paper's order, with the text the teacher wrote. */
@@ -46,7 +46,7 @@ function itemRefs(view: PaperView): ItemRef[] {
 
 /** Reads the text of every question of the paper, one read per version, in the paper's order. */
 export async function readPaperQuestions(
-  api: Pick<Api, "teacherAuthoring">,
+  api: ApiSlice<{ teacherAuthoring: "question" }>,
   schoolId: string,
   view: PaperView,
 ): Promise<Result<PaperQuestion[]>> {

@@ -1,5 +1,5 @@
 import { useState, type ReactNode } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { hasCapability, useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { HOME } from "../../core/frame/routes";
@@ -14,12 +14,14 @@ import { PracticalRowCard } from "./PracticalRowCard";
 import { releaseGate } from "./rubric";
 import { useRetainingRead } from "./useRetainingRead";
 
+type Calls = { teacher: "practicalQueue"; teacherRecords: "evidenceFiles" | "releasePracticals" };
+
 const NO_ACCESS = new Set(["PERMISSION_DENIED", "forbidden"]);
 
 /** Review of one practical (`practical` with `assignmentId`). */
 export function PracticalReviewScreen({ route, navigate, parent }: ScreenPropsOf<"practical">) {
   const { t, errorText } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const { assignmentId } = route.params;
   const queue = useRetainingRead(
@@ -129,7 +131,7 @@ function Review({
   onJournal(membershipId: string): void;
 }) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const runner = useActionRunner();
   const [asking, setAsking] = useState(false);

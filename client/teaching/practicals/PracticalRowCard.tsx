@@ -5,6 +5,7 @@ import {
 } from "../../core/service/catalogue/limits";
 import { useId, useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticalQueue, PracticalQueueRow } from "../../core/service/catalogue/teacher";
@@ -19,6 +20,8 @@ import { parseWholeNumber } from "../../core/ui/wholeNumber";
 import { ToneChip, type Tone } from "../ui/ToneChip";
 import { filesOf, shownFileName } from "./evidence";
 import { rubricFieldsOf, rubricMarks, type RubricFields } from "./rubric";
+
+type Calls = { teacher: "gradePractical"; teacherRecords: "addObservation" | "correctPractical" };
 
 const STATUS_TONE: Record<PracticalQueueRow["status"], Tone> = {
   graded: "success",
@@ -46,7 +49,8 @@ export function PracticalRowCard({
   onJournal(): void;
 }) {
   const { t, formatDateTime, locale } = useI18n();
-  const { api, shell } = useAppDeps();
+  const { shell } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const ids = useId();
   const id = row.membershipId;
@@ -247,7 +251,7 @@ function MarksForm({
   reload(): void;
 }) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const ids = useId();
   const rubric = queue.assignment.rubric;

@@ -1,14 +1,16 @@
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 
+type Calls = { teacher: "practicalAssignments" };
+
 /** The practicals of the teacher's classes (`practicals`). */
 export function PracticalsScreen({ navigate }: ScreenProps) {
   const { t, formatDateTime } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const list = useScreenRead(
     () => api.teacher.practicalAssignments(member.schoolId),

@@ -1,5 +1,5 @@
 import { useId, useMemo, useState } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
@@ -13,6 +13,8 @@ import { heatTable } from "./heatTable";
 import { HeatTableView } from "./HeatTableView";
 import { ReteachCard } from "./ReteachCard";
 import "./reports.css";
+
+type Calls = { teacher: "classrooms"; teacherResults: "classHeatmap" };
 
 const same = (key: string) => key;
 
@@ -100,7 +102,7 @@ export function HeatmapView({ heatmap }: { heatmap: ClassHeatmap }) {
 }
 
 function ClassHeatmapRead({ classroomId }: { classroomId: string }) {
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const read = useScreenRead(
     () => api.teacherResults.classHeatmap(member.schoolId, classroomId),
@@ -146,7 +148,7 @@ function ClassChoice({ classes }: { classes: readonly Classroom[] }) {
 /** The teacher's class heatmap (route `heatmap`): how each of her classes did, chapter by chapter. */
 export function HeatmapScreen() {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const classes = useScreenRead(
     () => api.teacher.classrooms(member.schoolId),

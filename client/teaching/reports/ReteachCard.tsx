@@ -1,5 +1,5 @@
 import { useId, useState } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { ReteachSet } from "../../core/service/catalogue/teacherResults";
@@ -7,6 +7,8 @@ import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
 import { NO_FIGURE } from "../../shared/reportFigures";
+
+type Calls = { teacherResults: "reteachSet" };
 
 const joined = (list: readonly string[]) => (list.length === 0 ? NO_FIGURE : list.join(", "));
 
@@ -45,7 +47,7 @@ export function ReteachCard({
   tests: readonly { assignmentId: string; title: string }[];
 }) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<Calls>();
   const member = useMember();
   const headingId = useId();
   const name = useId();
