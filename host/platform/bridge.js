@@ -45,7 +45,7 @@
     apply(randomFill, randomSource, [bytes]);
     const digits = "0123456789abcdef";
     let id = "";
-    for (let i = 0; i < bytes.length; i += 1) id += digits[bytes[i] >> 4] + digits[bytes[i] & 15];
+    for (let i = 0; i < 16; i += 1) id += digits[bytes[i] >> 4] + digits[bytes[i] & 15];
     return id;
   };
   let documentId = newDocumentId();
