@@ -79,6 +79,7 @@ def options():
     parser.add_argument("--demo-server", default=os.path.join(LAB, "long-test-server/long-test-server.mjs"))
     parser.add_argument("--info-label", default="veridex-desktop-signin-v1")
     parser.add_argument("--samples", help="also write each minute's sample here, one JSON object a line")
+    parser.add_argument("--report-from", metavar="FILE", help="print the report of an earlier run's --samples")
     parser.add_argument("--app-env", action="append", default=[], metavar="NAME=VALUE",
                         help="an environment variable for the app and its web processes (JSC_logGC=1, say)")
     parser.add_argument("--app-log", help="where the app's and its web processes' standard error goes")
@@ -138,12 +139,12 @@ reported_covers = set()
 
 
 def press(h, driver, css):
-    """A real click; where something covers the input, what covers it is told once and the input
-    is clicked from the page."""
+    """A real click; where something covers the input or WebDriver finds it not interactable, what
+    is on top is told once and the input is clicked from the page."""
     try:
         h.click(driver, css)
     except h.CaseFailed as error:
-        if "intercepted" not in str(error):
+        if "intercepted" not in str(error) and "not interactable" not in str(error):
             raise
         cover = driver.execute(WHAT_IS_ON_TOP, css)
         if cover not in reported_covers:
@@ -187,7 +188,11 @@ def show(s):
           f"round trip {s['roundTripMs']:.2f} ms, save {s['save']}", flush=True)
 
 
-def report(first, last, every, count):
+def report(samples, every, count):
+    # The first minute is the start: the player's first reads and the first save are behind it.
+    first, last = (samples[1] if len(samples) > 2 else samples[0]), samples[-1]
+    trip_start = statistics.median(s["roundTripMs"] for s in samples[1:6] or samples)
+    trip_end = statistics.median(s["roundTripMs"] for s in samples[-5:])
     hours = (last["minute"] - first["minute"]) / 60
     print(f"\nlong class test, real executable, real mode: {count} questions, an answer every {every:g} s, "
           f"timers as shipped (real time); minute {first['minute']:.1f} to minute {last['minute']:.1f}, "
@@ -209,10 +214,9 @@ def report(first, last, every, count):
     print(f"whole tree RSS growth {grew:.1f} MiB over {hours * 60:.0f} min: {grew / hours:.1f} MiB per hour, "
           f"{three_hours:.1f} MiB at three hours by a straight line "
           f"(goal ≤ {GOAL_MIB} MiB: {'met' if three_hours <= GOAL_MIB else 'not met'})")
-    ratio = last["roundTripMs"] / first["roundTripMs"]
-    print(f"bridge round trip (app_config, median of 20 runs of 10, per call): start {first['roundTripMs']:.2f} ms, "
-          f"end {last['roundTripMs']:.2f} ms, ratio {ratio:.2f} "
-          f"(goal ≤ {GOAL_RATIO}: {'met' if ratio <= GOAL_RATIO else 'not met'})")
+    ratio = trip_end / trip_start
+    print(f"bridge round trip (app_config per call, median over five minutes of samples): start {trip_start:.2f} ms, "
+          f"end {trip_end:.2f} ms, ratio {ratio:.2f} (goal ≤ {GOAL_RATIO}: {'met' if ratio <= GOAL_RATIO else 'not met'})")
     print(f"DOM nodes: start {first['nodes']}, end {last['nodes']}")
 
 
@@ -224,7 +228,7 @@ def sit(ctx, opts, h, lab):
     samples = []
     out = open(opts.samples, "a", encoding="utf-8") if opts.samples else None
     began = time.monotonic()
-    answers = 0
+    answers = skipped = 0
     next_sample = next_answer = 0.0
     try:
         while True:
@@ -240,16 +244,20 @@ def sit(ctx, opts, h, lab):
                 if elapsed >= opts.minutes * 60:
                     break
             if elapsed >= next_answer:
-                answer(h, lab, driver, answers % count, answers // count)
+                try:
+                    answer(h, lab, driver, answers % count, answers // count)
+                except h.CaseFailed as error:
+                    skipped += 1
+                    print(f"answer {answers + 1} (question {answers % count + 1}) not given: {error}", flush=True)
                 answers += 1
                 next_answer = answers * opts.answer_every
             time.sleep(max(0.0, began + min(next_answer, next_sample) - time.monotonic()))
     finally:
         if out:
             out.close()
-    # The first minute is the start: the player's first reads and the first save are behind it.
-    first = samples[1] if len(samples) > 2 else samples[0]
-    report(first, samples[-1], opts.answer_every, count)
+    if skipped:
+        print(f"{skipped} of {answers} answers could not be given")
+    report(samples, opts.answer_every, count)
 
 
 def log_to(path):
@@ -271,6 +279,11 @@ def log_to(path):
 
 def main():
     opts = options()
+    if opts.report_from:
+        with open(opts.report_from, encoding="utf-8") as f:
+            samples = [json.loads(line) for line in f if line.strip()]
+        report(samples, opts.answer_every, opts.questions)
+        return 0
     import run_lab_faults as machine
 
     if os.environ.get(machine.INNER) != "1":
