@@ -358,6 +358,9 @@ def main():
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--open-test", action="store_true",
                         help="she has started the open class test: time the launch to the player")
+    parser.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
+                        help="another real-mode executable measured in the same rounds (say, the "
+                             "one before a change)")
     parser.add_argument("--compositing", action="store_true",
                         help="let both windows draw with accelerated compositing")
     options = parser.parse_args()
@@ -412,18 +415,24 @@ def main():
     atexit.register(shutil.rmtree, floor, ignore_errors=True)
 
     screen = "player" if options.open_test else "home"
-    programs = {screen: lambda: bench.measure([options.host], probe, home_from=template),
-                "floor": lambda: bench.measure([options.bare, floor], welcome_probe)}
+    hosts = {screen: options.host}
+    for other in options.other:
+        name, _, path = other.partition("=")
+        hosts[name] = path
+    programs = {name: (lambda path=path: bench.measure([path], probe, home_from=template))
+                for name, path in hosts.items()}
+    programs["floor"] = lambda: bench.measure([options.bare, floor], welcome_probe)
     results = {name: [] for name in programs}
-    notes = []
-    programs["floor"]()  # warms the file cache and fontconfig for both
+    notes = {name: [] for name in hosts}
+    programs["floor"]()  # warms the file cache and fontconfig for all
     names = list(programs)
     for run in range(options.runs):
-        for name in names[run % 2:] + names[:run % 2]:
+        # Rotating which goes first keeps any one from always meeting another's aftermath.
+        for name in names[run % len(names):] + names[:run % len(names)]:
             sample = programs[name]()
             results[name].append(sample)
-            if name == screen:
-                notes.append(since_launch(sample, connections, requests, sample[1]))
+            if name in hosts:
+                notes[name].append(since_launch(sample, connections, requests, sample[1]))
             print(f"round {run + 1} {name}: usable {sample[1]:.1f} ms, resident {sample[2] / 1024:.1f} MiB",
                   flush=True)
 
@@ -437,23 +446,26 @@ def main():
         request = statistics.median(sample[0] for sample in samples)
         usable_ms = statistics.median(sample[1] for sample in samples)
         rss = statistics.median(sample[2] for sample in samples)
-        medians[name] = (usable_ms, rss)
-        low, high = min(sample[1] for sample in samples), max(sample[1] for sample in samples)
         cpu = statistics.median(sample[6]["cpu"] for sample in samples)
+        medians[name] = (usable_ms, rss, cpu)
+        low, high = min(sample[1] for sample in samples), max(sample[1] for sample in samples)
         print(f"{name:10}{request:9.1f}{usable_ms:9.1f}{f'({low:.0f}-{high:.0f})':>14}{rss / 1024:8.1f} MiB"
               f"{cpu:10.0f}")
-    pairs = [run[1] / base[1] for run, base in zip(results[screen], results["floor"])]
-    print(f"{screen} / floor: usable {medians[screen][0] / medians['floor'][0]:.2f}x "
-          f"(per round: {bench.spread(pairs)}; goal within 1.25x)   "
-          f"resident {medians[screen][1] / medians['floor'][1]:.2f}x (goal within 1.10x)")
-    print("per round: " + " ".join(f"{ratio:.2f}" for ratio in pairs))
-    print()
-    report_way(results[screen], notes)
-    print()
-    report_steps(STEPS[screen], results[screen], notes)
     floor_page_part = [sample[1] - sample[0] for sample in results["floor"]]
-    print(f"{'floor: the page asked for to usable':72}{statistics.median(floor_page_part):9.1f}"
-          f"{len(floor_page_part):8}")
+    for name in hosts:
+        pairs = [run[1] / base[1] for run, base in zip(results[name], results["floor"])]
+        print(f"{name} / floor: usable {medians[name][0] / medians['floor'][0]:.2f}x "
+              f"(per round: {bench.spread(pairs)}; goal within 1.25x)   "
+              f"resident {medians[name][1] / medians['floor'][1]:.2f}x (goal within 1.10x)   "
+              f"CPU {medians[name][2] / medians['floor'][2]:.2f}x")
+        print("per round: " + " ".join(f"{ratio:.2f}" for ratio in pairs))
+    for name in hosts:
+        print(f"\n{name}:")
+        report_way(results[name], notes[name])
+        print()
+        report_steps(STEPS[screen], results[name], notes[name])
+        print(f"{'floor: the page asked for to usable':72}{statistics.median(floor_page_part):9.1f}"
+              f"{len(floor_page_part):8}")
     return 0
 
 
