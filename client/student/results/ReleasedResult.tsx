@@ -3,27 +3,14 @@ import type { ReleasedResult as Released } from "../../core/service/catalogue/st
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { feedbackCards, reviewEntry } from "../../shared/model/review";
-import type { ResultItem } from "../../shared/model/types";
 import { useStudentDeps } from "../practice/deps";
 import { TextBlock, textLang } from "./TextBlock";
 
-function items(result: Released): ResultItem[] {
-  return Array.isArray(result.items) ? result.items : [];
-}
-
-function correctionOf(value: unknown): { correctedAt: string; reason: string } | null {
-  if (typeof value !== "object" || value === null) return null;
-  const { correctedAt, reason } = value as Record<string, unknown>;
-  return typeof correctedAt === "string" && typeof reason === "string"
-    ? { correctedAt, reason }
-    : null;
-}
-
 function ReleasedItems({ result }: { result: Released }) {
   const { t, formatDateTime } = useI18n();
-  const list = items(result);
+  const list = result.items;
   const cards = feedbackCards(list);
-  const correction = correctionOf(result.correction);
+  const { correction } = result;
   const label = (v: boolean) => t(v ? "practice.true" : "practice.false");
   return (
     <div className="vx-stack" data-testid="result-review">

@@ -200,4 +200,19 @@ describe("answers a student's screen cannot use", () => {
     const res = await answer({ assignments: [{ ...TEST, extraMinutes: extra }] }, tests);
     expect(res).toMatchObject({ ok: true, value: [{ id: "asg_1", extraMinutes: 0 }] });
   });
+
+  it.each<[string, unknown, unknown]>([
+    [
+      "with its time and reason",
+      { correctedAt: "2026-07-03T10:00:00Z", reason: "Re-marked." },
+      { correctedAt: "2026-07-03T10:00:00Z", reason: "Re-marked." },
+    ],
+    ["without a reason, as none", { correctedAt: "2026-07-03T10:00:00Z" }, null],
+    ["worded as text, as none", "re-marked", null],
+    ["left out, as none", undefined, null],
+  ])("reads a released result's correction %s", async (_, correction, read) => {
+    const released = { ...RESULT, items: [], correction };
+    const res = await answer(released, ({ api }) => api.student.result("sch_1", "asg_1"));
+    expect(res).toMatchObject({ ok: true, value: { correction: read } });
+  });
 });

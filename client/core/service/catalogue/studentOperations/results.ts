@@ -5,13 +5,14 @@ import {
   filled,
   num,
   bool,
-  anything,
   optional,
   nullable,
   list,
   record,
   required,
+  type Check,
 } from "../../shape";
+import { isRecord } from "../../readers";
 import { resultItemShape } from "../model";
 import { read } from "../../mapping";
 import { op } from "../../operation";
@@ -42,7 +43,12 @@ export interface ReleasedResult {
   awarded: number | null;
   max: number | null;
   items: ResultItem[];
-  correction: unknown;
+  correction: ResultCorrection | null;
+}
+
+export interface ResultCorrection {
+  correctedAt: IsoTime;
+  reason: string;
 }
 
 // How each answer is read.
@@ -62,6 +68,15 @@ export const resultsListShape = record<ResultsList>({
   results: list(resultSummaryShape),
 });
 
+// The service words a correction as it likes; the client shows one only with its time and reason.
+const correctionShape: Check<ResultCorrection | null> = Object.assign(
+  (value: unknown) =>
+    isRecord(value) && typeof value.correctedAt === "string" && typeof value.reason === "string"
+      ? (value as unknown as ResultCorrection)
+      : null,
+  { whenAbsent: "null" as const },
+);
+
 export const releasedResultShape = record<ReleasedResult>({
   assignmentId: str,
   released: bool,
@@ -69,7 +84,7 @@ export const releasedResultShape = record<ReleasedResult>({
   awarded: nullable(num),
   max: nullable(num),
   items: list(resultItemShape),
-  correction: anything,
+  correction: correctionShape,
 });
 
 export const studentResults = {
