@@ -334,6 +334,8 @@ def case_lab_restart_during_outage(ctx):
     wait_until(lambda: len(kept_on_device(h, driver, attempt_id, after)) == len(after), 20,
                "the answers given in the offline sitting in the device copy")
     check(not at_service(h, ctx, attempt_id, after), "an answer reached the service while it was down")
+    print(f"restart during an outage, offline: shown {len(shown_offline)} of {len(given)} given before the "
+          f"restart, kept on this computer {len(after)} of {len(after)} given offline", flush=True)
     given = given + after
     # The answers given offline are typed and kept; a moment for the commit pause of typed text.
     time.sleep(1)
