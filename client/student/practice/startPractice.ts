@@ -1,10 +1,9 @@
 import type { Navigate } from "../../core/frame/routes";
-import { fail, ok, type Result } from "../../core/result";
+import { ok, type Result } from "../../core/result";
 import type { PracticeMode } from "../../core/service/catalogue/student";
 import type { QuestionType } from "../../shared/model/types";
 import { isExamMode } from "../attempt/clock";
 import type { StudentDeps } from "./deps";
-import { readAttemptView } from "../../core/service";
 
 export interface PracticeChoice {
   mode: PracticeMode;
@@ -23,10 +22,9 @@ export async function startPractice(
     responseTypes: choice.responseTypes ?? [],
   });
   if (!res.ok) return res;
-  const view = readAttemptView(res.value);
-  if (!view.ok) return fail("INTERNAL_ERROR", null);
+  const { attempt } = res.value;
   // A timed full paper runs alone, as a Board paper would; everything else inside the frame.
-  return ok({ attemptId: view.value.attempt.id, examMode: isExamMode(view.value.attempt) });
+  return ok({ attemptId: attempt.id, examMode: isExamMode(attempt) });
 }
 
 export function openAttempt(

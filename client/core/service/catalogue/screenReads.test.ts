@@ -112,6 +112,8 @@ const selfCheck: Case[1] = ({ api }) =>
   api.attempts.selfAssess("sch_1", "att_1", { itemIndex: 0, awardedMarks: 1 });
 const tests: Case[1] = ({ api }) => api.student.myAssignments("sch_1");
 const start: Case[1] = ({ api }) => api.student.startAssignment("sch_1", "asg_1");
+const practice: Case[1] = ({ api }) =>
+  api.student.startPractice("sch_1", { mode: "chapter", chapterKeys: [], responseTypes: [] });
 const videos: Case[1] = ({ media }) => media.gallery.list("sch_1");
 
 describe("answers a student's screen cannot use", () => {
@@ -172,6 +174,12 @@ describe("answers a student's screen cannot use", () => {
     [
       "a start answered without its attempt",
       start,
+      { attempt: PRACTICE, questions: [], serverTime: "2026-07-01T05:00:00Z" },
+      { questions: [], serverTime: "2026-07-01T05:00:00Z" },
+    ],
+    [
+      "a practice start answered without its attempt",
+      practice,
       { attempt: PRACTICE, questions: [], serverTime: "2026-07-01T05:00:00Z" },
       { questions: [], serverTime: "2026-07-01T05:00:00Z" },
     ],

@@ -4,6 +4,7 @@ import { str, bool, optional, list, dict, num, record, nullable } from "../../sh
 import { classLevelShape, questionTypeShape } from "../records";
 import { computedFromBody, computedFromList, read } from "../../mapping";
 import { op } from "../../operation";
+import { readAttemptView, readBodyWith } from "../attemptReaders";
 import type {
   AttemptPurpose,
   AttemptRecord,
@@ -81,7 +82,7 @@ export const studentPractice = {
     path: "/api/v1/schools/{schoolId}/practice-sessions",
     args: ["schoolId", "request"],
     body: "request",
-    value: "body",
+    value: readBodyWith(readAttemptView),
   }),
   myAttempts: op<(schoolId: Id) => AttemptRecord[]>({
     method: "GET",
