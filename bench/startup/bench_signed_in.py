@@ -459,6 +459,16 @@ def main():
               f"resident {medians[name][1] / medians['floor'][1]:.2f}x (goal within 1.10x)   "
               f"CPU {medians[name][2] / medians['floor'][2]:.2f}x")
         print("per round: " + " ".join(f"{ratio:.2f}" for ratio in pairs))
+    # The native start, phase by phase, where both programs mark the same phase.
+    phases = {}
+    for name, samples in results.items():
+        for sample in samples:
+            for phase, (at, _cpu) in sample[3].items():
+                phases.setdefault(phase, {}).setdefault(name, []).append(at)
+    print("\nnative start (median ms from the launch): " + "   ".join(
+        phase + " " + " / ".join(f"{name} {statistics.median(by[name]):.0f}" for name in results if name in by)
+        for phase, by in sorted(phases.items(), key=lambda item: min(map(statistics.median, item[1].values())))
+        if len(by) > 1))
     for name in hosts:
         print(f"\n{name}:")
         report_way(results[name], notes[name])
