@@ -20,8 +20,10 @@ Usable means:
 The probe also notes when each landmark of the way first appears (the entry page's splash, the
 start-up loader, the frame, the home, its next-test card, the player). The stand-ins note when
 each TLS connection was accepted and its handshake done, and when each request arrived and was
-answered, on the same monotonic clock as the host's marks; the report sets every one from the
-launch, median over the rounds.
+answered, on the same monotonic clock as the host's marks; the page's marks are set on it through
+the page's origin on the wall clock. The report sets every one from the launch, median over the
+rounds, and cuts the way into steps. A fresh test authority is written to --ca-file on every run,
+as the real-mode test does: it must be the build's own, never one of yours.
 
 Everything runs in a machine of its own (root: network, mount and process namespaces, as the lab
 fault cases do): its own loopback (the fixed ports 443 and the service's clash with nothing),
@@ -145,7 +147,7 @@ def now_ms():
     return time.monotonic() * 1000
 
 
-def enter_namespaces(content):
+def enter_namespaces():
     if os.geteuid() != 0 or not shutil.which("unshare"):
         print("this bench needs root and unshare (util-linux): it runs in namespaces of its own", file=sys.stderr)
         return 1
@@ -365,7 +367,7 @@ def main():
                         help="let both windows draw with accelerated compositing")
     options = parser.parse_args()
     if os.environ.get(INNER) != "1":
-        return enter_namespaces(options.content)
+        return enter_namespaces()
     bench.COMPOSITING = options.compositing
     machine_of_our_own([options.content, options.host, options.bare, options.demo_server])
 
