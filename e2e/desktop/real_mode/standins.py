@@ -33,6 +33,9 @@ class _TlsServer(http.server.ThreadingHTTPServer):
 
     # The handshake runs on the connection's own thread, so a stalled client holds up no other.
     def finish_request(self, request, client_address):
+        # As a service's front does: without it each answer's body waits for the client's delayed
+        # acknowledgement of its headers (40 ms on Linux), which no real service adds.
+        request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         request.settimeout(SOCKET_TIMEOUT_S)
         try:
             tls = self.context.wrap_socket(request, server_side=True)
