@@ -40,6 +40,24 @@ describe("the paper kept beside the device copy", () => {
     expect(stored?.view.attempt.revision).toBe(1);
   });
 
+  it("is removed, not left behind the service, when its head cannot be brought up to date", async () => {
+    const world = makeWorld();
+    const session = await startClassTest(world, owner);
+    await session.persist();
+    expect(await readPaper(world.store, session.attemptId)).not.toBeNull();
+    world.store.faults.push({ prefix: paperKey(session.attemptId), kind: "fail_set", times: 1 });
+    await session.answer(0, { kind: "options", optionIds: ["b"] });
+    await session.flush();
+    expect(world.service.inspect(session.attemptId)!.record.revision).toBe(1);
+    expect(await readPaper(world.store, session.attemptId)).toBeNull();
+    // The next change writes it afresh, whole and current.
+    await session.answer(0, { kind: "options", optionIds: ["c"] });
+    await session.flush();
+    const stored = await readPaper(world.store, session.attemptId);
+    expect(stored?.view.attempt.answers[0]).toEqual({ kind: "options", optionIds: ["c"] });
+    expect(stored?.view.attempt.revision).toBe(2);
+  });
+
   it("fits a paper of 200 questions by writing it in parts, and reads it back whole", async () => {
     const world = makeWorld();
     const one = world.service.seed.questions[0]!;
