@@ -24,6 +24,8 @@ interface Kept {
   held: string;
   floorAt: number;
   chain: Promise<void>;
+  // Which opening of the attempt in this page this session is; only the latest keeps the paper.
+  ticket: number;
 }
 
 // The floor is written again after this much of the service's time, so a computer clock set
@@ -31,6 +33,10 @@ interface Kept {
 const floorStepMs = 60000;
 
 const kept = new WeakMap<SessionCore, Kept>();
+// A player replaced by another on the same attempt (the offline sitting by the player that takes
+// over when the service returns) commits its last keystrokes as it goes; its paper, older than
+// the newcomer's, must not land after the newcomer's.
+const openings = new Map<string, number>();
 
 function entry(s: SessionCore): Kept {
   let k = kept.get(s);
@@ -43,7 +49,9 @@ function entry(s: SessionCore): Kept {
       held: "",
       floorAt: -Infinity,
       chain: Promise.resolve(),
+      ticket: (openings.get(s.attemptId) ?? 0) + 1,
     };
+    openings.set(s.attemptId, k.ticket);
     kept.set(s, k);
   }
   return k;
@@ -59,7 +67,8 @@ export function keepPaper(s: SessionCore): Promise<void> {
 }
 
 async function keepOnce(s: SessionCore, k: Kept): Promise<void> {
-  if (!s.active || !s.inProgress) return;
+  const latest = () => openings.get(s.attemptId) === k.ticket;
+  if (!s.active || !s.inProgress || !latest()) return;
   if (k.signedIn === undefined) {
     try {
       k.signedIn = (await s.deps.paperOwner?.()) ?? null;
@@ -67,11 +76,12 @@ async function keepOnce(s: SessionCore, k: Kept): Promise<void> {
       k.signedIn = null;
     }
   }
-  if (k.signedIn === null || !s.active) return;
+  if (k.signedIn === null || !s.active || !latest()) return;
   const store = s.deps.store;
   const id = s.attemptId;
   const view = s.view;
   let replaced: PaperParts | null = null;
+  let fresh = false;
   if (k.drawn?.items !== view.attempt.items || k.drawn.questions !== view.questions) {
     const text = paperText(view);
     if (text !== k.text || !k.parts) {
@@ -84,6 +94,7 @@ async function keepOnce(s: SessionCore, k: Kept): Promise<void> {
         return;
       }
       replaced = earlier;
+      fresh = true;
       k.parts = parts;
       k.text = text;
       k.held = "";
@@ -107,6 +118,11 @@ async function keepOnce(s: SessionCore, k: Kept): Promise<void> {
     view,
     { offsetMs: s.offsetMs, floorMs: floor },
   );
+  if (!latest()) {
+    // Parts no head will ever name.
+    if (fresh) await removeKeys(store, paperPartKeys(id, parts), s.caller);
+    return;
+  }
   const written = await s.storeCall(() => store.set(paperKey(id), JSON.stringify(head)));
   if (!written.ok) {
     // Better no paper than one whose answers are older than what the service holds.
@@ -125,6 +141,7 @@ async function storedParts(s: SessionCore): Promise<PaperParts | null> {
 }
 
 async function forget(s: SessionCore, k: Kept): Promise<void> {
+  if (openings.get(s.attemptId) !== k.ticket) return;
   k.parts = null;
   k.text = null;
   k.drawn = null;

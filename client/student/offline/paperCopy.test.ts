@@ -58,6 +58,20 @@ describe("the paper kept beside the device copy", () => {
     expect(stored?.view.attempt.revision).toBe(2);
   });
 
+  it("is left to the newest player of the attempt: one replaced by it writes no more", async () => {
+    const world = makeWorld();
+    const replaced = await startClassTest(world, owner);
+    await replaced.persist();
+    const newest = await world.open(replaced.attemptId, owner);
+    await newest.persist();
+    const head = world.store.data.get(paperKey(replaced.attemptId));
+    // The replaced player commits a last answer as it goes; the service takes it.
+    await replaced.answer(0, { kind: "options", optionIds: ["b"] });
+    await replaced.flush();
+    expect(world.service.inspect(replaced.attemptId)!.record.revision).toBe(1);
+    expect(world.store.data.get(paperKey(replaced.attemptId))).toBe(head);
+  });
+
   it("fits a paper of 200 questions by writing it in parts, and reads it back whole", async () => {
     const world = makeWorld();
     const one = world.service.seed.questions[0]!;
