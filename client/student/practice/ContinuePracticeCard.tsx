@@ -1,11 +1,13 @@
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import { useMember } from "../../core/frame/member";
 import { ok } from "../../core/result";
+import { useApi } from "../../core/service/useApi";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { isExamMode } from "../attempt/clock";
-import { useStudentDeps } from "./deps";
 import { answeredOf } from "./history";
-import { readAttemptRecord } from "../../core/service";
+
+type Calls = { student: "attemptHistory" };
 
 /**
  * The practice attempt in progress, if there is one, with a way back into it. Shown on the
@@ -13,19 +15,18 @@ import { readAttemptRecord } from "../../core/service";
  */
 export function ContinuePracticeCard({ navigate }: { navigate: Navigate }) {
   const { t, formatDateTime } = useI18n();
-  const deps = useStudentDeps();
+  const api = useApi<Calls>();
+  const { schoolId } = useMember();
   const read = useScreenRead(
     async () => {
-      const res = await deps.api.student.attemptHistory(deps.schoolId, {
+      const res = await api.student.attemptHistory(schoolId, {
         purpose: "practice",
         state: "in_progress",
         limit: 1,
       });
-      if (!res.ok) return res;
-      const first = Array.isArray(res.value.attempts) ? res.value.attempts[0] : undefined;
-      return ok(first === undefined ? null : readAttemptRecord(first));
+      return res.ok ? ok(res.value.attempts[0] ?? null) : res;
     },
-    [deps],
+    [api, schoolId],
     { remember: "student.practice.continue" },
   );
   if (read.state.kind !== "ready" || read.state.value === null) return null;

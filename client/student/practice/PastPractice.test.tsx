@@ -1,13 +1,21 @@
+import { useMemo } from "react";
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { fail, ok, type Result } from "../../core/result";
 import { deferred } from "../../core/ui/testing/deferred";
 import type { AttemptHistoryPage, AttemptHistoryQuery } from "../../core/service/catalogue/student";
-import { useStudentDeps } from "./deps";
+import { useMember } from "../../core/frame/member";
+import { useApi } from "../../core/service/useApi";
 import { PastPractice, usePastPractice } from "./PastPractice";
 import { attempt, fakeApi, renderStudent, renderStudentHook } from "./testing/harness";
 
+function usePastDeps() {
+  const api = useApi<{ student: "attemptHistory" }>();
+  const { schoolId } = useMember();
+  return useMemo(() => ({ api, schoolId }), [api, schoolId]);
+}
+
 function Past() {
-  return <PastPractice deps={useStudentDeps()} navigate={vi.fn()} />;
+  return <PastPractice deps={usePastDeps()} navigate={vi.fn()} />;
 }
 
 const rows = () => within(screen.getByTestId("practice-history")).queryAllByTestId(/^history-att/);
@@ -62,7 +70,7 @@ describe("past practice", () => {
           q.after ? older.promise : pageOf(["att_a"], "c1"),
       },
     });
-    const { result } = renderStudentHook(() => usePastPractice(useStudentDeps()), api);
+    const { result } = renderStudentHook(() => usePastPractice(usePastDeps()), api);
     const hook = () => result.current;
     await waitFor(() => expect(hook().shown?.attempts).toHaveLength(1));
     let pending!: Promise<void>;

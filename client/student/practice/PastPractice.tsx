@@ -5,7 +5,7 @@ import { ok } from "../../core/result";
 import type { AttemptRecord } from "../../core/service/catalogue/records";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import type { StudentDeps } from "./deps";
+import type { ApiSlice } from "../../core/service";
 import { answeredOf, mergePage } from "./history";
 
 const PAGE = 10;
@@ -15,19 +15,16 @@ interface Shown {
   cursor: string | null;
 }
 
-const records = (list: unknown): AttemptRecord[] =>
-  Array.isArray(list)
-    ? list.filter(
-        (a): a is AttemptRecord =>
-          typeof a === "object" && a !== null && typeof (a as AttemptRecord).id === "string",
-      )
-    : [];
+export interface PastPracticeDeps {
+  api: ApiSlice<{ student: "attemptHistory" }>;
+  schoolId: string;
+}
 
 /**
  * Finished practice, newest first, one page at a time. Reading the first page again forgets the
  * pages loaded after it, and a further page that arrives after that is dropped.
  */
-export function usePastPractice(deps: StudentDeps) {
+export function usePastPractice(deps: PastPracticeDeps) {
   const first = useScreenRead(
     async () => {
       const res = await deps.api.student.attemptHistory(deps.schoolId, {
@@ -35,9 +32,7 @@ export function usePastPractice(deps: StudentDeps) {
         state: "closed",
         limit: PAGE,
       });
-      return res.ok
-        ? ok({ attempts: records(res.value.attempts), cursor: res.value.nextAfter })
-        : res;
+      return res.ok ? ok({ attempts: res.value.attempts, cursor: res.value.nextAfter }) : res;
     },
     [deps],
     { remember: "student.practice.past" },
@@ -72,7 +67,7 @@ export function usePastPractice(deps: StudentDeps) {
         ? {
             of: base,
             shown: {
-              attempts: mergePage(from.attempts, records(res.value.attempts)),
+              attempts: mergePage(from.attempts, res.value.attempts),
               cursor: res.value.nextAfter,
             },
             loading: false,
@@ -90,7 +85,7 @@ export function usePastPractice(deps: StudentDeps) {
   return { state: first.state, shown, reload, loadMore, loadingMore, moreError };
 }
 
-export function PastPractice({ deps, navigate }: { deps: StudentDeps; navigate: Navigate }) {
+export function PastPractice({ deps, navigate }: { deps: PastPracticeDeps; navigate: Navigate }) {
   const { t, errorText, formatDateTime } = useI18n();
   const past = usePastPractice(deps);
   return (

@@ -1,12 +1,14 @@
+import { useMemo } from "react";
+import { useMember } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticeOptions } from "../../core/service/catalogue/student";
+import { useApi } from "../../core/service/useApi";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
 import { ContinuePracticeCard } from "./ContinuePracticeCard";
-import { useStudentDeps } from "./deps";
 import {
   classLevelText,
   modeRows,
@@ -18,6 +20,8 @@ import {
 import { PastPractice } from "./PastPractice";
 import { StartError } from "./StartError";
 import { openAttempt, startPractice, type PracticeChoice } from "./startPractice";
+
+type Calls = { student: "practiceOptions" | "startPractice" | "attemptHistory" };
 
 function PracticeRow({
   testId,
@@ -139,9 +143,11 @@ function PracticeOptionsView({
 /** The practice route (`practice`). */
 export function PracticeScreen({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
-  const deps = useStudentDeps();
+  const api = useApi<Calls>();
+  const { schoolId } = useMember();
+  const deps = useMemo(() => ({ api, schoolId }), [api, schoolId]);
   const runner = useActionRunner();
-  const options = useScreenRead(() => deps.api.student.practiceOptions(deps.schoolId), [deps], {
+  const options = useScreenRead(() => api.student.practiceOptions(schoolId), [api, schoolId], {
     remember: "student.practice.options",
   });
 

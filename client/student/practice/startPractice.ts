@@ -3,7 +3,12 @@ import { ok, type Result } from "../../core/result";
 import type { PracticeMode } from "../../core/service/catalogue/student";
 import type { QuestionType } from "../../shared/model/types";
 import { isExamMode } from "../attempt/clock";
-import type { StudentDeps } from "./deps";
+import type { ApiSlice } from "../../core/service";
+
+export interface StartPracticeDeps {
+  api: ApiSlice<{ student: "startPractice" }>;
+  schoolId: string;
+}
 
 export interface PracticeChoice {
   mode: PracticeMode;
@@ -13,7 +18,7 @@ export interface PracticeChoice {
 
 /** Starts a practice attempt; answers the route that opens it in the player. */
 export async function startPractice(
-  deps: StudentDeps,
+  deps: StartPracticeDeps,
   choice: PracticeChoice,
 ): Promise<Result<{ attemptId: string; examMode: boolean }>> {
   const res = await deps.api.student.startPractice(deps.schoolId, {

@@ -3,8 +3,11 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { useStudentDeps } from "../practice/deps";
+import { useMember } from "../../core/frame/member";
+import { useApi } from "../../core/service/useApi";
 import { componentSummary, type JournalLine } from "./components";
+
+type Calls = { student: "results" | "practicals" | "journals" };
 
 function JournalRow({ line, navigate }: { line: JournalLine; navigate: Navigate }) {
   const { t } = useI18n();
@@ -50,13 +53,14 @@ function JournalRow({ line, navigate }: { line: JournalLine; navigate: Navigate 
  */
 export function ComponentSummary({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
-  const deps = useStudentDeps();
+  const api = useApi<Calls>();
+  const { schoolId } = useMember();
   const read = useScreenRead(
     async () => {
       const [results, practicals, journals] = await Promise.all([
-        deps.api.student.results(deps.schoolId),
-        deps.api.student.practicals(deps.schoolId),
-        deps.api.student.journals(deps.schoolId),
+        api.student.results(schoolId),
+        api.student.practicals(schoolId),
+        api.student.journals(schoolId),
       ]);
       if (!results.ok) return results;
       if (!practicals.ok) return practicals;
@@ -65,7 +69,7 @@ export function ComponentSummary({ navigate }: { navigate: Navigate }) {
         componentSummary(results.value.results, practicals.value.practicals, journals.value),
       );
     },
-    [deps],
+    [api, schoolId],
     { remember: "student.progress.components" },
   );
   return (

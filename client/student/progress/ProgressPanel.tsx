@@ -3,7 +3,8 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
-import { useStudentDeps } from "../practice/deps";
+import { useMember } from "../../core/frame/member";
+import { useApi } from "../../core/service/useApi";
 import { progressView, type ChapterRow } from "./progressView";
 import { RevisitCardView } from "./RevisitCard";
 
@@ -93,8 +94,9 @@ function ChapterTable({ rows }: { rows: ChapterRow[] }) {
 /** The practice side of progress: the mock trend, the chapter to revisit and every chapter. */
 export function ProgressPanel({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
-  const deps = useStudentDeps();
-  const read = useScreenRead(() => deps.api.progress.summary(deps.schoolId), [deps], {
+  const api = useApi<{ progress: "summary" }>();
+  const { schoolId } = useMember();
+  const read = useScreenRead(() => api.progress.summary(schoolId), [api, schoolId], {
     remember: "student.progress.summary",
   });
   return (

@@ -1,9 +1,10 @@
 import type { Navigate } from "../../core/frame/routes";
+import { useMember } from "../../core/frame/member";
 import { BrandHeader } from "../../core/frame/schoolBrand";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { ok } from "../../core/result";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { useStudentDeps } from "../practice/deps";
+import { useApi } from "../../core/service/useApi";
 import { ResultsSection } from "../results/ResultsSection";
 import { ComponentSummary } from "./ComponentSummary";
 import { ProgressPanel } from "./ProgressPanel";
@@ -12,13 +13,14 @@ import { WeeklyCard } from "./WeeklyCard";
 /** The progress route (`results`): practice progress, components and class-test results. */
 export function ProgressScreen({ navigate }: { navigate: Navigate }) {
   const { t } = useI18n();
-  const deps = useStudentDeps();
+  const api = useApi<{ student: "results" }>();
+  const { schoolId } = useMember();
   const results = useScreenRead(
     async () => {
-      const res = await deps.api.student.results(deps.schoolId);
+      const res = await api.student.results(schoolId);
       return res.ok ? ok(res.value.results) : res;
     },
-    [deps],
+    [api, schoolId],
     { remember: "student.progress.results" },
   );
   return (

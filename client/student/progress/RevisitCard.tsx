@@ -1,9 +1,10 @@
+import { useMember } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
-import { useStudentDeps } from "../practice/deps";
+import { useApi } from "../../core/service/useApi";
 import { StartError } from "../practice/StartError";
 import { openAttempt, startPractice } from "../practice/startPractice";
 import { progressView, type RevisitChapter } from "./progressView";
@@ -17,11 +18,12 @@ export function RevisitCardView({
   navigate: Navigate;
 }) {
   const { t } = useI18n();
-  const deps = useStudentDeps();
+  const api = useApi<{ student: "startPractice" }>();
+  const { schoolId } = useMember();
   const runner = useActionRunner();
   const start = async (chapterKey: string) => {
     const res = await runner.run(() =>
-      startPractice(deps, { mode: "chapter", chapterKeys: [chapterKey] }),
+      startPractice({ api, schoolId }, { mode: "chapter", chapterKeys: [chapterKey] }),
     );
     if (res?.ok) openAttempt(navigate, res.value);
   };
@@ -64,8 +66,9 @@ export function RevisitCardView({
 
 /** The revisit card as the student home shows it: it reads the practice summary itself. */
 export function RevisitCard({ navigate }: { navigate: Navigate }) {
-  const deps = useStudentDeps();
-  const read = useScreenRead(() => deps.api.progress.summary(deps.schoolId), [deps], {
+  const api = useApi<{ progress: "summary" }>();
+  const { schoolId } = useMember();
+  const read = useScreenRead(() => api.progress.summary(schoolId), [api, schoolId], {
     remember: "student.progress.summary",
   });
   if (read.state.kind !== "ready") return null;

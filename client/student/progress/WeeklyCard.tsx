@@ -1,9 +1,13 @@
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
-import { useStudentDeps } from "../practice/deps";
+import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useMember } from "../../core/frame/member";
+import { useApi } from "../../core/service/useApi";
 import { bestReleased } from "../results/summary";
 import { practiceWeek } from "./week";
+
+type Calls = { student: "myAttempts" | "results" };
 
 const DAYS = [
   "student.home.week.d0",
@@ -21,11 +25,13 @@ const DAYS = [
  */
 export function WeeklyCard() {
   const { t } = useI18n();
-  const deps = useStudentDeps();
-  const attempts = useScreenRead(() => deps.api.student.myAttempts(deps.schoolId), [deps], {
+  const api = useApi<Calls>();
+  const { now } = useAppDeps();
+  const { schoolId } = useMember();
+  const attempts = useScreenRead(() => api.student.myAttempts(schoolId), [api, schoolId], {
     remember: "student.week.attempts",
   });
-  const results = useScreenRead(() => deps.api.student.results(deps.schoolId), [deps], {
+  const results = useScreenRead(() => api.student.results(schoolId), [api, schoolId], {
     remember: "student.week.results",
   });
   const best = results.state.kind === "ready" ? bestReleased(results.state.value.results) : null;
@@ -34,7 +40,7 @@ export function WeeklyCard() {
       <h2 id="vx-week">{t("student.home.week.title")}</h2>
       <ScreenReadView state={attempts.state} reload={attempts.reload}>
         {(list) => {
-          const week = practiceWeek(Array.isArray(list) ? list : [], deps.now());
+          const week = practiceWeek(list, now());
           return (
             <>
               <p data-testid="home-week-count">

@@ -7,10 +7,16 @@ import { Field } from "../../core/ui/Field";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { selfCheckView } from "../../shared/model/review";
 import { BookmarkButton } from "../practice/bookmarks/BookmarkButton";
-import type { StudentDeps } from "../practice/deps";
+import type { ApiSlice } from "../../core/service";
 import { codePointLength, cutToCodePoints } from "../../core/codePoints";
 import { marksAllowed, selfCheckOffer } from "./selfCheck";
 import { TextBlock, textLang } from "./TextBlock";
+
+/** What a question's review sends: the student's report of the question. */
+export interface ReviewDeps {
+  api: ApiSlice<{ student: "reportQuestion" }>;
+  schoolId: string;
+}
 
 const REPORT_MAX = 2000;
 const REPORT_COUNT_FROM = 1600;
@@ -27,7 +33,7 @@ function ReportForm({
   versionId,
   index,
 }: {
-  deps: StudentDeps;
+  deps: ReviewDeps;
   versionId: string;
   index: number;
 }) {
@@ -112,7 +118,7 @@ function ReportForm({
 }
 
 export interface AnswerReviewProps {
-  deps: StudentDeps;
+  deps: ReviewDeps;
   result: PracticeResult;
   index: number;
   /** Self-checks wait until the result is read again after a failed one. */

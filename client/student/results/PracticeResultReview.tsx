@@ -1,16 +1,22 @@
-import { useState } from "react";
+import { useMemo, useState } from "react";
+import { useMember } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { PracticeResult } from "../../core/service/catalogue/attempts";
+import { useApi } from "../../core/service/useApi";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { BookmarkError } from "../practice/bookmarks/BookmarkButton";
-import { useStudentDeps } from "../practice/deps";
 import { AnswerReview } from "./AnswerReview";
 import { Scorecard } from "./Scorecard";
 import { scorecard } from "./scorecard";
 import { marksAllowed, selfCheckOffer } from "./selfCheck";
+
+type Calls = {
+  attempts: "result" | "selfAssess";
+  student: "reportQuestion";
+};
 
 /**
  * The review of a finished practice attempt, under its receipt. A self-check answers the whole
@@ -19,10 +25,12 @@ import { marksAllowed, selfCheckOffer } from "./selfCheck";
  */
 export function PracticeResultReview({ attemptId }: { attemptId: string; navigate: Navigate }) {
   const { t, errorText } = useI18n();
-  const deps = useStudentDeps();
+  const api = useApi<Calls>();
+  const { schoolId } = useMember();
+  const deps = useMemo(() => ({ api, schoolId }), [api, schoolId]);
   const read = useScreenRead(
-    () => deps.api.attempts.result(deps.schoolId, attemptId),
-    [deps, attemptId],
+    () => api.attempts.result(schoolId, attemptId),
+    [api, schoolId, attemptId],
   );
   const runner = useActionRunner();
   const [replaced, setReplaced] = useState<{ of: PracticeResult; value: PracticeResult } | null>(
@@ -43,7 +51,7 @@ export function PracticeResultReview({ attemptId }: { attemptId: string; navigat
     if (!result || readValue === null || failed) return;
     if (!marksAllowed(selfCheckOffer(result, index, false), marks)) return;
     const res = await runner.run(() =>
-      deps.api.attempts.selfAssess(deps.schoolId, attemptId, {
+      api.attempts.selfAssess(schoolId, attemptId, {
         itemIndex: index,
         awardedMarks: marks,
       }),

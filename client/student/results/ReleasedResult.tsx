@@ -3,7 +3,8 @@ import type { ReleasedResult as Released } from "../../core/service/catalogue/st
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { feedbackCards, reviewEntry } from "../../shared/model/review";
-import { useStudentDeps } from "../practice/deps";
+import { useMember } from "../../core/frame/member";
+import { useApi } from "../../core/service/useApi";
 import { TextBlock, textLang } from "./TextBlock";
 
 function ReleasedItems({ result }: { result: Released }) {
@@ -120,10 +121,11 @@ function ReleasedItems({ result }: { result: Released }) {
 
 /** A released class-test result, read when it is opened. */
 export function ReleasedResult({ assignmentId }: { assignmentId: string }) {
-  const deps = useStudentDeps();
+  const api = useApi<{ student: "result" }>();
+  const { schoolId } = useMember();
   const read = useScreenRead(
-    () => deps.api.student.result(deps.schoolId, assignmentId),
-    [deps, assignmentId],
+    () => api.student.result(schoolId, assignmentId),
+    [api, schoolId, assignmentId],
   );
   return (
     <ScreenReadView state={read.state} reload={read.reload}>

@@ -82,6 +82,17 @@ export function readAttemptRecord(v: unknown): AttemptRecord | null {
   } as AttemptRecord;
 }
 
+// A list of attempts is read whole: one the client cannot read refuses the answer, as the answer
+// road would refuse it alone.
+export function readAttemptList(v: unknown): AttemptRecord[] {
+  if (!Array.isArray(v)) throw new UnreadableAnswer("attempts");
+  return v.map((entry) => {
+    const attempt = readAttemptRecord(entry);
+    if (!attempt) throw new UnreadableAnswer("attempt");
+    return attempt;
+  });
+}
+
 export function readAttemptView(v: unknown): Result<AttemptView> {
   if (!isRecord(v) || !isTime(v.serverTime)) return unreadable();
   const attempt = readAttemptRecord(v.attempt);

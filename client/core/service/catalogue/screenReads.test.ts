@@ -115,6 +115,10 @@ const start: Case[1] = ({ api }) => api.student.startAssignment("sch_1", "asg_1"
 const practice: Case[1] = ({ api }) =>
   api.student.startPractice("sch_1", { mode: "chapter", chapterKeys: [], responseTypes: [] });
 const videos: Case[1] = ({ media }) => media.gallery.list("sch_1");
+const history: Case[1] = ({ api }) =>
+  api.student.attemptHistory("sch_1", { purpose: "practice", state: "closed", limit: 10 });
+const mine: Case[1] = ({ api }) => api.student.myAttempts("sch_1");
+const PAGE = { attempts: [PRACTICE], nextAfter: "c1", serverTime: "2026-07-01T05:00:00Z" };
 
 describe("answers a student's screen cannot use", () => {
   it.each<Case>([
@@ -176,6 +180,21 @@ describe("answers a student's screen cannot use", () => {
       start,
       { attempt: PRACTICE, questions: [], serverTime: "2026-07-01T05:00:00Z" },
       { questions: [], serverTime: "2026-07-01T05:00:00Z" },
+    ],
+    [
+      "a practice history holding an attempt without its revision",
+      history,
+      PAGE,
+      { ...PAGE, attempts: [PRACTICE, { ...PRACTICE, id: "att_2", revision: null }] },
+    ],
+    ["a practice history holding null", history, PAGE, { ...PAGE, attempts: [null] }],
+    ["a practice history without its list", history, PAGE, { ...PAGE, attempts: undefined }],
+    ["a practice history whose cursor is a number", history, PAGE, { ...PAGE, nextAfter: 7 }],
+    [
+      "a student's attempts holding one in no known state",
+      mine,
+      { attempts: [PRACTICE] },
+      { attempts: [PRACTICE, { ...PRACTICE, id: "att_2", state: "lost" }] },
     ],
     [
       "a practice start answered without its attempt",

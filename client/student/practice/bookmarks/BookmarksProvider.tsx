@@ -1,16 +1,20 @@
 import { createContext, useContext, useEffect, useMemo, useSyncExternalStore } from "react";
 import type { ReactNode } from "react";
-import { useStudentDeps } from "../deps";
+import { useAppDeps } from "../../../core/boot/ServicesProvider";
+import { useMember } from "../../../core/frame/member";
+import { useApi } from "../../../core/service/useApi";
 import { BookmarkState, type BookmarkSnapshot } from "./bookmarkState";
 
 const BookmarksContext = createContext<BookmarkState | null>(null);
 
 /** One school's bookmark state for the screen inside; it goes when the screen or school does. */
 export function BookmarksProvider({ children }: { children?: ReactNode }) {
-  const deps = useStudentDeps();
+  const api = useApi<{ bookmarks: "list" | "set" }>();
+  const { store } = useAppDeps();
+  const { schoolId } = useMember();
   const state = useMemo(
-    () => new BookmarkState(deps.api.bookmarks, deps.store, deps.schoolId),
-    [deps],
+    () => new BookmarkState(api.bookmarks, store, schoolId),
+    [api, store, schoolId],
   );
   useEffect(() => () => state.close(), [state]);
   return <BookmarksContext.Provider value={state}>{children}</BookmarksContext.Provider>;

@@ -6,7 +6,7 @@ import { MemberProvider, type Member } from "../../../core/frame/member";
 import { fail, ok, type Result } from "../../../core/result";
 import { createDemoStore } from "../../../core/store";
 import type { AttemptRecord } from "../../../core/service/catalogue/records";
-import type { StudentDeps } from "../deps";
+import type { ApiSlice } from "../../../core/service";
 
 export const member: Member = {
   membershipId: "mem_stu_1",
@@ -16,7 +16,22 @@ export const member: Member = {
   capabilities: [],
 };
 
-type Api = StudentDeps["api"];
+// The operations the practice, results and progress screens call between them.
+type Api = ApiSlice<{
+  student:
+    | "practiceOptions"
+    | "startPractice"
+    | "attemptHistory"
+    | "myAttempts"
+    | "results"
+    | "result"
+    | "practicals"
+    | "journals"
+    | "reportQuestion";
+  attempts: "result" | "selfAssess";
+  bookmarks: "list" | "set";
+  progress: "summary";
+}>;
 // Loosely typed on purpose: a test gives only the replies it needs, often as plain objects.
 type Overrides = { [G in keyof Api]?: Record<string, (...args: never[]) => unknown> };
 
@@ -42,7 +57,7 @@ export function fakeApi(overrides: Overrides = {}): Api {
       "journals",
       "reportQuestion",
     ]),
-    attempts: group("attempts", ["result", "selfAssess", "get", "receipt"]),
+    attempts: group("attempts", ["result", "selfAssess"]),
     bookmarks: group("bookmarks", ["list", "set"]),
     progress: group("progress", ["summary"]),
   };

@@ -4,7 +4,8 @@ import { str, bool, optional, list, dict, num, record, nullable } from "../../sh
 import { classLevelShape, questionTypeShape } from "../records";
 import { computedFromBody, computedFromList, read } from "../../mapping";
 import { op } from "../../operation";
-import { readAttemptView, readBodyWith } from "../attemptReaders";
+import { readAttemptList, readAttemptView, readBodyWith } from "../attemptReaders";
+import { UnreadableAnswer } from "../../readers";
 import type {
   AttemptPurpose,
   AttemptRecord,
@@ -88,17 +89,23 @@ export const studentPractice = {
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/attempts",
     args: ["schoolId"],
-    // Read record by record by the student's attempt readers.
-    value: computedFromList("attempts", (items) => items as AttemptRecord[]),
+    value: computedFromList("attempts", readAttemptList),
   }),
   attemptHistory: op<(schoolId: Id, query: AttemptHistoryQuery) => AttemptHistoryPage>({
     method: "GET",
     path: "/api/v1/schools/{schoolId}/me/attempts",
     args: ["schoolId", "query"],
     query: { from: "query", members: ["purpose", "state", "limit", "after"] },
-    value: computedFromBody(
-      (body) => ({ ...body, nextAfter: body.nextAfter ?? null }) as AttemptHistoryPage,
-    ),
+    value: computedFromBody((body): AttemptHistoryPage => {
+      const nextAfter = body.nextAfter ?? null;
+      if (nextAfter !== null && typeof nextAfter !== "string")
+        throw new UnreadableAnswer("nextAfter");
+      return {
+        attempts: readAttemptList(body.attempts),
+        nextAfter,
+        serverTime: typeof body.serverTime === "string" ? body.serverTime : "",
+      };
+    }),
   }),
   completeExamTour: op<() => void>({
     method: "POST",
