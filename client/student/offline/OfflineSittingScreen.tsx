@@ -5,8 +5,8 @@ import { ErrorBoundary, ScreenFailure } from "../../core/ui/ErrorBoundary";
 import { AttemptSession } from "../attempt/session";
 import { createLabMonitor } from "../integrity/monitor";
 import type { PlayerDeps } from "../player/deps";
-import { forMember } from "../player/routes";
 import { TestPlayer } from "../player/TestPlayer";
+import { sittingMonitor } from "./labHandOver";
 import { offlineGateway } from "./offlineGateway";
 import type { FoundSitting } from "./offlineStart";
 
@@ -43,7 +43,7 @@ export function OfflineSittingScreen({ deps, found, signedIn }: OfflineSittingSc
       store: deps.store,
       now: deps.now,
       connectivity: deps.connectivity,
-      labMonitor: () => forMember(createLabMonitor(deps), membershipId),
+      labMonitor: () => sittingMonitor(createLabMonitor(deps), membershipId),
       schoolId,
       membershipId,
       paperOwner: async () => signedIn,

@@ -5,6 +5,7 @@ import type { Failure } from "../../core/result";
 import { isExamMode } from "../attempt/clock";
 import { AttemptSession } from "../attempt/session";
 import type { PlayerDeps } from "./deps";
+import { releaseParked } from "../offline/labHandOver";
 import { clearClosedAttempt } from "./localRecords";
 import { ReceiptScreen } from "./ReceiptScreen";
 import { forgetStartedView, startedView, withStartedGrant } from "./startHandoff";
@@ -98,6 +99,7 @@ export function TestPlayerScreen({
         });
       }
       if (view.attempt.state !== "in_progress") {
+        releaseParked(attemptId);
         forgetStartedView(deps.schoolId, deps.membershipId, attemptId);
         await clearClosedAttempt(deps.store, attemptId);
         if (!current) return;

@@ -33,7 +33,7 @@ export interface PlayerDeps {
   now: () => number;
   connectivity: Pick<Connectivity, "isOnline" | "subscribe">;
   /** Makes the integrity monitor of one player; without it no monitor runs. */
-  labMonitor?: () => PlayerLabMonitor;
+  labMonitor?: (attemptId: string) => PlayerLabMonitor;
   schoolId: string;
   membershipId: string | null;
   /** The sign-in the test's paper is kept for, to go on offline after a restart; none: not kept. */

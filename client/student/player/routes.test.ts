@@ -29,7 +29,7 @@ describe("the player's integrity monitor from the container", () => {
     const member = { schoolId: "sch_1", membershipId: "mem_1" } as Member;
     const deps = playerDepsFrom(containerWith(outbox), member, (app) => createLabMonitor(app));
 
-    const monitor = deps.labMonitor?.();
+    const monitor = deps.labMonitor?.("att_1");
     expect(await monitor?.enter("sch_1", "att_1")).toEqual({ ok: true, value: undefined });
     await vi.waitFor(() => expect(outbox.add).toHaveBeenCalled());
 

@@ -10,6 +10,7 @@ import type { ScreenPropsOf, ScreenTable } from "../../core/frame/RouteScreen";
 import type { PlayerDeps, PlayerLabMonitor } from "./deps";
 import { ReceiptScreen } from "./ReceiptScreen";
 import { TestPlayerScreen } from "./TestPlayerScreen";
+import { continuedMonitor } from "../offline/labHandOver";
 import { gatewayFromApi } from "../sync/gateway";
 
 /** The monitor as the container makes it: `enter` also names the membership its events belong to. */
@@ -50,7 +51,12 @@ export function playerDepsFrom(
     store: deps.store,
     now: deps.now,
     connectivity: deps.connectivity,
-    labMonitor: labMonitor ? () => forMember(labMonitor(deps), member.membershipId) : undefined,
+    // Taking over from an offline sitting of the same test, the player carries on with its monitor.
+    labMonitor: labMonitor
+      ? (attemptId) =>
+          continuedMonitor(member.schoolId, attemptId, member.membershipId) ??
+          forMember(labMonitor(deps), member.membershipId)
+      : undefined,
     schoolId: member.schoolId,
     membershipId: member.membershipId,
     paperOwner: () => signedInSession(deps.store),

@@ -42,7 +42,7 @@ export function usePlayerOpening(
           writeActiveAttempt(deps.store, deps.schoolId, attemptId, deps.membershipId);
         if (!(await point())) void keepTrying(point, () => stopped || leftRef.current);
         if (stopped || !session.isClassTest || !deps.labMonitor) return;
-        const m = deps.labMonitor();
+        const m = deps.labMonitor(attemptId);
         monitorRef.current = m;
         const unsubscribe = m.subscribe(setLab);
         let outcome: unknown;
