@@ -29,24 +29,11 @@ import "./admin.css";
 function HomeRoute({ navigate }: ScreenProps) {
   const app = useAppDeps();
   const member = useMember();
-  const deps = useMemo<AdminHomeDeps>(
-    () => ({
-      members: (schoolId) => app.api.schoolAdmin.members(schoolId),
-      invitations: (schoolId) => app.api.schoolAdmin.invitations(schoolId),
-      classrooms: (schoolId) => app.api.schoolAdmin.classrooms(schoolId),
-      academicYears: (schoolId) => app.api.schoolAdmin.academicYears(schoolId),
-      now: app.now,
-    }),
-    [app],
-  );
+  const deps = useMemo<AdminHomeDeps>(() => ({ api: app.api, now: app.now }), [app]);
   const readiness = useMemo<ReadinessDeps>(
     () => ({
-      academicYears: (schoolId) => app.api.schoolAdmin.academicYears(schoolId),
-      classrooms: (schoolId) => app.api.schoolAdmin.classrooms(schoolId),
-      curriculumLevels: (schoolId) => app.workspace.curriculumLevels(schoolId),
-      publishedFormats: (schoolId) => app.workspace.publishedFormats(schoolId),
-      members: (schoolId) => app.api.schoolAdmin.members(schoolId),
-      consents: (schoolId) => app.workspace.consents(schoolId),
+      api: app.api,
+      workspace: app.workspace,
       openWeb: (path) => app.shell.openWeb(path),
     }),
     [app],
@@ -62,20 +49,7 @@ function PeopleRoute() {
   const app = useAppDeps();
   const member = useMember();
   const deps = useMemo<PeopleDeps>(
-    () => ({
-      members: (schoolId) => app.api.schoolAdmin.members(schoolId),
-      invitations: (schoolId) => app.api.schoolAdmin.invitations(schoolId),
-      issueInvitation: (schoolId, request) =>
-        app.api.schoolAdmin.issueInvitation(schoolId, request),
-      revokeInvitation: (schoolId, id) => app.api.schoolAdmin.revokeInvitation(schoolId, id),
-      setMemberStatus: (schoolId, id, request) =>
-        app.api.schoolAdmin.setMemberStatus(schoolId, id, request),
-      changeMemberRole: (schoolId, id, request) =>
-        app.api.schoolAdmin.changeMemberRole(schoolId, id, request),
-      changeCapabilities: (schoolId, id, request) =>
-        app.workspace.changeCapabilities(schoolId, id, request),
-      now: app.now,
-    }),
+    () => ({ api: app.api, workspace: app.workspace, now: app.now }),
     [app],
   );
   return <PeopleScreen deps={deps} schoolId={member.schoolId} membershipId={member.membershipId} />;
@@ -84,16 +58,7 @@ function PeopleRoute() {
 function ClassesRoute({ navigate }: ScreenProps) {
   const app = useAppDeps();
   const member = useMember();
-  const deps = useMemo<ClassesDeps>(
-    () => ({
-      classrooms: (schoolId) => app.api.schoolAdmin.classrooms(schoolId),
-      academicYears: (schoolId) => app.api.schoolAdmin.academicYears(schoolId),
-      students: (schoolId) => app.api.schoolAdmin.students(schoolId),
-      createClassroom: (schoolId, request) =>
-        app.api.schoolAdmin.createClassroom(schoolId, request),
-    }),
-    [app],
-  );
+  const deps = useMemo<ClassesDeps>(() => ({ api: app.api }), [app]);
   return <ClassesScreen deps={deps} schoolId={member.schoolId} navigate={navigate} />;
 }
 
@@ -123,14 +88,7 @@ function YearsRoute() {
   const app = useAppDeps();
   const member = useMember();
   const deps = useMemo<YearsDeps>(
-    () => ({
-      academicYears: (schoolId) => app.api.schoolAdmin.academicYears(schoolId),
-      classrooms: (schoolId) => app.api.schoolAdmin.classrooms(schoolId),
-      createYear: (schoolId, request) => app.workspace.createYear(schoolId, request),
-      previewRollover: (schoolId, plan) => app.workspace.previewRollover(schoolId, plan),
-      commitRollover: (schoolId, request) => app.workspace.commitRollover(schoolId, request),
-      newKey: app.newId,
-    }),
+    () => ({ api: app.api, workspace: app.workspace, newKey: app.newId }),
     [app],
   );
   return <YearsScreen deps={deps} schoolId={member.schoolId} />;
@@ -149,44 +107,21 @@ function ProfileRoute() {
 function SettingsRoute() {
   const app = useAppDeps();
   const member = useMember();
-  const deps = useMemo<SchoolSettingsDeps>(
-    () => ({
-      settings: (schoolId) => app.api.schoolAdmin.settings(schoolId),
-      updateSettings: (schoolId, change) => app.api.schoolAdmin.updateSettings(schoolId, change),
-    }),
-    [app],
-  );
+  const deps = useMemo<SchoolSettingsDeps>(() => ({ api: app.api }), [app]);
   return <SchoolSettingsScreen deps={deps} schoolId={member.schoolId} />;
 }
 
 function ConsentRoute() {
   const app = useAppDeps();
   const member = useMember();
-  const deps = useMemo<ConsentDeps>(
-    () => ({
-      consents: (schoolId) => app.workspace.consents(schoolId),
-      attestConsent: (schoolId, id, request) => app.workspace.attestConsent(schoolId, id, request),
-      withdrawConsent: (schoolId, id, consentId, request) =>
-        app.workspace.withdrawConsent(schoolId, id, consentId, request),
-      now: app.now,
-    }),
-    [app],
-  );
+  const deps = useMemo<ConsentDeps>(() => ({ workspace: app.workspace, now: app.now }), [app]);
   return <ConsentScreen deps={deps} schoolId={member.schoolId} />;
 }
 
 function PrivacyRoute() {
   const app = useAppDeps();
   const member = useMember();
-  const deps = useMemo<PrivacyDeps>(
-    () => ({
-      dataRequests: (schoolId) => app.workspace.dataRequests(schoolId),
-      members: (schoolId) => app.api.schoolAdmin.members(schoolId),
-      decideDataRequest: (schoolId, id, request) =>
-        app.workspace.decideDataRequest(schoolId, id, request),
-    }),
-    [app],
-  );
+  const deps = useMemo<PrivacyDeps>(() => ({ api: app.api, workspace: app.workspace }), [app]);
   return <PrivacyScreen deps={deps} schoolId={member.schoolId} />;
 }
 

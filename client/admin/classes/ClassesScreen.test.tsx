@@ -8,10 +8,14 @@ function renderClasses(prepare?: (school: ReturnType<typeof demoSchool>) => void
   prepare?.(school);
   const api = school.admin.schoolAdmin;
   const deps: ClassesDeps = {
-    classrooms: api.classrooms,
-    academicYears: api.academicYears,
-    students: (id) => api.students(id),
-    createClassroom: api.createClassroom,
+    api: {
+      schoolAdmin: {
+        classrooms: api.classrooms,
+        academicYears: api.academicYears,
+        students: api.students,
+        createClassroom: api.createClassroom,
+      },
+    },
   };
   const navigate = vi.fn();
   render(<ClassesScreen deps={deps} schoolId={SCHOOL} navigate={navigate} />);

@@ -1,3 +1,4 @@
+import type { ApiSlice } from "../../core/service";
 import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import type { Navigate } from "../../core/frame/routes";
@@ -6,7 +7,7 @@ import { Field } from "../../core/ui/Field";
 import { FormActions } from "../../core/ui/FormActions";
 import { ok } from "../../core/result";
 import type { Result } from "../../core/result";
-import type { AcademicYear, Classroom, NewClassroom, RosterStudent } from "../../core/service";
+import type { AcademicYear, Classroom } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { KeptReadView } from "../KeptReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
@@ -14,10 +15,9 @@ import { useScreenRead } from "../../core/ui/useScreenRead";
 import { currentClasses, currentYearOf, LEVEL_LABEL, studentCounts } from "./years";
 
 export interface ClassesDeps {
-  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
-  academicYears(schoolId: string): Promise<Result<AcademicYear[]>>;
-  students(schoolId: string): Promise<Result<RosterStudent[]>>;
-  createClassroom(schoolId: string, request: NewClassroom): Promise<Result<Classroom>>;
+  api: ApiSlice<{
+    schoolAdmin: "classrooms" | "academicYears" | "students" | "createClassroom";
+  }>;
 }
 
 export interface ClassesScreenProps {
@@ -38,9 +38,9 @@ export function ClassesScreen({ deps, schoolId, navigate }: ClassesScreenProps) 
   const { t } = useI18n();
   const view = useScreenRead(async (): Promise<Result<ClassesView>> => {
     const [rooms, years, students] = await Promise.all([
-      deps.classrooms(schoolId),
-      deps.academicYears(schoolId),
-      deps.students(schoolId),
+      deps.api.schoolAdmin.classrooms(schoolId),
+      deps.api.schoolAdmin.academicYears(schoolId),
+      deps.api.schoolAdmin.students(schoolId),
     ]);
     if (!rooms.ok) return rooms;
     if (!years.ok) return years;
@@ -169,7 +169,7 @@ function ClassForm({
     if (!valid || year === null) return;
     setCreated(null);
     const request = { academicYearId: year.id, name: name.trim(), standard, medium };
-    const outcome = await runner.run(() => deps.createClassroom(schoolId, request));
+    const outcome = await runner.run(() => deps.api.schoolAdmin.createClassroom(schoolId, request));
     if (!outcome?.ok) return;
     setName("");
     setCreated(outcome.value.name);

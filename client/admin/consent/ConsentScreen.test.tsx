@@ -11,9 +11,11 @@ function renderConsent() {
   const { workspace } = school.admin;
   const attest = vi.fn(workspace.attestConsent);
   const deps: ConsentDeps = {
-    consents: workspace.consents,
-    attestConsent: attest,
-    withdrawConsent: workspace.withdrawConsent,
+    workspace: {
+      consents: workspace.consents,
+      attestConsent: attest,
+      withdrawConsent: workspace.withdrawConsent,
+    },
     now: () => NOW,
   };
   render(<ConsentScreen deps={deps} schoolId={SCHOOL} />);

@@ -14,7 +14,7 @@ type OpenForm = { kind: ConsentFormKind; student: LedgerStudent } | null;
 
 export function ConsentScreen({ deps, schoolId }: { deps: ConsentDeps; schoolId: string }) {
   const { t } = useI18n();
-  const read = useScreenRead(() => deps.consents(schoolId), [deps, schoolId]);
+  const read = useScreenRead(() => deps.workspace.consents(schoolId), [deps, schoolId]);
   const [open, setOpen] = useState<OpenForm>(null);
 
   // Finishing or cancelling a form closes it and reads the ledger again.

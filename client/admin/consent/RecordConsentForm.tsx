@@ -53,7 +53,7 @@ export function RecordConsentForm({
     if (!valid) return;
     const request = attestationRequest(draft, noticeId);
     const outcome = await runner.run(() =>
-      deps.attestConsent(schoolId, student.membershipId, request),
+      deps.workspace.attestConsent(schoolId, student.membershipId, request),
     );
     if (outcome?.ok) onDone();
   };

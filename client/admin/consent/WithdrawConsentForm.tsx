@@ -48,7 +48,7 @@ export function WithdrawConsentForm({
     if (!valid) return;
     const request = withdrawalRequest(draft);
     const outcome = await runner.run(() =>
-      deps.withdrawConsent(schoolId, student.membershipId, consentId, request),
+      deps.workspace.withdrawConsent(schoolId, student.membershipId, consentId, request),
     );
     if (outcome?.ok) onDone();
   };

@@ -8,10 +8,14 @@ function homeDeps(): AdminHomeDeps {
   const school = demoSchool();
   const api = school.admin.schoolAdmin;
   return {
-    members: api.members,
-    invitations: api.invitations,
-    classrooms: api.classrooms,
-    academicYears: api.academicYears,
+    api: {
+      schoolAdmin: {
+        members: api.members,
+        invitations: api.invitations,
+        classrooms: api.classrooms,
+        academicYears: api.academicYears,
+      },
+    },
     now: school.world.now,
   };
 }
@@ -29,8 +33,10 @@ describe("school overview", () => {
 
   it("keeps a failed tile at a dash and offers to try again", async () => {
     const deps = homeDeps();
-    const members = vi.fn(deps.members).mockResolvedValueOnce(fail(null, null));
-    render(<AdminHomeScreen deps={{ ...deps, members }} schoolId={SCHOOL} />);
+    const { schoolAdmin } = deps.api;
+    const members = vi.fn(schoolAdmin.members).mockResolvedValueOnce(fail(null, null));
+    const api = { schoolAdmin: { ...schoolAdmin, members } };
+    render(<AdminHomeScreen deps={{ ...deps, api }} schoolId={SCHOOL} />);
     fireEvent.click(await screen.findByRole("button", { name: "Try again" }));
     await waitFor(() => expect(tile("staff")).toBe("6"));
     expect(screen.queryByRole("button", { name: "Try again" })).toBeNull();

@@ -1,10 +1,8 @@
+import type { ApiSlice } from "../../core/service";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { ok } from "../../core/result";
-import type { Result } from "../../core/result";
-import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
-import type { Invitation, Member } from "../../core/service/catalogue/schoolAdmin";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import type { LoadState, ScreenRead } from "../../core/ui/useScreenRead";
@@ -12,10 +10,7 @@ import { currentClasses } from "../classes/years";
 import { openInvitationCount } from "../people/rules";
 
 export interface AdminHomeDeps {
-  members(schoolId: string): Promise<Result<Member[]>>;
-  invitations(schoolId: string): Promise<Result<Invitation[]>>;
-  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
-  academicYears(schoolId: string): Promise<Result<AcademicYear[]>>;
+  api: ApiSlice<{ schoolAdmin: "members" | "invitations" | "classrooms" | "academicYears" }>;
   now(): number;
 }
 
@@ -42,22 +37,22 @@ function valueOf(state: LoadState<number>): string {
 export function AdminHomeScreen({ deps, schoolId, children }: AdminHomeScreenProps) {
   const { t } = useI18n();
   const people = useScreenRead(async () => {
-    const res = await deps.members(schoolId);
+    const res = await deps.api.schoolAdmin.members(schoolId);
     if (!res.ok) return res;
     const staff = res.value.filter((m) => m.role !== "student").length;
     return ok({ staff, students: res.value.length - staff });
   }, [deps, schoolId]);
   const classes = useScreenRead(async () => {
     const [rooms, years] = await Promise.all([
-      deps.classrooms(schoolId),
-      deps.academicYears(schoolId),
+      deps.api.schoolAdmin.classrooms(schoolId),
+      deps.api.schoolAdmin.academicYears(schoolId),
     ]);
     if (!rooms.ok) return rooms;
     if (!years.ok) return years;
     return ok(currentClasses(rooms.value, years.value).length);
   }, [deps, schoolId]);
   const invites = useScreenRead(async () => {
-    const res = await deps.invitations(schoolId);
+    const res = await deps.api.schoolAdmin.invitations(schoolId);
     return res.ok ? ok(openInvitationCount(res.value, deps.now())) : res;
   }, [deps, schoolId]);
 

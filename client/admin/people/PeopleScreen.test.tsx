@@ -20,13 +20,17 @@ function renderPeople(as: "usr_adm_1" | "usr_tch_4" = "usr_adm_1", locale: "en" 
   if (as === "usr_tch_4") addStaffManager(school.world);
   const api = school.as(as);
   const deps: PeopleDeps = {
-    members: api.schoolAdmin.members,
-    invitations: api.schoolAdmin.invitations,
-    issueInvitation: api.schoolAdmin.issueInvitation,
-    revokeInvitation: api.schoolAdmin.revokeInvitation,
-    setMemberStatus: api.schoolAdmin.setMemberStatus,
-    changeMemberRole: api.schoolAdmin.changeMemberRole,
-    changeCapabilities: api.workspace.changeCapabilities,
+    api: {
+      schoolAdmin: {
+        members: api.schoolAdmin.members,
+        invitations: api.schoolAdmin.invitations,
+        issueInvitation: api.schoolAdmin.issueInvitation,
+        revokeInvitation: api.schoolAdmin.revokeInvitation,
+        setMemberStatus: api.schoolAdmin.setMemberStatus,
+        changeMemberRole: api.schoolAdmin.changeMemberRole,
+      },
+    },
+    workspace: { changeCapabilities: api.workspace.changeCapabilities },
     now: school.world.now,
   };
   const membershipId = as === "usr_adm_1" ? "mem_adm_1" : "mem_adm_2";

@@ -1,16 +1,10 @@
+import type { ApiSlice, WorkspaceSlice } from "../../core/service";
 import { REASON_MAX } from "../../core/service/catalogue/limits";
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { Result } from "../../core/result";
-import type {
-  CapabilityChange,
-  Invitation,
-  Member,
-  MemberRoleChange,
-  MemberStatusChange,
-  NewInvitation,
-} from "../../core/service";
+import type { Invitation, Member } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
 import { KeptReadView } from "../KeptReadView";
@@ -25,25 +19,16 @@ import { RoleChangePanel } from "./RoleChangePanel";
 import { isValidStatusReason } from "./rules";
 
 export interface PeopleDeps {
-  members(schoolId: string): Promise<Result<Member[]>>;
-  invitations(schoolId: string): Promise<Result<Invitation[]>>;
-  issueInvitation(schoolId: string, request: NewInvitation): Promise<Result<Invitation>>;
-  revokeInvitation(schoolId: string, invitationId: string): Promise<Result<Invitation>>;
-  setMemberStatus(
-    schoolId: string,
-    membershipId: string,
-    request: MemberStatusChange,
-  ): Promise<Result<Member>>;
-  changeMemberRole(
-    schoolId: string,
-    membershipId: string,
-    request: MemberRoleChange,
-  ): Promise<Result<Member>>;
-  changeCapabilities(
-    schoolId: string,
-    membershipId: string,
-    request: CapabilityChange,
-  ): Promise<Result<Member>>;
+  api: ApiSlice<{
+    schoolAdmin:
+      | "members"
+      | "invitations"
+      | "issueInvitation"
+      | "revokeInvitation"
+      | "setMemberStatus"
+      | "changeMemberRole";
+  }>;
+  workspace: WorkspaceSlice<"changeCapabilities">;
   now(): number;
 }
 
@@ -63,8 +48,11 @@ type Open =
 
 export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps) {
   const { t, text } = useI18n();
-  const members = useScreenRead(() => deps.members(schoolId), [deps, schoolId]);
-  const invitations = useScreenRead(() => deps.invitations(schoolId), [deps, schoolId]);
+  const members = useScreenRead(() => deps.api.schoolAdmin.members(schoolId), [deps, schoolId]);
+  const invitations = useScreenRead(
+    () => deps.api.schoolAdmin.invitations(schoolId),
+    [deps, schoolId],
+  );
   const runner = useActionRunner();
   const [open, setOpenState] = useState<Open>(null);
   const [notice, setNotice] = useState<string | null>(null);
@@ -95,7 +83,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
     if (open !== null) return;
     void act(
       () =>
-        deps.issueInvitation(schoolId, {
+        deps.api.schoolAdmin.issueInvitation(schoolId, {
           recipientEmail: invitation.recipientEmail,
           displayName: invitation.displayName,
           role: invitation.role,
@@ -144,7 +132,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
             onConfirm={() =>
               void act(
                 () =>
-                  deps.setMemberStatus(schoolId, member.membershipId, {
+                  deps.api.schoolAdmin.setMemberStatus(schoolId, member.membershipId, {
                     status: action === "suspend" ? "suspended" : "active",
                     reason: reason.trim(),
                     expectedRevision: member.revision,
@@ -170,7 +158,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
             onCancel={() => setOpen(null)}
             onConfirm={() =>
               void act(
-                () => deps.revokeInvitation(schoolId, invitation.id),
+                () => deps.api.schoolAdmin.revokeInvitation(schoolId, invitation.id),
                 () => t("desktop.admin.invites.revoked"),
                 invitations.reload,
               )
@@ -190,7 +178,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
             onConfirm={(why) =>
               void act(
                 () =>
-                  deps.changeMemberRole(schoolId, member.membershipId, {
+                  deps.api.schoolAdmin.changeMemberRole(schoolId, member.membershipId, {
                     role: target,
                     reason: why,
                     expectedRevision: member.revision,
@@ -217,7 +205,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
             onSave={(capabilities, why) =>
               void act(
                 () =>
-                  deps.changeCapabilities(schoolId, member.membershipId, {
+                  deps.workspace.changeCapabilities(schoolId, member.membershipId, {
                     capabilities,
                     reason: why,
                     expectedRevision: member.revision,
@@ -237,7 +225,7 @@ export function PeopleScreen({ deps, schoolId, membershipId }: PeopleScreenProps
       <h1>{t("desktop.admin.people.title")}</h1>
       <p className="vx-admin-lead">{t("desktop.admin.people.lead")}</p>
       <InviteForm
-        issue={(request) => deps.issueInvitation(schoolId, request)}
+        issue={(request) => deps.api.schoolAdmin.issueInvitation(schoolId, request)}
         onSent={(email) => {
           setNotice(t("desktop.admin.invites.sent", { email }));
           invitations.reload();

@@ -8,9 +8,8 @@ function renderPrivacy() {
   const { api, workspace } = school.admin;
   const decide = vi.fn(workspace.decideDataRequest);
   const deps: PrivacyDeps = {
-    dataRequests: workspace.dataRequests,
-    members: api.schoolAdmin.members,
-    decideDataRequest: decide,
+    api: { schoolAdmin: { members: api.schoolAdmin.members } },
+    workspace: { dataRequests: workspace.dataRequests, decideDataRequest: decide },
   };
   render(<PrivacyScreen deps={deps} schoolId={SCHOOL} />);
   return { school, decide };

@@ -1,3 +1,4 @@
+import type { ApiSlice, WorkspaceSlice } from "../../core/service";
 import { REASON_MAX } from "../../core/service/catalogue/limits";
 import { useEffect, useId, useRef, useState } from "react";
 import type { FormEvent } from "react";
@@ -5,7 +6,6 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
 import { FormActions } from "../../core/ui/FormActions";
 import { ok, type Failure, type Result } from "../../core/result";
-import type { Member } from "../../core/service/catalogue/schoolAdmin";
 import type { DataRequest, DataRequestDecision } from "../../core/service/catalogue/workspace";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
@@ -14,13 +14,8 @@ import { useScreenRead } from "../../core/ui/useScreenRead";
 import { KeptReadView } from "../KeptReadView";
 
 export interface PrivacyDeps {
-  dataRequests(schoolId: string): Promise<Result<DataRequest[]>>;
-  members(schoolId: string): Promise<Result<Member[]>>;
-  decideDataRequest(
-    schoolId: string,
-    requestId: string,
-    request: DataRequestDecision,
-  ): Promise<Result<DataRequest>>;
+  api: ApiSlice<{ schoolAdmin: "members" }>;
+  workspace: WorkspaceSlice<"dataRequests" | "decideDataRequest">;
 }
 
 type Decision = DataRequestDecision["decision"];
@@ -45,8 +40,8 @@ export function PrivacyScreen({ deps, schoolId }: { deps: PrivacyDeps; schoolId:
   const { t } = useI18n();
   const read = useScreenRead(async (): Promise<Result<PrivacyView>> => {
     const [requests, members] = await Promise.all([
-      deps.dataRequests(schoolId),
-      deps.members(schoolId),
+      deps.workspace.dataRequests(schoolId),
+      deps.api.schoolAdmin.members(schoolId),
     ]);
     if (!requests.ok) return requests;
     // Names help the admin verify the person; without them the requests still show.
@@ -200,7 +195,7 @@ function DecisionForm({
   const send = async () => {
     setConfirming(false);
     const outcome = await runner.run(() =>
-      deps.decideDataRequest(schoolId, request.id, { decision, reason: reason.trim() }),
+      deps.workspace.decideDataRequest(schoolId, request.id, { decision, reason: reason.trim() }),
     );
     if (outcome?.ok) onDone();
   };

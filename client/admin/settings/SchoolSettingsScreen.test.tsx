@@ -7,7 +7,9 @@ function renderSettings() {
   const school = demoFacades();
   const { schoolAdmin } = school.admin.api;
   const update = vi.fn(schoolAdmin.updateSettings);
-  const deps: SchoolSettingsDeps = { settings: schoolAdmin.settings, updateSettings: update };
+  const deps: SchoolSettingsDeps = {
+    api: { schoolAdmin: { settings: schoolAdmin.settings, updateSettings: update } },
+  };
   render(<SchoolSettingsScreen deps={deps} schoolId={SCHOOL} />);
   return { school, update };
 }

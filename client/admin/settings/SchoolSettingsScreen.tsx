@@ -1,8 +1,8 @@
+import type { ApiSlice } from "../../core/service";
 import { useId, useState } from "react";
 import type { ReactNode } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
-import type { Result } from "../../core/result";
 import type { SchoolSettings, SettingsChange } from "../../core/service/catalogue/schoolAdmin";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ConfirmDialog } from "../../core/ui/ConfirmDialog";
@@ -12,8 +12,7 @@ import { KeptReadView } from "../KeptReadView";
 import "./settings.css";
 
 export interface SchoolSettingsDeps {
-  settings(schoolId: string): Promise<Result<SchoolSettings>>;
-  updateSettings(schoolId: string, change: SettingsChange): Promise<Result<SchoolSettings>>;
+  api: ApiSlice<{ schoolAdmin: "settings" | "updateSettings" }>;
 }
 
 export type FlagKey =
@@ -60,7 +59,7 @@ export function SchoolSettingsScreen({
   schoolId: string;
 }) {
   const { t } = useI18n();
-  const read = useScreenRead(() => deps.settings(schoolId), [deps, schoolId]);
+  const read = useScreenRead(() => deps.api.schoolAdmin.settings(schoolId), [deps, schoolId]);
   const runner = useActionRunner();
   const [saved, setSaved] = useState(false);
   const [asking, setAsking] = useState<FlagKey | null>(null);
@@ -69,7 +68,7 @@ export function SchoolSettingsScreen({
   const save = async (change: SettingsChange) => {
     setAsking(null);
     setSaved(false);
-    const outcome = await runner.run(() => deps.updateSettings(schoolId, change));
+    const outcome = await runner.run(() => deps.api.schoolAdmin.updateSettings(schoolId, change));
     if (outcome === null) return;
     if (outcome.ok) setSaved(true);
     // Read again either way: a refusal usually means someone else changed the settings.

@@ -1,11 +1,9 @@
+import type { ApiSlice, WorkspaceSlice } from "../../core/service";
 import { useId } from "react";
 import { routeNamed } from "../../core/frame/routes";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { ok, type Result } from "../../core/result";
-import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
-import type { Member } from "../../core/service/catalogue/schoolAdmin";
-import type { ConsentLedger } from "../../core/service/catalogue/workspace";
+import { ok } from "../../core/result";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { useWebPage, WebPageNotice } from "../../core/ui/webPage";
@@ -19,24 +17,20 @@ import {
 } from "./readiness";
 
 export interface ReadinessDeps {
-  academicYears(schoolId: string): Promise<Result<AcademicYear[]>>;
-  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
-  curriculumLevels(schoolId: string): Promise<Result<number[]>>;
-  publishedFormats(schoolId: string): Promise<Result<number>>;
-  members(schoolId: string): Promise<Result<Member[]>>;
-  consents(schoolId: string): Promise<Result<ConsentLedger>>;
+  api: ApiSlice<{ schoolAdmin: "academicYears" | "classrooms" | "members" }>;
+  workspace: WorkspaceSlice<"curriculumLevels" | "publishedFormats" | "consents">;
   openWeb(path: string): Promise<void>;
 }
 
 // All six reads at once; the first failure in this order is the one shown.
 async function readSnapshot(deps: ReadinessDeps, schoolId: string) {
   const [years, classrooms, levels, formats, members, consents] = await Promise.all([
-    deps.academicYears(schoolId),
-    deps.classrooms(schoolId),
-    deps.curriculumLevels(schoolId),
-    deps.publishedFormats(schoolId),
-    deps.members(schoolId),
-    deps.consents(schoolId),
+    deps.api.schoolAdmin.academicYears(schoolId),
+    deps.api.schoolAdmin.classrooms(schoolId),
+    deps.workspace.curriculumLevels(schoolId),
+    deps.workspace.publishedFormats(schoolId),
+    deps.api.schoolAdmin.members(schoolId),
+    deps.workspace.consents(schoolId),
   ]);
   for (const read of [years, classrooms, levels, formats, members, consents])
     if (!read.ok) return read;

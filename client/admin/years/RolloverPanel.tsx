@@ -29,15 +29,15 @@ export function RolloverPanel({
     () =>
       new RolloverController(
         {
-          preview: (plan) => deps.previewRollover(schoolId, plan),
-          commit: (request) => deps.commitRollover(schoolId, request),
+          preview: (plan) => deps.workspace.previewRollover(schoolId, plan),
+          commit: (request) => deps.workspace.commitRollover(schoolId, request),
           newKey: deps.newKey,
         },
         years,
       ),
   );
   const view = useSyncExternalStore(controller.subscribe, controller.get);
-  const classes = useScreenRead(() => deps.classrooms(schoolId), [deps, schoolId]);
+  const classes = useScreenRead(() => deps.api.schoolAdmin.classrooms(schoolId), [deps, schoolId]);
   const [confirming, setConfirming] = useState(false);
   const headingId = useId();
   const mappingId = useId();

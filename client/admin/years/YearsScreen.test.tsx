@@ -5,20 +5,24 @@ import { yearsOf } from "../../demo/years/state";
 import type { YearsDeps } from "./YearsScreen";
 import { YearsScreen } from "./YearsScreen";
 
+type Change = Partial<YearsDeps["api"]["schoolAdmin"] & YearsDeps["workspace"]>;
+
 // Most cases roll over a year whose tests are all closed and released.
-function renderYears(change: Partial<YearsDeps> = {}, year: "finished" | "as seeded" = "finished") {
+function renderYears(change: Change = {}, year: "finished" | "as seeded" = "finished") {
   const school = demoFacades();
   if (year === "finished") yearsOf(school.world).openWork = () => [];
   const { api, workspace } = school.admin;
   let n = 0;
+  const { academicYears = api.schoolAdmin.academicYears, ...rest } = change;
   const deps: YearsDeps = {
-    academicYears: api.schoolAdmin.academicYears,
-    classrooms: api.schoolAdmin.classrooms,
-    createYear: workspace.createYear,
-    previewRollover: workspace.previewRollover,
-    commitRollover: workspace.commitRollover,
+    api: { schoolAdmin: { academicYears, classrooms: api.schoolAdmin.classrooms } },
+    workspace: {
+      createYear: workspace.createYear,
+      previewRollover: workspace.previewRollover,
+      commitRollover: workspace.commitRollover,
+      ...rest,
+    },
     newKey: () => `op-${(n += 1)}`,
-    ...change,
   };
   render(<YearsScreen deps={deps} schoolId={SCHOOL} />);
   return school;

@@ -1,17 +1,10 @@
+import type { ApiSlice, WorkspaceSlice } from "../../core/service";
 import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
 import { FormActions } from "../../core/ui/FormActions";
-import type { Result } from "../../core/result";
-import type { AcademicYear, Classroom } from "../../core/service/catalogue/records";
-import type {
-  NewAcademicYear,
-  RolloverCommit,
-  RolloverPlan,
-  RolloverPreview,
-  RolloverResult,
-} from "../../core/service/catalogue/workspace";
+import type { AcademicYear } from "../../core/service/catalogue/records";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -20,17 +13,14 @@ import { RolloverPanel } from "./RolloverPanel";
 import { indiaMidnight, yearFormValid } from "./yearForm";
 
 export interface YearsDeps {
-  academicYears(schoolId: string): Promise<Result<AcademicYear[]>>;
-  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
-  createYear(schoolId: string, request: NewAcademicYear): Promise<Result<AcademicYear>>;
-  previewRollover(schoolId: string, plan: RolloverPlan): Promise<Result<RolloverPreview>>;
-  commitRollover(schoolId: string, request: RolloverCommit): Promise<Result<RolloverResult>>;
+  api: ApiSlice<{ schoolAdmin: "academicYears" | "classrooms" }>;
+  workspace: WorkspaceSlice<"createYear" | "previewRollover" | "commitRollover">;
   newKey(): string;
 }
 
 export function YearsScreen({ deps, schoolId }: { deps: YearsDeps; schoolId: string }) {
   const { t } = useI18n();
-  const years = useScreenRead(() => deps.academicYears(schoolId), [deps, schoolId]);
+  const years = useScreenRead(() => deps.api.schoolAdmin.academicYears(schoolId), [deps, schoolId]);
   const rolloverId = useId();
 
   return (
@@ -126,7 +116,7 @@ function YearForm({
     event.preventDefault();
     if (!valid) return;
     const request = { label: label.trim(), startsOn, endsOn };
-    const outcome = await runner.run(() => deps.createYear(schoolId, request));
+    const outcome = await runner.run(() => deps.workspace.createYear(schoolId, request));
     if (!outcome?.ok) return;
     setLabel("");
     setStartsOn("");

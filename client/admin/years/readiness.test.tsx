@@ -78,12 +78,18 @@ describe("readiness checklist", () => {
     render(
       <ReadinessChecklist
         deps={{
-          academicYears: api.schoolAdmin.academicYears,
-          classrooms: api.schoolAdmin.classrooms,
-          curriculumLevels: workspace.curriculumLevels,
-          publishedFormats: workspace.publishedFormats,
-          members: api.schoolAdmin.members,
-          consents: workspace.consents,
+          api: {
+            schoolAdmin: {
+              academicYears: api.schoolAdmin.academicYears,
+              classrooms: api.schoolAdmin.classrooms,
+              members: api.schoolAdmin.members,
+            },
+          },
+          workspace: {
+            curriculumLevels: workspace.curriculumLevels,
+            publishedFormats: workspace.publishedFormats,
+            consents: workspace.consents,
+          },
           openWeb,
         }}
         schoolId={SCHOOL}
