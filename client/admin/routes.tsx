@@ -67,17 +67,8 @@ function RosterRoute({ route }: ScreenPropsOf<"roster">) {
   const member = useMember();
   const schoolId = member.schoolId;
   const deps = useMemo<RosterDeps>(
-    () => ({
-      classrooms: (id) => app.api.schoolAdmin.classrooms(id),
-      academicYears: (id) => app.api.schoolAdmin.academicYears(id),
-      students: (id, classroomId) => app.api.schoolAdmin.students(id, classroomId),
-      stage: (request) => app.workspace.stageRoster(schoolId, request),
-      check: (importId, revision) => app.workspace.checkRoster(schoolId, importId, revision),
-      commit: (importId) => app.workspace.commitRoster(schoolId, importId),
-      slips: (importId, rows) => app.workspace.slips(schoolId, importId, rows),
-      print: () => window.print(),
-    }),
-    [app, schoolId],
+    () => ({ api: app.api, workspace: app.workspace, print: () => window.print() }),
+    [app],
   );
   return (
     <RosterScreen deps={deps} schoolId={schoolId} classroomId={route.params?.classroomId ?? null} />

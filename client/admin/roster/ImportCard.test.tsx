@@ -38,15 +38,18 @@ const FIVE = [
   "5, Harsh Gaikwad, 2009-03-02",
 ].join("\n");
 
+type RosterCalls = RosterImportDeps["workspace"];
+
 function demoDeps(school = demoSchool()): RosterImportDeps {
-  const { workspace } = school.admin;
-  return {
-    stage: (request) => workspace.stageRoster(SCHOOL, request),
-    check: (id, revision) => workspace.checkRoster(SCHOOL, id, revision),
-    commit: (id) => workspace.commitRoster(SCHOOL, id),
-    slips: (id, rows) => workspace.slips(SCHOOL, id, rows),
-  };
+  const { stageRoster, checkRoster, commitRoster, slips } = school.admin.workspace;
+  return { workspace: { stageRoster, checkRoster, commitRoster, slips } };
 }
+
+/** The demo's import with some of its calls replaced. */
+const changed = (deps: RosterImportDeps, change: Partial<RosterCalls>): RosterImportDeps => ({
+  ...deps,
+  workspace: { ...deps.workspace, ...change },
+});
 
 function renderCard(deps: RosterImportDeps) {
   const print = vi.fn();
@@ -54,6 +57,7 @@ function renderCard(deps: RosterImportDeps) {
   const view = render(
     <ImportCard
       deps={deps}
+      schoolId={SCHOOL}
       classrooms={ROOMS}
       initialClassroomId={null}
       print={print}
@@ -72,6 +76,7 @@ async function renderCardInFrame(deps: RosterImportDeps) {
   const Roster = () => (
     <ImportCard
       deps={deps}
+      schoolId={SCHOOL}
       classrooms={ROOMS}
       initialClassroomId={null}
       print={vi.fn()}
@@ -171,8 +176,8 @@ describe("roster import card", () => {
 
   it("reads a spreadsheet's cells and says what it will send before anything is checked", async () => {
     const deps = demoDeps();
-    const stage = vi.fn(deps.stage);
-    renderCard({ ...deps, stage });
+    const stage = vi.fn(deps.workspace.stageRoster);
+    renderCard(changed(deps, { stageRoster: stage }));
     paste(
       [
         "Roll No\tName\tDate of birth",
@@ -194,7 +199,7 @@ describe("roster import card", () => {
 
     click("import-stage");
     await waitFor(() => expect(screen.getByTestId("import-check")).toBeEnabled());
-    expect(stage.mock.calls[0]![0].rows).toEqual([
+    expect(stage.mock.calls[0]![1].rows).toEqual([
       { rollNumber: 1, displayName: "अनुष्का पवार", dateOfBirth: "2009-05-14" },
       { rollNumber: 2, displayName: "Sharma, Priya", dateOfBirth: "2009-06-04" },
       { rollNumber: 3, displayName: "Om Kale", dateOfBirth: "2009-01-09" },
@@ -284,8 +289,8 @@ describe("roster import card", () => {
   it("ignores a stage answer that arrives after the text was edited", async () => {
     const late = deferred<Result<RosterBatch>>();
     const real = demoDeps();
-    const stage = vi.fn(real.stage).mockImplementationOnce(() => late.promise);
-    renderCard({ ...real, stage });
+    const stage = vi.fn(real.workspace.stageRoster).mockImplementationOnce(() => late.promise);
+    renderCard(changed(real, { stageRoster: stage }));
     paste("1, Old Name, 2010-01-01");
     click("import-stage");
     expect(screen.getByTestId("import-check")).toBeDisabled();
@@ -305,7 +310,7 @@ describe("roster import card", () => {
       }),
     );
     await act(async () => {});
-    expect(stage.mock.calls.at(-1)![0].rows).toHaveLength(5);
+    expect(stage.mock.calls.at(-1)![1].rows).toHaveLength(5);
     expect(screen.getByTestId("import-status")).toHaveTextContent("Not ready");
     expect(screen.getByTestId("import-commit")).toBeDisabled();
   });
@@ -323,8 +328,8 @@ describe("roster import card", () => {
     const school = demoSchool();
     classesOf(school.world).partialCommit = true;
     const deps = demoDeps(school);
-    const slips = vi.fn(deps.slips);
-    renderCard({ ...deps, slips });
+    const slips = vi.fn(deps.workspace.slips);
+    renderCard(changed(deps, { slips }));
     await validateFive();
     click("import-commit");
     click("roster-commit-confirm-confirm");
@@ -341,7 +346,7 @@ describe("roster import card", () => {
     click("roster-slips-confirm-confirm");
     const region = await screen.findByTestId("credential-slips");
     expect(within(region).getAllByRole("listitem")).toHaveLength(3);
-    expect(slips).toHaveBeenCalledWith(expect.any(String), [1, 2, 3]);
+    expect(slips).toHaveBeenCalledWith(SCHOOL, expect.any(String), [1, 2, 3]);
   });
 
   it.each([
@@ -350,7 +355,7 @@ describe("roster import card", () => {
   ])("says the outcome is unknown when a %s gets no answer", async (which) => {
     const deps = demoDeps();
     const lost = async (): Promise<Result<never>> => fail(null, null);
-    renderCard(which === "commit" ? { ...deps, commit: lost } : { ...deps, slips: lost });
+    renderCard(changed(deps, which === "commit" ? { commitRoster: lost } : { slips: lost }));
     await validateFive();
     click("import-commit");
     click("roster-commit-confirm-confirm");
@@ -370,14 +375,15 @@ describe("roster import card", () => {
   it("leaves no password in the page once the card is gone", async () => {
     const slipsSeen: CredentialSlips[] = [];
     const deps = demoDeps();
-    const { unmount } = renderCard({
-      ...deps,
-      slips: async (id, rows) => {
-        const result = await deps.slips(id, rows);
-        if (result.ok) slipsSeen.push(result.value);
-        return result;
-      },
-    });
+    const { unmount } = renderCard(
+      changed(deps, {
+        slips: async (school, id, rows) => {
+          const result = await deps.workspace.slips(school, id, rows);
+          if (result.ok) slipsSeen.push(result.value);
+          return result;
+        },
+      }),
+    );
     await commitAndPrint();
     const password = slipsSeen[0]!.slips[0]!.temporaryPassword;
     expect(document.body.innerHTML).toContain(password);
@@ -432,9 +438,12 @@ describe("leaving the roster import", () => {
           return result;
         };
       await renderCardInFrame(
-        which === "commit"
-          ? { ...deps, commit: held(deps.commit) }
-          : { ...deps, slips: held(deps.slips) },
+        changed(
+          deps,
+          which === "commit"
+            ? { commitRoster: held(deps.workspace.commitRoster) }
+            : { slips: held(deps.workspace.slips) },
+        ),
       );
       if (which === "commit") {
         await validateFive();

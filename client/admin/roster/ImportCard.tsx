@@ -15,6 +15,7 @@ import type { RosterImportDeps } from "./useRosterImport";
 
 export interface ImportCardProps {
   deps: RosterImportDeps;
+  schoolId: string;
   /** The current year's sections. */
   classrooms: readonly Classroom[];
   /** The section chosen at the start: the one the roster shows, else the first. */
@@ -26,13 +27,19 @@ export interface ImportCardProps {
 
 export function ImportCard({
   deps,
+  schoolId,
   classrooms,
   initialClassroomId,
   print,
   onCommitted,
 }: ImportCardProps) {
   const { t, text } = useI18n();
-  const flow = useRosterImport(deps, initialClassroomId ?? classrooms[0]?.id ?? "", onCommitted);
+  const flow = useRosterImport(
+    deps,
+    schoolId,
+    initialClassroomId ?? classrooms[0]?.id ?? "",
+    onCommitted,
+  );
   const { state, readiness, can } = flow;
   const textArea = useRef<HTMLTextAreaElement>(null);
   const titleId = useId();

@@ -7,13 +7,19 @@ function renderRoster(classroomId: string | null) {
   const school = demoSchool();
   const { schoolAdmin, workspace } = school.admin;
   const deps: RosterDeps = {
-    classrooms: schoolAdmin.classrooms,
-    academicYears: schoolAdmin.academicYears,
-    students: schoolAdmin.students,
-    stage: (request) => workspace.stageRoster(SCHOOL, request),
-    check: (id, revision) => workspace.checkRoster(SCHOOL, id, revision),
-    commit: (id) => workspace.commitRoster(SCHOOL, id),
-    slips: (id, rows) => workspace.slips(SCHOOL, id, rows),
+    api: {
+      schoolAdmin: {
+        classrooms: schoolAdmin.classrooms,
+        academicYears: schoolAdmin.academicYears,
+        students: schoolAdmin.students,
+      },
+    },
+    workspace: {
+      stageRoster: workspace.stageRoster,
+      checkRoster: workspace.checkRoster,
+      commitRoster: workspace.commitRoster,
+      slips: workspace.slips,
+    },
     print: vi.fn(),
   };
   render(<RosterScreen deps={deps} schoolId={SCHOOL} classroomId={classroomId} />);

@@ -1,10 +1,10 @@
+import type { ApiSlice } from "../../core/service";
 import { memo, useId, useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
 import { SearchField } from "../../core/ui/SearchField";
 import { ok } from "../../core/result";
-import type { Result } from "../../core/result";
-import type { AcademicYear, Classroom, RosterStudent } from "../../core/service";
+import type { Classroom, RosterStudent } from "../../core/service";
 import { matchesSearch } from "../../core/ui/search";
 import { KeptReadView } from "../KeptReadView";
 import { useGrowingList } from "../../core/ui/useGrowingList";
@@ -15,9 +15,7 @@ import { ImportCard } from "./ImportCard";
 import type { RosterImportDeps } from "./useRosterImport";
 
 export interface RosterDeps extends RosterImportDeps {
-  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
-  academicYears(schoolId: string): Promise<Result<AcademicYear[]>>;
-  students(schoolId: string, classroomId: string | null): Promise<Result<RosterStudent[]>>;
+  api: ApiSlice<{ schoolAdmin: "classrooms" | "academicYears" | "students" }>;
   print(): void;
 }
 
@@ -32,8 +30,8 @@ export function RosterScreen({ deps, schoolId, classroomId }: RosterScreenProps)
   const { t } = useI18n();
   const rooms = useScreenRead(async () => {
     const [all, years] = await Promise.all([
-      deps.classrooms(schoolId),
-      deps.academicYears(schoolId),
+      deps.api.schoolAdmin.classrooms(schoolId),
+      deps.api.schoolAdmin.academicYears(schoolId),
     ]);
     if (!all.ok) return all;
     if (!years.ok) return years;
@@ -78,7 +76,7 @@ function RosterBody({
   const [round, setRound] = useState(0);
   const listId = useId();
   const students = useScreenRead(
-    () => deps.students(schoolId, filter),
+    () => deps.api.schoolAdmin.students(schoolId, filter),
     [deps, schoolId, filter, round],
   );
   const names = new Map(all.map((room) => [room.id, room.name]));
@@ -107,6 +105,7 @@ function RosterBody({
       {current.length > 0 ? (
         <ImportCard
           deps={deps}
+          schoolId={schoolId}
           classrooms={current}
           initialClassroomId={preset}
           print={deps.print}

@@ -14,12 +14,15 @@ const ROOM: Classroom = {
 };
 
 const unused = () => Promise.reject(new Error("nothing is sent here"));
-const deps: RosterImportDeps = { stage: unused, check: unused, commit: unused, slips: unused };
+const deps: RosterImportDeps = {
+  workspace: { stageRoster: unused, checkRoster: unused, commitRoster: unused, slips: unused },
+};
 
 function renderCard() {
   render(
     <ImportCard
       deps={deps}
+      schoolId="sch_demo"
       classrooms={[ROOM]}
       initialClassroomId={null}
       print={vi.fn()}

@@ -1,15 +1,12 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Failure, Result } from "../../core/result";
-import type { CredentialSlips, RosterBatch, RosterRow } from "../../core/service";
+import type { CredentialSlips, RosterBatch, WorkspaceSlice } from "../../core/service";
 import { useMemberScope } from "../../core/ui/memberScope";
 import { readPastedRoster } from "./rosterPaste";
 import { readinessOf, rowsWithAccounts } from "./rosterText";
 
 export interface RosterImportDeps {
-  stage(request: { classroomId: string; rows: RosterRow[] }): Promise<Result<RosterBatch>>;
-  check(importId: string, expectedRevision: number): Promise<Result<RosterBatch>>;
-  commit(importId: string): Promise<Result<RosterBatch>>;
-  slips(importId: string, rowNumbers: number[] | null): Promise<Result<CredentialSlips>>;
+  workspace: WorkspaceSlice<"stageRoster" | "checkRoster" | "commitRoster" | "slips">;
 }
 
 export type Pending = "stage" | "check" | "commit" | "slips";
@@ -57,6 +54,7 @@ function failureOf(error: Failure, pending: Pending): Failure {
  */
 export function useRosterImport(
   deps: RosterImportDeps,
+  schoolId: string,
   firstClassroomId: string,
   onCommitted: () => void,
 ) {
@@ -154,7 +152,7 @@ export function useRosterImport(
       const request = { classroomId: state.classroomId, rows: pasted.rows };
       void send(
         "stage",
-        () => deps.stage(request),
+        () => deps.workspace.stageRoster(schoolId, request),
         { batch: null },
         (value) => ({
           batch: value,
@@ -165,7 +163,7 @@ export function useRosterImport(
       if (!can.check || batch === null) return;
       void send(
         "check",
-        () => deps.check(batch.id, batch.revision),
+        () => deps.workspace.checkRoster(schoolId, batch.id, batch.revision),
         {},
         (value) => ({
           batch: value,
@@ -177,7 +175,7 @@ export function useRosterImport(
       if (batch === null || !idle) return;
       void send(
         "commit",
-        () => deps.commit(batch.id),
+        () => deps.workspace.commitRoster(schoolId, batch.id),
         { committed: true },
         (value) => ({
           batch: value,
@@ -191,7 +189,7 @@ export function useRosterImport(
       // Slips shown before stop working the moment the service issues new passwords.
       void send(
         "slips",
-        () => deps.slips(batch.id, rows),
+        () => deps.workspace.slips(schoolId, batch.id, rows),
         { slips: null, printed: false },
         (value) => ({ slips: value }),
       );
