@@ -1,11 +1,11 @@
 import { useState } from "react";
-import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenProps } from "../../core/frame/RouteScreen";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import { SearchField } from "../../core/ui/SearchField";
 import { ok } from "../../core/result";
 import type { Assignment } from "../../core/service/catalogue/records";
+import { useApi } from "../../core/service/useApi";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { matchesSearch } from "../../core/ui/search";
 import { useScreenRead } from "../../core/ui/useScreenRead";
@@ -24,7 +24,7 @@ function newest(a: Assignment): number {
 /** Every class test of the school, for its administrators (route `assessments`). */
 export function AssessmentsScreen({ navigate }: ScreenProps) {
   const { t, formatDateTime } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<{ schoolAdmin: "assignments" | "classrooms" }>();
   const member = useMember();
   const [query, setQuery] = useState("");
   const read = useScreenRead(async () => {

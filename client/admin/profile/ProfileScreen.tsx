@@ -6,7 +6,7 @@ import { useLogo, useReplaceSchoolProfile } from "../../core/frame/schoolBrand";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
 import type { Result } from "../../core/result";
-import type { ProfileFacade, Uploader } from "../../core/service";
+import type { MediaSlice, Uploader } from "../../core/service";
 import type { SchoolProfile } from "../../core/service/catalogue/profile";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { Field } from "../../core/ui/Field";
@@ -28,8 +28,12 @@ import {
 } from "./profileForm";
 import "./profile.css";
 
+type ProfileCalls = MediaSlice<{
+  profile: "get" | "update" | "grantLogoUpload" | "setLogo" | "removeLogo";
+}>;
+
 export interface ProfileDeps {
-  profile: Pick<ProfileFacade, "get" | "update" | "grantLogoUpload" | "setLogo" | "removeLogo">;
+  profile: ProfileCalls["profile"];
   uploader: Uploader;
   images: ImageLoader;
 }

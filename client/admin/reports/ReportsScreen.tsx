@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
+import { useApi } from "../../core/service/useApi";
 import { useMember } from "../../core/frame/member";
 import type { ScreenPropsOf } from "../../core/frame/RouteScreen";
 import { BrandHeader } from "../../core/frame/schoolBrand";
@@ -105,7 +106,7 @@ function Report({ report }: { report: ClassMarksReport }) {
 }
 
 function ChosenReport({ assignmentId }: { assignmentId: string }) {
-  const { api } = useAppDeps();
+  const api = useApi<{ schoolAdmin: "classMarks" }>();
   const member = useMember();
   const read = useScreenRead(
     () => api.schoolAdmin.classMarks(member.schoolId, assignmentId),
@@ -157,7 +158,7 @@ function Picker({ assignments, preset }: { assignments: Assignment[]; preset: st
 /** The school's assessment reports (route `reports`, optionally with `assignmentId`). */
 export function ReportsScreen({ route }: ScreenPropsOf<"reports">) {
   const { t } = useI18n();
-  const { api } = useAppDeps();
+  const api = useApi<{ schoolAdmin: "assignments" }>();
   const member = useMember();
   const preset = route.params?.assignmentId ?? null;
   const read = useScreenRead(
