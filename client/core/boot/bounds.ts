@@ -4,6 +4,12 @@ export const STARTUP_TIMEOUT = "STARTUP_TIMEOUT";
 /** For quick, optional reads whose absence never blocks start-up. */
 export const QUICK_BOUND_MS = 2000;
 export const STARTUP_BOUND_MS = 15000;
+/**
+ * For the first read of the secure store in a run: it may wait on the keyring's unlock prompt,
+ * which the host bounds at 30 s. Timing out sooner would show a generic error just before the
+ * host names the keyring.
+ */
+export const STORE_BOUND_MS = 35000;
 
 /**
  * Answers the task's result, or fails with STARTUP_TIMEOUT when the limit passes first. The task

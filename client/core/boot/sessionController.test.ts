@@ -68,6 +68,21 @@ describe("session checks", () => {
     controller.dispose();
   });
 
+  it("waits out a keyring prompt on the first store read as long as the host does", async () => {
+    vi.useFakeTimers();
+    const fake = fakeSession();
+    const unlocked = deferred<boolean>();
+    fake.isSignedIn.mockImplementation(() => unlocked.promise);
+    const controller = controllerFor(fake);
+    controller.start();
+    await vi.advanceTimersByTimeAsync(29000);
+    expect(controller.getView().state.kind).toBe("boot");
+    unlocked.resolve(true);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(controller.getView().state.kind).toBe("ready");
+    controller.dispose();
+  });
+
   it("a compatibility check that hangs past 2000 ms does not hold start-up", async () => {
     vi.useFakeTimers();
     const fake = fakeSession();

@@ -5,6 +5,7 @@ import {
   createTaskTracker,
   QUICK_BOUND_MS,
   STARTUP_BOUND_MS,
+  STORE_BOUND_MS,
   withinStartupBound,
   type TaskTracker,
 } from "./bounds";
@@ -69,12 +70,14 @@ export class SessionController {
   private readonly tracker: TaskTracker;
   private readonly quickMs: number;
   private readonly longMs: number;
+  private readonly storeMs: number;
   private readonly device: DeviceRecords;
 
   constructor(private readonly options: SessionDeps) {
     this.tracker = options.tracker ?? createTaskTracker();
     this.quickMs = options.quickBoundMs ?? QUICK_BOUND_MS;
     this.longMs = options.longBoundMs ?? STARTUP_BOUND_MS;
+    this.storeMs = options.storeBoundMs ?? STORE_BOUND_MS;
     this.device = options.device ?? NO_DEVICE_RECORDS;
   }
 
@@ -126,6 +129,7 @@ export class SessionController {
         tracker: this.tracker,
         quickMs: this.quickMs,
         longMs: this.longMs,
+        storeMs: this.storeMs,
         current: () =>
           this.live && this.epoch === epoch && !this.signOutTask && !this.signOutPending,
         setState: (state) => this.setCheckedState(state),

@@ -73,5 +73,6 @@ export interface SessionDeps {
   tracker?: TaskTracker;
   quickBoundMs?: number;
   longBoundMs?: number;
+  storeBoundMs?: number;
   outboxIntervalMs?: number;
 }

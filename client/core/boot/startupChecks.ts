@@ -20,6 +20,7 @@ export interface CheckRun {
   tracker: TaskTracker;
   quickMs: number;
   longMs: number;
+  storeMs: number;
   /** False once the epoch moved on, the root went away or a sign-out began. */
   current(): boolean;
   setState(state: SessionState): void;
@@ -38,7 +39,7 @@ export interface CheckRun {
  * is still current before it changes anything.
  */
 export async function runStartupChecks(run: CheckRun, option?: CheckOption): Promise<void> {
-  const { current, tracker, quickMs, longMs } = run;
+  const { current, tracker, quickMs, longMs, storeMs } = run;
   const { deps, locale } = run.options;
   run.setState({ kind: "boot" });
   try {
@@ -62,7 +63,7 @@ export async function runStartupChecks(run: CheckRun, option?: CheckOption): Pro
     }
     run.setMinimum(null);
 
-    const signedIn = await withinStartupBound(() => deps.identity.isSignedIn(), longMs);
+    const signedIn = await withinStartupBound(() => deps.identity.isSignedIn(), storeMs);
     if (!current()) return;
     if (!signedIn) {
       void run.signOut({ keepPublic: true, reason: "session_ended" });
