@@ -8,14 +8,19 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { UploadForm } from "../imports/UploadForm";
+import { UploadForm, type UploadFormProps } from "../imports/UploadForm";
 import { importSourceKey, libraryStateKey, libraryStateTone } from "../imports/labels";
 import { ToneChip } from "../ui/ToneChip";
-import type { LibraryApi } from "./deps";
+import type { ApiSlice } from "../../core/service";
 import { kindLabelKey, levelName } from "./labels";
 
 export interface LibraryScreenProps {
-  api: LibraryApi;
+  // The upload form inside still takes the library's groups whole.
+  api: ApiSlice<{
+    teacherAuthoring: "curricula";
+    teacherLibrary: "starterQuestions" | "imports" | "copyStarter";
+  }> &
+    UploadFormProps["api"];
   member: Member;
   navigate: Navigate;
   newKey(): string;

@@ -22,7 +22,7 @@ import {
   switchType,
   type AuthoringFields,
 } from "./authoring";
-import type { LibraryApi } from "./deps";
+import type { ApiSlice } from "../../core/service";
 import { kindKey, levelName } from "./labels";
 
 const cognitiveLevels: QuestionContent["cognitiveLevel"][] = [
@@ -34,7 +34,7 @@ const cognitiveLevels: QuestionContent["cognitiveLevel"][] = [
 const difficulties: QuestionContent["difficulty"][] = ["easy", "medium", "hard"];
 
 export interface NewQuestionScreenProps {
-  api: LibraryApi;
+  api: ApiSlice<{ teacherAuthoring: "curricula" | "curriculum" | "createQuestion" }>;
   member: Member;
   navigate: Navigate;
   /** A fresh idempotency key for each submission of the form. */

@@ -15,7 +15,7 @@ import {
   visibleEntries,
   type BankFilter,
 } from "./bankList";
-import type { LibraryApi } from "./deps";
+import type { ApiSlice } from "../../core/service";
 import { kindKey, levelName, stateKey, stateTone } from "./labels";
 
 // Rows are added a page at a time, so a bank of thousands filters at typing speed.
@@ -29,7 +29,7 @@ const filterKey = {
 } as const;
 
 export interface QuestionBankScreenProps {
-  api: LibraryApi;
+  api: ApiSlice<{ teacherAuthoring: "questions" }>;
   member: Member;
   navigate: Navigate;
 }

@@ -13,12 +13,14 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import type { LibraryApi } from "./deps";
+import type { ApiSlice } from "../../core/service";
 import { kindLabelKey, levelName, stateKey } from "./labels";
 import { QuestionPreview } from "./QuestionPreview";
 
 export interface QuestionDetailScreenProps {
-  api: LibraryApi;
+  api: ApiSlice<{
+    teacherAuthoring: "question" | "submitQuestion" | "reviewQuestion" | "publishQuestion";
+  }>;
   member: Member;
   navigate: Navigate;
   versionId: string;
