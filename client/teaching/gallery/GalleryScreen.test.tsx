@@ -7,7 +7,7 @@ import { GalleryScreen, GalleryView, type GalleryDeps } from "./GalleryScreen";
 
 function depsOf(demo: DemoApi): GalleryDeps {
   return {
-    gallery: createMedia(demo.config, createUploader(demo.config.fetch)).gallery,
+    media: createMedia(demo.config, createUploader(demo.config.fetch)),
     uploader: createUploader(demo.config.fetch),
     images: { src: async (url) => url, release: () => undefined },
     classrooms: (schoolId) => demo.api.teacher.classrooms(schoolId),
@@ -128,7 +128,7 @@ describe("the video gallery", () => {
     );
     expect((await screen.findByTestId("gallery-toast")).textContent).toBe("Published for Students");
     await mounted.as("student");
-    const seen = await depsOf(mounted).gallery.list("sch_demo");
+    const seen = await depsOf(mounted).media.gallery.list("sch_demo");
     expect(seen.ok && seen.value.map((i) => i.id)).toContain("vid_xi_formulas_draft");
   });
 

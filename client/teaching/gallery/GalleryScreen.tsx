@@ -5,7 +5,7 @@ import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { GalleryFacade, Uploader } from "../../core/service";
+import type { MediaSlice, Uploader } from "../../core/service";
 import type { GalleryItem } from "../../core/service/catalogue/gallery";
 import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
 import { ok, type Failure, type Result } from "../../core/result";
@@ -19,7 +19,9 @@ import { LEVEL_NAMES } from "./labels";
 import "./gallery.css";
 
 export interface GalleryDeps {
-  gallery: GalleryFacade;
+  media: MediaSlice<{
+    gallery: "list" | "get" | "grantUpload" | "create" | "update" | "remove" | "setVisibility";
+  }>;
   uploader: Uploader;
   images: ImageLoader;
   classrooms(schoolId: string): Promise<Result<Classroom[]>>;
@@ -106,8 +108,8 @@ function GalleryList({
     const revision = item.revision ?? 0;
     const outcome = await runner.run<unknown>(() =>
       action === "delete"
-        ? deps.gallery.remove(schoolId, item.id, revision)
-        : deps.gallery
+        ? deps.media.gallery.remove(schoolId, item.id, revision)
+        : deps.media.gallery
             .setVisibility(
               schoolId,
               item.id,
@@ -217,7 +219,7 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
   const [level, setLevel] = useState<ClassLevel | null>(null);
   const read = useScreenRead<GalleryData>(async () => {
     const [items, classrooms] = await Promise.all([
-      deps.gallery.list(schoolId),
+      deps.media.gallery.list(schoolId),
       deps.classrooms(schoolId),
     ]);
     if (!items.ok) return items;
@@ -226,17 +228,7 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
   }, [deps, schoolId]);
 
   const saveDeps = useMemo(
-    () => ({
-      schoolId,
-      grantUpload: (request: Parameters<GalleryFacade["grantUpload"]>[1]) =>
-        deps.gallery.grantUpload(schoolId, request),
-      put: deps.uploader.put,
-      create: (request: Parameters<GalleryFacade["create"]>[1]) =>
-        deps.gallery.create(schoolId, request),
-      update: (itemId: string, request: Parameters<GalleryFacade["update"]>[2]) =>
-        deps.gallery.update(schoolId, itemId, request),
-      now: deps.now,
-    }),
+    () => ({ schoolId, media: deps.media, put: deps.uploader.put, now: deps.now }),
     [deps, schoolId],
   );
 
@@ -294,7 +286,7 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
             ) : (
               <ReadItemEditor
                 key={editing.itemId}
-                read={() => deps.gallery.get(schoolId, editing.itemId!)}
+                read={() => deps.media.gallery.get(schoolId, editing.itemId!)}
                 classrooms={data.classrooms}
                 deps={saveDeps}
                 onSaved={() => done("desktop.gallery.updated")}
@@ -331,7 +323,7 @@ export function GalleryScreen() {
   const member = useMember();
   const deps = useMemo<GalleryDeps>(
     () => ({
-      gallery: app.media.gallery,
+      media: app.media,
       uploader: app.media.uploader,
       images: app.images,
       classrooms: async (schoolId) => {

@@ -112,16 +112,20 @@ async function teacherDesk() {
   const calls = { grants: 0, creates: 0 };
   const deps: SaveDeps = {
     schoolId: DEMO_SCHOOL_ID,
-    grantUpload: (request) => {
-      calls.grants += 1;
-      return desk.gallery.grantUpload(DEMO_SCHOOL_ID, request);
+    media: {
+      gallery: {
+        grantUpload: (schoolId, request) => {
+          calls.grants += 1;
+          return desk.gallery.grantUpload(schoolId, request);
+        },
+        create: (schoolId, request) => {
+          calls.creates += 1;
+          return desk.gallery.create(schoolId, request);
+        },
+        update: desk.gallery.update,
+      },
     },
     put: (grant, file, progress) => uploader.put(grant, file, progress),
-    create: (request) => {
-      calls.creates += 1;
-      return desk.gallery.create(DEMO_SCHOOL_ID, request);
-    },
-    update: (itemId, request) => desk.gallery.update(DEMO_SCHOOL_ID, itemId, request),
     isActive: () => true,
     now: () => now,
   };
@@ -229,11 +233,17 @@ describe("saving against the demo gallery", () => {
     const { desk, deps } = await teacherDesk();
     const labtour = valueOf(await desk.gallery.get(DEMO_SCHOOL_ID, "vid_xi_labtour"));
     const sent: unknown[] = [];
+    const { gallery } = deps.media;
     const spy: SaveDeps = {
       ...deps,
-      update: (id, request) => {
-        sent.push(request);
-        return deps.update(id, request);
+      media: {
+        gallery: {
+          ...gallery,
+          update: (schoolId, id, request) => {
+            sent.push(request);
+            return gallery.update(schoolId, id, request);
+          },
+        },
       },
     };
     const form = { ...good({ source: "upload", url: "" }), title: "Lab tour, retaken" };
@@ -254,7 +264,11 @@ describe("saving against the demo gallery", () => {
   it("stops before sending anything once the screen has gone", async () => {
     const { deps, calls } = await teacherDesk();
     const { result } = await saveGallery(
-      { ...deps, isActive: () => false, create: async () => ok({} as GalleryItem) },
+      {
+        ...deps,
+        isActive: () => false,
+        media: { gallery: { ...deps.media.gallery, create: async () => ok({} as GalleryItem) } },
+      },
       good({ source: "upload", videoFile: bytesFile("a.mp4", "video/mp4", 10) }),
       null,
       {},

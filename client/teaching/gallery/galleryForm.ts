@@ -8,10 +8,9 @@ import {
 import type {
   GalleryItem,
   GalleryItemUpdate,
-  GalleryUploadRequest,
   GalleryVideo,
-  NewGalleryItem,
 } from "../../core/service/catalogue/gallery";
+import type { MediaSlice } from "../../core/service";
 import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
 import type { UploadGrant, UploadProgressListener } from "../../core/service/uploader";
 import { fail, ok, type Result } from "../../core/result";
@@ -145,10 +144,8 @@ export type SentFiles = Partial<Record<UploadPurpose, SentFile>>;
 
 export interface SaveDeps {
   schoolId: string;
-  grantUpload(request: GalleryUploadRequest): Promise<Result<UploadGrant>>;
+  media: MediaSlice<{ gallery: "grantUpload" | "create" | "update" }>;
   put(grant: UploadGrant, file: Blob, onProgress?: UploadProgressListener): Promise<Result<void>>;
-  create(request: NewGalleryItem): Promise<Result<GalleryItem>>;
-  update(itemId: string, request: GalleryItemUpdate): Promise<Result<GalleryItem>>;
   /** False once the screen has gone: nothing more is sent. */
   isActive(): boolean;
   now(): number;
@@ -169,7 +166,7 @@ export async function uploadFor(
   const problem = checkFile(file, purpose);
   if (problem) return fail(problem, FILE_STATUS[problem]);
   const startedAt = deps.now();
-  const granted = await deps.grantUpload({
+  const granted = await deps.media.gallery.grantUpload(deps.schoolId, {
     purpose,
     contentType: file.type,
     contentLength: file.size,
@@ -241,7 +238,7 @@ export async function saveGallery(
   const linkVideo: GalleryVideo = { source: "link", url };
   let result: Result<GalleryItem>;
   if (editing === null) {
-    result = await deps.create({
+    result = await deps.media.gallery.create(deps.schoolId, {
       title: form.title.trim(),
       description,
       classLevel: form.classLevel,
@@ -268,7 +265,7 @@ export async function saveGallery(
     else if (form.source === "link" && (editing.source === "upload" || url !== startLink))
       request.video = linkVideo;
     if (thumbnailKey !== null) request.thumbnailUploadKey = thumbnailKey;
-    result = await deps.update(editing.id, request);
+    result = await deps.media.gallery.update(deps.schoolId, editing.id, request);
   }
   if (result.ok || result.error.code === "ASSET_UNAVAILABLE") return { result, sent };
   return { result, sent: {} };
