@@ -1,6 +1,8 @@
 import { useMemo } from "react";
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { fail, ok, type Result } from "../../core/result";
+import { createApi } from "../../core/service";
+import { fakeService, jsonResponse } from "../../core/service/testService";
 import { deferred } from "../../core/ui/testing/deferred";
 import type { AttemptHistoryPage, AttemptHistoryQuery } from "../../core/service/catalogue/student";
 import { useMember } from "../../core/frame/member";
@@ -85,5 +87,20 @@ describe("past practice", () => {
     });
     expect(hook().shown?.attempts.map((a) => a.id)).toEqual(["att_a"]);
     expect(hook().shown?.cursor).toBe("c1");
+  });
+
+  it("shows its error with Try again for a page holding an attempt it cannot read", async () => {
+    const broken = { ...attempt("att_b"), revision: "one" };
+    let page: unknown = { attempts: [attempt("att_a"), broken], nextAfter: null };
+    const { config } = fakeService(() =>
+      jsonResponse(200, { ...(page as object), serverTime: "" }),
+    );
+    // Read by the catalogue itself, as the app reads it.
+    renderStudent(<Past />, { ...fakeApi(), student: createApi(config).student });
+    expect(await screen.findByRole("button", { name: "Try again" })).toBeInTheDocument();
+    expect(rows()).toHaveLength(0);
+    page = { attempts: [attempt("att_a")], nextAfter: null };
+    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    await waitFor(() => expect(ids()).toEqual(["history-att_a"]));
   });
 });
