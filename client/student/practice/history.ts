@@ -28,7 +28,5 @@ export function answeredOf(attempt: Pick<AttemptRecord, "answers" | "items">): {
   answered: number;
   total: number;
 } {
-  const answers = Array.isArray(attempt.answers) ? attempt.answers : [];
-  const items = Array.isArray(attempt.items) ? attempt.items : [];
-  return { answered: answeredCount(answers), total: items.length };
+  return { answered: answeredCount(attempt.answers), total: attempt.items.length };
 }
