@@ -4,6 +4,7 @@ import { buildDeviceCopy, deviceCopyKey } from "../sync/deviceCopy";
 import { giveBackRoom, roomFor, takeRoom, writeWithRoom, type Room } from "../sync/spaceReserve";
 import type { GrantSource, SessionCore } from "./core";
 import { persistRetryMs } from "./core";
+import { overtaken, track } from "./lastWrites";
 import { dropPaper, keepPaper } from "./paperKeeping";
 import { grantFor, grantMatches, openAttemptKey, writerGrantKey } from "./records";
 import type { AttemptView } from "../../core/service";
@@ -14,7 +15,12 @@ import type { AttemptView } from "../../core/service";
 
 const rooms = new WeakMap<SessionCore, Room>();
 
-export async function persist(s: SessionCore): Promise<boolean> {
+export function persist(s: SessionCore): Promise<boolean> {
+  // A closing session waits for its writes: disposed under them, it would cut them short.
+  return track(s, writeRecords(s));
+}
+
+async function writeRecords(s: SessionCore): Promise<boolean> {
   // Before the copy: a copy removed because all is saved must find the paper's answers current.
   await keepPaper(s);
   s.copyStale = false;
@@ -32,7 +38,7 @@ export async function persist(s: SessionCore): Promise<boolean> {
   if (copy && s.earlierSavesFenced) copy.fenced = true;
   const text = copy === null ? null : JSON.stringify(copy);
   const owner = { attemptId: s.attemptId, schoolId: s.deps.schoolId, membershipId: s.membershipId };
-  const wanted = () => s.active;
+  const wanted = () => s.active && !overtaken(s);
   // Tried again, this text keeps its place: a newer copy gone out meanwhile is never overwritten.
   const version = ++s.copyLedger.asked;
   return writeWithRoom(

@@ -9,6 +9,7 @@ import type { ResolveChoice } from "./conflictSteps";
 import { resolveConflicts } from "./conflictSteps";
 import type { Listener, SessionDeps } from "./core";
 import { SessionCore } from "./core";
+import { afterClosingWrites, leaveBehind, writesUnderWay } from "./lastWrites";
 import { takeOver } from "./lease";
 import { persist, persistSafely, retryPersistence } from "./persistence";
 import { startSession } from "./restore";
@@ -16,6 +17,7 @@ import { flush, retryIfDue } from "./schedule";
 import { commitAnswer, dismissNotKept, keepDrafts, markCounted, stageAnswer } from "./staging";
 import type { Receipt } from "../../core/service";
 import { readAttemptView } from "../../core/service";
+import { storeTimeoutMs } from "../sync/store";
 
 export type { DeadlineOutcome } from "./closing";
 export type { ResolveChoice } from "./conflictSteps";
@@ -28,6 +30,9 @@ export class AttemptSession extends SessionCore {
   static async open(deps: SessionDeps, input: unknown): Promise<Result<AttemptSession>> {
     const parsed = readAttemptView(input);
     if (!parsed.ok) return parsed;
+    const id = parsed.value.attempt.id;
+    const waiting = afterClosingWrites(id, deps.storeTimeoutMs ?? storeTimeoutMs);
+    if (waiting) await waiting;
     const session = new AttemptSession(deps, parsed.value);
     const opened = await startSession(session);
     return opened ? ok(session) : failResult("INTERNAL_ERROR", null);
@@ -43,6 +48,24 @@ export class AttemptSession extends SessionCore {
   dispose(): void {
     this.disposed = true;
     this.listeners.clear();
+  }
+
+  /**
+   * Ends the session once what it still has to write is on the device: `before` (the player's
+   * last commits), keystrokes staged since the copy was last written, and every write under way,
+   * which disposing at once would cut short. A new session of the attempt opens after them.
+   */
+  close(before: Promise<unknown> = Promise.resolve()): Promise<void> {
+    this.listeners.clear();
+    const last = async () => {
+      await Promise.allSettled([before]);
+      await keepDrafts(this);
+      await writesUnderWay(this);
+    };
+    return leaveBehind(
+      this,
+      last().finally(() => this.dispose()),
+    );
   }
 
   unsentCount(): number {

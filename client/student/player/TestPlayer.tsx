@@ -99,12 +99,11 @@ export function TestPlayer(props: TestPlayerProps) {
     onClosed.current();
   }, [deps.store, attemptId, finishOnly]);
 
-  // Leaving commits what is being typed, so it reaches the device copy, before the session ends.
+  // Leaving commits what is being typed; the session ends once that is on the device, and the
+  // player that opens the attempt next reads the copy after it.
   useEffect(() => {
     const commitAll = drafts.commitAll;
-    return () => {
-      void commitAll().finally(() => session.dispose());
-    };
+    return () => void session.close(commitAll());
   }, [session, drafts.commitAll]);
 
   const { lab, labFailed } = usePlayerOpening(session, deps, finishOnly, readStored, monitor, left);
