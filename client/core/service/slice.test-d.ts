@@ -2,7 +2,17 @@
 // nothing it did not name, and the container's facade fits any slice of it.
 import { expectTypeOf } from "vitest";
 import type { Result } from "../result";
-import type { Api, ApiSlice, MediaSlice, Media, StudentJournal, GalleryItem } from ".";
+import type {
+  Api,
+  ApiSlice,
+  AttemptRecord,
+  MediaSlice,
+  Media,
+  StudentJournal,
+  GalleryItem,
+  Workspace,
+  WorkspaceSlice,
+} from ".";
 
 type Journal = ApiSlice<{ student: "journals" | "journalCsv" }>;
 declare const journal: Journal;
@@ -23,3 +33,13 @@ expectTypeOf(media).toExtend<MediaSlice<{ gallery: "get" }>>();
 expectTypeOf<MediaSlice<{ gallery: "get" }>["gallery"]["get"]>().returns.toEqualTypeOf<
   Promise<Result<GalleryItem>>
 >();
+
+// The practice history's attempts arrive read, so a screen never casts them.
+expectTypeOf<ApiSlice<{ student: "myAttempts" }>["student"]["myAttempts"]>().returns.toEqualTypeOf<
+  Promise<Result<AttemptRecord[]>>
+>();
+
+declare const workspace: Workspace;
+expectTypeOf(workspace).toExtend<WorkspaceSlice<"consents" | "stageRoster">>();
+// @ts-expect-error an operation the workspace does not have
+export type NoSuchOperation = WorkspaceSlice<"members">;
