@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import type { AppDeps } from "../../core/boot/appDeps";
 import { writeActiveAttempt } from "../attempt/records";
 import { makeWorld, startClassTest } from "../attempt/testing/harness";
 import { deviceCopyKey } from "../sync/deviceCopy";
 import { studentOfflineStart } from "./offlineStart";
+import { sittingAppDeps } from "./testing/appDeps";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -15,26 +15,6 @@ async function settle(ms = 0) {
   });
 }
 
-function appDeps(world: ReturnType<typeof makeWorld>): AppDeps {
-  return {
-    store: world.store,
-    now: () => Date.now(),
-    newId: () => "lab_" + "0".repeat(32),
-    connectivity: { isOnline: () => false, subscribe: () => () => undefined },
-    window: {
-      setFullscreen: async () => undefined,
-      isFullscreen: async () => true,
-      onChange: () => () => undefined,
-    },
-    labOutbox: {
-      add: async () => undefined,
-      pending: async () => 0,
-      flush: async () => undefined,
-      setMember: () => undefined,
-    },
-  } as unknown as AppDeps;
-}
-
 describe("the offline sitting on screen", () => {
   it("says the test goes on offline, shows the saved answers and keeps a changed one here", async () => {
     const world = makeWorld();
@@ -44,7 +24,7 @@ describe("the offline sitting on screen", () => {
     await writeActiveAttempt(world.store, "sch_demo", online.attemptId, "mem_stu_1");
     online.dispose();
 
-    const sitting = await studentOfflineStart(appDeps(world), "sess_1");
+    const sitting = await studentOfflineStart(sittingAppDeps(world), "sess_1");
     expect(sitting?.key).toBe(online.attemptId);
     vi.useFakeTimers({ shouldAdvanceTime: false, toFake: ["setTimeout", "setInterval"] });
     const { unmount } = render(sitting ? <sitting.Screen /> : null);
