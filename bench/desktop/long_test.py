@@ -214,6 +214,16 @@ def report(samples, every, count):
     print(f"whole tree RSS growth {grew:.1f} MiB over {hours * 60:.0f} min: {grew / hours:.1f} MiB per hour, "
           f"{three_hours:.1f} MiB at three hours by a straight line "
           f"(goal ≤ {GOAL_MIB} MiB: {'met' if three_hours <= GOAL_MIB else 'not met'})")
+    # A minute's figure swings by several MiB with the page's garbage between collections; the
+    # slope of a straight line through every minute's figure is steadier than end minus start.
+    fitted = samples[1:] if len(samples) > 2 else samples
+    xs = [s["minute"] / 60 for s in fitted]
+    ys = [total(s, 0) / 1024 for s in fitted]
+    mean_x, mean_y = statistics.fmean(xs), statistics.fmean(ys)
+    spread = sum((x - mean_x) ** 2 for x in xs)
+    slope = sum((x - mean_x) * (y - mean_y) for x, y in zip(xs, ys)) / spread if spread else float("nan")
+    print(f"whole tree RSS, least-squares slope over every minute: {slope:.1f} MiB per hour, "
+          f"{slope * 3:.1f} MiB at three hours (goal ≤ {GOAL_MIB} MiB: {'met' if slope * 3 <= GOAL_MIB else 'not met'})")
     ratio = trip_end / trip_start
     print(f"bridge round trip (app_config per call, median over five minutes of samples): start {trip_start:.2f} ms, "
           f"end {trip_end:.2f} ms, ratio {ratio:.2f} (goal ≤ {GOAL_RATIO}: {'met' if ratio <= GOAL_RATIO else 'not met'})")
