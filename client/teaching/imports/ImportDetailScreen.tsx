@@ -6,12 +6,11 @@ import type { KnownRoute, Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { ok, type Result } from "../../core/result";
-import type { ImportView, RollbackPreviewItem } from "../../core/service";
+import type { ApiSlice, ImportView, RollbackPreviewItem } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { useScreenRead, type LoadState } from "../../core/ui/useScreenRead";
-import type { LibraryApi } from "../library/deps";
 import { commitKey } from "./commitKey";
 import { ImportBody } from "./ImportBody";
 import { detailStateKey } from "./labels";
@@ -25,7 +24,17 @@ const itself = (view: ImportView) => view;
 type Notice = { key: MessageKey; values?: Record<string, number> };
 
 export interface ImportDetailScreenProps {
-  api: LibraryApi;
+  api: ApiSlice<{
+    teacherImports:
+      | "importView"
+      | "setMapping"
+      | "dryRun"
+      | "resolveRow"
+      | "commit"
+      | "cancel"
+      | "rollbackPreview"
+      | "rollback";
+  }>;
   member: Member;
   navigate: Navigate;
   importId: string;

@@ -5,10 +5,9 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { Field } from "../../core/ui/Field";
 import { FormActions } from "../../core/ui/FormActions";
 import { ok, type Result } from "../../core/result";
-import type { RightsBasis } from "../../core/service";
+import type { ApiSlice, RightsBasis } from "../../core/service";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { useActionRunner } from "../../core/ui/useActionRunner";
-import type { LibraryApi } from "../library/deps";
 import { fileProblem, prepareFile } from "./importFile";
 
 const rightsChoices: (RightsBasis | "none")[] = [
@@ -20,7 +19,7 @@ const rightsChoices: (RightsBasis | "none")[] = [
 ];
 
 export interface UploadFormProps {
-  api: LibraryApi;
+  api: ApiSlice<{ teacherImports: "createFileImport" | "upload" | "confirmUpload" }>;
   member: Member;
   navigate: Navigate;
   level: string;

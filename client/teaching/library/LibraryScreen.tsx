@@ -15,7 +15,7 @@ import type { ApiSlice } from "../../core/service";
 import { kindLabelKey, levelName } from "./labels";
 
 export interface LibraryScreenProps {
-  // The upload form inside still takes the library's groups whole.
+  // With the upload form's operations, which it hands on.
   api: ApiSlice<{
     teacherAuthoring: "curricula";
     teacherLibrary: "starterQuestions" | "imports" | "copyStarter";
