@@ -5,7 +5,7 @@ import type { Result } from "../result";
 import type { Announcement, Classroom, NewAnnouncement } from "../service";
 import { deferred } from "../ui/testing/deferred";
 import { AnnounceScreen } from "./AnnounceScreen";
-import type { AnnounceDeps } from "./AnnounceScreen";
+import type { AnnounceScreenProps } from "./AnnounceScreen";
 
 const NOW = Date.parse("2026-10-29T06:30:00.000Z");
 
@@ -34,29 +34,43 @@ const ENDED: Announcement = {
   expiresAt: "2026-10-28T06:30:00.000Z",
 };
 
-function renderAnnounce(post?: AnnounceDeps["post"]) {
+type Posting = AnnounceScreenProps["api"]["teacher"];
+
+// The member's role's group reads and posts; the other role's group must stay untouched.
+function renderAnnounce(
+  post?: Posting["postAnnouncement"],
+  role: "teacher" | "school_admin" = "teacher",
+) {
   const posted: NewAnnouncement[] = [];
-  const deps: AnnounceDeps = {
+  const group = () => ({
     classrooms: vi.fn(async () => ok(ROOMS)),
-    announcements: vi.fn(async () => ok([SHOWN, ENDED])),
-    post: vi.fn(
+    postAnnouncement: vi.fn<Posting["postAnnouncement"]>(
       post ??
         (async (_school, classroomId, request) => {
           posted.push(request);
           return ok({ ...SHOWN, id: "new", classroomId, text: request.text });
         }),
     ),
-    now: () => NOW,
+  });
+  const own = group();
+  const other = group();
+  const announcements = vi.fn(async () => ok([SHOWN, ENDED]));
+  const api = {
+    teacher: role === "teacher" ? own : other,
+    schoolAdmin: role === "school_admin" ? own : other,
+    notifications: { announcements },
   };
   render(
     <I18nProvider initialLocale="en">
       <AnnounceScreen
-        deps={deps}
-        member={{ role: "teacher", schoolId: "s1", schoolName: "Sahyadri", membershipId: "m-t" }}
+        api={api}
+        now={() => NOW}
+        member={{ role, schoolId: "s1", schoolName: "Sahyadri", membershipId: "m-t" }}
       />
     </I18nProvider>,
   );
-  return { deps, posted };
+  const deps = { classrooms: own.classrooms, announcements, post: own.postAnnouncement };
+  return { deps, other, posted };
 }
 
 async function fill(values: { classroomId?: string; days?: string; en?: string; mr?: string }) {
@@ -93,6 +107,25 @@ describe("composing an announcement", () => {
     expect(ended).toHaveTextContent("Ended");
     expect(ended).toHaveTextContent("<script>alert(1)</script>");
     expect(ended.querySelector("script")).toBeNull();
+  });
+
+  it.each([
+    ["a teacher", "teacher", ["Choose…", "XI-A"]],
+    ["an admin", "school_admin", ["Choose…", "XI-A", "XII-A"]],
+  ] as const)("reads and posts through %s's own group", async (_label, role, offered) => {
+    const { deps, other, posted } = renderAnnounce(undefined, role);
+    const select = await screen.findByTestId("announce-class");
+    expect(
+      within(select)
+        .getAllByRole("option")
+        .map((o) => o.textContent),
+    ).toEqual(offered);
+    await fill({ classroomId: "c1", en: "Hello" });
+    await act(async () => fireEvent.click(screen.getByTestId("announce-post")));
+    expect(posted).toHaveLength(1);
+    expect(deps.post).toHaveBeenCalledWith("s1", "c1", posted[0]);
+    expect(other.classrooms).not.toHaveBeenCalled();
+    expect(other.postAnnouncement).not.toHaveBeenCalled();
   });
 
   type Fields = { classroomId?: string; days?: string; en?: string; mr?: string };

@@ -3,8 +3,7 @@ import type { KeyboardEvent } from "react";
 import { useI18n } from "../i18n/I18nProvider";
 import type { Member } from "../frame/member";
 import { ok } from "../result";
-import type { Result } from "../result";
-import type { Announcement, Classroom, NewAnnouncement } from "../service";
+import type { Announcement, ApiSlice } from "../service";
 import { Field } from "../ui/Field";
 import { FormActions } from "../ui/FormActions";
 import { ScreenReadView } from "../ui/ScreenReadView";
@@ -23,21 +22,16 @@ import type { AnnounceDraft, MessageLanguage } from "./announceForm";
 import { AnnouncementList } from "./AnnouncementList";
 import { AnnouncePreview } from "./AnnouncePreview";
 
-export interface AnnounceDeps {
-  /** The school's classes by the member's role; the screen keeps a teacher's own. */
-  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
-  announcements(schoolId: string, classroomId: string): Promise<Result<Announcement[]>>;
-  /** The role's post operation. */
-  post(
-    schoolId: string,
-    classroomId: string,
-    request: NewAnnouncement,
-  ): Promise<Result<Announcement>>;
-  now(): number;
-}
+/** What the screen calls of `api`: the classes and the post go through the member's role's group. */
+export type AnnounceCalls = {
+  schoolAdmin: "classrooms" | "postAnnouncement";
+  teacher: "classrooms" | "postAnnouncement";
+  notifications: "announcements";
+};
 
 export interface AnnounceScreenProps {
-  deps: AnnounceDeps;
+  api: ApiSlice<AnnounceCalls>;
+  now(): number;
   member: Pick<Member, "role" | "schoolId" | "schoolName" | "membershipId">;
 }
 
@@ -45,12 +39,13 @@ const LANGUAGES: readonly MessageLanguage[] = ["en", "mr"];
 
 const EMPTY_DRAFT: AnnounceDraft = { classroomId: "", days: DAYS_DEFAULT, en: "", mr: "" };
 
-export function AnnounceScreen({ deps, member }: AnnounceScreenProps) {
+export function AnnounceScreen({ api, now, member }: AnnounceScreenProps) {
   const { t, errorText } = useI18n();
+  const role = member.role === "school_admin" ? api.schoolAdmin : api.teacher;
   const classes = useScreenRead(async () => {
-    const res = await deps.classrooms(member.schoolId);
-    return res.ok ? ok(classesFor(Array.isArray(res.value) ? res.value : [], member)) : res;
-  }, [deps, member.schoolId, member.membershipId, member.role]);
+    const res = await role.classrooms(member.schoolId);
+    return res.ok ? ok(classesFor(res.value, member)) : res;
+  }, [role, member.schoolId, member.membershipId, member.role]);
   const [draft, setDraft] = useState<AnnounceDraft>(EMPTY_DRAFT);
   const [tab, setTab] = useState<MessageLanguage>("en");
   const [posted, setPosted] = useState(false);
@@ -62,8 +57,8 @@ export function AnnounceScreen({ deps, member }: AnnounceScreenProps) {
     () =>
       draft.classroomId === ""
         ? Promise.resolve(ok<Announcement[]>([]))
-        : deps.announcements(member.schoolId, draft.classroomId),
-    [deps, member.schoolId, draft.classroomId, listRound],
+        : api.notifications.announcements(member.schoolId, draft.classroomId),
+    [api, member.schoolId, draft.classroomId, listRound],
   );
 
   // While a post runs the form stays as it was sent.
@@ -90,11 +85,13 @@ export function AnnounceScreen({ deps, member }: AnnounceScreenProps) {
   const invalidFields = new Set(runner.error?.fields ?? []);
 
   const post = async () => {
-    const request = newAnnouncement(draft, deps.now());
+    const request = newAnnouncement(draft, now());
     if (request === null || runner.busy) return;
     setPosted(false);
     const classroomId = draft.classroomId;
-    const outcome = await runner.run(() => deps.post(member.schoolId, classroomId, request));
+    const outcome = await runner.run(() =>
+      role.postAnnouncement(member.schoolId, classroomId, request),
+    );
     if (!outcome?.ok) return;
     setDraft((old) => ({ ...old, en: "", mr: "" }));
     setPosted(true);
@@ -292,7 +289,7 @@ export function AnnounceScreen({ deps, member }: AnnounceScreenProps) {
                   {(entries) => (
                     <AnnouncementList
                       announcements={Array.isArray(entries) ? entries : []}
-                      now={deps.now()}
+                      now={now()}
                     />
                   )}
                 </ScreenReadView>

@@ -5,7 +5,7 @@ import { fail, ok } from "../result";
 import type { Notification } from "../service";
 import { deferred } from "../ui/testing/deferred";
 import { NotificationsScreen } from "./NotificationsScreen";
-import type { NotificationsDeps } from "./NotificationsScreen";
+import type { NotificationsScreenProps } from "./NotificationsScreen";
 import { notificationTitle } from "./titles";
 import { messagesFor } from "../i18n/messages";
 
@@ -71,16 +71,21 @@ describe("notification titles", () => {
 function renderScreen(
   list: Notification[],
   role: "student" | "teacher" = "student",
-  markRead: NotificationsDeps["markRead"] = async () => ok(undefined),
+  markRead: NotificationsScreenProps["api"]["notifications"]["markRead"] = async () =>
+    ok(undefined),
 ) {
-  const deps: NotificationsDeps = {
+  const deps = {
     list: vi.fn(async () => ok({ notifications: list })),
     markRead: vi.fn(markRead),
   };
   const navigate = vi.fn();
   render(
     <I18nProvider initialLocale="en">
-      <NotificationsScreen deps={deps} member={{ role, schoolId: "s1" }} navigate={navigate} />
+      <NotificationsScreen
+        api={{ notifications: deps }}
+        member={{ role, schoolId: "s1" }}
+        navigate={navigate}
+      />
     </I18nProvider>,
   );
   return { deps, navigate };

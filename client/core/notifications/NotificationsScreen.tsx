@@ -3,27 +3,24 @@ import { useI18n } from "../i18n/I18nProvider";
 import { Icon } from "../frame/Icon";
 import type { Member } from "../frame/member";
 import type { Navigate } from "../frame/routes";
-import type { Result } from "../result";
-import type { Notification, NotificationList } from "../service";
+import type { ApiSlice, Notification } from "../service";
 import { ScreenReadView } from "../ui/ScreenReadView";
 import { useActionRunner } from "../ui/useActionRunner";
 import { useScreenRead } from "../ui/useScreenRead";
 import { notificationTarget, notificationTitle, ofSchool } from "./titles";
 
-export interface NotificationsDeps {
-  list(): Promise<Result<NotificationList>>;
-  markRead(notificationId: string): Promise<Result<void>>;
-}
+/** What the screen calls of `api`. */
+export type NotificationsCalls = { notifications: "list" | "markRead" };
 
 export interface NotificationsScreenProps {
-  deps: NotificationsDeps;
+  api: ApiSlice<NotificationsCalls>;
   member: Pick<Member, "role" | "schoolId">;
   navigate: Navigate;
 }
 
-export function NotificationsScreen({ deps, member, navigate }: NotificationsScreenProps) {
+export function NotificationsScreen({ api, member, navigate }: NotificationsScreenProps) {
   const { t, text, locale, errorText, formatDateTime } = useI18n();
-  const read = useScreenRead(() => deps.list(), [deps]);
+  const read = useScreenRead(() => api.notifications.list(), [api]);
   const runner = useActionRunner();
   const [marked, setMarked] = useState<ReadonlySet<string>>(new Set());
   const [failed, setFailed] = useState<Notification | null>(null);
@@ -36,7 +33,7 @@ export function NotificationsScreen({ deps, member, navigate }: NotificationsScr
     opening.current = true;
     try {
       if (!isRead(entry)) {
-        const outcome = await runner.run(() => deps.markRead(entry.id));
+        const outcome = await runner.run(() => api.notifications.markRead(entry.id));
         if (outcome === null) return;
         if (!outcome.ok) {
           setFailed(entry);

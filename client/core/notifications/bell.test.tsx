@@ -11,7 +11,6 @@ import {
 import { ok } from "../result";
 import type { Notification } from "../service";
 import { NotificationsScreen } from "./NotificationsScreen";
-import type { NotificationsDeps } from "./NotificationsScreen";
 
 function unread(id: string, schoolId = "s1"): Notification {
   return {
@@ -38,9 +37,10 @@ function inbox(entries: Notification[]) {
 function renderFrame(entries: Notification[]) {
   const service = inbox(entries);
   const { deps } = fakeDeps({ notifications: service.list });
-  const screenDeps: NotificationsDeps = service;
   function Notifications({ navigate }: ScreenProps) {
-    return <NotificationsScreen deps={screenDeps} member={STUDENT} navigate={navigate} />;
+    return (
+      <NotificationsScreen api={{ notifications: service }} member={STUDENT} navigate={navigate} />
+    );
   }
   const routes = withScreens(FRAME_ROUTES, { all: { notifications: Notifications } });
   renderInEnglish(

@@ -1,9 +1,9 @@
 export {
   NotificationsScreen,
-  type NotificationsDeps,
+  type NotificationsCalls,
   type NotificationsScreenProps,
 } from "./NotificationsScreen";
-export { AnnounceScreen, type AnnounceDeps, type AnnounceScreenProps } from "./AnnounceScreen";
+export { AnnounceScreen, type AnnounceCalls, type AnnounceScreenProps } from "./AnnounceScreen";
 export {
   notificationTitle,
   notificationTarget,

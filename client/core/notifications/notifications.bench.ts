@@ -35,9 +35,11 @@ async function mountList(list: Notification[]) {
   const host = document.createElement("div");
   document.body.append(host);
   const root = createRoot(host);
-  const deps = {
-    list: async () => ok({ notifications: list }),
-    markRead: async () => ok(undefined),
+  const api = {
+    notifications: {
+      list: async () => ok({ notifications: list }),
+      markRead: async () => ok(undefined),
+    },
   };
   await act(async () => {
     root.render(
@@ -45,7 +47,7 @@ async function mountList(list: Notification[]) {
         I18nProvider,
         { initialLocale: "mr" },
         createElement(NotificationsScreen, {
-          deps,
+          api,
           member: { role: "student", schoolId: "s1" },
           navigate: () => undefined,
         }),
