@@ -10,14 +10,14 @@ function depsOf(demo: DemoApi): GalleryDeps {
     media: createMedia(demo.config, createUploader(demo.config.fetch)),
     uploader: createUploader(demo.config.fetch),
     images: { src: async (url) => url, release: () => undefined },
-    classrooms: (schoolId) => demo.api.teacher.classrooms(schoolId),
+    api: demo.api,
     now: Date.now,
   };
 }
 
 async function mountGallery(options: Parameters<typeof mountOnDemo>[1] = {}) {
   const mounted = await mountOnDemo(
-    (demo) => <GalleryView deps={depsOf(demo)} schoolId="sch_demo" />,
+    (demo) => <GalleryView deps={depsOf(demo)} schoolId="sch_demo" role="teacher" />,
     options,
   );
   await screen.findByTestId("gallery-published");

@@ -2,10 +2,10 @@ import { useId, useMemo, useState } from "react";
 import type { ComponentProps, ReactNode } from "react";
 import type { ImageLoader } from "../../core/boot/appDeps";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
-import { useMember } from "../../core/frame/member";
+import { useMember, type Member } from "../../core/frame/member";
 import type { MessageKey } from "../../core/i18n/catalog";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { MediaSlice, Uploader } from "../../core/service";
+import type { ApiSlice, MediaSlice, Uploader } from "../../core/service";
 import type { GalleryItem } from "../../core/service/catalogue/gallery";
 import type { ClassLevel, Classroom } from "../../core/service/catalogue/records";
 import { ok, type Failure, type Result } from "../../core/result";
@@ -21,11 +21,32 @@ import "./gallery.css";
 export interface GalleryDeps {
   media: MediaSlice<{
     gallery: "list" | "get" | "grantUpload" | "create" | "update" | "remove" | "setVisibility";
+    profile: "get";
   }>;
+  // The teacher reads classrooms through the teacher group, the admin through hers.
+  api: ApiSlice<{ teacher: "classrooms"; schoolAdmin: "classrooms" }>;
   uploader: Uploader;
   images: ImageLoader;
-  classrooms(schoolId: string): Promise<Result<Classroom[]>>;
   now(): number;
+}
+
+type ClassroomsDeps = Pick<GalleryDeps, "api" | "media">;
+
+/** The classrooms an audience can name, by the member's role; this year's when the school says. */
+async function audienceClassrooms(
+  deps: ClassroomsDeps,
+  role: Member["role"],
+  schoolId: string,
+): Promise<Result<Classroom[]>> {
+  const [rooms, profile] = await Promise.all([
+    role === "school_admin"
+      ? deps.api.schoolAdmin.classrooms(schoolId)
+      : deps.api.teacher.classrooms(schoolId),
+    deps.media.profile.get(schoolId),
+  ]);
+  if (!rooms.ok) return rooms;
+  const year = profile.ok ? profile.value.currentAcademicYearId : null;
+  return ok(currentClassrooms(rooms.value, year));
 }
 
 interface GalleryData {
@@ -212,7 +233,15 @@ function ReadItemEditor({
 }
 
 /** The school's video gallery for teachers and school admins: curate, publish, see the totals. */
-export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: string }) {
+export function GalleryView({
+  deps,
+  schoolId,
+  role,
+}: {
+  deps: GalleryDeps;
+  schoolId: string;
+  role: Member["role"];
+}) {
   const { t } = useI18n();
   const [editing, setEditing] = useState<Editing>(null);
   const [toast, setToast] = useState<MessageKey | null>(null);
@@ -220,12 +249,12 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
   const read = useScreenRead<GalleryData>(async () => {
     const [items, classrooms] = await Promise.all([
       deps.media.gallery.list(schoolId),
-      deps.classrooms(schoolId),
+      audienceClassrooms(deps, role, schoolId),
     ]);
     if (!items.ok) return items;
     // The editor can do without classrooms: the level alone still reaches the students.
     return ok({ items: items.value, classrooms: classrooms.ok ? classrooms.value : [] });
-  }, [deps, schoolId]);
+  }, [deps, schoolId, role]);
 
   const saveDeps = useMemo(
     () => ({ schoolId, media: deps.media, put: deps.uploader.put, now: deps.now }),
@@ -317,29 +346,13 @@ export function GalleryView({ deps, schoolId }: { deps: GalleryDeps; schoolId: s
   );
 }
 
-/** Route `gallery`: the teacher reads classrooms through the teacher group, the admin through hers. */
+/** Route `gallery`, for teachers and school admins alike. */
 export function GalleryScreen() {
-  const app = useAppDeps();
+  const { api, media, images, now } = useAppDeps();
   const member = useMember();
   const deps = useMemo<GalleryDeps>(
-    () => ({
-      media: app.media,
-      uploader: app.media.uploader,
-      images: app.images,
-      classrooms: async (schoolId) => {
-        const [rooms, profile] = await Promise.all([
-          member.role === "school_admin"
-            ? app.api.schoolAdmin.classrooms(schoolId)
-            : app.api.teacher.classrooms(schoolId),
-          app.media.profile.get(schoolId),
-        ]);
-        if (!rooms.ok) return rooms;
-        const year = profile.ok ? profile.value.currentAcademicYearId : null;
-        return ok(currentClassrooms(rooms.value, year));
-      },
-      now: app.now,
-    }),
-    [app, member.role],
+    () => ({ api, media, uploader: media.uploader, images, now }),
+    [api, media, images, now],
   );
-  return <GalleryView deps={deps} schoolId={member.schoolId} />;
+  return <GalleryView deps={deps} schoolId={member.schoolId} role={member.role} />;
 }
