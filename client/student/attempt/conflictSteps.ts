@@ -5,32 +5,22 @@ import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { persistSafely } from "./persistence";
 import { realign } from "./realign";
+import type { RereadOutcome } from "./saveStep";
 import { holdDrafts } from "./staging";
 
 // The re-reads a refused save leads to, and the student's choice once they show a conflict.
 
 export type ResolveChoice = "server" | "device";
 
-export async function stopWithFailure(s: SessionCore): Promise<void> {
-  await persistSafely(s);
-  if (!s.active) return;
-  s.countFailure();
-  s.notify();
-}
-
-// After a refused count mark. True when the cycle may go on.
-export async function selectionReread(s: SessionCore): Promise<boolean> {
+// After a refused count mark; "failed" when the re-read did not get through.
+export async function selectionReread(s: SessionCore): Promise<RereadOutcome> {
   const read = await s.reread();
-  if (!s.active) return false;
-  if (!read.ok) {
-    s.queue = { ...s.queue, failure: "unknown" };
-    await stopWithFailure(s);
-    return false;
-  }
+  if (!s.active) return "stop";
+  if (!read.ok) return "failed";
   if (read.value.attempt.state !== "in_progress") {
     await closedReload(s);
     if (s.active) s.notify();
-    return false;
+    return "stop";
   }
   const localEpoch = s.view.attempt.writerEpoch;
   if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) holdDrafts(s);
@@ -57,13 +47,13 @@ export async function selectionReread(s: SessionCore): Promise<boolean> {
     s.adopt(s.view, localEpoch);
   }
   await persistSafely(s);
-  if (!s.active) return false;
+  if (!s.active) return "stop";
   s.notify();
-  return !s.conflicts && !leaseLost;
+  return !s.conflicts && !leaseLost ? "continue" : "stop";
 }
 
 // After a revision conflict; "failed" when the re-read did not get through.
-export async function revisionReread(s: SessionCore): Promise<"continue" | "stop" | "failed"> {
+export async function revisionReread(s: SessionCore): Promise<RereadOutcome> {
   const read = await s.reread();
   if (!s.active) return "stop";
   if (!read.ok) return "failed";
