@@ -3,9 +3,10 @@ import { useI18n } from "../i18n/I18nProvider";
 import { LanguageSwitch } from "../i18n/LanguageSwitch";
 import type { Locale } from "../i18n/locale";
 import type { Result } from "../result";
-import type { Account, Api, NoticeVersion } from "../service";
+import type { Account, ApiSlice, NoticeVersion } from "../service";
 import {
   createActivationService,
+  type ActivationCalls,
   currentStep,
   problemOf,
   stepperSteps,
@@ -19,7 +20,7 @@ import "./gates.css";
 
 export interface ActivationScreenProps {
   account: Account;
-  deps: { api: Pick<Api, "account" | "session">; shell: { openWeb(path: string): Promise<void> } };
+  deps: { api: ApiSlice<ActivationCalls>; shell: { openWeb(path: string): Promise<void> } };
   /** The locale controller's choose: stores the language on the device and the account. */
   onChooseLocale(locale: Locale): Promise<Result<unknown> | null>;
   onDone(): void;

@@ -1,4 +1,4 @@
-import type { Account, AccountMembership, Api } from "../service";
+import type { Account, AccountMembership, ApiSlice } from "../service";
 
 export type Eligibility =
   | { kind: "eligible"; memberships: AccountMembership[] }
@@ -30,7 +30,7 @@ export function eligibilityOf(account: Account): Eligibility {
   return { kind: "no_membership" };
 }
 
-export async function readAccount(api: Pick<Api, "session">): Promise<AccountRead> {
+export async function readAccount(api: ApiSlice<{ session: "me" }>): Promise<AccountRead> {
   const answer = await api.session.me();
   if (!answer.ok) return { kind: "error", code: answer.error.code };
   const account = answer.value;

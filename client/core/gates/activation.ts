@@ -1,5 +1,5 @@
 import { fail, type Failure, type Result } from "../result";
-import type { Account, Api, NoticeVersion } from "../service";
+import type { Account, ApiSlice, NoticeVersion } from "../service";
 import type { Locale } from "../i18n/locale";
 
 export type ActivationStep = "password" | "notice" | "preferences" | "done";
@@ -116,7 +116,10 @@ export interface ActivationService {
   refresh(): Promise<ActivationResult<{ account: Account; plan: ActivationPlan }>>;
 }
 
-export function createActivationService(api: Pick<Api, "account" | "session">): ActivationService {
+/** What activation calls of `api`. */
+export type ActivationCalls = { account: "notice" | "acceptNotice"; session: "me" };
+
+export function createActivationService(api: ApiSlice<ActivationCalls>): ActivationService {
   return {
     plan: activationPlan,
     async notice(account) {

@@ -3,7 +3,7 @@ import type { Identity } from "../identity/types";
 import { isLocale, type Locale } from "../i18n/locale";
 import { LANGUAGE_HINT_KEY } from "../i18n/languageHint";
 import { LOCALE_STORE_KEY } from "../i18n/localeController";
-import type { Api } from "../service";
+import type { ApiSlice } from "../service";
 import type { KeyValueStore } from "../store";
 
 /**
@@ -24,7 +24,7 @@ export interface WebStorages {
 }
 
 export interface SignOutProcedureDeps {
-  api: Pick<Api, "session">;
+  api: ApiSlice<{ session: "signOut" }>;
   store: KeyValueStore;
   identity: Pick<Identity, "signOut" | "tokens">;
   /** Keys an involuntary end leaves in place; the roles that wrote them decide. */
