@@ -41,11 +41,11 @@ const EMPTY_DRAFT: AnnounceDraft = { classroomId: "", days: DAYS_DEFAULT, en: ""
 
 export function AnnounceScreen({ api, now, member }: AnnounceScreenProps) {
   const { t, errorText } = useI18n();
-  const role = member.role === "school_admin" ? api.schoolAdmin : api.teacher;
+  const group = member.role === "school_admin" ? api.schoolAdmin : api.teacher;
   const classes = useScreenRead(async () => {
-    const res = await role.classrooms(member.schoolId);
+    const res = await group.classrooms(member.schoolId);
     return res.ok ? ok(classesFor(res.value, member)) : res;
-  }, [role, member.schoolId, member.membershipId, member.role]);
+  }, [group, member.schoolId, member.membershipId, member.role]);
   const [draft, setDraft] = useState<AnnounceDraft>(EMPTY_DRAFT);
   const [tab, setTab] = useState<MessageLanguage>("en");
   const [posted, setPosted] = useState(false);
@@ -90,7 +90,7 @@ export function AnnounceScreen({ api, now, member }: AnnounceScreenProps) {
     setPosted(false);
     const classroomId = draft.classroomId;
     const outcome = await runner.run(() =>
-      role.postAnnouncement(member.schoolId, classroomId, request),
+      group.postAnnouncement(member.schoolId, classroomId, request),
     );
     if (!outcome?.ok) return;
     setDraft((old) => ({ ...old, en: "", mr: "" }));
@@ -286,12 +286,7 @@ export function AnnounceScreen({ api, now, member }: AnnounceScreenProps) {
               </div>
               {draft.classroomId !== "" ? (
                 <ScreenReadView state={list.state} reload={list.reload}>
-                  {(entries) => (
-                    <AnnouncementList
-                      announcements={Array.isArray(entries) ? entries : []}
-                      now={now()}
-                    />
-                  )}
+                  {(entries) => <AnnouncementList announcements={entries} now={now()} />}
                 </ScreenReadView>
               ) : null}
             </>
