@@ -1,102 +1,37 @@
 import type { ConflictScope } from "../sync/conflicts";
 import { conflictScope } from "../sync/conflicts";
 import * as Q from "../sync/queue";
-import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
+import type { AttemptView } from "../../core/service";
 import { persistSafely } from "./persistence";
 import { realign } from "./realign";
-import type { RereadOutcome } from "./saveStep";
 import { holdDrafts } from "./staging";
 
 // The re-reads a refused save leads to, and the student's choice once they show a conflict.
 
 export type ResolveChoice = "server" | "device";
 
-// After a refused count mark; "failed" when the re-read did not get through.
-export async function selectionReread(s: SessionCore): Promise<RereadOutcome> {
-  const read = await s.reread();
-  if (!s.active) return "stop";
-  if (!read.ok) return "failed";
-  if (read.value.attempt.state !== "in_progress") {
-    await closedReload(s);
-    if (s.active) s.notify();
-    return "stop";
-  }
+// Takes a re-read that follows a refused save: drafts typed under a lease since lost are held,
+// the paper and clock follow the read, conflicts are found against the view held until now, and
+// the read is adopted under this device's epoch. After a refused count mark only answers are
+// compared. True when the read shows a conflict.
+export function takeRead(s: SessionCore, read: AttemptView, withMarks: boolean): boolean {
   const localEpoch = s.view.attempt.writerEpoch;
-  if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) holdDrafts(s);
-  realign(s, read.value);
-  s.takeClock(read.value);
-  s.conflicts = s.detect({
-    server: read.value.attempt,
-    baseAnswers: s.view.attempt.answers,
-    baseMarked: null,
-    scope: conflictScope(s.conflicts),
-    own: s.sent.view(),
-    onlyWriter: s.soleWriterOf(read.value),
-    otherWriter: s.otherWriterIn(read.value),
-  });
-  s.adopt(read.value, localEpoch);
-  s.queue = Q.rebase(s.queue, read.value.attempt.revision);
-  const leaseLost = s.isClassTest && read.value.attempt.writerEpoch !== localEpoch;
-  if (leaseLost) {
-    s.queue = Q.fail(s.queue, "lease_lost");
-    s.dropGrant();
-  }
-  if (!s.conflicts && !leaseLost) {
-    s.queue = { ...s.queue, marks: new Map() };
-    s.adopt(s.view, localEpoch);
-  }
-  await persistSafely(s);
-  if (!s.active) return "stop";
-  s.notify();
-  return !s.conflicts && !leaseLost ? "continue" : "stop";
-}
-
-// After a revision conflict; "failed" when the re-read did not get through.
-export async function revisionReread(s: SessionCore): Promise<RereadOutcome> {
-  const read = await s.reread();
-  if (!s.active) return "stop";
-  if (!read.ok) return "failed";
-  const localEpoch = s.view.attempt.writerEpoch;
-  if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) holdDrafts(s);
-  realign(s, read.value);
-  s.takeClock(read.value);
+  if (s.isClassTest && read.attempt.writerEpoch !== localEpoch) holdDrafts(s);
+  realign(s, read);
+  s.takeClock(read);
   const scope: ConflictScope | null = conflictScope(s.conflicts);
   s.conflicts = s.detect({
-    server: read.value.attempt,
+    server: read.attempt,
     baseAnswers: s.view.attempt.answers,
-    baseMarked: s.view.attempt.countMarked,
+    baseMarked: withMarks ? s.view.attempt.countMarked : null,
     scope,
     own: s.sent.view(),
-    onlyWriter: s.soleWriterOf(read.value),
-    otherWriter: s.otherWriterIn(read.value),
+    onlyWriter: s.soleWriterOf(read),
+    otherWriter: s.otherWriterIn(read),
   });
-  s.adopt(read.value, localEpoch);
-  if (read.value.attempt.state !== "in_progress") {
-    s.queue = Q.fail(s.queue, "attempt_closed");
-    await closedReload(s);
-    if (s.active) s.notify();
-    return "stop";
-  }
-  s.queue = Q.rebase(s.queue, read.value.attempt.revision);
-  if (s.isClassTest && read.value.attempt.writerEpoch !== localEpoch) {
-    s.queue = Q.fail(s.queue, "lease_lost");
-    s.dropGrant();
-    await persistSafely(s);
-    if (s.active) s.notify();
-    return "stop";
-  }
-  if (s.conflicts) {
-    // The batch goes back to the queue; the student chooses before anything more is sent.
-    s.queue = Q.fail(s.queue, "revision_conflict");
-    s.queue = Q.rebase(s.queue, read.value.attempt.revision);
-    await persistSafely(s);
-    if (s.active) s.notify();
-    return "stop";
-  }
-  s.queue = { ...Q.fail(s.queue, "revision_conflict"), failure: null };
-  s.notify();
-  return "continue";
+  s.adopt(read, localEpoch);
+  return s.conflicts !== null;
 }
 
 export async function resolveConflicts(s: SessionCore, choice: ResolveChoice): Promise<boolean> {

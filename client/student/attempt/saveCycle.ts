@@ -1,5 +1,5 @@
 import { closedReload } from "./closing";
-import { revisionReread, selectionReread } from "./conflictSteps";
+import { takeRead } from "./conflictSteps";
 import type { SessionCore } from "./core";
 import { leaseHolderRefresh } from "./lease";
 import { persistSafely } from "./persistence";
@@ -50,11 +50,20 @@ export async function saveCycle(s: SessionCore): Promise<void> {
           break;
         }
         case "reread": {
-          const outcome = await (e.scope === "selection" ? selectionReread(s) : revisionReread(s));
+          const read = await s.reread();
           if (!s.active) return;
-          event = { kind: "rereadAnswered", scope: e.scope, outcome };
+          event = { kind: "rereadAnswered", read: read.ok ? read.value : null };
           break;
         }
+        case "takeRead":
+          event = { kind: "readTaken", conflicts: takeRead(s, e.read, e.withMarks) };
+          break;
+        case "adoptView":
+          s.adopt(s.view, e.writerEpoch);
+          break;
+        case "dropGrant":
+          s.dropGrant();
+          break;
         case "countFailure":
           s.countFailure();
           break;

@@ -51,16 +51,10 @@ function idle({ answers = [], marks = [], classTest = false, fenced = true }: Se
   };
 }
 
-// What an effect did to the session between two events, where the test needs it.
-type Meanwhile = (state: SaveState) => SaveState;
-
 // Runs events through the step the way the cycle does, returning the last state and effects.
-function drive(state: SaveState, events: (SaveEvent | Meanwhile)[]) {
+function drive(state: SaveState, events: SaveEvent[]) {
   let effects: SaveEffect[] = [];
-  for (const e of events) {
-    if (typeof e === "function") state = e(state);
-    else ({ state, effects } = saveStep(state, e));
-  }
+  for (const e of events) ({ state, effects } = saveStep(state, e));
   return { state, effects };
 }
 
@@ -233,16 +227,17 @@ describe("the service's answer", () => {
     expect(state.queue.marks).toEqual(new Map([[2, true]]));
     expect(state.queue.pending).toEqual(new Map([[1, yes]]));
     expect(kinds(effects)).toEqual(["forgetSent", "reread"]);
-    expect(effects[1]).toEqual({ kind: "reread", scope: "selection" });
+    expect(state.run.rereading).toBe("selection");
   });
 
   it("a revision conflict re-reads and keeps what the batch was first to send", () => {
-    const { effects } = drive(idle({ answers: [[1, yes]] }), [
+    const { state, effects } = drive(idle({ answers: [[1, yes]] }), [
       ready,
       written,
       refused("REVISION_CONFLICT"),
     ]);
-    expect(effects).toEqual([{ kind: "reread", scope: "revision" }]);
+    expect(effects).toEqual([{ kind: "reread" }]);
+    expect(state.run.rereading).toBe("revision");
   });
 
   it("a batch whose session moved on while it was out goes back to the queue", () => {
@@ -258,37 +253,40 @@ describe("the service's answer", () => {
   });
 });
 
+// The attempt as a re-read finds it.
+function read(revision: number, changes: Partial<AttemptRecord> = {}): AttemptView {
+  const base = view(false);
+  return { ...base, attempt: { ...base.attempt, revision, ...changes } };
+}
+const answeredRead = (r: AttemptView | null): SaveEvent => ({ kind: "rereadAnswered", read: r });
+const taken = (conflicts: boolean): SaveEvent => ({ kind: "readTaken", conflicts });
+
 describe("re-reads", () => {
-  const cleared: SaveEvent = { kind: "rereadAnswered", scope: "revision", outcome: "continue" };
-  const markCleared: SaveEvent = {
-    kind: "rereadAnswered",
-    scope: "selection",
-    outcome: "continue",
-  };
-  // A re-read that finds nothing in the way puts the batch back under the revision it read.
-  const reread: Meanwhile = (s) => ({
-    ...s,
-    queue: { ...Q.fail(s.queue, "revision_conflict"), failure: null },
-  });
-  const round = (code: string, after: SaveEvent) => [ready, written, refused(code), reread, after];
+  const both: Setup = { answers: [[1, yes]], marks: [[2, true]] };
+  const refusedFor = { selection: "COUNTED_SELECTION_INVALID", revision: "REVISION_CONFLICT" };
+  const round = (scope: "selection" | "revision", revision: number) => [
+    ready,
+    written,
+    refused(refusedFor[scope]),
+    answeredRead(read(revision)),
+    taken(false),
+  ];
 
   it("at most three in a run, shared by both conflicts", () => {
-    const start = idle({ answers: [[1, yes]], marks: [[2, true]] });
-    const { state, effects } = drive(start, [
-      ...round("REVISION_CONFLICT", cleared),
-      ...round("COUNTED_SELECTION_INVALID", markCleared),
-      ...round("REVISION_CONFLICT", cleared),
+    const { state, effects } = drive(idle(both), [
+      ...round("revision", 5),
+      ...round("selection", 6),
+      ...round("revision", 7),
       ready,
       written,
       refused("COUNTED_SELECTION_INVALID"),
     ]);
     expect(state.queue.failure).toBe("unknown");
-    expect(state.queue.marks).toEqual(new Map([[2, true]]));
     expect(kinds(effects)).toEqual(["forgetSent", "persistCopy", "countFailure", "notify", "stop"]);
-    const revision = drive(start, [
-      ...round("REVISION_CONFLICT", cleared),
-      ...round("REVISION_CONFLICT", cleared),
-      ...round("REVISION_CONFLICT", cleared),
+    const revision = drive(idle(both), [
+      ...round("revision", 5),
+      ...round("revision", 6),
+      ...round("revision", 7),
       ready,
       written,
       refused("REVISION_CONFLICT"),
@@ -298,29 +296,108 @@ describe("re-reads", () => {
   });
 
   it("an accepted save starts the count again", () => {
-    const start = idle({ answers: [[1, yes]] });
-    const saved = answered({ kind: "saved", revision: 5, acceptedAt: "" });
-    const { state } = drive(start, [
-      ...round("REVISION_CONFLICT", cleared),
-      ...round("REVISION_CONFLICT", cleared),
-      ...round("REVISION_CONFLICT", cleared),
+    const saved = answered({ kind: "saved", revision: 8, acceptedAt: "" });
+    const { state, effects } = drive(idle(both), [
+      ...round("revision", 5),
+      ...round("revision", 6),
+      ...round("revision", 7),
       ready,
       written,
       saved,
     ]);
     expect(state.run.rereads).toBe(0);
+    expect(kinds(effects).at(-1)).toBe("next");
   });
+
+  it("a revision conflict with nothing in the way sends the batch again under the read revision", () => {
+    const { state, effects } = drive(idle(both), [...round("revision", 9), ready, written]);
+    expect(effects[0]).toMatchObject({
+      kind: "sendBatch",
+      request: { expectedRevision: 9, responses: [{ itemIndex: 1, answer: yes }] },
+    });
+    expect(state.queue.failure).toBeNull();
+  });
+
+  it("a refused count mark with nothing in the way drops the marks the read now shows", () => {
+    const { state, effects } = drive(idle(both), [
+      ready,
+      written,
+      refused("COUNTED_SELECTION_INVALID"),
+      answeredRead(read(9)),
+    ]);
+    expect(effects).toEqual([{ kind: "takeRead", read: read(9), withMarks: false }]);
+    const after = saveStep(state, taken(false));
+    expect(after.state.queue).toMatchObject({ revision: 9, failure: null, marks: new Map() });
+    expect(after.effects).toEqual([
+      { kind: "adoptView", writerEpoch: 7 },
+      { kind: "persistCopy", report: false },
+      { kind: "notify" },
+      { kind: "next" },
+    ]);
+  });
+
+  it.each([
+    // [scope, read, conflicts, failure, effects after the read is taken]
+    // The conflict itself stops the sends; the queue waits under the read revision.
+    ["revision", read(9), true, null, ["persistCopy", "notify", "stop"]],
+    ["selection", read(9), true, null, ["persistCopy", "notify", "stop"]],
+    [
+      "revision",
+      read(9, { state: "submitted" }),
+      false,
+      "attempt_closed",
+      ["reloadClosed", "notify", "stop"],
+    ],
+  ] as const)(
+    "a %s re-read showing a conflict or a closed attempt stops",
+    (scope, r, conflicts, failure, expected) => {
+      const { state, effects } = drive(idle(both), [
+        ready,
+        written,
+        refused(refusedFor[scope]),
+        answeredRead(r),
+        taken(conflicts),
+      ]);
+      expect(state.queue.failure).toBe(failure);
+      expect(Q.batchOut(state.queue)).toBe(false);
+      expect(kinds(effects)).toEqual(expected);
+    },
+  );
+
+  it("a refused count mark on a closed attempt reloads it without taking the read", () => {
+    const { effects } = drive(idle(both), [
+      ready,
+      written,
+      refused("COUNTED_SELECTION_INVALID"),
+      answeredRead(read(9, { state: "expired" })),
+    ]);
+    expect(kinds(effects)).toEqual(["reloadClosed", "notify", "stop"]);
+  });
+
+  it.each(["selection", "revision"] as const)(
+    "a class test %s re-read under another epoch loses the lease",
+    (scope) => {
+      const { state, effects } = drive(idle({ ...both, classTest: true }), [
+        ready,
+        written,
+        refused(refusedFor[scope]),
+        answeredRead(read(9, { writerEpoch: 8 })),
+        taken(false),
+      ]);
+      expect(state.queue.failure).toBe("lease_lost");
+      expect(kinds(effects)).toEqual(["dropGrant", "persistCopy", "notify", "stop"]);
+    },
+  );
 
   it.each([
     ["selection", "unknown", ["persistCopy", "countFailure", "notify", "stop"]],
     ["revision", "revision_conflict", ["countFailure", "notify", "stop"]],
   ] as const)("a %s re-read that fails stops the run as %s", (scope, failure, expected) => {
-    const code = scope === "selection" ? "COUNTED_SELECTION_INVALID" : "REVISION_CONFLICT";
-    const { state, effects } = drive(idle({ answers: [[1, yes]], marks: [[2, true]] }), [
+    const { state, effects } = drive(idle(both), [
       ready,
       written,
-      refused(code),
-      { kind: "rereadAnswered", scope, outcome: "failed" },
+      refused(refusedFor[scope]),
+      answeredRead(null),
     ]);
     expect(state.queue.failure).toBe(failure);
     expect(kinds(effects)).toEqual(expected);

@@ -7,12 +7,17 @@ import type { AttemptView, SaveResponsesRequest } from "../../core/service";
 // Nothing here waits, stores, sends or reads a clock; saveCycle.ts runs the effects and feeds
 // what they learn back in.
 
+export type RereadScope = "selection" | "revision";
+
 // What one run of the loop carries from one event to the next.
 export interface SaveRun {
   readonly rereads: number;
   readonly batch: Batch | null;
   // The session's generation when the batch was taken: a later one means its answer is stale.
   readonly takenAt: number;
+  readonly rereading: RereadScope | null;
+  // The re-read being taken, with the epoch this device held before it.
+  readonly read: { view: AttemptView; localEpoch: number } | null;
 }
 
 export interface SaveState {
@@ -34,20 +39,24 @@ export type SaveReply =
   // The service answered but its acknowledgement could not be read: the save may have landed.
   | { kind: "unreadable"; code: string | null };
 
-export type RereadOutcome = "continue" | "stop" | "failed";
-
 export type SaveEvent =
   | { kind: "ready" }
   | { kind: "copyWritten"; written: boolean }
   | { kind: "saveAnswered"; reply: SaveReply; firstSent: FirstSent }
-  | { kind: "rereadAnswered"; scope: "selection" | "revision"; outcome: RereadOutcome };
+  // `read` is null when the re-read did not get through.
+  | { kind: "rereadAnswered"; read: AttemptView | null }
+  | { kind: "readTaken"; conflicts: boolean };
 
 export type SaveEffect =
   | { kind: "notify" }
   // `report`: what the write came to is the next event; otherwise the loop goes on either way.
   | { kind: "persistCopy"; report: boolean }
   | { kind: "sendBatch"; batch: Batch; request: SaveResponsesRequest }
-  | { kind: "reread"; scope: "selection" | "revision" }
+  | { kind: "reread" }
+  // Conflicts against the read, then adopting it: the session's own machinery, reported back.
+  | { kind: "takeRead"; read: AttemptView; withMarks: boolean }
+  | { kind: "adoptView"; writerEpoch: number }
+  | { kind: "dropGrant" }
   | { kind: "countFailure" }
   | { kind: "reloadClosed" }
   | { kind: "refreshLeaseHolder" }
@@ -67,7 +76,7 @@ export interface SaveStepResult {
 export const maxRereads = 3;
 
 export function newRun(): SaveRun {
-  return { rereads: 0, batch: null, takenAt: 0 };
+  return { rereads: 0, batch: null, takenAt: 0, rereading: null, read: null };
 }
 
 export function saveStep(state: SaveState, event: SaveEvent): SaveStepResult {
@@ -79,7 +88,11 @@ export function saveStep(state: SaveState, event: SaveEvent): SaveStepResult {
     case "saveAnswered":
       return afterSave(state, event.reply, event.firstSent);
     case "rereadAnswered":
-      return afterReread(state, event.scope, event.outcome);
+      return afterReread(state, event.read);
+    case "readTaken":
+      return state.run.rereading === "selection"
+        ? afterSelectionRead(state, event.conflicts)
+        : afterRevisionRead(state, event.conflicts);
   }
 }
 
@@ -185,30 +198,85 @@ function afterSave(state: SaveState, reply: SaveReply, firstSent: FirstSent): Sa
     queue = { ...queue, marks: Q.restoreMarks(queue, batch.marks) };
     if (state.run.rereads >= maxRereads)
       return stopWithFailure({ ...state, queue: { ...queue, failure: "unknown" } }, before);
-    return {
-      state: { ...state, queue, run: { ...state.run, rereads: state.run.rereads + 1 } },
-      effects: [...before, { kind: "reread", scope: "selection" }],
-    };
+    return rereading({ ...state, queue }, "selection", before);
   }
-  if (kind === "revision_conflict" && state.run.rereads < maxRereads) {
-    return {
-      state: { ...state, run: { ...state.run, rereads: state.run.rereads + 1 } },
-      effects: [...before, { kind: "reread", scope: "revision" }],
-    };
-  }
+  if (kind === "revision_conflict" && state.run.rereads < maxRereads)
+    return rereading(state, "revision", before);
   return giveUp(state, kind, before);
 }
 
-function afterReread(
-  state: SaveState,
-  scope: "selection" | "revision",
-  outcome: RereadOutcome,
-): SaveStepResult {
-  if (outcome === "continue") return { state, effects: [{ kind: "next" }] };
-  if (outcome === "stop") return { state, effects: [stop] };
-  if (scope === "selection")
-    return stopWithFailure({ ...state, queue: { ...state.queue, failure: "unknown" } });
-  return giveUp(state, "revision_conflict");
+function rereading(state: SaveState, scope: RereadScope, before: SaveEffect[]): SaveStepResult {
+  const run = { ...state.run, rereads: state.run.rereads + 1, rereading: scope, read: null };
+  return { state: { ...state, run }, effects: [...before, { kind: "reread" }] };
+}
+
+function afterReread(state: SaveState, read: AttemptView | null): SaveStepResult {
+  const scope = state.run.rereading;
+  if (!read) {
+    if (scope === "selection")
+      return stopWithFailure({ ...state, queue: { ...state.queue, failure: "unknown" } });
+    return giveUp(state, "revision_conflict");
+  }
+  if (scope === "selection" && read.attempt.state !== "in_progress")
+    return { state, effects: [{ kind: "reloadClosed" }, notify, stop] };
+  const localEpoch = state.view.attempt.writerEpoch;
+  return {
+    state: { ...state, run: { ...state.run, read: { view: read, localEpoch } } },
+    effects: [{ kind: "takeRead", read, withMarks: scope === "revision" }],
+  };
+}
+
+// In a class test a read under another epoch means another device took the test over.
+function leaseMoved(state: SaveState): boolean {
+  const read = state.run.read!;
+  return state.classTest && read.view.attempt.writerEpoch !== read.localEpoch;
+}
+
+function afterSelectionRead(state: SaveState, conflicts: boolean): SaveStepResult {
+  const { view, localEpoch } = state.run.read!;
+  const revision = view.attempt.revision;
+  let queue = Q.rebase(state.queue, revision);
+  const effects: SaveEffect[] = [];
+  const lost = leaseMoved(state);
+  if (lost) {
+    queue = Q.fail(queue, "lease_lost");
+    effects.push({ kind: "dropGrant" });
+  }
+  const clear = !conflicts && !lost;
+  if (clear) {
+    queue = { ...queue, marks: new Map() };
+    effects.push({ kind: "adoptView", writerEpoch: localEpoch });
+  }
+  effects.push({ kind: "persistCopy", report: false }, notify, clear ? { kind: "next" } : stop);
+  return { state: { ...state, queue }, effects };
+}
+
+function afterRevisionRead(state: SaveState, conflicts: boolean): SaveStepResult {
+  const read = state.run.read!.view.attempt;
+  if (read.state !== "in_progress") {
+    return {
+      state: { ...state, queue: Q.fail(state.queue, "attempt_closed") },
+      effects: [{ kind: "reloadClosed" }, notify, stop],
+    };
+  }
+  const queue = Q.rebase(state.queue, read.revision);
+  if (leaseMoved(state)) {
+    return {
+      state: { ...state, queue: Q.fail(queue, "lease_lost") },
+      effects: [{ kind: "dropGrant" }, { kind: "persistCopy", report: false }, notify, stop],
+    };
+  }
+  if (conflicts) {
+    // The batch goes back to the queue; the student chooses before anything more is sent.
+    return {
+      state: { ...state, queue: Q.rebase(Q.fail(queue, "revision_conflict"), read.revision) },
+      effects: [{ kind: "persistCopy", report: false }, notify, stop],
+    };
+  }
+  return {
+    state: { ...state, queue: { ...Q.fail(queue, "revision_conflict"), failure: null } },
+    effects: [notify, { kind: "next" }],
+  };
 }
 
 function stopWithFailure(state: SaveState, before: SaveEffect[] = []): SaveStepResult {
