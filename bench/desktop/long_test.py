@@ -153,8 +153,20 @@ def press(h, driver, css):
         driver.execute("document.querySelector(arguments[0]).click();", css)
 
 
+def go_to(h, lab, driver, index):
+    # WebKitWebDriver finds a navigator button "not interactable" when it sits in a part of the
+    # navigator scrolled out of its box; the page's own click still opens the question.
+    try:
+        lab.go_to(h, driver, index)
+    except h.CaseFailed as error:
+        if "not interactable" not in str(error) and "intercepted" not in str(error):
+            raise
+        press(h, driver, f'[data-testid="nav-q-{index + 1}"]')
+        h.wait_for_question(driver, index)
+
+
 def answer(h, lab, driver, index, round_):
-    lab.go_to(h, driver, index)
+    go_to(h, lab, driver, index)
     q = f'[data-testid="question-{index}"]'
     kind = driver.execute(QUESTION_KIND, index)
     if kind["radios"]:
