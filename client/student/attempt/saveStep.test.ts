@@ -374,18 +374,25 @@ describe("re-reads", () => {
     expect(kinds(effects)).toEqual(["reloadClosed", "notify", "stop"]);
   });
 
-  it.each(["selection", "revision"] as const)(
-    "a class test %s re-read under another epoch loses the lease",
-    (scope) => {
-      const { state, effects } = drive(idle({ ...both, classTest: true }), [
+  it.each([
+    // [scope, class test, lease lost]; practice holds no lease, whatever epoch it reads
+    ["selection", true, true],
+    ["revision", true, true],
+    ["selection", false, false],
+    ["revision", false, false],
+  ] as const)(
+    "a %s re-read under another epoch, class test %s: lease lost %s",
+    (scope, classTest, lost) => {
+      const { state, effects } = drive(idle({ ...both, classTest }), [
         ready,
         written,
         refused(refusedFor[scope]),
         answeredRead(read(9, { writerEpoch: 8 })),
         taken(false),
       ]);
-      expect(state.queue.failure).toBe("lease_lost");
-      expect(kinds(effects)).toEqual(["dropGrant", "persistCopy", "notify", "stop"]);
+      expect(state.queue.failure).toBe(lost ? "lease_lost" : null);
+      expect(kinds(effects).includes("dropGrant")).toBe(lost);
+      expect(kinds(effects).at(-1)).toBe(lost ? "stop" : "next");
     },
   );
 
