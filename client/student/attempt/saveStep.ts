@@ -15,6 +15,7 @@ export interface SaveRun {
   readonly batch: Batch | null;
   // The session's generation when the batch was taken: a later one means its answer is stale.
   readonly takenAt: number;
+  // Which refusal the re-read out answers.
   readonly rereading: RereadScope | null;
   // The re-read being taken, with the epoch this device held before it.
   readonly read: { view: AttemptView; localEpoch: number } | null;
@@ -72,7 +73,8 @@ export interface SaveStepResult {
   effects: SaveEffect[];
 }
 
-// Shared with revision conflicts so a service that keeps refusing cannot spin the loop.
+// Re-reads in one run, refused count marks and revision conflicts together, so a service that
+// keeps refusing cannot spin the loop.
 export const maxRereads = 3;
 
 export function newRun(): SaveRun {
