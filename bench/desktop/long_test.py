@@ -147,8 +147,8 @@ def press(h, driver, css):
         if "intercepted" not in str(error) and "not interactable" not in str(error):
             raise
         cover = driver.execute(WHAT_IS_ON_TOP, css)
-        if cover not in reported_covers:
-            reported_covers.add(cover)
+        if cover[:80] not in reported_covers:
+            reported_covers.add(cover[:80])
             print(f"a click on {css} landed on {cover}", flush=True)
         driver.execute("document.querySelector(arguments[0]).click();", css)
 
