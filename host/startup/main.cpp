@@ -1,4 +1,5 @@
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
   platform::gtk::markStartup("main");
   // A peer that hangs up mid-write must fail that request, never end the app.
   std::signal(SIGPIPE, SIG_IGN);
+  // Device copies and papers pass through as buffers of hundreds of KiB, several a minute through
+  // a test. glibc would raise its mmap threshold after the first of them is freed and serve the
+  // rest from the heap, which then fragments and grows; a fixed threshold keeps them mapped and
+  // handed back whole.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::vector<std::string> deepLinks = platform::deepLinksFrom(arguments);
 
