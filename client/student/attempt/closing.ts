@@ -2,6 +2,7 @@ import { backoffDelay } from "../sync/backoff";
 import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
 import { due, maxBackoffMs } from "./core";
+import { closedWith } from "./held";
 import { closeLocally, persistSafely } from "./persistence";
 import type { Receipt } from "../../core/service";
 import { readReceipt, readSubmitOutcome } from "../../core/service";
@@ -38,11 +39,7 @@ export async function closedReload(s: SessionCore): Promise<void> {
       }
     } else if (attempt.state !== "in_progress") {
       s.takeClock(read.value);
-      s.view = read.value;
-      s.answers = attempt.items.map((_, i) => attempt.answers[i] ?? null);
-      s.marked = new Set(attempt.countMarked);
-      s.conflicts = null;
-      s.heldDrafts.clear();
+      s.held = closedWith(s.held, read.value);
     }
   }
   if (s.receipt || !s.inProgress) {

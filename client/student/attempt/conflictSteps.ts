@@ -1,11 +1,10 @@
-import type { ConflictScope } from "../sync/conflicts";
-import { conflictScope } from "../sync/conflicts";
+import type { ConflictSet } from "../sync/conflicts";
 import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
 import type { AttemptView } from "../../core/service";
 import { persistSafely } from "./persistence";
-import { realign } from "./realign";
-import { holdDrafts } from "./staging";
+import type { Held } from "./held";
+import { adopt, holdDrafts } from "./held";
 
 // The re-reads a refused save leads to, and the student's choice once they show a conflict.
 
@@ -17,21 +16,43 @@ export type ResolveChoice = "server" | "device";
 // compared. True when the read shows a conflict.
 export function takeRead(s: SessionCore, read: AttemptView, withMarks: boolean): boolean {
   const localEpoch = s.view.attempt.writerEpoch;
-  if (s.isClassTest && read.attempt.writerEpoch !== localEpoch) holdDrafts(s);
-  realign(s, read);
+  if (s.isClassTest && read.attempt.writerEpoch !== localEpoch)
+    s.held = holdDrafts(s.held) ?? s.held;
+  s.realignTo(read);
   s.takeClock(read);
-  const scope: ConflictScope | null = conflictScope(s.conflicts);
-  s.conflicts = s.detect({
-    server: read.attempt,
-    baseAnswers: s.view.attempt.answers,
-    baseMarked: withMarks ? s.view.attempt.countMarked : null,
-    scope,
-    own: s.sent.view(),
-    onlyWriter: s.soleWriterOf(read),
-    otherWriter: s.otherWriterIn(read),
-  });
-  s.adopt(read, localEpoch);
+  s.compareWith(read, { withMarks, onlyWriter: s.soleWriterOf(read) }, localEpoch);
   return s.conflicts !== null;
+}
+
+// The student's choice in an open conflict: the service's answers, or this device's sent again.
+export function resolved(h: Held, conflicts: ConflictSet, choice: ResolveChoice): Held {
+  let queue = h.queue;
+  const typing = new Map(h.typing);
+  const heldDrafts = new Map(h.heldDrafts);
+  const groupItems = conflicts.selections.flatMap((c) => c.itemIndexes);
+  if (choice === "server") {
+    const pending = new Map(queue.pending);
+    const rejected = new Map(queue.rejected);
+    const marks = new Map(queue.marks);
+    for (const c of conflicts.answers) {
+      pending.delete(c.itemIndex);
+      rejected.delete(c.itemIndex);
+      typing.delete(c.itemIndex);
+      heldDrafts.delete(c.itemIndex);
+    }
+    for (const i of groupItems) marks.delete(i);
+    queue = { ...queue, pending, rejected, marks };
+  } else {
+    for (const c of conflicts.answers) {
+      queue = Q.stageAnswer(queue, c.itemIndex, c.deviceAnswer);
+      heldDrafts.delete(c.itemIndex);
+    }
+    for (const c of conflicts.selections) {
+      for (const i of c.itemIndexes) queue = Q.stageMark(queue, i, c.deviceMarked.includes(i));
+    }
+  }
+  queue = Q.rebase(queue, h.view.attempt.revision);
+  return adopt({ ...h, queue, typing, heldDrafts, conflicts: null }, h.view);
 }
 
 export async function resolveConflicts(s: SessionCore, choice: ResolveChoice): Promise<boolean> {
@@ -39,34 +60,11 @@ export async function resolveConflicts(s: SessionCore, choice: ResolveChoice): P
   if (!s.active || !s.writerGranted || !conflicts || !s.inProgress) return false;
   if (s.queue.failure === "lease_lost") return false;
   s.generation += 1;
-  const groupItems = conflicts.selections.flatMap((c) => c.itemIndexes);
-  if (choice === "server") {
-    const pending = new Map(s.queue.pending);
-    const rejected = new Map(s.queue.rejected);
-    const marks = new Map(s.queue.marks);
-    for (const c of conflicts.answers) {
-      pending.delete(c.itemIndex);
-      rejected.delete(c.itemIndex);
-      s.typing.delete(c.itemIndex);
-      s.heldDrafts.delete(c.itemIndex);
-    }
-    for (const i of groupItems) marks.delete(i);
-    s.queue = { ...s.queue, pending, rejected, marks };
-  } else {
-    for (const c of conflicts.answers) {
-      s.queue = Q.stageAnswer(s.queue, c.itemIndex, c.deviceAnswer);
-      s.heldDrafts.delete(c.itemIndex);
-    }
-    for (const c of conflicts.selections) {
-      for (const i of c.itemIndexes) s.queue = Q.stageMark(s.queue, i, c.deviceMarked.includes(i));
-    }
-  }
-  s.conflicts = null;
-  s.queue = Q.rebase(s.queue, s.view.attempt.revision);
-  s.adopt(s.view);
+  s.held = resolved(s.held, conflicts, choice);
   const written = await persistSafely(s);
   if (!s.active) return false;
   s.notify();
   await s.flush();
-  return s.active && written && s.conflicts === null && s.queue.failure !== "lease_lost";
+  const after = s.held;
+  return s.active && written && after.conflicts === null && after.queue.failure !== "lease_lost";
 }

@@ -3,9 +3,8 @@ import type { Answer } from "../../shared/model/types";
 import { backoffDelay } from "../sync/backoff";
 import type { CopyLedger, StoreCaller } from "../sync/copyStore";
 import { newLedger } from "../sync/copyStore";
-import { answersEqual } from "../../shared/model/answers";
-import type { ConflictSet, DetectInput } from "../sync/conflicts";
-import { adoptedState, conflictScope, detectConflicts } from "../sync/conflicts";
+import type { ConflictSet } from "../sync/conflicts";
+import { conflictScope } from "../sync/conflicts";
 import * as Q from "../sync/queue";
 import type { AnswerQueue } from "../sync/queue";
 import type { AnswerStore } from "../sync/store";
@@ -13,7 +12,9 @@ import { bounded, storeTimeoutMs } from "../sync/store";
 import { remainingMs } from "./clock";
 import { SentLog } from "./sentLog";
 import type { NotKeptAnswer } from "../sync/paperMap";
-import { realign } from "./realign";
+import type { Held } from "./held";
+import { adopt, heldFrom, withConflicts } from "./held";
+import { realigned } from "./realign";
 import type { SessionSnapshot } from "./snapshot";
 import { buildSnapshot } from "./snapshot";
 import type { AttemptRecord, AttemptView, Receipt } from "../../core/service";
@@ -38,6 +39,12 @@ export interface SessionDeps {
   paperOwner?: () => Promise<string | null>;
 }
 
+export interface Comparison {
+  // After a refused count mark only answers are compared.
+  withMarks: boolean;
+  onlyWriter?: boolean;
+}
+
 export type GrantSource = "start" | "takeover";
 export type Listener = (snapshot: SessionSnapshot) => void;
 
@@ -60,18 +67,17 @@ export function due(now: number, at: number, longestWait: number): boolean {
 }
 
 /**
- * What one open attempt holds, and the small steps every part of the session shares. The parts
- * (staging, the send loop, the device copy, conflicts, the lease, closing) are functions over
- * this state; `AttemptSession` is the face the screens use.
+ * One open attempt: what the device holds of its answers (`held`, a value the pure steps of
+ * held.ts, staging.ts, realign.ts, conflictSteps.ts and saveStep.ts turn into the next one), and
+ * the lease, clock, retry and store state around it. The parts that wait (the send loop, the
+ * device copy, the lease, closing) run those steps and apply what they give; `AttemptSession` is
+ * the face the screens use.
  */
 export abstract class SessionCore {
-  view: AttemptView;
-  answers: Answer[];
-  marked: Set<number>;
-  queue: AnswerQueue;
+  // What the device holds of the answers: replaced whole by each step over it (held.ts).
+  held: Held;
   offsetMs = 0;
   receipt: Receipt | null = null;
-  conflicts: ConflictSet | null = null;
   writerGranted: boolean;
   persistenceError = false;
   pointerPersistenceError = false;
@@ -82,8 +88,6 @@ export abstract class SessionCore {
   // save of this session is accepted (or it takes over), the service refuses any such save for
   // its older expected revision (or epoch); until then the status does not say saved.
   earlierSavesFenced = false;
-  // Why the service refused each answer set aside, for the student's notice.
-  refusalCodes = new Map<number, string>();
   // The parts of the device copy in the store, when it is too long for one value.
   copyLedger: CopyLedger = newLedger();
 
@@ -107,14 +111,6 @@ export abstract class SessionCore {
   serviceFloor = -Infinity;
   clockStale = false;
   readonly sent = new SentLog();
-  // Items with keystrokes not yet committed, each with the answer the student last gave before them.
-  readonly typing = new Map<number, Answer>();
-  // Drafts held back: typed and not committed on a question whose conflict is open, or when the
-  // lease was lost. They stay on screen but are neither committed nor sent; the student's choice
-  // (resolving the conflict, or taking the test over) ends them.
-  readonly heldDrafts = new Map<number, Answer>();
-  // Answers to questions the paper no longer has, shown until the student has seen them.
-  notKept: NotKeptAnswer[] = [];
   readonly membershipId: string | null;
 
   protected constructor(
@@ -122,12 +118,46 @@ export abstract class SessionCore {
     view: AttemptView,
   ) {
     this.membershipId = deps.membershipId ?? null;
-    this.view = view;
-    this.queue = Q.newQueue(view.attempt.revision);
-    this.answers = view.attempt.items.map((_, i) => view.attempt.answers[i] ?? null);
-    this.marked = new Set(view.attempt.countMarked);
+    this.held = heldFrom(view);
     this.writerGranted = view.attempt.purpose !== "assignment";
     this.takeClock(view);
+  }
+
+  get view(): AttemptView {
+    return this.held.view;
+  }
+  set view(view: AttemptView) {
+    this.held = { ...this.held, view };
+  }
+  get queue(): AnswerQueue {
+    return this.held.queue;
+  }
+  set queue(queue: AnswerQueue) {
+    this.held = { ...this.held, queue };
+  }
+  get conflicts(): ConflictSet | null {
+    return this.held.conflicts;
+  }
+  set conflicts(conflicts: ConflictSet | null) {
+    this.held = { ...this.held, conflicts };
+  }
+  get answers(): readonly Answer[] {
+    return this.held.answers;
+  }
+  get marked(): ReadonlySet<number> {
+    return this.held.marked;
+  }
+  get typing(): ReadonlyMap<number, Answer> {
+    return this.held.typing;
+  }
+  get heldDrafts(): ReadonlyMap<number, Answer> {
+    return this.held.heldDrafts;
+  }
+  get refusalCodes(): ReadonlyMap<number, string> {
+    return this.held.refusalCodes;
+  }
+  get notKept(): readonly NotKeptAnswer[] {
+    return this.held.notKept;
   }
 
   // The send loop; the parts that end in a save start it through here.
@@ -174,43 +204,36 @@ export abstract class SessionCore {
   }
 
   adopt(view: AttemptView, writerEpoch: number = view.attempt.writerEpoch): void {
-    const attempt: AttemptRecord = { ...view.attempt, writerEpoch };
-    this.view = { ...view, attempt };
-    const state = adoptedState(attempt, this.queue, this.conflicts);
-    this.answers = state.answers;
-    for (const [i, draft] of this.heldDrafts) if (i < this.answers.length) this.answers[i] = draft;
-    this.marked = new Set(state.marked);
+    this.held = adopt(this.held, view, writerEpoch);
   }
 
-  // Conflicts are between answers the student gave: a draft counts as the answer given before
-  // it, and when the service changed that question the draft is held back on screen while the
-  // student chooses, instead of being committed or offered as this device's answer.
-  detect(input: Omit<DetectInput, "queue">): ConflictSet | null {
-    let queue = this.queue;
-    if (this.typing.size > 0) {
-      const pending = new Map(queue.pending);
-      for (const [i, given] of this.typing) pending.set(i, given);
-      queue = { ...queue, pending };
-    }
-    const conflicts = detectConflicts({ ...input, queue });
-    for (const c of conflicts?.answers ?? [])
-      if (this.typing.has(c.itemIndex)) this.holdDraft(c.itemIndex);
-    return conflicts;
+  // A moved paper moves everything the session keeps by position, its log of sends too; a save
+  // still out then answers for positions that are gone, so it is not trusted.
+  realignTo(next: AttemptView): boolean {
+    const moved = realigned(this.held, next);
+    if (!moved) return false;
+    this.generation += 1;
+    this.sent.remap(moved.map);
+    this.held = moved.held;
+    this.copyStale = true;
+    return true;
   }
 
-  // The draft leaves the queue (what is sent goes back to the answer given before it) and stays
-  // on screen.
-  holdDraft(index: number): void {
-    const given = this.typing.get(index);
-    if (given === undefined) return;
-    this.heldDrafts.set(index, this.answers[index] ?? null);
-    this.typing.delete(index);
-    const pending = new Map(this.queue.pending);
-    if (answersEqual(given, this.view.attempt.answers[index] ?? null)) pending.delete(index);
-    else pending.set(index, given);
-    // A keystroke out in a batch is not put back if the batch fails.
-    const inFlight = this.queue.inFlight?.filter((a) => a.itemIndex !== index) ?? null;
-    this.queue = { ...this.queue, pending, inFlight };
+  // Conflicts against a read, then the read adopted under `writerEpoch`.
+  compareWith(read: AttemptView, how: Comparison, writerEpoch: number): void {
+    this.held = adopt(
+      withConflicts(this.held, {
+        server: read.attempt,
+        baseAnswers: this.view.attempt.answers,
+        baseMarked: how.withMarks ? this.view.attempt.countMarked : null,
+        scope: conflictScope(this.conflicts),
+        own: this.sent.view(),
+        onlyWriter: how.onlyWriter,
+        otherWriter: this.otherWriterIn(read),
+      }),
+      read,
+      writerEpoch,
+    );
   }
 
   storeCall<T>(call: () => Promise<T>) {
@@ -247,18 +270,10 @@ export abstract class SessionCore {
   // Takes a re-read that is still in progress: conflicts against it, then adopt with the local epoch.
   // True when the paper moved, so the device copy must be written again to follow it.
   takeReread(view: AttemptView): boolean {
-    const moved = realign(this, view);
+    const epoch = this.view.attempt.writerEpoch;
+    const moved = this.realignTo(view);
     this.takeClock(view);
-    this.conflicts = this.detect({
-      server: view.attempt,
-      baseAnswers: this.view.attempt.answers,
-      baseMarked: this.view.attempt.countMarked,
-      scope: conflictScope(this.conflicts),
-      own: this.sent.view(),
-      onlyWriter: this.soleWriterOf(view),
-      otherWriter: this.otherWriterIn(view),
-    });
-    this.adopt(view, this.view.attempt.writerEpoch);
+    this.compareWith(view, { withMarks: true, onlyWriter: this.soleWriterOf(view) }, epoch);
     return moved;
   }
 

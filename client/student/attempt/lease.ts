@@ -1,12 +1,10 @@
 import { backoffDelay } from "../sync/backoff";
-import { conflictScope } from "../sync/conflicts";
 import * as Q from "../sync/queue";
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { due } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
-import { realign } from "./realign";
-import { discardDrafts, holdDrafts } from "./staging";
+import { discardDrafts, holdDrafts } from "./held";
 import { readAttemptView } from "../../core/service";
 
 // The writer lease of a class test: taking it over, learning it was lost, and watching, without
@@ -33,19 +31,11 @@ export async function takeOver(s: SessionCore): Promise<boolean> {
   }
   s.generation += 1;
   // Whatever was typed and not committed belongs to the lease this takeover ends.
-  discardDrafts(s);
-  realign(s, view.value);
-  s.conflicts = s.detect({
-    server: view.value.attempt,
-    baseAnswers: s.view.attempt.answers,
-    baseMarked: s.view.attempt.countMarked,
-    scope: conflictScope(s.conflicts),
-    own: s.sent.view(),
-    // Taken back from another device that wrote since: a send of this device's with no reply
-    // may have landed and been written over, which the base alone cannot show.
-    otherWriter: s.otherWriterIn(view.value),
-  });
-  s.adopt(view.value);
+  s.held = discardDrafts(s.held);
+  s.realignTo(view.value);
+  // Taken back from another device that wrote since: a send of this device's with no reply may
+  // have landed and been written over, which the base alone cannot show.
+  s.compareWith(view.value, { withMarks: true }, view.value.attempt.writerEpoch);
   s.writerGranted = true;
   s.earlierSavesFenced = true;
   s.takeClock(view.value);
@@ -63,7 +53,9 @@ export async function takeOver(s: SessionCore): Promise<boolean> {
 
 export async function leaseHolderRefresh(s: SessionCore): Promise<void> {
   s.dropGrant();
-  const dropped = holdDrafts(s);
+  const drafts = holdDrafts(s.held);
+  if (drafts) s.held = drafts;
+  const dropped = drafts !== null;
   const read = await s.reread();
   if (!s.active) return;
   if (!read.ok) {

@@ -3,35 +3,31 @@ import type { AttemptView } from "../../core/service";
 import type { ConflictSet } from "../sync/conflicts";
 import type { IndexMap } from "../sync/paperMap";
 import { mapItems, remapIndexes, remapKeys, remapQueue, sameQuestionAt } from "../sync/paperMap";
-import type { SessionCore } from "./core";
+import type { Held } from "./held";
+import { adopt } from "./held";
 
 // A view read while the attempt is open may carry a changed paper. Before it is compared with
 // what the device holds, everything kept by position moves to where its question now is; the
 // view the device had becomes, position by position, the base the comparison starts from.
-// Answers to questions that are gone join the notice of answers that could not be kept.
-export function realign(s: SessionCore, next: AttemptView): boolean {
-  const old = s.view;
+// Answers to questions that are gone join the notice of answers that could not be kept. Null
+// when the paper did not move; the map moves the session's log of sends the same way.
+export function realigned(h: Held, next: AttemptView): { held: Held; map: IndexMap } | null {
+  const old = h.view;
   const map = mapItems(old.attempt.items, next.attempt.items);
-  if (!map) return false;
-  s.generation += 1;
-  const remapped = remapQueue(s.queue, map);
+  if (!map) return null;
+  const remapped = remapQueue(h.queue, map);
   const lost = new Map(remapped.lost.map((a) => [a.itemIndex, a.answer]));
-  for (const [i, draft] of remapKeys(s.heldDrafts, map).lost) lost.set(i, draft);
+  for (const [i, draft] of remapKeys(h.heldDrafts, map).lost) lost.set(i, draft);
+  const notKept = [...h.notKept];
   for (const [i, answer] of lost) {
-    if (s.notKept.some((n) => n.question === old.questions[i] && answersEqual(n.answer, answer)))
+    if (notKept.some((n) => n.question === old.questions[i] && answersEqual(n.answer, answer)))
       continue;
-    s.notKept.push({
+    notKept.push({
       itemIndex: sameQuestionAt(old.attempt.items[i]?.questionId, next.attempt.items),
       question: old.questions[i] ?? null,
       answer,
     });
   }
-  s.queue = remapped.queue;
-  replace(s.typing, remapKeys(s.typing, map).kept);
-  replace(s.heldDrafts, remapKeys(s.heldDrafts, map).kept);
-  replace(s.refusalCodes, remapKeys(s.refusalCodes, map).kept);
-  s.sent.remap(map);
-  s.conflicts = remapConflicts(s.conflicts, map);
 
   const n = next.attempt.items.length;
   const placed = new Set(map.filter((j): j is number => j !== null));
@@ -41,7 +37,7 @@ export function realign(s: SessionCore, next: AttemptView): boolean {
   });
   const marked = new Set(remapIndexes(old.attempt.countMarked, map));
   for (const j of next.attempt.countMarked) if (j < n && !placed.has(j)) marked.add(j);
-  s.view = {
+  const view: AttemptView = {
     ...old,
     questions: next.questions,
     attempt: {
@@ -52,14 +48,17 @@ export function realign(s: SessionCore, next: AttemptView): boolean {
       countMarked: [...marked].sort((a, b) => a - b),
     },
   };
-  s.adopt(s.view, old.attempt.writerEpoch);
-  s.copyStale = true;
-  return true;
-}
-
-function replace<T>(target: Map<number, T>, values: Map<number, T>): void {
-  target.clear();
-  for (const [k, v] of values) target.set(k, v);
+  const moved: Held = {
+    ...h,
+    view,
+    queue: remapped.queue,
+    typing: remapKeys(h.typing, map).kept,
+    heldDrafts: remapKeys(h.heldDrafts, map).kept,
+    refusalCodes: remapKeys(h.refusalCodes, map).kept,
+    notKept,
+    conflicts: remapConflicts(h.conflicts, map),
+  };
+  return { held: adopt(moved, view, old.attempt.writerEpoch), map };
 }
 
 function remapConflicts(conflicts: ConflictSet | null, map: IndexMap): ConflictSet | null {

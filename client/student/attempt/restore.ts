@@ -7,7 +7,7 @@ import type { SessionCore } from "./core";
 import { otherWriterSince } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
 import { grantMatches, writerGrantKey } from "./records";
-import { discardDrafts } from "./staging";
+import { discardDrafts, withConflicts } from "./held";
 
 // Opening an attempt: the writer grant, then what the device copy kept from an earlier run.
 // False when the store could not be read (the player shows the failure with "Try again").
@@ -46,7 +46,7 @@ async function restore(s: SessionCore): Promise<boolean> {
     return true;
   }
   s.sent.restore(copy.unconfirmed ?? [], copy.unconfirmedMarks ?? []);
-  s.notKept = [...(copy.notKept ?? [])];
+  s.held = { ...s.held, notKept: [...(copy.notKept ?? [])] };
   // What the service already holds needs no sending; staged, it would later read as this
   // device's change against anything written over it since.
   // Unless a send of another value is still unconfirmed: landing later, it would stand unseen.
@@ -82,9 +82,11 @@ async function restore(s: SessionCore): Promise<boolean> {
   );
   for (const a of answers) s.queue = Q.stageAnswer(s.queue, a.itemIndex, a.answer);
   for (const m of marks) s.queue = Q.stageMark(s.queue, m.itemIndex, m.counted);
+  const typing = new Map(s.typing);
   for (const t of copy.typing ?? []) {
-    if (answers.some((a) => a.itemIndex === t.itemIndex)) s.typing.set(t.itemIndex, t.answer);
+    if (answers.some((a) => a.itemIndex === t.itemIndex)) typing.set(t.itemIndex, t.answer);
   }
+  s.held = { ...s.held, typing };
   // A stored grant naming the service's epoch now is this device's own takeover since the copy
   // was written: it holds the lease, whatever older epoch the copy names.
   const leaseChanged =
@@ -94,11 +96,11 @@ async function restore(s: SessionCore): Promise<boolean> {
     copy.writerEpoch !== s.view.attempt.writerEpoch;
   if (leaseChanged) {
     const base = copy.baseAnswers;
-    discardDrafts(s, (i) =>
+    s.held = discardDrafts(s.held, (i) =>
       base && i < base.length ? base[i]! : (s.view.attempt.answers[i] ?? null),
     );
   }
-  s.conflicts = s.detect({
+  s.held = withConflicts(s.held, {
     server: s.view.attempt,
     baseAnswers: copy.baseAnswers ?? null,
     baseMarked: copy.baseMarked ?? null,

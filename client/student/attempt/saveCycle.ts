@@ -85,7 +85,10 @@ export async function saveCycle(s: SessionCore): Promise<void> {
           s.sent.accepted(e.batch);
           break;
         case "recordRefusal":
-          s.refusalCodes.set(e.itemIndex, e.code);
+          s.held = {
+            ...s.held,
+            refusalCodes: new Map(s.refusalCodes).set(e.itemIndex, e.code),
+          };
           break;
         case "next":
           event = { kind: "ready" };

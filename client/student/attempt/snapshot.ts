@@ -35,7 +35,7 @@ export interface SessionSnapshot {
 
 export interface SnapshotSource {
   view: AttemptView;
-  answers: Answer[];
+  answers: readonly Answer[];
   receipt: Receipt | null;
   conflicts: ConflictSet | null;
   writerGranted: boolean;

@@ -4,43 +4,85 @@ import type { MarkedSetProblem } from "../../shared/model/choiceGroups";
 import type { Answer } from "../../shared/model/types";
 import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
+import type { Held } from "./held";
 import { persistSafely } from "./persistence";
 
-// While the student chooses in a conflict on this question, what is typed there stays a draft on
-// screen: neither staged nor committed.
-function holdsDraft(s: SessionCore, index: number, answer: Answer): boolean {
-  if (!s.conflicts?.answers.some((c) => c.itemIndex === index)) {
-    s.heldDrafts.delete(index);
-    return false;
+// What a keystroke changes: the local answer and the queue at once. While the student chooses in
+// a conflict on this question, what is typed there stays a draft on screen instead: neither
+// staged nor committed.
+export function staged(h: Held, index: number, answer: Answer): Held {
+  const answers = h.answers.slice();
+  answers[index] = answer;
+  const heldDrafts = new Map(h.heldDrafts);
+  if (h.conflicts?.answers.some((c) => c.itemIndex === index)) {
+    heldDrafts.set(index, answer);
+    return { ...h, heldDrafts, answers };
   }
-  s.heldDrafts.set(index, answer);
-  s.answers[index] = answer;
-  s.notify();
-  return true;
+  heldDrafts.delete(index);
+  const typing = new Map(h.typing);
+  if (!typing.has(index)) typing.set(index, h.answers[index] ?? null);
+  const refusalCodes = new Map(h.refusalCodes);
+  refusalCodes.delete(index);
+  return {
+    ...h,
+    answers,
+    heldDrafts,
+    typing,
+    refusalCodes,
+    queue: Q.stageAnswer(h.queue, index, answer),
+  };
 }
 
-// Every keystroke: the local answer and the queue change at once; nothing is written yet.
-export function stageAnswer(s: SessionCore, index: number, answer: Answer): void {
-  if (!s.canEdit(index) || holdsDraft(s, index, answer)) return;
-  if (!s.typing.has(index)) s.typing.set(index, s.answers[index] ?? null);
-  s.refusalCodes.delete(index);
-  s.answers[index] = answer;
-  s.queue = Q.stageAnswer(s.queue, index, answer);
-  s.notify();
-}
+export type Commit = { held: Held; outcome: "draft" | "unchanged" | "staged" };
 
 // A commit acts when the queue already holds the item or the answer differs from the service's.
+export function committed(h: Held, index: number, answer: Answer): Commit {
+  if (h.conflicts?.answers.some((c) => c.itemIndex === index))
+    return { held: staged(h, index, answer), outcome: "draft" };
+  const typing = new Map(h.typing);
+  typing.delete(index);
+  const heldDrafts = new Map(h.heldDrafts);
+  heldDrafts.delete(index);
+  const settled: Held = { ...h, typing, heldDrafts };
+  const queued = Q.localAnswers(h.queue).has(index);
+  if (!queued && answersEqual(answer, h.view.attempt.answers[index] ?? null))
+    return { held: settled, outcome: "unchanged" };
+  const next = staged(settled, index, answer);
+  const done = new Map(next.typing);
+  done.delete(index);
+  return { held: { ...next, typing: done }, outcome: "staged" };
+}
+
+export function counted(
+  h: Held,
+  index: number,
+  count: boolean,
+): { held: Held } | { problem: MarkedSetProblem } {
+  const marked = new Set(h.marked);
+  if (count) marked.add(index);
+  else marked.delete(index);
+  const problem = checkMarkedSet(h.view.attempt.choiceGroups, marked);
+  if (problem) return { problem };
+  return { held: { ...h, marked, queue: Q.stageMark(h.queue, index, count) } };
+}
+
+export function stageAnswer(s: SessionCore, index: number, answer: Answer): void {
+  if (!s.canEdit(index)) return;
+  s.held = staged(s.held, index, answer);
+  s.notify();
+}
+
 export async function commitAnswer(
   s: SessionCore,
   index: number,
   answer: Answer,
 ): Promise<boolean> {
-  if (!s.canEdit(index) || holdsDraft(s, index, answer)) return false;
-  s.typing.delete(index);
-  const held = Q.localAnswers(s.queue).has(index);
-  if (!held && answersEqual(answer, s.view.attempt.answers[index] ?? null)) return false;
-  stageAnswer(s, index, answer);
-  s.typing.delete(index);
+  if (!s.canEdit(index)) return false;
+  const { held, outcome } = committed(s.held, index, answer);
+  s.held = held;
+  if (outcome === "draft") s.notify();
+  if (outcome !== "staged") return false;
+  s.notify();
   const written = await persistSafely(s);
   if (s.active) s.notify();
   return written;
@@ -59,16 +101,12 @@ export async function keepDrafts(s: SessionCore): Promise<boolean> {
 export async function markCounted(
   s: SessionCore,
   index: number,
-  counted: boolean,
+  count: boolean,
 ): Promise<MarkedSetProblem | null> {
   if (!s.canEdit(index)) return null;
-  const next = new Set(s.marked);
-  if (counted) next.add(index);
-  else next.delete(index);
-  const problem = checkMarkedSet(s.view.attempt.choiceGroups, next);
-  if (problem) return problem;
-  s.marked = next;
-  s.queue = Q.stageMark(s.queue, index, counted);
+  const next = counted(s.held, index, count);
+  if ("problem" in next) return next.problem;
+  s.held = next.held;
   s.notify();
   await persistSafely(s);
   if (s.active) s.notify();
@@ -78,36 +116,8 @@ export async function markCounted(
 // The student has seen the answers that could not be kept (and copied what they wanted).
 export async function dismissNotKept(s: SessionCore): Promise<boolean> {
   if (!s.active || s.notKept.length === 0) return false;
-  s.notKept = [];
+  s.held = { ...s.held, notKept: [] };
   const written = await persistSafely(s);
   if (s.active) s.notify();
   return written;
-}
-
-// Keystrokes not yet committed belong to the lease they were typed under: once it is lost the
-// commit can no longer happen. Each draft is held on screen, and what would be sent goes back to
-// the answer the student last gave. True when there was a draft.
-export function holdDrafts(s: SessionCore): boolean {
-  if (s.typing.size === 0) return false;
-  for (const i of [...s.typing.keys()]) s.holdDraft(i);
-  s.adopt(s.view, s.view.attempt.writerEpoch);
-  return true;
-}
-
-// Taking the test over (or reopening it after another device did) starts from the answers given:
-// drafts of the lost lease go, so a takeover never sends half-typed text. `held` tells what the
-// service held for an item.
-export function discardDrafts(
-  s: SessionCore,
-  held: (index: number) => Answer = (i) => s.view.attempt.answers[i] ?? null,
-): void {
-  s.heldDrafts.clear();
-  const pending = new Map(s.queue.pending);
-  for (const [i, given] of s.typing) {
-    if (answersEqual(given, held(i))) pending.delete(i);
-    else pending.set(i, given);
-  }
-  s.typing.clear();
-  s.queue = { ...s.queue, pending };
-  s.adopt(s.view, s.view.attempt.writerEpoch);
 }
