@@ -2,7 +2,8 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import type { FileSaver } from "../../core/boot/files";
 import type { JournalEntry, StudentJournal } from "../../core/service/catalogue/student";
 import { fail, ok } from "../../core/result";
-import { JournalScreen, type JournalDeps } from "./JournalScreen";
+import { JournalScreen } from "./JournalScreen";
+import type { JournalDeps } from "./journalDeps";
 
 const entry = (
   id: string,
