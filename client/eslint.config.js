@@ -3,8 +3,8 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
 
-// The layers, top to bottom: app → roles (student, teaching, admin) → shared → core → host
-// binding (core/host). Imports point down only, and a role never imports another role; see
+// The layers, top to bottom: app → roles (student, teaching, admin) → core (its host binding in
+// core/host) → shared. Imports point down only, and a role never imports another role; see
 // README.md. Sources are relative, so a layer is named by climbing out and into its folder.
 const into = (...folders) => `^(\\.\\./)+(${folders.join("|")})(/|$)`;
 const ROLES = ["student", "teaching", "admin"];
@@ -26,8 +26,9 @@ function layer(files, patterns) {
 }
 
 const forbid = (folders, message, extra = {}) => ({ regex: into(...folders), message, ...extra });
-const NOT_UP = "Imports point down only: app → roles → shared → core → host binding.";
-const NO_ROLE = "A role never imports another role; what several roles use lives in shared/.";
+const NOT_UP = "Imports point down only: app → roles → core → shared.";
+const NO_ROLE =
+  "A role never imports another role; what several roles use lives in core/ or shared/.";
 const NO_DEMO =
   "The demo workspace is loaded only in demo mode, through the composition root's import().";
 
@@ -58,18 +59,17 @@ export default tseslint.config(
     ["core/**/*.{ts,tsx}"],
     [
       forbid(["app", ...ROLES], `Core knows no role. ${NOT_UP}`),
-      {
-        // The question and answer model is the one part of shared/ that core reads.
-        regex: "^(\\.\\./)+shared(/(?!model/)|$)",
-        message: `Core may read only shared/model. ${NOT_UP}`,
-      },
       // Its types cost nothing at run time; its code is fetched only in demo mode.
       forbid(["demo"], NO_DEMO, { allowTypeImports: true }),
     ],
   ),
   ...layer(
     ["shared/**/*.{ts,tsx}"],
-    [forbid(["app", ...ROLES], NOT_UP), forbid(["demo"], NO_DEMO)],
+    [
+      // The bottom layer: what needs the app's localisation, files or records lives in core.
+      forbid(["app", ...ROLES, "core", "i18n"], `Shared imports only its own files. ${NOT_UP}`),
+      forbid(["demo"], NO_DEMO),
+    ],
   ),
   ...layer(
     ["shared/model/**/*.{ts,tsx}"],

@@ -23,7 +23,7 @@ import type { SchoolSettingsDeps } from "./settings/SchoolSettingsScreen";
 import { ReadinessChecklist } from "./years/ReadinessChecklist";
 import type { ReadinessDeps } from "./years/ReadinessChecklist";
 import { YearsScreen } from "./years/YearsScreen";
-import type { YearsDeps } from "./years/YearsScreen";
+import type { YearsDeps } from "./years/yearsDeps";
 import "./admin.css";
 
 function HomeRoute({ navigate }: ScreenProps) {

@@ -2,7 +2,7 @@ import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import type { TextFile } from "../../core/boot/files";
 import { ok } from "../../core/result";
 import { mountOnDemo } from "../../demo/testing/mount";
-import { adminFigureText } from "../../shared/reportFigures";
+import { adminFigureText } from "../../core/reports/reportFigures";
 import { ReportsScreen } from "./ReportsScreen";
 
 function mount(params: Record<string, string> = {}) {

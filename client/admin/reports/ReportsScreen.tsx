@@ -10,8 +10,8 @@ import type { Assignment, ClassMarksReport } from "../../core/service/catalogue/
 import { ExportBar } from "../../core/ui/ExportBar";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { classMarksFile } from "../../shared/classMarksCsv";
-import { adminFigureText, NO_FIGURE } from "../../shared/reportFigures";
+import { classMarksFile } from "../../core/reports/classMarksCsv";
+import { adminFigureText, NO_FIGURE } from "../../core/reports/reportFigures";
 import "./reports.css";
 
 const STATUS_TONE: Readonly<Record<string, string>> = {

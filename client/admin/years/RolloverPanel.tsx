@@ -9,7 +9,7 @@ import { useScreenRead } from "../../core/ui/useScreenRead";
 import { LEVEL_LABEL } from "../classes/years";
 import { OpenWorkNotice } from "./OpenWorkNotice";
 import { canCommit, RolloverController, yearsInOrder } from "./rollover";
-import type { YearsDeps } from "./YearsScreen";
+import type { YearsDeps } from "./yearsDeps";
 
 const classLabel = (room: Classroom) => `${LEVEL_LABEL[room.standard]} · ${room.name}`;
 

@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import { ok } from "../../core/result";
 import { demoFacades, SCHOOL } from "../../demo/school/testing";
 import { yearsOf } from "../../demo/years/state";
-import type { YearsDeps } from "./YearsScreen";
+import type { YearsDeps } from "./yearsDeps";
 import { YearsScreen } from "./YearsScreen";
 
 type Change = Partial<YearsDeps["api"]["schoolAdmin"] & YearsDeps["workspace"]>;

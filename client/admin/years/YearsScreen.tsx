@@ -1,4 +1,3 @@
-import type { ApiSlice, WorkspaceSlice } from "../../core/service";
 import { useId, useState } from "react";
 import type { FormEvent } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
@@ -11,12 +10,7 @@ import { useScreenRead } from "../../core/ui/useScreenRead";
 import { KeptReadView } from "../KeptReadView";
 import { RolloverPanel } from "./RolloverPanel";
 import { indiaMidnight, yearFormValid } from "./yearForm";
-
-export interface YearsDeps {
-  api: ApiSlice<{ schoolAdmin: "academicYears" | "classrooms" }>;
-  workspace: WorkspaceSlice<"createYear" | "previewRollover" | "commitRollover">;
-  newKey(): string;
-}
+import type { YearsDeps } from "./yearsDeps";
 
 export function YearsScreen({ deps, schoolId }: { deps: YearsDeps; schoolId: string }) {
   const { t } = useI18n();

@@ -1,4 +1,3 @@
-import { buildI18nValue } from "../../core/i18n/I18nProvider";
 import { referenceSops, sopLabel, trackLabel, unmetText } from "./reference";
 
 describe("the journal reference list", () => {
@@ -37,11 +36,16 @@ describe("the journal reference list", () => {
 });
 
 describe("unmet requirement texts", () => {
-  const { t } = buildI18nValue("en", () => undefined);
+  // The catalogue's own texts for these keys are checked on the journal screen.
+  const t = (key: string, values: Readonly<Record<string, string | number>>) =>
+    `${key} ${JSON.stringify(values)}`;
   it.each([
-    ["tracks:2/4", "SOP tracks: 2 of 4"],
-    ["total:9/12", "Activities: 9 of 12"],
-    ["bucket:xii-sop-php:1/3", "PHP: 1 of 3"],
+    ["tracks:2/4", 'mobile.teacher.journal.unmetTracks {"have":2,"need":4}'],
+    ["total:9/12", 'mobile.teacher.journal.unmetTotal {"have":9,"need":12}'],
+    [
+      "bucket:xii-sop-php:1/3",
+      'mobile.teacher.journal.unmetBucket {"track":"PHP","have":1,"need":3}',
+    ],
     ["bucket:xii-sop-php:1/", "bucket:xii-sop-php:1/"],
     ["tracks:-1/4", "tracks:-1/4"],
     ["signoff:pending", "signoff:pending"],

@@ -1,5 +1,3 @@
-import type { MessageKey } from "../../core/i18n/catalog";
-import type { MessageValues } from "../../core/i18n/messages";
 import { slugToWords } from "../chapterLabels";
 
 // The syllabus's practical journal: the tracks of each standard and their number of SOPs.
@@ -73,7 +71,12 @@ export function parseUnmet(code: string): UnmetRequirement {
   return { kind: "other", code };
 }
 
-type Translate = (key: MessageKey, values?: MessageValues) => string;
+// A screen hands in its `t`, which type-checks here only while the catalogue has these keys.
+type UnmetKey =
+  | "mobile.teacher.journal.unmetTracks"
+  | "mobile.teacher.journal.unmetTotal"
+  | "mobile.teacher.journal.unmetBucket";
+type Translate = (key: UnmetKey, values: Readonly<Record<string, string | number>>) => string;
 
 /** An unmet requirement as students and teachers read it. */
 export function unmetText(code: string, t: Translate): string {

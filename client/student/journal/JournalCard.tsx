@@ -8,7 +8,7 @@ import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { useActionRunner } from "../../core/ui/useActionRunner";
 import { sopLabel, unmetText } from "../../shared/journal/reference";
 import { exportJournal } from "./exportJournal";
-import type { JournalDeps } from "./JournalScreen";
+import type { JournalDeps } from "./journalDeps";
 import {
   canSend,
   canWrite,

@@ -2,7 +2,8 @@ import { fireEvent, render, screen, waitFor, within } from "@testing-library/rea
 import type { FileSaver } from "../../core/boot/files";
 import type { JournalEntry, StudentJournal } from "../../core/service/catalogue/student";
 import { fail, ok } from "../../core/result";
-import { JournalScreen, type JournalDeps } from "./JournalScreen";
+import { JournalScreen } from "./JournalScreen";
+import type { JournalDeps } from "./journalDeps";
 
 const entry = (
   id: string,
@@ -27,7 +28,12 @@ const xi = (entries: JournalEntry[], over: Partial<StudentJournal> = {}): Studen
   classroomId: "cls_11a",
   standard: 11,
   entries,
-  completeness: { met: false, total: 1, byTrack: {}, unmet: ["tracks:1/4", "odd-code"] },
+  completeness: {
+    met: false,
+    total: 1,
+    byTrack: {},
+    unmet: ["tracks:1/4", "total:9/12", "bucket:xi-sop-dbms:1/3", "odd-code"],
+  },
   pending: 1,
   signoff: null,
   ...over,
@@ -70,7 +76,7 @@ describe("the journal screen", () => {
       "1 accepted activity. 1 waiting for review.",
     );
     expect(screen.getByTestId("student-journal-unmet")).toHaveTextContent(
-      "Still needed: SOP tracks: 1 of 4, odd-code",
+      "Still needed: SOP tracks: 1 of 4, Activities: 9 of 12, DBMS: 1 of 3, odd-code",
     );
     expect(screen.getByTestId("journal-entry-e2")).toHaveTextContent(
       "Client side scripting · SOP 1 — Changes requested: Add the numbers you tried.",

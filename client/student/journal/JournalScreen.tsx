@@ -1,17 +1,10 @@
 import { useCallback, useState } from "react";
-import type { FileSaver } from "../../core/boot/files";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { ApiSlice } from "../../core/service";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { JournalCard } from "./JournalCard";
+import type { JournalDeps } from "./journalDeps";
 import { EMPTY_MEMORY, type EditorMemory, type Journal } from "./model";
-
-export interface JournalDeps {
-  schoolId: string;
-  api: ApiSlice<{ student: "journals" | "submitJournalEntry" | "journalCsv" }>;
-  files: FileSaver;
-}
 
 /** The practical journal route (`journal`). */
 export function JournalScreen({ deps }: { deps: JournalDeps }) {

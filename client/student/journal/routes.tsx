@@ -2,7 +2,8 @@ import { useMemo } from "react";
 import { useAppDeps } from "../../core/boot/ServicesProvider";
 import { useMember } from "../../core/frame/member";
 import type { ScreenTable } from "../../core/frame/RouteScreen";
-import { JournalScreen, type JournalDeps } from "./JournalScreen";
+import { JournalScreen } from "./JournalScreen";
+import type { JournalDeps } from "./journalDeps";
 
 function JournalRoute() {
   const app = useAppDeps();

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from "react";
 import type { AppDeps } from "../../core/boot/appDeps";
 import { useI18n } from "../../core/i18n/I18nProvider";
+import type { AttemptView } from "../../core/service";
 import { ErrorBoundary, ScreenFailure } from "../../core/ui/ErrorBoundary";
 import { AttemptSession } from "../attempt/session";
 import { createLabMonitor } from "../integrity/monitor";
@@ -8,7 +9,6 @@ import type { PlayerDeps } from "../player/deps";
 import { TestPlayer } from "../player/TestPlayer";
 import { sittingMonitor } from "./labHandOver";
 import { offlineGateway } from "./offlineGateway";
-import type { FoundSitting } from "./offlineStart";
 
 type Stage =
   | { kind: "opening" }
@@ -19,6 +19,13 @@ type Stage =
 // Nothing is handed in offline: a submit or the deadline only asks the service, which does not
 // answer, so the player says so and keeps the test open until the service returns.
 const noSubmitFailures = { last: () => null, reset: () => undefined };
+
+/** The class test this device can go on with while the service is out of reach, as found. */
+export interface FoundSitting {
+  view: AttemptView;
+  schoolId: string;
+  membershipId: string | null;
+}
 
 export interface OfflineSittingScreenProps {
   deps: AppDeps;

@@ -1,4 +1,4 @@
-import type { MemberLabMonitor } from "../player/routes";
+import type { MemberLabMonitor } from "../player/deps";
 import { claimWindowMs, continuedMonitor, releaseParked, sittingMonitor } from "./labHandOver";
 
 function fakeMonitor(): MemberLabMonitor & { [k in "enter" | "exit"]: ReturnType<typeof vi.fn> } {

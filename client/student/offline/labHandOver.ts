@@ -1,5 +1,4 @@
-import type { PlayerLabMonitor } from "../player/deps";
-import type { MemberLabMonitor } from "../player/routes";
+import type { MemberLabMonitor, PlayerLabMonitor } from "../player/deps";
 
 // The lab monitor of an offline sitting is not stopped when the sitting gives way to the player
 // that takes the test over once the service is back: it is parked, still watching, and that

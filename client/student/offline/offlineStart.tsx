@@ -1,18 +1,10 @@
 import type { AppDeps } from "../../core/boot/appDeps";
 import type { OfflineSitting } from "../../core/boot/appParts";
 import { parseTime } from "../../core/i18n/dates";
-import type { AttemptView } from "../../core/service";
 import { activeAttemptKey, parseActiveAttempt } from "../attempt/records";
 import { bounded } from "../sync/store";
-import { OfflineSittingScreen } from "./OfflineSittingScreen";
+import { OfflineSittingScreen, type FoundSitting } from "./OfflineSittingScreen";
 import { readPaper } from "./paperCopy";
-
-/** The class test this device can go on with while the service is out of reach, as found. */
-export interface FoundSitting {
-  view: AttemptView;
-  schoolId: string;
-  membershipId: string | null;
-}
 
 /**
  * The test the active-attempt pointer names, when its paper was kept here for this very sign-in

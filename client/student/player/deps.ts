@@ -20,6 +20,11 @@ export interface PlayerLabMonitor {
   exit(): unknown;
 }
 
+/** The monitor as the container makes it: `enter` also names the membership its events belong to. */
+export interface MemberLabMonitor extends Omit<PlayerLabMonitor, "enter"> {
+  enter(schoolId: string, attemptId: string, membershipId?: string): Promise<unknown>;
+}
+
 /** The board-rehearsal operations; absent where the service offers none. */
 export type RehearsalOps = Api["rehearsal"];
 

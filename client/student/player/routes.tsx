@@ -7,16 +7,11 @@ import { useI18n } from "../../core/i18n/I18nProvider";
 import { ErrorBoundary, ScreenFailure } from "../../core/ui/ErrorBoundary";
 import type { Member } from "../../core/frame/member";
 import type { ScreenPropsOf, ScreenTable } from "../../core/frame/RouteScreen";
-import type { PlayerDeps, PlayerLabMonitor } from "./deps";
+import type { MemberLabMonitor, PlayerDeps, PlayerLabMonitor } from "./deps";
 import { ReceiptScreen } from "./ReceiptScreen";
 import { TestPlayerScreen } from "./TestPlayerScreen";
 import { continuedMonitor } from "../offline/labHandOver";
 import { gatewayFromApi } from "../sync/gateway";
-
-/** The monitor as the container makes it: `enter` also names the membership its events belong to. */
-export interface MemberLabMonitor extends Omit<PlayerLabMonitor, "enter"> {
-  enter(schoolId: string, attemptId: string, membershipId?: string): Promise<unknown>;
-}
 
 export type LabMonitorFactory = (deps: AppDeps) => MemberLabMonitor;
 

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { PracticeResult } from "../../core/service/catalogue/attempts";
+import type { PracticeResult } from "../../core/service/catalogue/records";
 import type { QuestionReportCategory } from "../../core/service/catalogue/student";
 import { ActionErrorNotice } from "../../core/ui/ActionErrorNotice";
 import { Field } from "../../core/ui/Field";

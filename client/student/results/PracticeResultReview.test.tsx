@@ -1,6 +1,6 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { fail, ok } from "../../core/result";
-import type { PracticeResult } from "../../core/service/catalogue/attempts";
+import type { PracticeResult } from "../../core/service/catalogue/records";
 import type { PracticeFeedback } from "../../shared/model/types";
 import { attempt, fakeApi, renderStudent } from "../practice/testing/harness";
 import { PracticeResultReview } from "./PracticeResultReview";

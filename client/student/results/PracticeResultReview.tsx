@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { useMember } from "../../core/frame/member";
 import type { Navigate } from "../../core/frame/routes";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import type { PracticeResult } from "../../core/service/catalogue/attempts";
+import type { PracticeResult } from "../../core/service/catalogue/records";
 import { useApi } from "../../core/service/useApi";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useActionRunner } from "../../core/ui/useActionRunner";

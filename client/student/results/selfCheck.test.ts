@@ -1,4 +1,4 @@
-import type { PracticeResult } from "../../core/service/catalogue/attempts";
+import type { PracticeResult } from "../../core/service/catalogue/records";
 import type { Answer, PracticeFeedback, QuestionType } from "../../shared/model/types";
 import { marksAllowed, selfCheckOffer } from "./selfCheck";
 

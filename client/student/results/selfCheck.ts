@@ -1,4 +1,4 @@
-import type { PracticeResult } from "../../core/service/catalogue/attempts";
+import type { PracticeResult } from "../../core/service/catalogue/records";
 import { isAnswered } from "../../shared/model/answers";
 
 export type SelfCheckOffer =

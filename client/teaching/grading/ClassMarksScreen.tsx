@@ -10,8 +10,8 @@ import type { GradingRow } from "../../core/service/catalogue/teacher";
 import { ExportBar } from "../../core/ui/ExportBar";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
-import { classMarksFile } from "../../shared/classMarksCsv";
-import { oneDecimalText } from "../../shared/reportFigures";
+import { classMarksFile } from "../../core/reports/classMarksCsv";
+import { oneDecimalText } from "../../core/reports/reportFigures";
 import { ToneChip } from "../ui/ToneChip";
 import { STATUS_TONE } from "./QueueView";
 

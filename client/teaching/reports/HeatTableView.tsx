@@ -1,7 +1,7 @@
 import { useId } from "react";
 import type { HeatCell } from "../../core/service/catalogue/teacherResults";
 import { useI18n } from "../../core/i18n/I18nProvider";
-import { wholePercentText } from "../../shared/reportFigures";
+import { wholePercentText } from "../../core/reports/reportFigures";
 import { bandOf, cellMarks, type HeatTable } from "./heatTable";
 
 // Shown where a test has no cell for a key or the cell has no percent.

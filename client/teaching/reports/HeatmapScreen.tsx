@@ -8,7 +8,7 @@ import type { ClassHeatmap } from "../../core/service/catalogue/teacherResults";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
-import { roundHalfExpand } from "../../shared/reportFigures";
+import { roundHalfExpand } from "../../core/reports/reportFigures";
 import { heatTable } from "./heatTable";
 import { HeatTableView } from "./HeatTableView";
 import { ReteachCard } from "./ReteachCard";

@@ -6,7 +6,7 @@ import type { ReteachSet } from "../../core/service/catalogue/teacherResults";
 import { ScreenReadView } from "../../core/ui/ScreenReadView";
 import { useScreenRead } from "../../core/ui/useScreenRead";
 import { chapterLabel } from "../../shared/chapterLabels";
-import { NO_FIGURE } from "../../shared/reportFigures";
+import { NO_FIGURE } from "../../core/reports/reportFigures";
 
 type Calls = { teacherResults: "reteachSet" };
 

@@ -1,5 +1,5 @@
 import type { ChapterCell } from "../../core/service/catalogue/teacherResults";
-import { wholePercentText } from "../../shared/reportFigures";
+import { wholePercentText } from "../../core/reports/reportFigures";
 import { bandOf, cellMarks, heatTable } from "./heatTable";
 
 const cell = (chapterKey: string, percent: number | null, more: Partial<ChapterCell> = {}) => ({

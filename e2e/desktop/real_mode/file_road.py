@@ -470,7 +470,7 @@ def case_profile_screen_uploads_logo(ctx):
 
 
 def class_marks_csv(rows):
-    """Rows as client/shared/classMarksCsv.ts writes them: a cell quoted only when it holds a
+    """Rows as client/core/reports/classMarksCsv.ts writes them: a cell quoted only when it holds a
     comma, a quote or a line break (quotes doubled), each row ended by CRLF, UTF-8 without a
     byte-order mark. The rows here hold no text a spreadsheet would run as a formula."""
     def cell(text):

@@ -4,7 +4,6 @@ import { computedFromBody, type Mapping } from "../mapping";
 import { UnreadableAnswer } from "../readers";
 import { parseTime } from "../../i18n/dates";
 import { readAnswer } from "../../../shared/model/answers";
-import type { PracticeResult, SaveResponsesAck, Receipt, SubmitOutcome } from "./attempts";
 import type {
   Answer,
   AttemptItem,
@@ -12,7 +11,11 @@ import type {
   AttemptView,
   ChoiceGroup,
   PracticeFeedback,
+  PracticeResult,
   Question,
+  Receipt,
+  SaveResponsesAck,
+  SubmitOutcome,
 } from "./records";
 
 // Readers of the attempt answers. The answer road acts on every field it reads (revisions,

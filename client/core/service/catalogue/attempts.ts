@@ -8,12 +8,12 @@ import {
 } from "./attemptReaders";
 import type {
   Answer,
-  AttemptRecord,
   AttemptView,
   Id,
-  IsoTime,
-  PracticeFeedback,
-  Question,
+  PracticeResult,
+  Receipt,
+  SaveResponsesAck,
+  SubmitOutcome,
 } from "./records";
 
 export interface SaveResponsesRequest {
@@ -21,37 +21,6 @@ export interface SaveResponsesRequest {
   writerEpoch?: number;
   responses: { itemIndex: number; answer: Answer }[];
   selections?: { itemIndex: number; counted: boolean }[];
-}
-
-export interface SaveResponsesAck {
-  revision: number;
-  acceptedAt: IsoTime;
-}
-
-export interface Receipt {
-  attemptId: Id;
-  code: string;
-  state: "submitted" | "expired";
-  answered: number;
-  items: number;
-  revision: number;
-  closedAt: IsoTime;
-  countedItems: number[] | null;
-}
-
-export interface SubmitOutcome {
-  attempt: AttemptRecord;
-  receipt: Receipt;
-}
-
-export interface PracticeResult {
-  attempt: AttemptRecord;
-  questions: Question[];
-  feedback: PracticeFeedback[];
-  objectiveMarks: number;
-  objectiveMaxMarks: number;
-  selfAssessedMarks: number;
-  teacherAssessedMarks: number;
 }
 
 export interface SelfAssessment {

@@ -2,7 +2,8 @@ import type { Result } from "../../result";
 import { placeholdersOf } from "../request";
 import { fakeService, jsonResponse, type SentRequest } from "../testService";
 import { createApi, createMedia, createWorkspace, fullCatalogue } from "./index";
-import type { SaveResponsesAck, SaveResponsesRequest } from "./attempts";
+import type { SaveResponsesRequest } from "./attempts";
+import type { SaveResponsesAck } from "./records";
 import type { Picked } from "../operation";
 
 const entries = Object.entries(fullCatalogue).flatMap(([group, ops]) =>

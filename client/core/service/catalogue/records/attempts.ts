@@ -1,6 +1,12 @@
-// An attempt as the service sends it.
+// An attempt, and what its operations answer, as the service sends them.
 
-import type { Answer, AttemptItem, ChoiceGroup, Question } from "../../../../shared/model/types";
+import type {
+  Answer,
+  AttemptItem,
+  ChoiceGroup,
+  PracticeFeedback,
+  Question,
+} from "../../../../shared/model/types";
 import type { Id, IsoTime } from "./common";
 
 export type AttemptPurpose = "assignment" | "practice";
@@ -28,4 +34,35 @@ export interface AttemptView {
   questions: Question[];
   serverTime: IsoTime;
   writerGranted?: boolean;
+}
+
+export interface SaveResponsesAck {
+  revision: number;
+  acceptedAt: IsoTime;
+}
+
+export interface Receipt {
+  attemptId: Id;
+  code: string;
+  state: "submitted" | "expired";
+  answered: number;
+  items: number;
+  revision: number;
+  closedAt: IsoTime;
+  countedItems: number[] | null;
+}
+
+export interface SubmitOutcome {
+  attempt: AttemptRecord;
+  receipt: Receipt;
+}
+
+export interface PracticeResult {
+  attempt: AttemptRecord;
+  questions: Question[];
+  feedback: PracticeFeedback[];
+  objectiveMarks: number;
+  objectiveMaxMarks: number;
+  selfAssessedMarks: number;
+  teacherAssessedMarks: number;
 }

@@ -1,6 +1,6 @@
-import type { TextFile } from "../core/boot/files";
-import type { ClassMarksReport } from "../core/service/catalogue/records";
-import { toCsv, type CsvCell } from "./csv";
+import type { TextFile } from "../boot/files";
+import type { ClassMarksReport } from "../service/catalogue/records";
+import { toCsv, type CsvCell } from "../../shared/csv";
 
 const yesNo = (value: boolean) => (value ? "yes" : "no");
 

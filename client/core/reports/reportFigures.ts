@@ -2,7 +2,7 @@
 // which rounds the decimal a number prints as ("12.35" gives 12.4); toFixed and Math.round work
 // on the binary value and would give 12.3.
 
-import { formattingLocale, type Locale } from "../core/i18n/locale";
+import { formattingLocale, type Locale } from "../i18n/locale";
 
 /** What a report shows where a figure is missing. */
 export const NO_FIGURE = "–";

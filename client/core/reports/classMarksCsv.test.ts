@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import type { ClassMarksReport } from "../core/service/catalogue/records";
+import type { ClassMarksReport } from "../service/catalogue/records";
 import { classMarksFile, classMarksFileName } from "./classMarksCsv";
 
 const testdata = (name: string) =>
