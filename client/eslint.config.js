@@ -30,7 +30,7 @@ const NOT_UP = "Imports point down only: app → roles → core → shared.";
 const NO_ROLE =
   "A role never imports another role; what several roles use lives in core/ or shared/.";
 const NO_DEMO =
-  "The demo workspace is loaded only in demo mode, through the composition root's import().";
+  "The demo workspace is loaded only in demo mode, through the loader the entry (main.tsx) provides.";
 
 export default tseslint.config(
   { ignores: ["dist/**", "node_modules/**"] },
@@ -57,11 +57,7 @@ export default tseslint.config(
   },
   ...layer(
     ["core/**/*.{ts,tsx}"],
-    [
-      forbid(["app", ...ROLES], `Core knows no role. ${NOT_UP}`),
-      // Its types cost nothing at run time; its code is fetched only in demo mode.
-      forbid(["demo"], NO_DEMO, { allowTypeImports: true }),
-    ],
+    [forbid(["app", ...ROLES], `Core knows no role. ${NOT_UP}`), forbid(["demo"], NO_DEMO)],
   ),
   ...layer(
     ["shared/**/*.{ts,tsx}"],

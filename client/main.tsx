@@ -5,5 +5,9 @@ import "./core/boot/early";
 import "./core/boot/earlyFetch";
 import "./styles/index.css";
 import { bootstrap } from "./core/boot/bootstrap";
+import { provideDemo } from "./core/boot/demoModule";
+
+// Fetched only when no service is configured.
+provideDemo(() => import("./demo"));
 
 bootstrap(() => import("./app/parts").then((module) => module.appParts));

@@ -1,5 +1,8 @@
 import "@testing-library/jest-dom/vitest";
+import { provideDemo } from "./core/boot/demoModule";
 import { loadCatalog } from "./core/i18n/catalog";
+
+provideDemo(() => import("./demo"));
 
 // jsdom has the <dialog> element but not its modal methods; the app's dialogs need only the
 // open state to follow them.

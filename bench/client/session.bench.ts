@@ -1,7 +1,19 @@
-import { createDemoContainer, type CompositionEnvironment } from "../../client/core/boot/compositionRoot";
-import { SessionController, type SessionView } from "../../client/core/boot/sessionController";
-import { createMemoryWindow, noDeepLinks } from "../../client/core/boot/windows";
+import {
+  createDemoContainer,
+  type CompositionEnvironment,
+} from "../../client/core/boot/compositionRoot";
+import {
+  SessionController,
+  type SessionView,
+} from "../../client/core/boot/sessionController";
+import {
+  createMemoryWindow,
+  noDeepLinks,
+} from "../../client/core/boot/windows";
 import { createLocaleController } from "../../client/core/i18n/localeController";
+import { provideDemo } from "../../client/core/boot/demoModule";
+
+provideDemo(() => import("../../client/demo"));
 
 // Run: npx --prefix client vitest run --config bench/client/vitest.config.ts bench/client/session.bench.ts
 // The client's share of the session checks over the demo workspace: from start to the frame's
@@ -17,24 +29,36 @@ const environment: CompositionEnvironment = {
   },
   hostWindow: createMemoryWindow,
   hostDeepLinks: () => noDeepLinks,
-  connectivity: () => ({ isOnline: () => true, subscribe: () => () => undefined }),
+  connectivity: () => ({
+    isOnline: () => true,
+    subscribe: () => () => undefined,
+  }),
   now: () => Date.now(),
 };
 
 function percentile(values: number[], p: number): number {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))] ?? 0;
+  return (
+    sorted[
+      Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))
+    ] ?? 0
+  );
 }
 
 function line(name: string, samples: number[], baseline?: number) {
   const median = percentile(samples, 50);
-  const ratio = baseline ? `  (${(median / baseline).toFixed(1)}× one account read)` : "";
+  const ratio = baseline
+    ? `  (${(median / baseline).toFixed(1)}× one account read)`
+    : "";
   console.log(
     `${name.padEnd(30)} median ${median.toFixed(2)} ms  p95 ${percentile(samples, 95).toFixed(2)} ms${ratio}`,
   );
 }
 
-function until(controller: SessionController, kind: SessionView["state"]["kind"]): Promise<void> {
+function until(
+  controller: SessionController,
+  kind: SessionView["state"]["kind"],
+): Promise<void> {
   return new Promise((resolve) => {
     const check = () => {
       if (controller.getView().state.kind !== kind) return;
@@ -51,7 +75,10 @@ it("session root figures", async () => {
   const checks: number[] = [];
   const signOuts: number[] = [];
   for (let round = 0; round < rounds; round += 1) {
-    const deps = createDemoContainer(environment, { platform: "linux", version: "1.0.0" });
+    const deps = await createDemoContainer(environment, {
+      platform: "linux",
+      version: "1.0.0",
+    });
     await deps.choosePersona?.("student");
 
     const readStarted = performance.now();
@@ -69,7 +96,8 @@ it("session root figures", async () => {
       locale: {
         controller,
         prepareCleanup: () => controller.prepareCleanup(),
-        resetDevice: (keep, locale) => controller.reset(keep && locale ? locale : "en"),
+        resetDevice: (keep, locale) =>
+          controller.reset(keep && locale ? locale : "en"),
       },
     });
     const started = performance.now();

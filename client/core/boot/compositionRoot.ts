@@ -9,7 +9,6 @@ import {
   type HostConfig,
   type Shell,
 } from "../host";
-import type { DemoWorkspace } from "../../demo";
 import { createIdentityClient } from "../identity";
 import { createRelayFetch } from "../net/relayFetch";
 import { ok } from "../result";
@@ -37,7 +36,7 @@ import { newLabEventId } from "./newId";
 import { createPageVideos, desktopVideos } from "./videos";
 import { appWindowOverHost, createMemoryWindow, deepLinksOverHost, noDeepLinks } from "./windows";
 import { DEMO_APP } from "./demoApp";
-import { loadDemoModule } from "./demoModule";
+import { loadDemoModule, type DemoWorkspacePort } from "./demoModule";
 import { carriesNoService } from "./hostStart";
 
 export interface CompositionRoot {
@@ -107,7 +106,7 @@ export async function createDemoContainer(
 
 /** The demo container over a workspace already made (tests hand in one they can steer). */
 export function demoContainerOver(
-  demo: DemoWorkspace,
+  demo: DemoWorkspacePort,
   env: CompositionEnvironment,
   app: AppInfo,
   device: DeviceRecords = NO_DEVICE_RECORDS,
