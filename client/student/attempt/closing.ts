@@ -2,9 +2,10 @@ import { backoffDelay } from "../sync/backoff";
 import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
 import { due, maxBackoffMs } from "./core";
-import { closedWith } from "./held";
+import type { ReloadEvent } from "./reloadStep";
+import { reloadStep } from "./reloadStep";
 import { closeLocally, persistSafely } from "./persistence";
-import type { Receipt } from "../../core/service";
+import type { AttemptView, Receipt } from "../../core/service";
 import { readReceipt, readSubmitOutcome } from "../../core/service";
 
 // Handing the test in, the deadline, and the reload that follows a closed attempt to its receipt.
@@ -14,39 +15,54 @@ export type DeadlineOutcome =
   | { state: "open"; remainingMs: number | null }
   | { state: "unreachable" };
 
+// reloadStep decides; this runs its effects against the session and the service, and is checked
+// for a closed session after each wait.
 export async function closedReload(s: SessionCore): Promise<void> {
-  s.generation += 1;
-  const receipt = await s.deps.gateway.receipt(s.deps.schoolId, s.attemptId);
-  if (!s.active) return;
-  const parsed = receipt.ok ? readReceipt(receipt.value) : receipt;
-  if (parsed.ok) {
-    s.receipt = parsed.value;
-    s.conflicts = null;
-    s.view = { ...s.view, attempt: { ...s.view.attempt, state: parsed.value.state } };
-  }
-  const read = await s.reread();
-  if (!s.active) return;
-  if (read.ok) {
-    const attempt = read.value.attempt;
-    if (attempt.state === "in_progress" && !s.receipt) {
-      if (s.takeReread(read.value)) await persistSafely(s);
-      if (!s.active) return;
-      // Not closed after all: saving goes on, after the backoff so a service that keeps
-      // saying closed cannot spin us.
-      if (s.queue.failure === "attempt_closed") {
-        s.queue = Q.rebase(s.queue, attempt.revision);
-        s.countFailure();
+  let open: AttemptView | null = null;
+  let event: ReloadEvent | null = { kind: "start" };
+  while (event) {
+    const out = reloadStep(
+      { held: s.held, receipt: s.receipt, generation: s.generation, open },
+      event,
+    );
+    ({ held: s.held, receipt: s.receipt, generation: s.generation, open } = out.state);
+    event = null;
+    for (const e of out.effects) {
+      switch (e.kind) {
+        case "readReceipt": {
+          const res = await s.deps.gateway.receipt(s.deps.schoolId, s.attemptId);
+          if (!s.active) return;
+          const parsed = res.ok ? readReceipt(res.value) : res;
+          event = { kind: "receiptRead", receipt: parsed.ok ? parsed.value : null };
+          break;
+        }
+        case "reread": {
+          const read = await s.reread();
+          if (!s.active) return;
+          event = { kind: "attemptRead", read: read.ok ? read.value : null };
+          break;
+        }
+        case "takeReread":
+          event = { kind: "readTaken", moved: s.takeReread(e.read) };
+          break;
+        case "takeClock":
+          s.takeClock(e.read);
+          break;
+        case "persistCopy":
+          await persistSafely(s);
+          if (!s.active) return;
+          event = { kind: "copyWritten" };
+          break;
+        case "countFailure":
+          s.countFailure();
+          break;
+        case "closeLocally":
+          await closeLocally(s);
+          break;
+        case "done":
+          return;
       }
-    } else if (attempt.state !== "in_progress") {
-      s.takeClock(read.value);
-      s.held = closedWith(s.held, read.value);
     }
-  }
-  if (s.receipt || !s.inProgress) {
-    s.queue = Q.fail(s.queue, "attempt_closed");
-    await closeLocally(s);
-  } else if (s.closing) {
-    s.countFailure();
   }
 }
 
