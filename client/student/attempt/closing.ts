@@ -4,6 +4,9 @@ import type { SessionCore } from "./core";
 import { due, maxBackoffMs } from "./core";
 import type { ReloadEvent } from "./reloadStep";
 import { reloadStep } from "./reloadStep";
+import type { SubmitEvent, SubmitReply } from "./submitStep";
+import { submitStep } from "./submitStep";
+import type { Result } from "../../core/result";
 import { closeLocally, persistSafely } from "./persistence";
 import type { AttemptView, Receipt } from "../../core/service";
 import { readReceipt, readSubmitOutcome } from "../../core/service";
@@ -66,42 +69,65 @@ export async function closedReload(s: SessionCore): Promise<void> {
   }
 }
 
+// submitStep decides; this runs its effects against the session and the service.
 export async function submit(s: SessionCore): Promise<Receipt | null> {
-  if (!s.active || (s.inProgress && !s.writerGranted)) return null;
-  await s.flush();
   if (!s.active) return null;
-  if (s.closing) {
-    await closedReload(s);
-    if (s.active) s.notify();
-    return s.receipt;
+  let event: SubmitEvent | null = { kind: "start" };
+  while (event) {
+    const out = submitStep(
+      {
+        held: s.held,
+        receipt: s.receipt,
+        generation: s.generation,
+        writerGranted: s.writerGranted,
+      },
+      event,
+    );
+    ({ held: s.held, receipt: s.receipt, generation: s.generation } = out.state);
+    event = null;
+    for (const e of out.effects) {
+      switch (e.kind) {
+        case "flush":
+          await s.flush();
+          if (!s.active) return null;
+          event = { kind: "flushed" };
+          break;
+        case "reloadClosed":
+          await closedReload(s);
+          break;
+        case "submit": {
+          const res = await s.deps.gateway.submit(s.deps.schoolId, s.attemptId);
+          if (!s.active) return null;
+          event = { kind: "submitAnswered", reply: submitReply(res) };
+          break;
+        }
+        case "watchSubmit":
+          s.submitCheckAt = e.watch ? s.deps.now() : null;
+          if (e.watch) s.submitCheckMisses = 0;
+          break;
+        case "closeLocally":
+          await closeLocally(s);
+          break;
+        case "notify":
+          if (s.active) s.notify();
+          break;
+        case "done":
+          return e.receipt ? s.receipt : null;
+      }
+    }
   }
-  if (s.inProgress && (s.conflicts || !s.readyToSubmit())) {
-    s.notify();
-    return null;
-  }
-  if (!s.inProgress) {
-    if (!s.receipt) await closedReload(s);
-    if (s.active) s.notify();
-    return s.receipt;
-  }
-  const res = await s.deps.gateway.submit(s.deps.schoolId, s.attemptId);
-  if (!s.active) return null;
-  const submitted = res.ok ? readSubmitOutcome(res.value) : res;
-  // Without an answer, the service may have handed it in before the connection dropped.
-  if (!res.ok && res.error.code === null) {
-    s.submitCheckAt = s.deps.now();
-    s.submitCheckMisses = 0;
-  } else s.submitCheckAt = null;
-  if (submitted.ok) {
-    s.generation += 1;
-    s.view = { ...s.view, attempt: submitted.value.attempt };
-    s.receipt = submitted.value.receipt;
-    await closeLocally(s);
-  } else if (Q.failureKindOf(submitted.error.code) === "attempt_closed") {
-    await closedReload(s);
-  }
-  if (s.active) s.notify();
-  return s.receipt;
+  return null;
+}
+
+function submitReply(res: Result<unknown>): SubmitReply {
+  if (!res.ok)
+    return res.error.code === null
+      ? { kind: "noReply" }
+      : { kind: "refused", code: res.error.code };
+  const outcome = readSubmitOutcome(res.value);
+  return outcome.ok
+    ? { kind: "submitted", outcome: outcome.value }
+    : { kind: "unreadable", code: outcome.error.code };
 }
 
 // Nothing else would tell a player with nothing left to send that its lost submit landed.

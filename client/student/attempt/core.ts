@@ -5,7 +5,6 @@ import type { CopyLedger, StoreCaller } from "../sync/copyStore";
 import { newLedger } from "../sync/copyStore";
 import type { ConflictSet } from "../sync/conflicts";
 import { conflictScope } from "../sync/conflicts";
-import * as Q from "../sync/queue";
 import type { AnswerQueue } from "../sync/queue";
 import type { AnswerStore } from "../sync/store";
 import { bounded, storeTimeoutMs } from "../sync/store";
@@ -13,7 +12,7 @@ import { remainingMs } from "./clock";
 import { SentLog } from "./sentLog";
 import type { NotKeptAnswer } from "../sync/paperMap";
 import type { Held } from "./held";
-import { adopt, heldFrom, withConflicts } from "./held";
+import { adopt, heldFrom, readyToSubmit, withConflicts } from "./held";
 import { realigned } from "./realign";
 import type { SessionSnapshot } from "./snapshot";
 import { buildSnapshot } from "./snapshot";
@@ -310,8 +309,7 @@ export abstract class SessionCore {
     return this.active && !this.conflicts && this.writerGranted && this.inProgress;
   }
 
-  // Refused answers and a stale device copy both keep the test from being handed in as if saved.
   readyToSubmit(): boolean {
-    return Q.saveStatus(this.queue) === "saved" && this.queue.rejected.size === 0;
+    return readyToSubmit(this.held);
   }
 }

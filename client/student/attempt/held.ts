@@ -126,3 +126,8 @@ export function discardDrafts(
   const next = { ...h, heldDrafts: new Map(), typing: new Map(), queue: { ...h.queue, pending } };
   return adopt(next, next.view, next.view.attempt.writerEpoch);
 }
+
+// Refused answers and a stale device copy both keep the test from being handed in as if saved.
+export function readyToSubmit(h: Held): boolean {
+  return Q.saveStatus(h.queue) === "saved" && h.queue.rejected.size === 0;
+}
