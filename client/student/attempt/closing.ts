@@ -6,6 +6,8 @@ import type { ReloadEvent } from "./reloadStep";
 import { reloadStep } from "./reloadStep";
 import type { SubmitEvent, SubmitReply } from "./submitStep";
 import { submitStep } from "./submitStep";
+import type { DeadlineEvent } from "./deadlineStep";
+import { deadlineStep } from "./deadlineStep";
 import type { Result } from "../../core/result";
 import { closeLocally, persistSafely } from "./persistence";
 import type { AttemptView, Receipt } from "../../core/service";
@@ -155,30 +157,54 @@ export async function closedBySubmit(s: SessionCore, now: number): Promise<boole
   return true;
 }
 
-// At the local zero the service decides: an extension or a clock that differs keeps the test open.
+// deadlineStep decides; this runs its effects against the session and the service.
 export async function finishAtDeadline(s: SessionCore): Promise<DeadlineOutcome> {
   if (!s.active) return { state: "unreachable" };
-  await s.flush();
-  if (!s.active) return { state: "unreachable" };
-  if (s.receipt || !s.inProgress) {
-    if (!s.receipt) await closedReload(s);
-    return { state: "closed", receipt: s.receipt };
-  }
-  const read = await s.reread();
-  if (!s.active) return { state: "unreachable" };
-  if (read.ok && read.value.attempt.state === "in_progress") {
-    if (s.takeReread(read.value)) await persistSafely(s);
-    if (!s.active) return { state: "unreachable" };
-    const left = s.remaining();
-    if (left === null || left > 0) {
-      s.notify();
-      return { state: "open", remainingMs: left };
+  let readOk = false;
+  let event: DeadlineEvent | null = { kind: "start" };
+  while (event) {
+    const out = deadlineStep({ held: s.held, receipt: s.receipt, readOk }, event);
+    readOk = out.state.readOk;
+    event = null;
+    for (const e of out.effects) {
+      switch (e.kind) {
+        case "flush":
+          await s.flush();
+          if (!s.active) return { state: "unreachable" };
+          event = { kind: "flushed" };
+          break;
+        case "reread": {
+          const read = await s.reread();
+          if (!s.active) return { state: "unreachable" };
+          event = { kind: "attemptRead", read: read.ok ? read.value : null };
+          break;
+        }
+        case "takeReread":
+          event = { kind: "readTaken", moved: s.takeReread(e.read) };
+          break;
+        case "persistCopy":
+          await persistSafely(s);
+          if (!s.active) return { state: "unreachable" };
+          event = { kind: "copyWritten" };
+          break;
+        case "measureTimeLeft":
+          event = { kind: "timeLeft", ms: s.remaining() };
+          break;
+        case "reloadClosed":
+          await closedReload(s);
+          if (!e.report) break;
+          if (!s.active) return { state: "unreachable" };
+          event = { kind: "reloaded" };
+          break;
+        case "notify":
+          s.notify();
+          break;
+        case "finish":
+          if (e.outcome === "closed") return { state: "closed", receipt: s.receipt };
+          if (e.outcome === "unreachable") return { state: "unreachable" };
+          return { state: "open", remainingMs: e.remainingMs ?? s.remaining() };
+      }
     }
   }
-  await closedReload(s);
-  if (!s.active) return { state: "unreachable" };
-  s.notify();
-  if (s.inProgress)
-    return read.ok ? { state: "open", remainingMs: s.remaining() } : { state: "unreachable" };
-  return { state: "closed", receipt: s.receipt };
+  return { state: "unreachable" };
 }
