@@ -75,6 +75,11 @@ it.each([
     effects: ["notify", "finish:closed"],
   },
   {
+    case: "read closed: reloaded, not taken as open",
+    events: [flushed, read(view("expired"))],
+    effects: ["reloadClosed"],
+  },
+  {
     case: "read closed: the reload closes it",
     events: [flushed, read(view("expired")), reloaded],
     after: closed,
