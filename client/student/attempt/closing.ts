@@ -1,7 +1,4 @@
-import { backoffDelay } from "../sync/backoff";
-import * as Q from "../sync/queue";
 import type { SessionCore } from "./core";
-import { due, maxBackoffMs } from "./core";
 import type { ReloadEvent } from "./reloadStep";
 import { reloadStep } from "./reloadStep";
 import type { SubmitEvent, SubmitReply } from "./submitStep";
@@ -130,31 +127,6 @@ function submitReply(res: Result<unknown>): SubmitReply {
   return outcome.ok
     ? { kind: "submitted", outcome: outcome.value }
     : { kind: "unreadable", code: outcome.error.code };
-}
-
-// Nothing else would tell a player with nothing left to send that its lost submit landed.
-export async function closedBySubmit(s: SessionCore, now: number): Promise<boolean> {
-  if (s.submitCheckAt === null) return false;
-  if (!s.inProgress || s.closing) {
-    s.submitCheckAt = null;
-    return false;
-  }
-  if (!due(now, s.submitCheckAt, maxBackoffMs)) return false;
-  const read = await s.reread();
-  if (!s.active) return false;
-  if (!read.ok) {
-    s.submitCheckMisses += 1;
-    s.submitCheckAt = s.deps.now() + backoffDelay(s.submitCheckMisses, s.deps.random);
-    return false;
-  }
-  s.submitCheckAt = null;
-  s.submitCheckMisses = 0;
-  if (read.value.attempt.state === "in_progress") return false;
-  // Closed: answering stops now, and the closing retries reach the receipt if this reload fails.
-  s.queue = Q.fail(s.queue, "attempt_closed");
-  await closedReload(s);
-  if (s.active) s.notify();
-  return true;
 }
 
 // deadlineStep decides; this runs its effects against the session and the service.

@@ -47,9 +47,6 @@ export interface Comparison {
 export type GrantSource = "start" | "takeover";
 export type Listener = (snapshot: SessionSnapshot) => void;
 
-export const persistRetryMs = 1000;
-export const maxBackoffMs = 30000;
-
 export function otherWriterSince(
   classTest: boolean,
   base: { writerEpoch?: number; revision?: number },
@@ -58,11 +55,6 @@ export function otherWriterSince(
   if (!classTest || base.writerEpoch === undefined || base.writerEpoch === server.writerEpoch)
     return false;
   return base.revision === undefined || server.revision >= base.revision + 2;
-}
-
-// A retry time further ahead than its longest wait means the clock was set back: it is due now.
-export function due(now: number, at: number, longestWait: number): boolean {
-  return now >= at || at - now > longestWait;
 }
 
 /**

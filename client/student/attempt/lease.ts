@@ -1,17 +1,12 @@
-import { backoffDelay } from "../sync/backoff";
 import * as Q from "../sync/queue";
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
-import { due } from "./core";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
 import { discardDrafts, holdDrafts } from "./held";
 import { readAttemptView } from "../../core/service";
 
 // The writer lease of a class test: taking it over, learning it was lost, and watching, without
 // it, for the device that holds it to hand the test in.
-
-// How often a player without the lease asks whether the device holding it has handed the test in.
-const readOnlyCheckMs = 30000;
 
 export async function takeOver(s: SessionCore): Promise<boolean> {
   if (!s.active || !s.inProgress) return false;
@@ -69,32 +64,4 @@ export async function leaseHolderRefresh(s: SessionCore): Promise<void> {
   s.takeReread(read.value);
   s.queue = { ...s.queue, revision: read.value.attempt.revision };
   await persistSafely(s);
-}
-
-// Without the lease nothing is sent, so nothing would tell this player that the device holding
-// the test handed it in: it asks now and then, and a closed attempt leads to the receipt.
-export async function closedWhileReadOnly(s: SessionCore, now: number): Promise<boolean> {
-  if (!s.isClassTest || !s.inProgress || s.writerGranted || s.closing) {
-    s.readOnlyCheckAt = null;
-    return false;
-  }
-  if (s.readOnlyCheckAt === null) s.readOnlyCheckAt = now + readOnlyCheckMs;
-  if (!due(now, s.readOnlyCheckAt, readOnlyCheckMs)) return false;
-  s.readOnlyCheckAt = now + readOnlyCheckMs;
-  const read = await s.reread();
-  if (!s.active) return false;
-  if (read.ok && read.value.attempt.state === "in_progress") {
-    s.readOnlyMisses = 0;
-    return false;
-  }
-  if (read.ok) await closedReload(s);
-  if (!s.active) return false;
-  // A read that failed, or a closed attempt not yet reloaded, is asked again soon.
-  if (s.inProgress) {
-    s.readOnlyMisses += 1;
-    s.readOnlyCheckAt = s.deps.now() + backoffDelay(s.readOnlyMisses, s.deps.random);
-    return false;
-  }
-  s.notify();
-  return true;
 }

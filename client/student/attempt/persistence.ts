@@ -3,7 +3,7 @@ import { removeCopy, writeCopy } from "../sync/copyStore";
 import { buildDeviceCopy, deviceCopyKey } from "../sync/deviceCopy";
 import { giveBackRoom, roomFor, takeRoom, writeWithRoom, type Room } from "../sync/spaceReserve";
 import type { GrantSource, SessionCore } from "./core";
-import { persistRetryMs } from "./core";
+import { persistRetryMs } from "./due";
 import { overtaken, track } from "./lastWrites";
 import { dropPaper, keepPaper } from "./paperKeeping";
 import { grantFor, grantMatches, openAttemptKey, writerGrantKey } from "./records";

@@ -1,18 +1,17 @@
-import { closedBySubmit, closedReload } from "./closing";
+import { backoffDelay } from "../sync/backoff";
+import * as Q from "../sync/queue";
+import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
-import { due, maxBackoffMs, persistRetryMs } from "./core";
-import { closedWhileReadOnly } from "./lease";
+import { persistRetryMs } from "./due";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
+import type { TickChanges, TickEvent, TickFacts, TickPhase } from "./tickStep";
+import { tickStep } from "./tickStep";
 import { saveCycle } from "./saveCycle";
 import { tidyCopy } from "../sync/copyStore";
 import { deviceCopyKey } from "../sync/deviceCopy";
 
 // The send loop only schedules: one save cycle at a time, run again when asked meanwhile, and
 // the player's one-second tick deciding what is due.
-
-// The player ticks once a second; a clock that moved much further ahead between ticks, or back
-// at all, was changed.
-const clockJumpMs = 120000;
 
 // When each session may next remove what its copy left behind.
 const tidyAt = new WeakMap<SessionCore, number>();
@@ -36,42 +35,116 @@ export function flush(s: SessionCore): Promise<void> {
   return guarded;
 }
 
+// tickStep decides what is due; this runs it against the session, the store and the service,
+// reading the clock once per tick, and stops once the session is closed.
 export async function retryIfDue(s: SessionCore): Promise<void> {
   if (!s.active) return;
   const now = s.deps.now();
-  const jumped = s.lastTickAt !== null && (now < s.lastTickAt || now > s.lastTickAt + clockJumpMs);
-  s.lastTickAt = now;
-  if (jumped) s.clockStale = true;
-  if (s.clockStale && s.inProgress && due(now, s.retryAt, maxBackoffMs)) await resyncClock(s);
-  if (!s.active) return;
-  const retryCopy = s.persistenceError && due(now, s.persistRetryAt, persistRetryMs);
-  if ((retryCopy || s.copyStale) && s.inProgress) {
-    if (!(await persistSafely(s))) s.persistRetryAt = s.deps.now() + persistRetryMs;
-    if (!s.active) return;
-    s.notify();
+  let event: TickEvent | null = { kind: "phase", phase: "clock" };
+  while (event) {
+    const phase: TickPhase | null = event.kind === "phase" ? event.phase : null;
+    const out = tickStep(factsOf(s, now, phase), event);
+    apply(s, out.changes);
+    event = null;
+    for (const e of out.effects) {
+      switch (e.kind) {
+        case "reread": {
+          const read = await s.reread();
+          if (!s.active) return;
+          event = { kind: "read", phase: e.phase, read: read.ok ? read.value : null };
+          break;
+        }
+        case "takeClock":
+          s.takeClock(e.read);
+          break;
+        case "countFailure":
+          s.countFailure();
+          break;
+        case "persistCopy":
+          if (!(await persistSafely(s))) s.persistRetryAt = s.deps.now() + persistRetryMs;
+          if (!s.active) return;
+          break;
+        case "tidyCopy":
+          await tidyCopy(
+            s.deps.store,
+            deviceCopyKey(s.attemptId),
+            s.attemptId,
+            s.copyLedger,
+            s.caller,
+          );
+          if (!s.active) return;
+          break;
+        case "retryRecords":
+          await retryRecords(s);
+          if (!s.active) return;
+          break;
+        case "reloadClosed":
+          await closedReload(s);
+          if (!s.active) return;
+          break;
+        case "failClosed":
+          s.queue = Q.fail(s.queue, "attempt_closed");
+          break;
+        case "backOff": {
+          const at = s.deps.now() + backoffDelay(e.misses, s.deps.random);
+          if (e.check === "readOnly") {
+            s.readOnlyMisses = e.misses;
+            s.readOnlyCheckAt = at;
+          } else {
+            s.submitCheckMisses = e.misses;
+            s.submitCheckAt = at;
+          }
+          break;
+        }
+        case "flush":
+          await s.flush();
+          return;
+        case "notify":
+          s.notify();
+          break;
+        case "next":
+          event = { kind: "phase", phase: e.phase };
+          break;
+        case "stop":
+          return;
+      }
+    }
   }
+}
+
+function factsOf(s: SessionCore, now: number, phase: TickPhase | null): TickFacts {
   const ledger = s.copyLedger;
-  if ((ledger.loose.length > 0 || ledger.orphans) && due(now, tidyAt.get(s) ?? 0, persistRetryMs)) {
-    tidyAt.set(s, now + persistRetryMs);
-    await tidyCopy(s.deps.store, deviceCopyKey(s.attemptId), s.attemptId, ledger, s.caller);
-    if (!s.active) return;
-  }
-  // Records the open or a takeover could not write are tried again too: the warning goes by itself.
-  if ((s.pointerPersistenceError || s.grantToPersist) && s.inProgress) {
-    await retryRecords(s);
-    if (!s.active) return;
-    s.notify();
-  }
-  if (s.closing && due(now, s.retryAt, maxBackoffMs)) {
-    await closedReload(s);
-    if (s.active) s.notify();
-    return;
-  }
-  if (await closedWhileReadOnly(s, now)) return;
-  if (await closedBySubmit(s, now)) return;
-  const status = s.snapshot().status;
-  if ((status === "unsaved" || status === "offline") && due(now, s.retryAt, maxBackoffMs))
-    await s.flush();
+  return {
+    now,
+    inProgress: s.inProgress,
+    closing: s.closing,
+    lastTickAt: s.lastTickAt,
+    clockStale: s.clockStale,
+    retryAt: s.retryAt,
+    persistenceError: s.persistenceError,
+    persistRetryAt: s.persistRetryAt,
+    copyStale: s.copyStale,
+    partsLeft: ledger.loose.length > 0 || ledger.orphans,
+    tidyAt: tidyAt.get(s) ?? 0,
+    recordsOwed: s.pointerPersistenceError || s.grantToPersist !== null,
+    readOnly: s.isClassTest && !s.writerGranted,
+    readOnlyCheckAt: s.readOnlyCheckAt,
+    readOnlyMisses: s.readOnlyMisses,
+    submitCheckAt: s.submitCheckAt,
+    submitCheckMisses: s.submitCheckMisses,
+    // The status reads the service's clock: only where it decides.
+    unsent: phase === "send" && ["unsaved", "offline"].includes(s.snapshot().status),
+  };
+}
+
+function apply(s: SessionCore, c: TickChanges): void {
+  if (c.lastTickAt !== undefined) s.lastTickAt = c.lastTickAt;
+  if (c.clockStale !== undefined) s.clockStale = c.clockStale;
+  if (c.tidyAt !== undefined) tidyAt.set(s, c.tidyAt);
+  if (c.readOnlyCheckAt !== undefined) s.readOnlyCheckAt = c.readOnlyCheckAt;
+  if (c.readOnlyMisses !== undefined) s.readOnlyMisses = c.readOnlyMisses;
+  if (c.submitCheckAt !== undefined) s.submitCheckAt = c.submitCheckAt;
+  if (c.submitCheckMisses !== undefined) s.submitCheckMisses = c.submitCheckMisses;
 }
 
 async function retryRecords(s: SessionCore): Promise<void> {
@@ -79,17 +152,4 @@ async function retryRecords(s: SessionCore): Promise<void> {
   if (grant && (await storeGrant(s, grant.view, grant.source)) && s.grantToPersist === grant)
     s.grantToPersist = null;
   if (s.active && s.pointerPersistenceError) await rememberOpen(s);
-}
-
-// The computer's clock moved by more than a tick can explain (set by hand, or the computer
-// slept): the offset to the service's clock is taken again, so the countdown stays true.
-async function resyncClock(s: SessionCore): Promise<void> {
-  const read = await s.reread();
-  if (!s.active) return;
-  // Tried again on a later tick until the service answers.
-  if (!read.ok) return s.countFailure();
-  s.clockStale = false;
-  s.takeClock(read.value);
-  if (read.value.attempt.state !== "in_progress") await closedReload(s);
-  if (s.active) s.notify();
 }
