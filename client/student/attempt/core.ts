@@ -12,11 +12,11 @@ import { remainingMs } from "./clock";
 import { SentLog } from "./sentLog";
 import type { NotKeptAnswer } from "../sync/paperMap";
 import type { Held } from "./held";
-import { adopt, heldFrom, readyToSubmit, withConflicts } from "./held";
+import { adopt, heldFrom, otherWriterSince, readyToSubmit, withConflicts } from "./held";
 import { realigned } from "./realign";
 import type { SessionSnapshot } from "./snapshot";
 import { buildSnapshot } from "./snapshot";
-import type { AttemptRecord, AttemptView, Receipt } from "../../core/service";
+import type { AttemptView, Receipt } from "../../core/service";
 import { readAttemptView } from "../../core/service";
 import { parseTime } from "../../core/i18n/dates";
 import type { AttemptGateway } from "../sync/gateway";
@@ -46,16 +46,6 @@ export interface Comparison {
 
 export type GrantSource = "start" | "takeover";
 export type Listener = (snapshot: SessionSnapshot) => void;
-
-export function otherWriterSince(
-  classTest: boolean,
-  base: { writerEpoch?: number; revision?: number },
-  server: AttemptRecord,
-): boolean {
-  if (!classTest || base.writerEpoch === undefined || base.writerEpoch === server.writerEpoch)
-    return false;
-  return base.revision === undefined || server.revision >= base.revision + 2;
-}
 
 /**
  * One open attempt: what the device holds of its answers (`held`, a value the pure steps of

@@ -1,22 +1,10 @@
 import type { AttemptRecord, AttemptView, Receipt } from "../../core/service";
+import { attemptView } from "./testing/attemptView";
 import { heldFrom } from "./held";
 import type { DeadlineEffect, DeadlineEvent, DeadlineState } from "./deadlineStep";
 import { deadlineStep } from "./deadlineStep";
 
-function view(state = "in_progress"): AttemptView {
-  const attempt = {
-    id: "att_1",
-    purpose: "assignment",
-    state,
-    revision: 4,
-    writerEpoch: 7,
-    items: [{}],
-    answers: [null],
-    choiceGroups: [],
-    countMarked: [],
-  } as unknown as AttemptRecord;
-  return { attempt, questions: [], serverTime: "2026-01-01T09:00:00Z" };
-}
+const view = (state = "in_progress") => attemptView(1, [], { state } as Partial<AttemptRecord>);
 
 const receipt = { attemptId: "att_1", state: "expired" } as unknown as Receipt;
 const open: DeadlineState = { held: heldFrom(view()), receipt: null, readOk: false };

@@ -5,7 +5,7 @@ import { adoptedState, detectConflicts } from "../sync/conflicts";
 import * as Q from "../sync/queue";
 import type { AnswerQueue } from "../sync/queue";
 import type { NotKeptAnswer } from "../sync/paperMap";
-import type { AttemptView } from "../../core/service";
+import type { AttemptRecord, AttemptView } from "../../core/service";
 
 // What the device holds of one attempt's answers, as one value: every step here takes it and
 // gives the next one, and never waits, stores, sends or reads a clock. The session keeps the
@@ -130,4 +130,16 @@ export function discardDrafts(
 // Refused answers and a stale device copy both keep the test from being handed in as if saved.
 export function readyToSubmit(h: Held): boolean {
   return Q.saveStatus(h.queue) === "saved" && h.queue.rejected.size === 0;
+}
+
+// Another device took the class test over since the base was read, and two writes or more landed
+// since: a send of this device's with no reply may have landed and been written over.
+export function otherWriterSince(
+  classTest: boolean,
+  base: { writerEpoch?: number; revision?: number },
+  server: AttemptRecord,
+): boolean {
+  if (!classTest || base.writerEpoch === undefined || base.writerEpoch === server.writerEpoch)
+    return false;
+  return base.revision === undefined || server.revision >= base.revision + 2;
 }

@@ -1,5 +1,6 @@
 import * as Q from "../sync/queue";
 import type { AttemptRecord, AttemptView, Receipt } from "../../core/service";
+import { attemptView } from "./testing/attemptView";
 import type { Answer } from "../../shared/model/types";
 import { heldFrom } from "./held";
 import type { ReloadEffect, ReloadEvent, ReloadState } from "./reloadStep";
@@ -7,20 +8,8 @@ import { reloadStep } from "./reloadStep";
 
 const yes: Answer = { kind: "boolean", value: true };
 
-function view(state: string, revision = 4, answers: Answer[] = []): AttemptView {
-  const attempt = {
-    id: "att_1",
-    purpose: "assignment",
-    state,
-    revision,
-    writerEpoch: 7,
-    items: [{}, {}],
-    answers: [answers[0] ?? null, answers[1] ?? null],
-    choiceGroups: [],
-    countMarked: [],
-  } as unknown as AttemptRecord;
-  return { attempt, questions: [], serverTime: "2026-01-01T09:00:00Z" };
-}
+const view = (state: string, revision = 4, answers: Answer[] = []) =>
+  attemptView(2, answers, { state, revision } as Partial<AttemptRecord>);
 
 const receipt = { attemptId: "att_1", state: "submitted" } as unknown as Receipt;
 

@@ -1,5 +1,6 @@
 import * as Q from "../sync/queue";
-import type { AttemptRecord, AttemptView, Receipt, SubmitOutcome } from "../../core/service";
+import type { AttemptRecord, Receipt, SubmitOutcome } from "../../core/service";
+import { attemptView } from "./testing/attemptView";
 import type { Answer } from "../../shared/model/types";
 import type { Held } from "./held";
 import { heldFrom } from "./held";
@@ -8,20 +9,7 @@ import { submitStep } from "./submitStep";
 
 const yes: Answer = { kind: "boolean", value: true };
 
-function view(state = "in_progress"): AttemptView {
-  const attempt = {
-    id: "att_1",
-    purpose: "assignment",
-    state,
-    revision: 4,
-    writerEpoch: 7,
-    items: [{}, {}],
-    answers: [null, null],
-    choiceGroups: [],
-    countMarked: [],
-  } as unknown as AttemptRecord;
-  return { attempt, questions: [], serverTime: "2026-01-01T09:00:00Z" };
-}
+const view = (state = "in_progress") => attemptView(2, [], { state } as Partial<AttemptRecord>);
 
 const receipt = { attemptId: "att_1", state: "submitted" } as unknown as Receipt;
 const outcome = { attempt: view("submitted").attempt, receipt } as SubmitOutcome;
