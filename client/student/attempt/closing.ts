@@ -101,8 +101,9 @@ export async function submit(s: SessionCore): Promise<Receipt | null> {
           break;
         }
         case "watchSubmit":
-          s.submitCheckAt = e.watch ? s.deps.now() : null;
-          if (e.watch) s.submitCheckMisses = 0;
+          s.timing = e.watch
+            ? { ...s.timing, submitCheckAt: s.deps.now(), submitCheckMisses: 0 }
+            : { ...s.timing, submitCheckAt: null };
           break;
         case "closeLocally":
           await closeLocally(s);

@@ -14,6 +14,8 @@ import type { NotKeptAnswer } from "../sync/paperMap";
 import type { Held } from "./held";
 import { adopt, heldFrom, otherWriterSince, readyToSubmit, withConflicts } from "./held";
 import { realigned } from "./realign";
+import type { TickTiming } from "./tickStep";
+import { idleTiming } from "./tickStep";
 import type { SessionSnapshot } from "./snapshot";
 import { buildSnapshot } from "./snapshot";
 import type { AttemptView, Receipt } from "../../core/service";
@@ -78,19 +80,11 @@ export abstract class SessionCore {
   disposed = false;
   // Bumped whenever the view or lease changes under a running save, so its late answer is not trusted.
   generation = 0;
-  persistRetryAt = 0;
   // The paper moved under the copy on the device: its positions name questions no longer there.
   copyStale = false;
-  readOnlyCheckAt: number | null = null;
-  readOnlyMisses = 0;
-  // A submit that got no answer may have handed the test in all the same: until a read tells,
-  // the tick asks (null when there is nothing to find out).
-  submitCheckAt: number | null = null;
-  submitCheckMisses = 0;
-  lastTickAt: number | null = null;
+  timing: TickTiming = idleTiming;
   // The furthest the service's clock is known to have reached.
   serviceFloor = -Infinity;
-  clockStale = false;
   readonly sent = new SentLog();
   readonly membershipId: string | null;
 
@@ -230,7 +224,7 @@ export abstract class SessionCore {
     // A reading of the service's clock replaces whatever a jumped computer clock suggested.
     this.serviceFloor = server;
     // A jump before the next tick is measured from here, not missed.
-    this.lastTickAt = this.deps.now();
+    this.timing = { ...this.timing, lastTickAt: this.deps.now() };
   }
 
   countFailure(): void {

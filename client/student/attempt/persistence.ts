@@ -54,7 +54,7 @@ export async function persistSafely(s: SessionCore): Promise<boolean> {
   const written = await persist(s);
   if (!s.active) return false;
   s.persistenceError = !written;
-  if (!written) s.persistRetryAt = s.deps.now() + persistRetryMs;
+  if (!written) s.timing = { ...s.timing, persistRetryAt: s.deps.now() + persistRetryMs };
   return written;
 }
 

@@ -4,7 +4,7 @@ import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
 import { persistRetryMs } from "./due";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
-import type { TickChanges, TickEvent, TickFacts, TickPhase } from "./tickStep";
+import type { TickEvent, TickFacts, TickPhase } from "./tickStep";
 import { tickStep } from "./tickStep";
 import { saveCycle } from "./saveCycle";
 import { tidyCopy } from "../sync/copyStore";
@@ -12,9 +12,6 @@ import { deviceCopyKey } from "../sync/deviceCopy";
 
 // The send loop only schedules: one save cycle at a time, run again when asked meanwhile, and
 // the player's one-second tick deciding what is due.
-
-// When each session may next remove what its copy left behind.
-const tidyAt = new WeakMap<SessionCore, number>();
 
 export function flush(s: SessionCore): Promise<void> {
   if (!s.canSave()) return s.running ?? Promise.resolve();
@@ -44,7 +41,7 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
   while (event) {
     const phase: TickPhase | null = event.kind === "phase" ? event.phase : null;
     const out = tickStep(factsOf(s, now, phase), event);
-    apply(s, out.changes);
+    s.timing = { ...s.timing, ...out.changes };
     event = null;
     for (const e of out.effects) {
       switch (e.kind) {
@@ -61,7 +58,8 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
           s.countFailure();
           break;
         case "persistCopy":
-          if (!(await persistSafely(s))) s.persistRetryAt = s.deps.now() + persistRetryMs;
+          if (!(await persistSafely(s)))
+            s.timing = { ...s.timing, persistRetryAt: s.deps.now() + persistRetryMs };
           if (!s.active) return;
           break;
         case "tidyCopy":
@@ -87,13 +85,10 @@ export async function retryIfDue(s: SessionCore): Promise<void> {
           break;
         case "backOff": {
           const at = s.deps.now() + backoffDelay(e.misses, s.deps.random);
-          if (e.check === "readOnly") {
-            s.readOnlyMisses = e.misses;
-            s.readOnlyCheckAt = at;
-          } else {
-            s.submitCheckMisses = e.misses;
-            s.submitCheckAt = at;
-          }
+          s.timing =
+            e.check === "readOnly"
+              ? { ...s.timing, readOnlyMisses: e.misses, readOnlyCheckAt: at }
+              : { ...s.timing, submitCheckMisses: e.misses, submitCheckAt: at };
           break;
         }
         case "flush":
@@ -118,33 +113,16 @@ function factsOf(s: SessionCore, now: number, phase: TickPhase | null): TickFact
     now,
     inProgress: s.inProgress,
     closing: s.closing,
-    lastTickAt: s.lastTickAt,
-    clockStale: s.clockStale,
+    ...s.timing,
     retryAt: s.retryAt,
     persistenceError: s.persistenceError,
-    persistRetryAt: s.persistRetryAt,
     copyStale: s.copyStale,
     partsLeft: ledger.loose.length > 0 || ledger.orphans,
-    tidyAt: tidyAt.get(s) ?? 0,
     recordsOwed: s.pointerPersistenceError || s.grantToPersist !== null,
     readOnly: s.isClassTest && !s.writerGranted,
-    readOnlyCheckAt: s.readOnlyCheckAt,
-    readOnlyMisses: s.readOnlyMisses,
-    submitCheckAt: s.submitCheckAt,
-    submitCheckMisses: s.submitCheckMisses,
     // The status reads the service's clock: only where it decides.
     unsent: phase === "send" && ["unsaved", "offline"].includes(s.snapshot().status),
   };
-}
-
-function apply(s: SessionCore, c: TickChanges): void {
-  if (c.lastTickAt !== undefined) s.lastTickAt = c.lastTickAt;
-  if (c.clockStale !== undefined) s.clockStale = c.clockStale;
-  if (c.tidyAt !== undefined) tidyAt.set(s, c.tidyAt);
-  if (c.readOnlyCheckAt !== undefined) s.readOnlyCheckAt = c.readOnlyCheckAt;
-  if (c.readOnlyMisses !== undefined) s.readOnlyMisses = c.readOnlyMisses;
-  if (c.submitCheckAt !== undefined) s.submitCheckAt = c.submitCheckAt;
-  if (c.submitCheckMisses !== undefined) s.submitCheckMisses = c.submitCheckMisses;
 }
 
 async function retryRecords(s: SessionCore): Promise<void> {

@@ -24,42 +24,53 @@ export type TickPhase =
   // After a read-only check's read showed the attempt not in progress (and its reload, if any).
   | "readOnlyEnd";
 
-export interface TickFacts {
+// When each of the tick's retries and checks is next due, and what it has missed so far.
+export interface TickTiming {
+  readonly lastTickAt: number | null;
+  // The computer's clock jumped: the offset to the service's clock is to be taken again.
+  readonly clockStale: boolean;
+  readonly persistRetryAt: number;
+  // When parts the device copy left behind may next be removed.
+  readonly tidyAt: number;
+  readonly readOnlyCheckAt: number | null;
+  readonly readOnlyMisses: number;
+  // A submit that got no answer may have handed the test in all the same: until a read tells,
+  // the tick asks (null when there is nothing to find out).
+  readonly submitCheckAt: number | null;
+  readonly submitCheckMisses: number;
+}
+
+export const idleTiming: TickTiming = {
+  lastTickAt: null,
+  clockStale: false,
+  persistRetryAt: 0,
+  tidyAt: 0,
+  readOnlyCheckAt: null,
+  readOnlyMisses: 0,
+  submitCheckAt: null,
+  submitCheckMisses: 0,
+};
+
+export interface TickFacts extends TickTiming {
   readonly now: number;
   readonly inProgress: boolean;
   // The service said closed and the reload has not got through yet.
   readonly closing: boolean;
-  readonly lastTickAt: number | null;
-  readonly clockStale: boolean;
   readonly retryAt: number;
   readonly persistenceError: boolean;
-  readonly persistRetryAt: number;
   readonly copyStale: boolean;
-  // Parts of the device copy left behind to remove, and when that may next be tried.
+  // Parts of the device copy left behind to remove.
   readonly partsLeft: boolean;
-  readonly tidyAt: number;
   // The open-attempt pointer or a writer grant still to be written.
   readonly recordsOwed: boolean;
   // A class test whose lease another device holds.
   readonly readOnly: boolean;
-  readonly readOnlyCheckAt: number | null;
-  readonly readOnlyMisses: number;
-  readonly submitCheckAt: number | null;
-  readonly submitCheckMisses: number;
   // The status says something waits to be sent (read for the send phase only).
   readonly unsent: boolean;
 }
 
-// What a phase changes in the session's own timing.
-export interface TickChanges {
-  lastTickAt?: number;
-  clockStale?: boolean;
-  tidyAt?: number;
-  readOnlyCheckAt?: number | null;
-  readOnlyMisses?: number;
-  submitCheckAt?: number | null;
-  submitCheckMisses?: number;
-}
+// What a phase changes in the session's timing.
+export type TickChanges = Partial<TickTiming>;
 
 export type TickEvent =
   | { kind: "phase"; phase: TickPhase }

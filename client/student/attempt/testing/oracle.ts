@@ -740,7 +740,7 @@ export class RoadOracle {
   private checkCountdown(s: AttemptSession): void {
     const expiresAt = s.view.attempt.expiresAt;
     this.clockMoving();
-    if (!s.inProgress || expiresAt === null || s.clockStale) return;
+    if (!s.inProgress || expiresAt === null || s.timing.clockStale) return;
     const end = Date.parse(expiresAt);
     const now = this.clientNow();
     const left = s.remaining();
