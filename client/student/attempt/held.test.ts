@@ -1,7 +1,8 @@
 import * as Q from "../sync/queue";
 import type { ConflictSet } from "../sync/conflicts";
 import type { Answer, Question } from "../../shared/model/types";
-import type { AttemptRecord, AttemptView } from "../../core/service";
+import type { AttemptRecord } from "../../core/service";
+import { attemptView } from "./testing/attemptView";
 import type { Held } from "./held";
 import { closedWith, discardDrafts, heldFrom, holdDrafts, withConflicts } from "./held";
 import { realigned } from "./realign";
@@ -12,20 +13,12 @@ const text = (t: string): Answer => ({ kind: "text", text: t });
 const yes: Answer = { kind: "boolean", value: true };
 
 function view(ids: string[], answers: Answer[] = [], extra: Partial<AttemptRecord> = {}) {
-  const attempt = {
-    id: "att_1",
-    purpose: "assignment",
-    state: "in_progress",
-    revision: 4,
-    writerEpoch: 7,
+  const v = attemptView(ids.length, answers, {
     items: ids.map((id) => ({ questionId: id, versionId: `${id}v1` })),
-    answers: ids.map((_, i) => answers[i] ?? null),
     choiceGroups: [{ sectionId: "s", poolId: null, itemIndexes: [2, 3], counted: 1 }],
-    countMarked: [],
     ...extra,
-  } as unknown as AttemptRecord;
-  const questions = ids.map((id) => ({ id }) as unknown as Question);
-  return { attempt, questions, serverTime: "2026-01-01T09:00:00Z" } as AttemptView;
+  } as Partial<AttemptRecord>);
+  return { ...v, questions: ids.map((id) => ({ id }) as unknown as Question) };
 }
 
 const paper = ["q0", "q1", "q2", "q3"];
