@@ -56,9 +56,12 @@ describe("the papers screen", { timeout: 30000 }, () => {
       expect(screen.getByTestId("papers-notice")).toHaveTextContent("Paper published"),
     );
     expect(screen.queryByTestId("paper-review")).toBeNull();
-    expect(
-      within(screen.getByTestId("paper-pap_11_dbms")).getByText("Published"),
-    ).toBeInTheDocument();
+    // The list is read again after the publish; on a loaded machine the notice can come first.
+    await waitFor(() =>
+      expect(
+        within(screen.getByTestId("paper-pap_11_dbms")).getByText("Published"),
+      ).toBeInTheDocument(),
+    );
   });
 
   it("lists the paper's questions in order with their marks, and prints the paper from its preview", async () => {
