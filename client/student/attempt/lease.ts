@@ -1,67 +1,110 @@
-import * as Q from "../sync/queue";
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
+import type { LeaseEvent } from "./leaseStep";
+import { leaseStep } from "./leaseStep";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
-import { discardDrafts, holdDrafts } from "./held";
+import type { AttemptView } from "../../core/service";
 import { readAttemptView } from "../../core/service";
 
-// The writer lease of a class test: taking it over, learning it was lost, and watching, without
-// it, for the device that holds it to hand the test in.
+// The writer lease of a class test: taking it over, and learning it was lost. leaseStep decides;
+// this runs its effects against the session, the store and the service.
 
 export async function takeOver(s: SessionCore): Promise<boolean> {
   if (!s.active || !s.inProgress) return false;
-  const res = await s.deps.gateway.takeOver(s.deps.schoolId, s.attemptId);
-  if (!s.active) return false;
-  const view = res.ok ? readAttemptView(res.value) : res;
-  if (!view.ok) {
-    const kind = Q.failureKindOf(view.error.code);
-    if (kind === "attempt_closed") await closedReload(s);
-    else if (kind === "lease_lost") {
-      s.queue = Q.fail(s.queue, "lease_lost");
-      s.grantToPersist = null;
-      await leaseHolderRefresh(s);
-    }
-    if (s.active) s.notify();
-    return false;
-  }
-  s.generation += 1;
-  // Whatever was typed and not committed belongs to the lease this takeover ends.
-  s.held = discardDrafts(s.held);
-  s.realignTo(view.value);
-  // Taken back from another device that wrote since: a send of this device's with no reply may
-  // have landed and been written over, which the base alone cannot show.
-  s.compareWith(view.value, { withMarks: true }, view.value.attempt.writerEpoch);
-  s.writerGranted = true;
-  s.earlierSavesFenced = true;
-  s.takeClock(view.value);
-  s.queue = Q.rebase(s.queue, view.value.attempt.revision);
-  if (!(await storeGrant(s, view.value, "takeover")))
-    s.grantToPersist = { view: view.value, source: "takeover" };
-  if (!s.active) return false;
-  await rememberOpen(s);
-  await persistSafely(s);
-  if (!s.active) return false;
-  s.notify();
-  await s.flush();
-  return s.active;
+  return run(s, { kind: "takeOver" });
 }
 
 export async function leaseHolderRefresh(s: SessionCore): Promise<void> {
-  s.dropGrant();
-  const drafts = holdDrafts(s.held);
-  if (drafts) s.held = drafts;
-  const dropped = drafts !== null;
-  const read = await s.reread();
-  if (!s.active) return;
-  if (!read.ok) {
-    if (dropped) await persistSafely(s);
-    return;
+  await run(s, { kind: "lost" });
+}
+
+async function run(s: SessionCore, first: LeaseEvent): Promise<boolean> {
+  let draftsHeld = false;
+  let taking: AttemptView | null = null;
+  let event: LeaseEvent | null = first;
+  while (event) {
+    const out = leaseStep(
+      {
+        held: s.held,
+        writerGranted: s.writerGranted,
+        earlierSavesFenced: s.earlierSavesFenced,
+        generation: s.generation,
+        grantToPersist: s.grantToPersist,
+        draftsHeld,
+        taking,
+      },
+      event,
+    );
+    ({
+      held: s.held,
+      writerGranted: s.writerGranted,
+      earlierSavesFenced: s.earlierSavesFenced,
+      generation: s.generation,
+      grantToPersist: s.grantToPersist,
+      draftsHeld,
+      taking,
+    } = out.state);
+    event = null;
+    for (const e of out.effects) {
+      switch (e.kind) {
+        case "sendTakeOver": {
+          const res = await s.deps.gateway.takeOver(s.deps.schoolId, s.attemptId);
+          if (!s.active) return false;
+          const view = res.ok ? readAttemptView(res.value) : res;
+          event = view.ok
+            ? { kind: "tookOver", view: view.value }
+            : { kind: "takeOverRefused", code: view.error.code };
+          break;
+        }
+        case "reread": {
+          const read = await s.reread();
+          if (!s.active) return false;
+          event = { kind: "attemptRead", read: read.ok ? read.value : null };
+          break;
+        }
+        case "takeRead":
+          s.realignTo(e.read);
+          // Taken back from another device that wrote since: a send of this device's with no
+          // reply may have landed and been written over, which the base alone cannot show.
+          s.compareWith(e.read, { withMarks: true }, e.writerEpoch);
+          event = { kind: "tookOverTaken" };
+          break;
+        case "takeReread":
+          s.takeReread(e.read);
+          event = { kind: "lostReadTaken" };
+          break;
+        case "takeClock":
+          s.takeClock(e.read);
+          break;
+        case "storeGrant": {
+          const stored = await storeGrant(s, e.view, "takeover");
+          if (!s.active) return false;
+          event = { kind: "grantStored", stored };
+          break;
+        }
+        case "rememberOpen":
+          await rememberOpen(s);
+          break;
+        case "persistCopy":
+          await persistSafely(s);
+          if (!s.active) return false;
+          break;
+        case "reloadClosed":
+          await closedReload(s);
+          break;
+        case "refreshHolder":
+          await leaseHolderRefresh(s);
+          break;
+        case "notify":
+          if (s.active) s.notify();
+          break;
+        case "flush":
+          await s.flush();
+          break;
+        case "done":
+          return e.took && s.active;
+      }
+    }
   }
-  if (read.value.attempt.state !== "in_progress") {
-    await closedReload(s);
-    return;
-  }
-  s.takeReread(read.value);
-  s.queue = { ...s.queue, revision: read.value.attempt.revision };
-  await persistSafely(s);
+  return false;
 }
