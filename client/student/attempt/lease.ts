@@ -1,9 +1,8 @@
 import { closedReload } from "./closing";
 import type { SessionCore } from "./core";
-import type { LeaseEvent } from "./leaseStep";
+import type { LeaseEvent, LeaseState } from "./leaseStep";
 import { leaseStep } from "./leaseStep";
 import { persistSafely, rememberOpen, storeGrant } from "./persistence";
-import type { AttemptView } from "../../core/service";
 import { readAttemptView } from "../../core/service";
 
 // The writer lease of a class test: taking it over, and learning it was lost. leaseStep decides;
@@ -19,31 +18,22 @@ export async function leaseHolderRefresh(s: SessionCore): Promise<void> {
 }
 
 async function run(s: SessionCore, first: LeaseEvent): Promise<boolean> {
-  let draftsHeld = false;
-  let taking: AttemptView | null = null;
+  // What the step carries between events that the session does not hold.
+  let local: Pick<LeaseState, "draftsHeld" | "taking"> = { draftsHeld: false, taking: null };
   let event: LeaseEvent | null = first;
   while (event) {
-    const out = leaseStep(
-      {
-        held: s.held,
-        writerGranted: s.writerGranted,
-        earlierSavesFenced: s.earlierSavesFenced,
-        generation: s.generation,
-        grantToPersist: s.grantToPersist,
-        draftsHeld,
-        taking,
-      },
-      event,
-    );
-    ({
+    const state: LeaseState = {
       held: s.held,
       writerGranted: s.writerGranted,
       earlierSavesFenced: s.earlierSavesFenced,
       generation: s.generation,
       grantToPersist: s.grantToPersist,
-      draftsHeld,
-      taking,
-    } = out.state);
+      ...local,
+    };
+    const out = leaseStep(state, event);
+    const { draftsHeld, taking, ...onSession } = out.state;
+    Object.assign(s, onSession);
+    local = { draftsHeld, taking };
     event = null;
     for (const e of out.effects) {
       switch (e.kind) {
